@@ -1,0 +1,55 @@
+// Start-up: the title and the carried shutdown tool.
+#include "StartUp.h"
+
+#include "DataPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Q_INIT_RESOURCE must be called outside any namespace.
+static void initCarriedTool() { Q_INIT_RESOURCE(poweroff); }
+
+namespace StartUp {
+
+QString applicationTitle(const QString& programPath)
+{
+    const QString name = QFileInfo(programPath).completeBaseName();
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+bool writeToolIfMissing(QString* reason)
+{
+    initCarriedTool();
+    const QString path = DataPaths::tool();
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return true;
+    QFile carried(QStringLiteral(":/poweroff"));
+    if (!carried.open(QIODevice::ReadOnly)) {
+        *reason = carried.errorString();
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = carried.readAll();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *reason = file.errorString();
+        return false;
+    }
+    file.close();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                             QFileDevice::ExeOther)) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace StartUp

@@ -1,0 +1,24 @@
+// What a power-down run needs from the window it runs in.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    virtual int rowCount() const = 0;
+    virtual QString rowText(int row) const = 0;
+    virtual bool rowTicked(int row) const = 0;
+    virtual void setGauge(int position) = 0; // clamped to 0..100, repainted at once
+    virtual void setStatus(const QString& text) = 0; // repainted at once
+    virtual bool clockWatchRunning() const = 0;
+    virtual void setClockWatchRunning(bool running) = 0;
+    // Starts the shutdown tool with these arguments without waiting for it;
+    // false, with the reason, when it could not be started.
+    virtual bool startTool(const QStringList& arguments, QString* reason) = 0;
+    virtual void pause(int milliseconds) = 0;
+    // The local date in the short date format and the time in the long time
+    // format, joined by one blank.
+    virtual QString dateTimeText() const = 0;
+};

@@ -1,0 +1,55 @@
+// Paths of the data files.
+#include "DataPaths.h"
+
+#include "IoError.h"
+#include "LocalText.h"
+
+#include <cerrno>
+
+namespace DataPaths {
+
+namespace {
+
+// The longest file name the file system takes, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+QString groupFile(const QString& group, const char* suffix)
+{
+    if (!groupFileNameProblem(group).isEmpty())
+        throw IoError(ENOTDIR, QStringLiteral("data/") + group + QLatin1String(suffix));
+    return QStringLiteral("data/") + group + QLatin1String(suffix);
+}
+
+} // namespace
+
+QString dataFolder() { return QStringLiteral("data"); }
+QString groupList() { return QStringLiteral("data/groups.ini"); }
+QString groupChecks() { return QStringLiteral("data/groupsconfig.ini"); }
+QString pcList(const QString& group) { return groupFile(group, ".ini"); }
+QString pcChecks(const QString& group) { return groupFile(group, "config.ini"); }
+QString halvernIni() { return QStringLiteral("data/halvern.ini"); }
+QString optionsIni() { return QStringLiteral("data/options.ini"); }
+QString timerIni() { return QStringLiteral("data/timer.ini"); }
+QString tool() { return QStringLiteral("data/poweroff"); }
+QString runLog() { return QStringLiteral("log.txt"); }
+
+QString groupFileNameProblem(const QString& group)
+{
+    if (group.isEmpty())
+        return QStringLiteral("a group needs a name");
+    for (const QChar c : group) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("a group name cannot hold control characters");
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
+            return QStringLiteral("a group name cannot hold any of \\ / : * ? \" < > |");
+    }
+    if (LocalText::hasUndecodableBytes(group))
+        return QStringLiteral("a group name cannot hold bytes that are not text");
+    if (group == u"." || group == u"..")
+        return QStringLiteral("a group name cannot be . or ..");
+    if (LocalText::encode(group).size() + qsizetype(sizeof("config.ini") - 1) > kMaxFileNameBytes)
+        return QStringLiteral("the group name is too long for a file name");
+    return {};
+}
+
+} // namespace DataPaths

@@ -1,0 +1,26 @@
+// Every path into the data folder, formed in one place. All of them are
+// relative to the working directory.
+#pragma once
+
+#include <QString>
+
+namespace DataPaths {
+
+QString dataFolder();              // "data"
+QString groupList();               // "data/groups.ini"
+QString groupChecks();             // "data/groupsconfig.ini"
+QString pcList(const QString& group);   // "data/" + group + ".ini"
+QString pcChecks(const QString& group); // "data/" + group + "config.ini"
+QString halvernIni();              // "data/halvern.ini"
+QString optionsIni();              // "data/options.ini"
+QString timerIni();                // "data/timer.ini"
+QString tool();                    // "data/poweroff", the carried shutdown tool
+QString runLog();                  // "log.txt", beside the data folder
+
+// Why a group name cannot be part of a file name, in the user's words, or an
+// empty text when it can. pcList() and pcChecks() throw IoError ("Invalid
+// filename") for a name that has a reason here, so no name ever forms a path
+// that leads elsewhere.
+QString groupFileNameProblem(const QString& group);
+
+} // namespace DataPaths

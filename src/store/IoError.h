@@ -1,0 +1,52 @@
+// The two failures that end a handler and reach the error box: a failed file
+// operation and a text that is not an integer.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Base of every failure shown in the error box; message() is the box's text
+// without its closing full stop.
+class UserError : public std::exception {
+public:
+    virtual QString message() const = 0;
+    const char* what() const noexcept override;
+
+private:
+    mutable QByteArray m_what;
+};
+
+// A file operation that failed. code is the system's error number (errno);
+// message() is the text the user sees, such as "File not found".
+class IoError : public UserError {
+public:
+    IoError(int code, QString path);
+    int code() const { return m_code; }
+    const QString& path() const { return m_path; }
+    QString message() const override;
+
+    // The user's text for an error number.
+    static QString textFor(int code);
+
+private:
+    int m_code;
+    QString m_path;
+};
+
+// A text that does not convert to an integer.
+class ConvertError : public UserError {
+public:
+    explicit ConvertError(QString text) : m_text(std::move(text)) {}
+    const QString& text() const { return m_text; }
+    QString message() const override;
+
+private:
+    QString m_text;
+};
+
+// The whole box text: the message and a full stop.
+QString errorBoxText(const UserError& error);
+
+// A decimal integer as the program has always read one: optional leading
+// blanks, an optional sign, digits, nothing after them. Throws ConvertError.
+int toInteger(const QString& text);

@@ -1,0 +1,20 @@
+// Text of the data files in the locale's 8-bit encoding, converted without loss.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace LocalText {
+
+// Bytes of one line to text. Where the locale is UTF-8, a byte that is not part
+// of a valid sequence becomes the lone surrogate U+DC00 + byte, so that
+// encode(decode(b)) == b for every b; other locales read as Latin-1.
+QString decode(QByteArrayView bytes);
+
+// Text back to bytes; the inverse of decode().
+QByteArray encode(QStringView text);
+
+// True when the text holds a byte that decode() could not read as a character.
+bool hasUndecodableBytes(QStringView text);
+
+} // namespace LocalText

@@ -1,0 +1,23 @@
+// The main check list as the target commands see it: rows of a name and a
+// tick, at most one highlighted. The window implements it with its list
+// widget, tests with plain data. Changes made through it raise no click or
+// tick event.
+#pragma once
+
+#include "LineFile.h"
+
+class CheckList {
+public:
+    virtual ~CheckList() = default;
+    virtual int count() const = 0;
+    virtual QString text(int row) const = 0;
+    virtual bool ticked(int row) const = 0;
+    virtual void setTicked(int row, bool ticked) = 0;
+    virtual int highlighted() const = 0; // -1: no row highlighted
+    virtual void setHighlighted(int row) = 0; // -1: none
+    virtual void append(const QString& text) = 0; // unticked, highlight unchanged
+    virtual void remove(int row) = 0;
+    // Replaces every row at once (filling a view, sorting); drops the highlight.
+    virtual void setRows(const QList<Row>& rows) = 0;
+    virtual QList<Row> rows() const = 0;
+};

@@ -1,0 +1,23 @@
+// The checks every PC name and message pass before anything is started for
+// them; shared by the tool and by the program that starts it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace poweroff {
+
+constexpr std::size_t kMaxHostLength = 255;
+constexpr std::size_t kMaxMessageLength = 512;
+
+// Why a PC name is refused, or an empty text when it is accepted: 1 to 255
+// characters from ASCII letters, digits, '.', '-', '_' and ':', not starting
+// with '-'.
+std::string hostProblem(std::string_view host);
+
+// Why a message is refused, or an empty text: at most 512 characters of valid
+// UTF-8, no control character, no double quote.
+std::string messageProblem(std::string_view message);
+
+} // namespace poweroff
