@@ -1,0 +1,26 @@
+// The installed error handler.
+#include "ErrorReport.h"
+
+#include <QDebug>
+
+namespace ErrorReport {
+
+namespace {
+Handler& installed()
+{
+    static Handler handler;
+    return handler;
+}
+} // namespace
+
+Handler setHandler(Handler handler) { return std::exchange(installed(), std::move(handler)); }
+
+void show(const UserError& error)
+{
+    if (installed())
+        installed()(error);
+    else
+        qWarning().noquote() << errorBoxText(error);
+}
+
+} // namespace ErrorReport
