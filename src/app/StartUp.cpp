@@ -2,6 +2,11 @@
 #include "StartUp.h"
 
 #include "DataPaths.h"
+#include "ErrorReport.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +55,34 @@ bool writeToolIfMissing(QString* reason)
         return false;
     }
     return true;
+}
+
+void installErrorBox()
+{
+    ErrorReport::setHandler([](const UserError& error) {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), errorBoxText(error),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    });
+}
+
+Windows::Windows() : m_form1(std::make_unique<TForm1>())
+{
+    m_form1->CheckListBox1Fill();
+}
+
+Windows::~Windows() = default;
+
+std::unique_ptr<Windows> start()
+{
+    QString reason;
+    if (!writeToolIfMissing(&reason)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
+                              QStringLiteral("Cannot write the shutdown tool %1: %2.")
+                                  .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
+        return nullptr;
+    }
+    return std::make_unique<Windows>();
 }
 
 } // namespace StartUp

@@ -1,7 +1,12 @@
-// The program's entry steps: the application title and the carried tool.
+// The program's entry steps: the application title, the carried tool and the
+// windows, created in their fixed order.
 #pragma once
 
 #include <QString>
+
+#include <memory>
+
+class TForm1;
 
 namespace StartUp {
 
@@ -13,5 +18,27 @@ QString applicationTitle(const QString& programPath);
 // no file is there, with its run permission; a file already there is used
 // unchanged. False, with the reason, when it cannot be written.
 bool writeToolIfMissing(QString* reason);
+
+// The error box: the application title, an error icon, the text and a full
+// stop. Installed as the handler of every window's failures.
+void installErrorBox();
+
+// The program's windows, created in order: the main window (whose creation
+// handler runs to its end first), then the About box, the Set Timer dialog
+// and the Options dialog.
+class Windows {
+public:
+    Windows();
+    ~Windows();
+    TForm1& form1() { return *m_form1; }
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+};
+
+// Start-up after the application object exists: the tool, then the windows.
+// Returns the windows, or null after showing the "Application Error" box when
+// the tool cannot be written (the program then ends with exit code 1).
+std::unique_ptr<Windows> start();
 
 } // namespace StartUp

@@ -1,27 +1,23 @@
 // Halvern: switches off networked PCs in named groups through its shutdown tool.
 #include "StartUp.h"
+#include "TForm1.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMessageBox>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString title = StartUp::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
+    // The tray icon and hidden dialogs keep no window open: the program ends
+    // when the main window closes, and only then.
+    QApplication::setQuitOnLastWindowClosed(false);
+    StartUp::installErrorBox();
 
-    QString reason;
-    if (!StartUp::writeToolIfMissing(&reason)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
-                              QStringLiteral("Cannot write the shutdown tool %1: %2")
-                                  .arg(QDir::current().absoluteFilePath(QStringLiteral("data/poweroff")),
-                                       reason));
+    const std::unique_ptr<StartUp::Windows> windows = StartUp::start();
+    if (!windows)
         return 1;
-    }
-    QWidget window;
-    window.show();
+    QObject::connect(&windows->form1(), &TForm1::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     return app.exec();
 }

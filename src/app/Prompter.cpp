@@ -1,0 +1,46 @@
+// The real question boxes.
+#include "Prompter.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+QString DialogPrompter::askText(QWidget* owner, const QString& caption, const QString& prompt)
+{
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(prompt, &box);
+    auto* edit = new QLineEdit(&box);
+    edit->setMaxLength(255);
+    edit->setMinimumWidth(240);
+    label->setBuddy(edit);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &box);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    return box.exec() == QDialog::Accepted ? edit->text() : QString();
+}
+
+Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Neither;
+    }
+}

@@ -1,0 +1,536 @@
+// The main window: its controls, menus, timers, tray icon, creation and close.
+#include "TForm1.h"
+
+#include "CheckListBox.h"
+#include "DataPaths.h"
+#include "ErrorReport.h"
+#include "LineFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kClientWidth = 280;
+constexpr int kClientHeight = 377;
+constexpr int kStatusBarHeight = 20;
+
+const QStringList& builtInSkins()
+{
+    static const QStringList names = {
+        QStringLiteral("MacMetal (internal)"), QStringLiteral("LongHorn (internal)"),
+        QStringLiteral("MacOS (internal)"), QStringLiteral("NextAlpha (internal)"),
+        QStringLiteral("XPSilver (internal)")};
+    return names;
+}
+
+QString checkedText(bool checked) { return checked ? kChecked : kUnchecked; }
+
+QIcon picture(const char* name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); }
+
+} // namespace
+
+struct TForm1::Logic {};
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<Logic>())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Halvern - v 3.5"));
+    setWindowIcon(picture("halvern"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    m_skinName = builtInSkins().first();
+
+    createControls();
+    createMenus();
+    createTray();
+    bindCommands();
+
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    // The sunken frames come first so that they lie below the controls.
+    const QRect frames[] = {{154, 1, 13, 26},   {168, 1, 105, 91},  {168, 97, 105, 73},
+                            {168, 178, 105, 77}, {168, 262, 105, 30}, {168, 297, 106, 33}};
+    int frameNumber = 1;
+    for (const QRect& r : frames) {
+        auto* frame = new QFrame(client);
+        frame->setObjectName(QStringLiteral("Bevel%1").arg(frameNumber++));
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setGeometry(r);
+    }
+
+    m_checkListBox1 = new CheckListBox(client);
+    m_checkListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    m_checkListBox1->setGeometry(7, 2, 147, 329);
+
+    auto makeButton = [client](const char* name, const QString& caption, const char* icon,
+                               QRect place) {
+        auto* button = new QToolButton(client);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setIcon(picture(icon));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                     : Qt::ToolButtonTextBesideIcon);
+        button->setGeometry(place);
+        return button;
+    };
+    auto* speedButton8 = makeButton("SpeedButton8", QString(), "arrow-up", {155, 2, 11, 12});
+    speedButton8->setToolTip(QStringLiteral("Move Up"));
+    speedButton8->setIconSize({9, 9});
+    auto* speedButton9 = makeButton("SpeedButton9", QString(), "arrow-down", {155, 14, 11, 12});
+    speedButton9->setToolTip(QStringLiteral("Move Down"));
+    speedButton9->setIconSize({9, 9});
+    m_speedButton1 = makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
+    m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_speedButton1->setIconSize({56, 56});
+    auto* speedButton2 = makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
+    auto* speedButton3 = makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
+    auto* speedButton4 = makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
+    auto* speedButton5 = makeButton("SpeedButton5", QStringLiteral("Add PC    "), "add-pc", {169, 179, 103, 25});
+    auto* speedButton6 = makeButton("SpeedButton6", QStringLiteral(" Del PC    "), "del-pc", {169, 204, 103, 25});
+    auto* speedButton7 = makeButton("SpeedButton7", QStringLiteral("  Done      "), "done", {169, 229, 103, 25});
+    m_speedButton10 = makeButton("SpeedButton10", QStringLiteral("Abort!"), "abort", {169, 298, 104, 31});
+
+    m_commands[Command::AddGroup].button = speedButton2;
+    m_commands[Command::DelGroup].button = speedButton3;
+    m_commands[Command::ViewGroup].button = speedButton4;
+    m_commands[Command::AddPc].button = speedButton5;
+    m_commands[Command::DelPc].button = speedButton6;
+    m_commands[Command::Done].button = speedButton7;
+    m_commands[Command::MoveUp].button = speedButton8;
+    m_commands[Command::MoveDown].button = speedButton9;
+
+    m_checkBox3 = new QCheckBox(QStringLiteral("Timer Shutdown"), client);
+    m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
+    m_checkBox3->setGeometry(171, 268, 101, 19);
+
+    m_gauge1 = new QProgressBar(client);
+    m_gauge1->setObjectName(QStringLiteral("sGauge1"));
+    m_gauge1->setGeometry(6, 336, 269, 18);
+    m_gauge1->setRange(0, 100);
+    m_gauge1->setValue(0);
+    m_gauge1->setTextVisible(false);
+
+    // Switches the user never sees; their states are kept in data/halvern.ini.
+    m_checkBox1 = new QCheckBox(QStringLiteral(" Shut  Down"), client);
+    m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
+    m_checkBox1->setChecked(true);
+    m_checkBox1->hide();
+    m_checkBox2 = new QCheckBox(QStringLiteral(" Clean Profiles"), client);
+    m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
+    m_checkBox2->hide();
+
+    auto* statusBar1 = new QStatusBar(this);
+    statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar1->setSizeGripEnabled(false);
+    statusBar1->setFixedHeight(kStatusBarHeight);
+    m_statusPanel0 = new QLabel(QStringLiteral("Ready."), statusBar1);
+    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanel0->setAlignment(Qt::AlignCenter);
+    statusBar1->addWidget(m_statusPanel0, 1);
+    setStatusBar(statusBar1);
+
+    auto makeTimer = [this](const char* name, int interval) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(name));
+        timer->setInterval(interval);
+        return timer;
+    };
+    m_timer1 = makeTimer("Timer1", 1000);
+    m_timer2 = makeTimer("Timer2", 1000);
+    m_timer3 = makeTimer("Timer3", 1);
+    m_timer5 = makeTimer("Timer5", 10);
+}
+
+void TForm1::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto addMenu = [bar](const char* name, const QString& caption) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TForm1::*handler)(), QKeySequence shortcut = {}) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty())
+            item->setShortcut(shortcut);
+        if (handler)
+            connect(item, &QAction::triggered, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        return item;
+    };
+
+    QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
+    addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click);
+    main1->addSeparator();
+    addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click);
+    main1->addSeparator();
+    addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click);
+
+    QMenu* edit1 = addMenu("Edit1", QStringLiteral("&Edit"));
+    m_commands[Command::AddGroup].item = addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"), &TForm1::Button2Click);
+    m_commands[Command::DelGroup].item = addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"), &TForm1::Button3Click);
+    m_commands[Command::ViewGroup].item = addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click);
+    edit1->addSeparator();
+    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("&Add PC"), &TForm1::SpeedButton5Click);
+    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"), &TForm1::SpeedButton6Click);
+    m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"), &TForm1::SpeedButton7Click);
+
+    QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
+    addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click, QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click, QKeySequence(Qt::CTRL | Qt::Key_U));
+    tools1->addSeparator();
+    addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click);
+    tools1->addSeparator();
+    addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click);
+    m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"), &TForm1::MoveUp1Click);
+    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"), &TForm1::MoveDown1Click);
+    tools1->addSeparator();
+    addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
+
+    QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
+    // Help has never had a page behind it: choosing it does nothing.
+    addItem(help1, "Help2", QStringLiteral("&Help"), nullptr, QKeySequence(Qt::Key_F1));
+    help1->addSeparator();
+    addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click);
+}
+
+void TForm1::createTray()
+{
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto addItem = [this](const char* name, const QString& caption, const char* icon,
+                          void (TForm1::*handler)()) {
+        QAction* item = m_popupMenu1->addAction(picture(icon), caption);
+        item->setObjectName(QLatin1String(name));
+        item->setIconVisibleInMenu(true);
+        connect(item, &QAction::triggered, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        return item;
+    };
+    addItem("Show1", QStringLiteral("&Show"), "show", &TForm1::Show1Click);
+    m_popupMenu1->addSeparator();
+    addItem("SetTimer2", QStringLiteral("S&et Timer"), "set-timer", &TForm1::SetTimer1Click);
+    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), "timer-on", &TForm1::TimerOn1Click);
+    m_timerOn1->setCheckable(true);
+    m_popupMenu1->addSeparator();
+    addItem("Options", QStringLiteral("&Options"), "options", &TForm1::Options1Click);
+    m_popupMenu1->addSeparator();
+    addItem("Halvern2", QStringLiteral("&Halvern!"), "halvern", &TForm1::Button1Click);
+    m_popupMenu1->addSeparator();
+    addItem("Exit1", QStringLiteral("E&xit"), "exit", &TForm1::Exit1Click);
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    m_trayIcon->setIcon(windowIcon());
+    m_trayIcon->setToolTip(QApplication::applicationName().left(63));
+    m_trayIcon->setContextMenu(m_popupMenu1);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                ErrorReport::run([this, reason] { TrayIconMessage(reason); });
+            });
+    connect(m_popupMenu1, &QMenu::aboutToShow, this, [this] {
+        ErrorReport::run([this] { TrayIconMessage(QSystemTrayIcon::Context); });
+    });
+}
+
+void TForm1::bindCommands()
+{
+    auto bind = [this](QToolButton* button, void (TForm1::*handler)()) {
+        connect(button, &QToolButton::clicked, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_speedButton1, &TForm1::Button1Click);
+    bind(m_speedButton10, &TForm1::SpeedButton10Click);
+    bind(m_commands[Command::AddGroup].button, &TForm1::Button2Click);
+    bind(m_commands[Command::DelGroup].button, &TForm1::Button3Click);
+    bind(m_commands[Command::ViewGroup].button, &TForm1::SpeedButton4Click);
+    bind(m_commands[Command::AddPc].button, &TForm1::SpeedButton5Click);
+    bind(m_commands[Command::DelPc].button, &TForm1::SpeedButton6Click);
+    bind(m_commands[Command::Done].button, &TForm1::SpeedButton7Click);
+    bind(m_commands[Command::MoveUp].button, &TForm1::MoveUp1Click);
+    bind(m_commands[Command::MoveDown].button, &TForm1::MoveDown1Click);
+
+    connect(m_checkListBox1, &CheckListBox::clickedOrTicked, this, ErrorReport::guarded([this] { Button4Click(); }));
+    connect(m_checkListBox1, &CheckListBox::doubleClicked, this, ErrorReport::guarded([this] { SpeedButton4Click(); }));
+    // A tick set by the program runs the click handler as the user's does.
+    connect(m_checkBox3, &QCheckBox::toggled, this, ErrorReport::guarded([this] { CheckBox3Click(); }));
+
+    connect(m_timer1, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer1Timer(); }));
+    connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
+    connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
+    connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
+
+    for (const Command command : {Command::DelGroup, Command::ViewGroup, Command::AddPc,
+                                  Command::DelPc, Command::Done, Command::MoveUp, Command::MoveDown})
+        setCommandEnabled(command, false);
+}
+
+void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
+{
+    m_form5 = about;
+    m_form6 = setTimer;
+    m_form7 = options;
+}
+
+void TForm1::setPrompter(Prompter* prompter) { m_prompter = prompter ? prompter : &m_dialogPrompter; }
+
+// Creation -------------------------------------------------------------------
+
+void TForm1::LoadSkinName()
+{
+    const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 4);
+    m_skinName = builtInSkins().contains(lines[3]) ? lines[3] : builtInSkins().first();
+}
+
+void TForm1::CheckListBox1Fill()
+{
+    // A missing settings file shows the error box; creation goes on with the
+    // first skin, so the window and its tray icon are always set up.
+    ErrorReport::run([this] { LoadSkinName(); });
+
+    // A normal user may not raise a thread above normal on this platform; the
+    // request is made and its refusal does not matter.
+    QThread::currentThread()->setPriority(QThread::HighestPriority);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+
+    QString setTime;
+    ErrorReport::run([&setTime] { setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0]; });
+    applyTimerOn1DisplayRule(false, setTime);
+    m_trayIcon->show();
+
+    bool listFilled = false;
+    ErrorReport::run([this, &listFilled] {
+        m_checkListBox1->setRows(LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks()));
+        listFilled = true;
+    });
+    if (!listFilled)
+        return;
+
+    ErrorReport::run([this] {
+        const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 3);
+        if (lines[0] == kChecked)
+            m_checkBox1->setChecked(true);
+        if (lines[1] == kChecked)
+            m_checkBox2->setChecked(true);
+        if (lines[2] == kChecked) {
+            m_checkBox3->setChecked(true);
+            m_timerOn1->setChecked(true);
+            m_timerOn1->setIcon(picture("timer-on"));
+        }
+    });
+}
+
+void TForm1::applyTimerOn1DisplayRule(bool watchRunning, const QString& setTime)
+{
+    m_timerOn1->setText(watchRunning ? QStringLiteral("Timer - ") + setTime : QStringLiteral("Timer"));
+    m_timerOn1->setChecked(watchRunning);
+    m_timerOn1->setIcon(picture(watchRunning ? "timer-on" : "timer-off"));
+}
+
+// Save Config, Exit and close -------------------------------------------------
+
+void TForm1::writeSwitches()
+{
+    LineFile::writeSettings(DataPaths::halvernIni(),
+                            {checkedText(m_checkBox1->isChecked()), checkedText(m_checkBox2->isChecked()),
+                             checkedText(m_checkBox3->isChecked()), m_skinName});
+}
+
+void TForm1::Save1Click()
+{
+    // The shown list first, then the switches.
+    writeSwitches();
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::FormClose()
+{
+    // The program can always be left: a settings file that cannot be written
+    // shows the error box and the close goes on.
+    ErrorReport::run([this] { writeSwitches(); });
+    m_trayIcon->hide();
+    try {
+        LineFile::deleteFile(DataPaths::tool());
+    } catch (const UserError&) {
+        // A tool file that is gone or in use is no reason to stay open.
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+        emit closed();
+    }
+    event->accept();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] { MinimizeToTray(); });
+}
+
+void TForm1::MinimizeToTray()
+{
+    if (!(windowState() & Qt::WindowMinimized))
+        return;
+    // Without a tray to come back from, the window stays minimised normally.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void TForm1::Show1Click()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick)
+        Show1Click();
+}
+
+// Host operations ------------------------------------------------------------
+
+int TForm1::viewMode() const { return 1; }
+QString TForm1::currentGroup() const { return QString(); }
+
+CheckList& TForm1::list() { return *m_checkListBox1; }
+
+void TForm1::setStatus(const QString& text)
+{
+    m_statusPanel0->setText(text);
+    m_statusPanel0->repaint();
+}
+
+QString TForm1::status() const { return m_statusPanel0->text(); }
+
+void TForm1::setCommandEnabled(Command command, bool enabled)
+{
+    const CommandControls& controls = m_commands.at(command);
+    controls.button->setEnabled(enabled);
+    controls.item->setEnabled(enabled);
+}
+
+bool TForm1::commandEnabled(Command command) const
+{
+    const CommandControls& controls = m_commands.at(command);
+    return controls.button->isEnabled() && controls.item->isEnabled();
+}
+
+QString TForm1::askText(const QString& caption, const QString& prompt)
+{
+    return m_prompter->askText(this, caption, prompt);
+}
+
+Answer TForm1::askYesNo(const QString& question) { return m_prompter->askYesNo(this, question); }
+
+int TForm1::rowCount() const { return m_checkListBox1->count(); }
+QString TForm1::rowText(int row) const { return m_checkListBox1->text(row); }
+bool TForm1::rowTicked(int row) const { return m_checkListBox1->ticked(row); }
+
+void TForm1::setGauge(int position)
+{
+    m_gauge1->setValue(qBound(0, position, 100));
+    m_gauge1->repaint();
+}
+
+bool TForm1::clockWatchRunning() const { return m_timer1->isActive(); }
+
+void TForm1::setClockWatchRunning(bool running)
+{
+    if (running)
+        m_timer1->start();
+    else
+        m_timer1->stop();
+}
+
+bool TForm1::startTool(const QStringList&, QString* reason)
+{
+    *reason = QStringLiteral("not built yet");
+    return false;
+}
+
+void TForm1::pause(int milliseconds) { QThread::msleep(milliseconds); }
+
+QString TForm1::dateTimeText() const { return QString(); }
+
+// Handlers of other subsystems ----------------------------------------------
+
+void TForm1::Button1Click()
+{
+    setStatus(m_abortRequested ? QStringLiteral("Aborting Halvern..") : QStringLiteral("Powering Down.."));
+    m_timer5->start();
+}
+
+void TForm1::SpeedButton10Click()
+{
+    m_timer3->start();
+    m_abortRequested = true;
+}
+
+void TForm1::Timer5Timer()
+{
+    m_timer5->stop();
+    m_timer2->stop();
+    m_timer3->stop();
+}
+
+void TForm1::Button4Click() {}
+void TForm1::SelectAll2Click() {}
+void TForm1::DeselectAll1Click() {}
+void TForm1::Sort1Click() {}
+void TForm1::MoveUp1Click() {}
+void TForm1::MoveDown1Click() {}
+void TForm1::Button2Click() {}
+void TForm1::Button3Click() {}
+void TForm1::SpeedButton4Click() {}
+void TForm1::SpeedButton5Click() {}
+void TForm1::SpeedButton6Click() {}
+void TForm1::SpeedButton7Click() {}
+
+void TForm1::CheckBox3Click() { setClockWatchRunning(m_checkBox3->isChecked()); }
+
+void TForm1::TimerOn1Click() {}
+void TForm1::Timer1Timer() {}
+void TForm1::SetTimer1Click() {}
+void TForm1::Options1Click() {}
+void TForm1::About2Click() {}

@@ -1,0 +1,151 @@
+// The main window: the check list, the commands, the timers, the status bar
+// and the tray icon. It owns every piece of the program's state and is the
+// host through which the target commands and the power-down run reach the
+// screen.
+#pragma once
+
+#include "Prompter.h"
+#include "RunHost.h"
+#include "TargetsHost.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+
+#include <map>
+#include <memory>
+
+class CheckListBox;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class TForm5;
+class TForm6;
+class TForm7;
+
+class TForm1 : public QMainWindow, public TargetsHost, public RunHost {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The creation handler: skin, show, tray icon, group view, switches.
+    void CheckListBox1Fill();
+    // The dialogs created after the main window.
+    void setDialogs(TForm5* about, TForm6* setTimer, TForm7* options);
+    // Replaces the question boxes (tests answer them through this).
+    void setPrompter(Prompter* prompter);
+
+    int viewMode() const;
+    QString currentGroup() const;
+    bool abortRequested() const { return m_abortRequested; }
+    QString skinName() const { return m_skinName; }
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    QMenu* trayMenu() const { return m_popupMenu1; }
+
+    // TargetsHost
+    CheckList& list() override;
+    void setStatus(const QString& text) override;
+    QString status() const override;
+    void setCommandEnabled(Command command, bool enabled) override;
+    bool commandEnabled(Command command) const override;
+    QString askText(const QString& caption, const QString& prompt) override;
+    Answer askYesNo(const QString& question) override;
+
+    // RunHost
+    int rowCount() const override;
+    QString rowText(int row) const override;
+    bool rowTicked(int row) const override;
+    void setGauge(int position) override;
+    bool clockWatchRunning() const override;
+    void setClockWatchRunning(bool running) override;
+    bool startTool(const QStringList& arguments, QString* reason) override;
+    void pause(int milliseconds) override;
+    QString dateTimeText() const override;
+
+    // Handlers, named after the controls they were first written for.
+    void Button1Click();
+    void SpeedButton10Click();
+    void Timer5Timer();
+    void Save1Click();
+    void Exit1Click();
+    void Button4Click();
+    void SelectAll2Click();
+    void DeselectAll1Click();
+    void Sort1Click();
+    void MoveUp1Click();
+    void MoveDown1Click();
+    void Button2Click();
+    void Button3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void CheckBox3Click();
+    void TimerOn1Click();
+    void Timer1Timer();
+    void SetTimer1Click();
+    void Options1Click();
+    void About2Click();
+    void Show1Click();
+    void MinimizeToTray();
+    void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
+
+signals:
+    // The window has closed; the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void createTray();
+    void bindCommands();
+    void LoadSkinName();
+    void FormClose();
+    void writeSwitches();
+    void applyTimerOn1DisplayRule(bool watchRunning, const QString& setTime);
+
+    struct CommandControls {
+        QToolButton* button = nullptr;
+        QAction* item = nullptr;
+    };
+    std::map<Command, CommandControls> m_commands;
+
+    CheckListBox* m_checkListBox1 = nullptr;
+    QToolButton* m_speedButton1 = nullptr;
+    QToolButton* m_speedButton10 = nullptr;
+    QCheckBox* m_checkBox1 = nullptr;
+    QCheckBox* m_checkBox2 = nullptr;
+    QCheckBox* m_checkBox3 = nullptr;
+    QProgressBar* m_gauge1 = nullptr;
+    QLabel* m_statusPanel0 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_timer3 = nullptr;
+    QTimer* m_timer5 = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+    QAction* m_timerOn1 = nullptr;
+
+    TForm5* m_form5 = nullptr;
+    TForm6* m_form6 = nullptr;
+    TForm7* m_form7 = nullptr;
+
+    DialogPrompter m_dialogPrompter;
+    Prompter* m_prompter = &m_dialogPrompter;
+
+    QString m_skinName;
+    bool m_abortRequested = false;
+    bool m_closing = false;
+
+    struct Logic;
+    std::unique_ptr<Logic> m_logic;
+};
