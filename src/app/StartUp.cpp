@@ -73,13 +73,17 @@ Windows::Windows() : m_form1(std::make_unique<TForm1>())
 
 Windows::~Windows() = default;
 
-std::unique_ptr<Windows> start()
+void showApplicationError(const QString& text)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Application Error"), text);
+}
+
+std::unique_ptr<Windows> start(ApplicationErrorBox box)
 {
     QString reason;
     if (!writeToolIfMissing(&reason)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
-                              QStringLiteral("Cannot write the shutdown tool %1: %2.")
-                                  .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
+        box(QStringLiteral("Cannot write the shutdown tool %1: %2.")
+                .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
         return nullptr;
     }
     return std::make_unique<Windows>();

@@ -36,9 +36,13 @@ private:
     std::unique_ptr<TForm1> m_form1;
 };
 
+// Shows the "Application Error" box with its text.
+using ApplicationErrorBox = void (*)(const QString& text);
+void showApplicationError(const QString& text);
+
 // Start-up after the application object exists: the tool, then the windows.
 // Returns the windows, or null after showing the "Application Error" box when
 // the tool cannot be written (the program then ends with exit code 1).
-std::unique_ptr<Windows> start();
+std::unique_ptr<Windows> start(ApplicationErrorBox box = showApplicationError);
 
 } // namespace StartUp
