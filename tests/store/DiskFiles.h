@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
+
+#include "LineFile.h"
 
 namespace DiskFiles {
 
@@ -28,8 +31,15 @@ inline QByteArray bytes(const QString& path)
 // temporary file shows.
 inline QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace DiskFiles
+
+// How QCOMPARE prints a row.
+inline char* toString(const Row& row)
+{
+    return QTest::toString(
+        QStringLiteral("%1 (%2)").arg(row.name, row.ticked ? "ticked" : "unticked"));
+}

@@ -32,16 +32,18 @@ enum class Op {
     WriteSettings,
     DeleteFile
 };
-enum class Setup { MissingFile, MissingFolder, ReadOnlyFile, Directory, FileAsFolder, StateMissing };
+enum class Setup {
+    MissingFile,
+    MissingFolder,
+    ReadOnlyFile,
+    Directory,
+    FileAsFolder,
+    StateMissing
+};
 enum class Failure { DiskFull, FileSizeLimit };
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Failure)
-
-char* toString(const Row& row)
-{
-    return QTest::toString(QStringLiteral("%1 (%2)").arg(row.name, row.ticked ? "ticked" : "unticked"));
-}
 
 class TestLineFile : public QObject {
     Q_OBJECT
@@ -139,8 +141,8 @@ void TestLineFile::readListFile_data()
         << QByteArray("EOF \r\nEOF\r\n") << QStringList{"EOF "};
     QTest::newRow("a blank before EOF makes it a name")
         << QByteArray(" EOF\r\nEOF\r\n") << QStringList{" EOF"};
-    QTest::newRow("eof in lower case is a name") << QByteArray("eof\r\nEof\r\n")
-                                                 << QStringList{"eof", "Eof"};
+    QTest::newRow("eof in lower case is a name")
+        << QByteArray("eof\r\nEof\r\n") << QStringList{"eof", "Eof"};
     QTest::newRow("an empty line among the names is a name with empty text")
         << QByteArray("a\r\n\r\nb\r\nEOF\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("CR-only line ends read like CR LF ones")
@@ -223,9 +225,8 @@ void TestLineFile::readRows_data()
     QTest::newRow("a last state line without line end counts")
         << QByteArray("a\r\nb\r\nEOF\r\n") << QByteArray("unchecked\r\nchecked")
         << QStringList{"a", "b"} << QList<bool>{false, true};
-    QTest::newRow("an empty list gives no rows") << QByteArray("EOF\r\n")
-                                                 << QByteArray("checked\r\n") << QStringList{}
-                                                 << QList<bool>{};
+    QTest::newRow("an empty list gives no rows")
+        << QByteArray("EOF\r\n") << QByteArray("checked\r\n") << QStringList{} << QList<bool>{};
 }
 
 void TestLineFile::readRows()
@@ -272,8 +273,8 @@ void TestLineFile::readSettings_data()
     QTest::newRow("a two-line halvern.ini reads its last two lines empty")
         << QByteArray("checked\r\nunchecked\r\n") << 4
         << QStringList{"checked", "unchecked", "", ""};
-    QTest::newRow("an empty file reads as empty lines") << QByteArray() << 4
-                                                        << QStringList{"", "", "", ""};
+    QTest::newRow("an empty file reads as empty lines")
+        << QByteArray() << 4 << QStringList{"", "", "", ""};
     QTest::newRow("lines beyond those needed are ignored")
         << QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\nextra\r\n") << 4
         << QStringList{"9:05:00 AM", "9", "05", "AM"};
@@ -316,24 +317,31 @@ void TestLineFile::failures_data()
     const QString invalid = "Invalid filename";
     const QString denied = "File access denied";
 
-    QTest::newRow("reading lines of a missing file") << Op::ReadLines << Setup::MissingFile << notFound;
-    QTest::newRow("reading a missing ListFile") << Op::ReadListFile << Setup::MissingFile << notFound;
-    QTest::newRow("reading rows of a missing ListFile") << Op::ReadRows << Setup::MissingFile << notFound;
+    QTest::newRow("reading lines of a missing file")
+        << Op::ReadLines << Setup::MissingFile << notFound;
+    QTest::newRow("reading a missing ListFile")
+        << Op::ReadListFile << Setup::MissingFile << notFound;
+    QTest::newRow("reading rows of a missing ListFile")
+        << Op::ReadRows << Setup::MissingFile << notFound;
     QTest::newRow("reading rows whose state file has vanished")
         << Op::ReadRows << Setup::StateMissing << notFound;
-    QTest::newRow("reading a missing settings file") << Op::ReadSettings << Setup::MissingFile << notFound;
+    QTest::newRow("reading a missing settings file")
+        << Op::ReadSettings << Setup::MissingFile << notFound;
 
-    QTest::newRow("reading in a missing folder") << Op::ReadListFile << Setup::MissingFolder << invalid;
+    QTest::newRow("reading in a missing folder")
+        << Op::ReadListFile << Setup::MissingFolder << invalid;
     QTest::newRow("reading settings in a missing folder")
         << Op::ReadSettings << Setup::MissingFolder << invalid;
-    QTest::newRow("reading rows in a missing folder") << Op::ReadRows << Setup::MissingFolder << invalid;
+    QTest::newRow("reading rows in a missing folder")
+        << Op::ReadRows << Setup::MissingFolder << invalid;
     QTest::newRow("writing a ListFile in a missing folder")
         << Op::WriteListFile << Setup::MissingFolder << invalid;
     QTest::newRow("writing a state file in a missing folder")
         << Op::WriteCheckStateFile << Setup::MissingFolder << invalid;
     QTest::newRow("writing settings in a missing folder")
         << Op::WriteSettings << Setup::MissingFolder << invalid;
-    QTest::newRow("deleting in a missing folder") << Op::DeleteFile << Setup::MissingFolder << invalid;
+    QTest::newRow("deleting in a missing folder")
+        << Op::DeleteFile << Setup::MissingFolder << invalid;
     QTest::newRow("reading through a file where the folder should be")
         << Op::ReadListFile << Setup::FileAsFolder << invalid;
     QTest::newRow("writing through a file where the folder should be")
@@ -341,7 +349,8 @@ void TestLineFile::failures_data()
     QTest::newRow("deleting through a file where the folder should be")
         << Op::DeleteFile << Setup::FileAsFolder << invalid;
 
-    QTest::newRow("writing a read-only ListFile") << Op::WriteListFile << Setup::ReadOnlyFile << denied;
+    QTest::newRow("writing a read-only ListFile")
+        << Op::WriteListFile << Setup::ReadOnlyFile << denied;
     QTest::newRow("writing a read-only state file")
         << Op::WriteCheckStateFile << Setup::ReadOnlyFile << denied;
     QTest::newRow("writing a read-only settings file")
@@ -351,9 +360,11 @@ void TestLineFile::failures_data()
     QTest::newRow("reading a folder where a file should be")
         << Op::ReadListFile << Setup::Directory << denied;
     QTest::newRow("reading rows from a folder") << Op::ReadRows << Setup::Directory << denied;
-    QTest::newRow("reading settings from a folder") << Op::ReadSettings << Setup::Directory << denied;
+    QTest::newRow("reading settings from a folder")
+        << Op::ReadSettings << Setup::Directory << denied;
     QTest::newRow("writing over a folder") << Op::WriteListFile << Setup::Directory << denied;
-    QTest::newRow("writing settings over a folder") << Op::WriteSettings << Setup::Directory << denied;
+    QTest::newRow("writing settings over a folder")
+        << Op::WriteSettings << Setup::Directory << denied;
     QTest::newRow("deleting a folder") << Op::DeleteFile << Setup::Directory << denied;
 }
 
@@ -469,7 +480,7 @@ void TestLineFile::deleteFile()
     QVERIFY(QFile::link(path("target.ini"), path("link.ini")));
 
     LineFile::deleteFile(path("Lab.ini"));
-    LineFile::deleteFile(path("Lab.ini")); // already gone: no error
+    LineFile::deleteFile(path("Lab.ini"));  // already gone: no error
     LineFile::deleteFile(path("link.ini")); // the link goes, what it names stays
     QCOMPARE(entries(m_dir->path()), QStringList{"target.ini"});
     QCOMPARE(bytes(path("target.ini")), QByteArray("keep\r\n"));
@@ -552,7 +563,7 @@ void TestLineFile::megabyteLineReadsAndRewrites()
 {
     QByteArray line(1024 * 1024, 'x');
     for (qsizetype i = 0; i < line.size(); i += 1000) {
-        line[i] = '\xc3';     // ü, valid
+        line[i] = '\xc3'; // ü, valid
         line[i + 1] = '\xbc';
         line[i + 500] = '\xff'; // invalid
     }
@@ -571,8 +582,8 @@ void TestLineFile::failedRewriteKeepsTheOldFileWhole_data()
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("text");
     QTest::newRow("the disk is full") << Failure::DiskFull << "Disk full";
-    QTest::newRow("the file size limit is reached") << Failure::FileSizeLimit
-                                                    << IoError::textFor(EFBIG);
+    QTest::newRow("the file size limit is reached")
+        << Failure::FileSizeLimit << IoError::textFor(EFBIG);
 }
 
 // The failure is made in a child process: a small private tmpfs of its own
