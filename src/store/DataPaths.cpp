@@ -47,6 +47,11 @@ QString groupFileNameProblem(const QString& group)
         return QStringLiteral("a group name cannot hold bytes that are not text");
     if (group == u"." || group == u"..")
         return QStringLiteral("a group name cannot be . or ..");
+    // Such a group's files would be the group list or a settings file.
+    for (const char* own : {"groups", "groupsconfig", "halvern", "options", "timer"})
+        if (group == QLatin1String(own))
+            return QStringLiteral(
+                "a group name cannot be the name of one of the program's own files");
     if (LocalText::encode(group).size() + qsizetype(sizeof("config.ini") - 1) > kMaxFileNameBytes)
         return QStringLiteral("the group name is too long for a file name");
     return {};

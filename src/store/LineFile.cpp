@@ -14,6 +14,9 @@
 
 namespace {
 
+// The longest file name the file system takes, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
 QByteArray nativePath(const QString& path) { return LocalText::encode(path); }
 
 // The folder that holds path, as bytes ("." for a bare name).
@@ -141,9 +144,11 @@ void replaceFile(const QString& path, const QByteArray& data)
     if (existed)
         mode = st.st_mode & 07777;
 
+    // The temporary name is cut so that it stays a valid file name when the
+    // file's own name is as long as the file system allows.
     const QByteArray folder = folderOf(native);
     const qsizetype slash = native.lastIndexOf('/');
-    QByteArray temp = folder + "/." + native.mid(slash + 1) + ".XXXXXX";
+    QByteArray temp = folder + "/." + native.mid(slash + 1).left(kMaxFileNameBytes - 8) + ".XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         throw IoError(errno, path);

@@ -2,17 +2,20 @@
 // with bytes from another encoding survives a read and a rewrite unchanged.
 #include "LocalText.h"
 
-#include <QStringConverter>
+#include <QtGlobal>
 
 namespace {
 
+// Qt 6 takes the 8-bit encoding of every Unix locale to be UTF-8 (its file
+// names and local 8-bit text; the system encoding's name is only "Locale"),
+// and the data files follow it so that a name and its file name agree.
 bool localeIsUtf8()
 {
-    static const bool utf8 = [] {
-        const char* name = QStringConverter::nameForEncoding(QStringConverter::System);
-        return name && QByteArray(name).compare("UTF-8", Qt::CaseInsensitive) == 0;
-    }();
-    return utf8;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return true;
+#endif
 }
 
 constexpr char16_t kEscapeBase = 0xDC00;

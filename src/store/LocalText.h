@@ -6,9 +6,9 @@
 
 namespace LocalText {
 
-// Bytes of one line to text. Where the locale is UTF-8, a byte that is not part
-// of a valid sequence becomes the lone surrogate U+DC00 + byte, so that
-// encode(decode(b)) == b for every b; other locales read as Latin-1.
+// Bytes of one line to text. The locale's encoding is UTF-8 on Linux (as Qt
+// takes it); a byte that is not part of a valid sequence becomes the lone
+// surrogate U+DC00 + byte, so that encode(decode(b)) == b for every b.
 QString decode(QByteArrayView bytes);
 
 // Text back to bytes; the inverse of decode().
