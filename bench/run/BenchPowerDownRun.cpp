@@ -59,7 +59,8 @@ public:
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -88,9 +89,11 @@ int main()
     // The stand-in tool does what the real one does first: nothing visible.
     QFile tool("data/poweroff");
     if (!writeFile("data/groups.ini", groupList + "EOF\r\n") ||
-        !writeFile("data/options.ini", "checked\r\nchecked\r\n5 min\r\nPlease save your work\r\n") ||
+        !writeFile("data/options.ini",
+                   "checked\r\nchecked\r\n5 min\r\nPlease save your work\r\n") ||
         !writeFile("data/poweroff", "#!/bin/sh\nexit 0\n") ||
-        !tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        !tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner))
         return 1;
 
     bool abortRequested = false;

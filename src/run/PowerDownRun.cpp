@@ -10,7 +10,7 @@
 namespace {
 
 const QString kRule = QString(40, u'-');
-constexpr int kPcPause = 100;   // after every PC acted on, and every flash of the gauge
+constexpr int kPcPause = 100; // after every PC acted on, and every flash of the gauge
 constexpr int kFinalPause = 1;
 
 // Rounds to the nearest integer, halves to the even neighbour, so that 8 PCs
@@ -45,7 +45,8 @@ QString withoutTimeZone(const QString& format)
 
 QString runRequestedText(bool abortRequested)
 {
-    return abortRequested ? QStringLiteral("Aborting Halvern..") : QStringLiteral("Powering Down..");
+    return abortRequested ? QStringLiteral("Aborting Halvern..")
+                          : QStringLiteral("Powering Down..");
 }
 
 QString runDateTimeText(const QDateTime& when, const QLocale& locale)
@@ -158,10 +159,10 @@ void PowerDownRun::walk()
         m_host.pause(kPcPause);
         m_host.setGauge(0);
     }
-    m_host.setStatus(m_notStarted == 0
-                         ? QStringLiteral("Complete.")
-                         : QStringLiteral("Complete. %1 PC(s) not started, see log.txt")
-                               .arg(m_notStarted));
+    m_host.setStatus(
+        m_notStarted == 0
+            ? QStringLiteral("Complete.")
+            : QStringLiteral("Complete. %1 PC(s) not started, see log.txt").arg(m_notStarted));
 }
 
 void PowerDownRun::walkGroup(const QString& group)
@@ -180,8 +181,8 @@ void PowerDownRun::walkGroup(const QString& group)
         m_progressStep = 100.0 / checked;
     m_progress = 0;
 
-    m_logLines << kRule << QStringLiteral("Group : ") + group + QStringLiteral(" - ") +
-                               m_host.dateTimeText()
+    m_logLines << kRule
+               << QStringLiteral("Group : ") + group + QStringLiteral(" - ") + m_host.dateTimeText()
                << kRule;
     for (const Row& pc : pcs) {
         if (!pc.ticked)

@@ -12,9 +12,9 @@
 
 // What the run takes from the window when Timer5 fires.
 struct RunRequest {
-    bool& abortRequested;      // AbortRequested: read for the whole run, cleared at its end
-    int viewMode = 1;          // ViewMode: 1 the group view, 2 the PC view of currentGroup
-    QString currentGroup;      // CurrentGroup
+    bool& abortRequested;         // AbortRequested: read for the whole run, cleared at its end
+    int viewMode = 1;             // ViewMode: 1 the group view, 2 the PC view of currentGroup
+    QString currentGroup;         // CurrentGroup
     bool checkBox1Ticked = true;  // " Shut  Down": PCs are acted on only while ticked
     bool checkBox2Ticked = false; // " Clean Profiles": while ticked, no tool is started
 };

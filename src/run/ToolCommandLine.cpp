@@ -10,9 +10,15 @@ namespace {
 
 // The tool sees the bytes the program passes in argv, so its checks get the
 // same bytes.
-std::string toolBytes(const QString& text) { return LocalText::encode(text).toStdString(); }
+std::string toolBytes(const QString& text)
+{
+    return LocalText::encode(text).toStdString();
+}
 
-QString fromTool(const std::string& text) { return QString::fromStdString(text); }
+QString fromTool(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace
 

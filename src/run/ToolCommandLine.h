@@ -9,10 +9,10 @@ namespace ToolCommandLine {
 
 // What every start of one run shares.
 struct Order {
-    bool abort = false;        // the run was turned into an abort run
-    qint64 delaySeconds = 0;   // the countdown, 0 when the delay option is off
-    bool messageOn = false;    // the message option is on
-    QString message;           // shown on the remote screens when messageOn
+    bool abort = false;      // the run was turned into an abort run
+    qint64 delaySeconds = 0; // the countdown, 0 when the delay option is off
+    bool messageOn = false;  // the message option is on
+    QString message;         // shown on the remote screens when messageOn
 };
 
 // Why a PC name never reaches the tool, or an empty text when it may: a blank,

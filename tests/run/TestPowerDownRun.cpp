@@ -190,7 +190,8 @@ void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()
     expected << pcCalls("-f|-k|-t|0|\\\\lab03", 100) << "status lab03";
     expected << kFlash << kFlash; // after Lab A, and after the unticked Lab B
     expected << "gauge 0" << pcCalls("-f|-k|-t|0|\\\\c01", 100) << "status c01" << kFlash;
-    expected << "status Complete." << "pause 1";
+    expected << "status Complete."
+             << "pause 1";
     QCOMPARE(m_host.calls, expected);
     QVERIFY(m_host.clockWatch); // the delay is off: Timer1 untouched
     QCOMPARE(readFile("log.txt"),
@@ -210,7 +211,8 @@ void TestPowerDownRun::pcViewAbortRunActsOnTickedPcs()
 
     QStringList expected{"stop triggers"};
     expected << pcCalls("-a|\\\\lab01", 50) << pcCalls("-a|\\\\lab03", 100) << kFlash;
-    expected << "status Complete." << "pause 1";
+    expected << "status Complete."
+             << "pause 1";
     QCOMPARE(m_host.calls, expected);
     QCOMPARE(m_abortRequested, false);
     QCOMPARE(readFile("log.txt"), crlf({kRule, "PC Halvern - 12/18/26 9:05:00 AM", kRule,
@@ -237,18 +239,17 @@ void TestPowerDownRun::optionsShapeEveryCommandLine_data()
         << QByteArray("Hi") << true << QStringList{"-f", "-k", "-t", "0", "\\\\pc1"}
         << QStringList();
     QTest::newRow("45 sec gives 45 and pauses a running Timer1")
-        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("45 sec")
-        << QByteArray() << true << QStringList{"-f", "-k", "-t", "45", "\\\\pc1"} << pause;
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("45 sec") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "45", "\\\\pc1"} << pause;
     QTest::newRow("5 min gives 300; a stopped Timer1 stays stopped")
-        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("5 min")
-        << QByteArray() << false << QStringList{"-f", "-k", "-t", "300", "\\\\pc1"}
-        << QStringList();
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("5 min") << QByteArray()
+        << false << QStringList{"-f", "-k", "-t", "300", "\\\\pc1"} << QStringList();
     QTest::newRow("999 min gives 59940")
-        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("999 min")
-        << QByteArray() << true << QStringList{"-f", "-k", "-t", "59940", "\\\\pc1"} << pause;
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("999 min") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "59940", "\\\\pc1"} << pause;
     QTest::newRow("the later unit letter wins")
-        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("12 sm")
-        << QByteArray() << true << QStringList{"-f", "-k", "-t", "720", "\\\\pc1"} << pause;
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("12 sm") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "720", "\\\\pc1"} << pause;
     QTest::newRow("no unit letter in the first five characters gives 0")
         << QByteArray("checked") << QByteArray("unchecked") << QByteArray("1000 min")
         << QByteArray() << true << QStringList{"-f", "-k", "-t", "0", "\\\\pc1"} << pause;
@@ -296,8 +297,8 @@ void TestPowerDownRun::optionsAreReadAfreshAndAbortLastsOneRun()
     run(2, "G");
     writeOptions("checked", "unchecked", "2 min", "");
     run(2, "G");
-    QCOMPARE(m_host.starts, (QList<QStringList>{{"-a", "\\\\pc1"},
-                                                {"-f", "-k", "-t", "120", "\\\\pc1"}}));
+    QCOMPARE(m_host.starts,
+             (QList<QStringList>{{"-a", "\\\\pc1"}, {"-f", "-k", "-t", "120", "\\\\pc1"}}));
 }
 
 void TestPowerDownRun::nothingTicked_data()
@@ -346,8 +347,7 @@ void TestPowerDownRun::tickedGroupWithNothingToActOn_data()
         << crlf({"pc1", "pc2", "EOF"}) << crlf({"Checked", " checked"});
     QTest::newRow("state file shorter than the list")
         << crlf({"pc1", "pc2", "EOF"}) << QByteArray();
-    QTest::newRow("new group's state file holding EOF")
-        << crlf({"pc1", "EOF"}) << crlf({"EOF"});
+    QTest::newRow("new group's state file holding EOF") << crlf({"pc1", "EOF"}) << crlf({"EOF"});
 }
 
 void TestPowerDownRun::tickedGroupWithNothingToActOn()
@@ -362,8 +362,7 @@ void TestPowerDownRun::tickedGroupWithNothingToActOn()
 
     run();
 
-    QCOMPARE(m_host.calls, (QStringList{"stop triggers", "gauge 0"} << kFlash
-                                                                    << "status Complete."
+    QCOMPARE(m_host.calls, (QStringList{"stop triggers", "gauge 0"} << kFlash << "status Complete."
                                                                     << "pause 1"));
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule}));
 }
@@ -427,9 +426,10 @@ void TestPowerDownRun::noToolWithoutShutDownOrWithCleanProfiles()
 
     run(1, {}, checkBox1, checkBox2);
 
-    QStringList expected{"stop triggers", "gauge 0", "gauge 50", "pause 100", "status pc1",
-                         "gauge 100", "pause 100", "status pc2"};
-    expected << kFlash << "status Complete." << "pause 1";
+    QStringList expected{"stop triggers", "gauge 0",   "gauge 50",  "pause 100",
+                         "status pc1",    "gauge 100", "pause 100", "status pc2"};
+    expected << kFlash << "status Complete."
+             << "pause 1";
     QCOMPARE(m_host.calls, expected);
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "", ""}));
 }
@@ -451,7 +451,8 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted_data()
         << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
     QTest::newRow("PC name refused, the others started")
         << false << QByteArray("Bye") << QString() << 2
-        << QList<QByteArray>{"Powering Down : pc1", "Not Powered Down : pc 2 (PC name holds a blank)",
+        << QList<QByteArray>{"Powering Down : pc1",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
         << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
     QTest::newRow("message with a double quote starts no PC")
@@ -462,7 +463,8 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted_data()
         << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
     QTest::newRow("the message does not stop an abort run")
         << true << QByteArray("say \"now\"") << QString() << 2
-        << QList<QByteArray>{"Powering Down : pc1", "Not Powered Down : pc 2 (PC name holds a blank)",
+        << QList<QByteArray>{"Powering Down : pc1",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
         << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
 }
@@ -501,10 +503,12 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock_data()
     QTest::addColumn<int>("starts");
     QTest::addColumn<bool>("clockPaused");
 
-    QTest::newRow("options file missing") << "rm data/options.ini" << 1 << "File not found" << 0 << false;
+    QTest::newRow("options file missing")
+        << "rm data/options.ini" << 1 << "File not found" << 0 << false;
     QTest::newRow("delay count not a number")
         << "delay" << 1 << "'1O' is not a valid integer value" << 0 << false;
-    QTest::newRow("group list missing") << "rm data/groups.ini" << 1 << "File not found" << 0 << true;
+    QTest::newRow("group list missing")
+        << "rm data/groups.ini" << 1 << "File not found" << 0 << true;
     QTest::newRow("second ticked group's list missing")
         << "rm data/Two.ini" << 1 << "File not found" << 1 << true;
     QTest::newRow("second ticked group's state file missing")
@@ -559,7 +563,8 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
     QCOMPARE(m_host.starts.size(), starts);
     QCOMPARE(m_abortRequested, false);
     QVERIFY(m_host.clockWatch);
-    const QStringList clockCalls = clockPaused ? QStringList{"clock off", "clock on"} : QStringList();
+    const QStringList clockCalls =
+        clockPaused ? QStringList{"clock off", "clock on"} : QStringList();
     QCOMPARE(m_host.calls.filter(QRegularExpression("^clock ")), clockCalls);
     QCOMPARE(m_host.calls.first(), QStringLiteral("stop triggers"));
     QVERIFY(m_host.statuses().filter("Complete.").isEmpty());

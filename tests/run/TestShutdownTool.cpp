@@ -68,9 +68,10 @@ void TestShutdownTool::cleanup()
 void TestShutdownTool::argumentsArriveUnchanged()
 {
     writeFile("data/poweroff", kRecorder, kExecutable);
-    const QStringList arguments{"-f", "-k", "-t", "30", "-m",
-                                "Quit \"now\"; $(touch pwned) `touch pwned2` 'x' & | > out",
-                                "\\\\LAB07"};
+    const QStringList arguments{
+        "-f",       "-k", "-t",
+        "30",       "-m", "Quit \"now\"; $(touch pwned) `touch pwned2` 'x' & | > out",
+        "\\\\LAB07"};
 
     QString reason = "untouched";
     QVERIFY(startShutdownTool(arguments, &reason));
@@ -95,8 +96,8 @@ void TestShutdownTool::refusedStarts_data()
     QTest::addColumn<bool>("executable");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("tool file missing") << QByteArray() << false
-                                       << QStringLiteral("data/poweroff is missing");
+    QTest::newRow("tool file missing")
+        << QByteArray() << false << QStringLiteral("data/poweroff is missing");
     QTest::newRow("tool file without run permission")
         << kRecorder << false << QStringLiteral("data/poweroff is not executable");
     QTest::newRow("tool that cannot be executed")
