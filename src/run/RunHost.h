@@ -10,7 +10,10 @@ public:
     virtual int rowCount() const = 0;
     virtual QString rowText(int row) const = 0;
     virtual bool rowTicked(int row) const = 0;
-    virtual void setGauge(int position) = 0; // clamped to 0..100, repainted at once
+    // Switches the trigger timers Timer5, Timer2 and Timer3 off, so that each
+    // trigger starts exactly one run.
+    virtual void stopTriggers() = 0;
+    virtual void setGauge(int position) = 0;         // clamped to 0..100, repainted at once
     virtual void setStatus(const QString& text) = 0; // repainted at once
     virtual bool clockWatchRunning() const = 0;
     virtual void setClockWatchRunning(bool running) = 0;

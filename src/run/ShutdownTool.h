@@ -1,0 +1,11 @@
+// Starting the carried shutdown tool for real, for the window's RunHost.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Starts data/poweroff under the working directory with these arguments, each
+// passed unchanged as its own argument (no shell), in the working directory,
+// its output discarded, without waiting for it. False, with the reason, when
+// the tool file is missing or not executable or the start failed.
+bool startShutdownTool(const QStringList& arguments, QString* reason);

@@ -1,0 +1,34 @@
+// The shutdown tool's argument lists for one PC, and the checks of the PC name
+// and the message that come before any of them is built.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ToolCommandLine {
+
+// What every start of one run shares.
+struct Order {
+    bool abort = false;      // the run was turned into an abort run
+    qint64 delaySeconds = 0; // the countdown, 0 when the delay option is off
+    bool messageOn = false;  // the message option is on
+    QString message;         // shown on the remote screens when messageOn
+};
+
+// Why a PC name never reaches the tool, or an empty text when it may: a blank,
+// a tab or a double quote, then the tool's own rules.
+QString pcProblem(const QString& pc);
+
+// Why a message never reaches the tool, or an empty text: a double quote, then
+// the tool's own rules.
+QString messageProblem(const QString& message);
+
+// The arguments for PC pc, each its own argument:
+//   abort:                 -a \\P
+//   power off:             -f -k -t D \\P
+//   power off, message:    -f -k -t D -m M \\P
+// An empty list and the reason when pc, the message (power off with the
+// message option on) or the countdown is refused.
+QStringList build(const Order& order, const QString& pc, QString* reason);
+
+} // namespace ToolCommandLine

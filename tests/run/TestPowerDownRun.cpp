@@ -1,0 +1,587 @@
+// Tests of the power-down run against a host that records every call, in a
+// temporary working folder with its own data folder.
+#include "IoError.h"
+#include "PowerDownRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kDateTime = QStringLiteral("12/18/26 9:05:00 AM");
+const QByteArray kRule(40, '-');
+
+struct HostRow {
+    QString text;
+    bool ticked;
+};
+
+// A window stand-in: the rows of the main list, Timer1's state, and a record
+// of everything the run did, in order. Nothing sleeps.
+class RecordingHost : public RunHost {
+public:
+    QList<HostRow> rows;
+    bool clockWatch = false;
+    QString startFailure; // when set, every start fails with this reason
+    QStringList calls;
+    QList<QStringList> starts;
+
+    int rowCount() const override { return int(rows.size()); }
+    QString rowText(int row) const override { return rows.at(row).text; }
+    bool rowTicked(int row) const override { return rows.at(row).ticked; }
+    void stopTriggers() override { calls << QStringLiteral("stop triggers"); }
+    void setGauge(int position) override { calls << QStringLiteral("gauge %1").arg(position); }
+    void setStatus(const QString& text) override { calls << QStringLiteral("status ") + text; }
+    bool clockWatchRunning() const override { return clockWatch; }
+    void setClockWatchRunning(bool running) override
+    {
+        clockWatch = running;
+        calls << (running ? QStringLiteral("clock on") : QStringLiteral("clock off"));
+    }
+    bool startTool(const QStringList& arguments, QString* reason) override
+    {
+        calls << QStringLiteral("start ") + arguments.join(u'|');
+        starts << arguments;
+        if (startFailure.isEmpty())
+            return true;
+        *reason = startFailure;
+        return false;
+    }
+    void pause(int milliseconds) override { calls << QStringLiteral("pause %1").arg(milliseconds); }
+    QString dateTimeText() const override { return kDateTime; }
+
+    QList<int> gauges() const
+    {
+        QList<int> values;
+        for (const QString& call : calls) {
+            if (call.startsWith(u"gauge "))
+                values << call.mid(6).toInt();
+        }
+        return values;
+    }
+    QStringList statuses() const { return calls.filter(QRegularExpression("^status ")); }
+};
+
+QByteArray crlf(const QList<QByteArray>& lines)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+// A group's two files: the names, "EOF", and one state line per name.
+void writeGroup(const QString& group, const QList<QByteArray>& names,
+                const QList<QByteArray>& states)
+{
+    writeFile("data/" + group + ".ini", crlf(names) + "EOF\r\n");
+    writeFile("data/" + group + "config.ini", crlf(states));
+}
+
+void writeOptions(const QByteArray& delayOn, const QByteArray& messageOn,
+                  const QByteArray& delayText, const QByteArray& message)
+{
+    writeFile("data/options.ini", crlf({delayOn, messageOn, delayText, message}));
+}
+
+// The calls of one PC acted on: start, gauge, pause.
+QStringList pcCalls(const QString& arguments, int gauge)
+{
+    return {"start " + arguments, QStringLiteral("gauge %1").arg(gauge), "pause 100"};
+}
+
+const QStringList kFlash{"gauge 100", "pause 100", "gauge 0"};
+
+} // namespace
+
+class TestPowerDownRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void groupViewPowersOffCheckedPcsOfTickedGroups();
+    void pcViewAbortRunActsOnTickedPcs();
+    void optionsShapeEveryCommandLine_data();
+    void optionsShapeEveryCommandLine();
+    void optionsAreReadAfreshAndAbortLastsOneRun();
+    void nothingTicked_data();
+    void nothingTicked();
+    void tickedGroupWithNothingToActOn_data();
+    void tickedGroupWithNothingToActOn();
+    void gaugeRoundsHalfToEvenAndCarriesForward_data();
+    void gaugeRoundsHalfToEvenAndCarriesForward();
+    void noToolWithoutShutDownOrWithCleanProfiles_data();
+    void noToolWithoutShutDownOrWithCleanProfiles();
+    void pcsNotHandedToTheToolAreLoggedAndCounted_data();
+    void pcsNotHandedToTheToolAreLoggedAndCounted();
+    void errorEndsTheRunButClearsAbortAndResumesClock_data();
+    void errorEndsTheRunButClearsAbortAndResumesClock();
+    void requestAndDateTimeTexts();
+
+private:
+    // Runs once with the given view; returns the host for inspection.
+    void run(int viewMode = 1, const QString& currentGroup = {}, bool checkBox1 = true,
+             bool checkBox2 = false);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    RecordingHost m_host;
+    bool m_abortRequested = false;
+};
+
+void TestPowerDownRun::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir().mkdir("data"));
+    writeOptions("unchecked", "unchecked", "30 sec", "Hello");
+    m_host = RecordingHost();
+    m_abortRequested = false;
+}
+
+void TestPowerDownRun::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void TestPowerDownRun::run(int viewMode, const QString& currentGroup, bool checkBox1,
+                           bool checkBox2)
+{
+    PowerDownRun(m_host, RunRequest{m_abortRequested, viewMode, currentGroup, checkBox1, checkBox2})
+        .perform();
+}
+
+void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()
+{
+    writeFile("data/groups.ini", crlf({"Lab A", "Lab B", "Lab C", "EOF"}));
+    writeGroup("Lab A", {"lab01", "lab02", "lab03"}, {"checked", "unchecked", "checked"});
+    writeGroup("Lab C", {"c01"}, {"checked"});
+    m_host.rows = {{"Lab A", true}, {"Lab B", false}, {"Lab C", true}};
+    m_host.clockWatch = true;
+
+    run();
+
+    QStringList expected{"stop triggers", "gauge 0"};
+    expected << pcCalls("-f|-k|-t|0|\\\\lab01", 50) << "status lab01";
+    expected << pcCalls("-f|-k|-t|0|\\\\lab03", 100) << "status lab03";
+    expected << kFlash << kFlash; // after Lab A, and after the unticked Lab B
+    expected << "gauge 0" << pcCalls("-f|-k|-t|0|\\\\c01", 100) << "status c01" << kFlash;
+    expected << "status Complete."
+             << "pause 1";
+    QCOMPARE(m_host.calls, expected);
+    QVERIFY(m_host.clockWatch); // the delay is off: Timer1 untouched
+    QCOMPARE(readFile("log.txt"),
+             crlf({kRule, "Group : Lab A - 12/18/26 9:05:00 AM", kRule, "Powering Down : lab01",
+                   "Powering Down : lab03", kRule, "Group : Lab C - 12/18/26 9:05:00 AM", kRule,
+                   "Powering Down : c01"}));
+}
+
+void TestPowerDownRun::pcViewAbortRunActsOnTickedPcs()
+{
+    // The rows on screen decide, not the state file; the file gives only n.
+    writeGroup("Lab A", {"lab01", "lab02", "lab03", "lab04"}, {"unchecked"});
+    m_host.rows = {{"lab01", true}, {"lab02", false}, {"lab03", true}, {"lab04", false}};
+    m_abortRequested = true;
+
+    run(2, "Lab A");
+
+    QStringList expected{"stop triggers"};
+    expected << pcCalls("-a|\\\\lab01", 50) << pcCalls("-a|\\\\lab03", 100) << kFlash;
+    expected << "status Complete."
+             << "pause 1";
+    QCOMPARE(m_host.calls, expected);
+    QCOMPARE(m_abortRequested, false);
+    QCOMPARE(readFile("log.txt"), crlf({kRule, "PC Halvern - 12/18/26 9:05:00 AM", kRule,
+                                        "Powering Down : lab01", "Powering Down : lab03"}));
+}
+
+void TestPowerDownRun::optionsShapeEveryCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("delayOn");
+    QTest::addColumn<QByteArray>("messageOn");
+    QTest::addColumn<QByteArray>("delayText");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("clockRunning");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("clockCalls");
+
+    const QStringList pause{"clock off", "clock on"};
+    QTest::newRow("delay off passes countdown 0 and leaves Timer1 alone")
+        << QByteArray("unchecked") << QByteArray("unchecked") << QByteArray("45 sec")
+        << QByteArray("Hi") << true << QStringList{"-f", "-k", "-t", "0", "\\\\pc1"}
+        << QStringList();
+    QTest::newRow("Checked with a capital C is off")
+        << QByteArray("Checked") << QByteArray("Checked") << QByteArray("45 sec")
+        << QByteArray("Hi") << true << QStringList{"-f", "-k", "-t", "0", "\\\\pc1"}
+        << QStringList();
+    QTest::newRow("45 sec gives 45 and pauses a running Timer1")
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("45 sec") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "45", "\\\\pc1"} << pause;
+    QTest::newRow("5 min gives 300; a stopped Timer1 stays stopped")
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("5 min") << QByteArray()
+        << false << QStringList{"-f", "-k", "-t", "300", "\\\\pc1"} << QStringList();
+    QTest::newRow("999 min gives 59940")
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("999 min") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "59940", "\\\\pc1"} << pause;
+    QTest::newRow("the later unit letter wins")
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("12 sm") << QByteArray()
+        << true << QStringList{"-f", "-k", "-t", "720", "\\\\pc1"} << pause;
+    QTest::newRow("no unit letter in the first five characters gives 0")
+        << QByteArray("checked") << QByteArray("unchecked") << QByteArray("1000 min")
+        << QByteArray() << true << QStringList{"-f", "-k", "-t", "0", "\\\\pc1"} << pause;
+    QTest::newRow("message on adds it as one argument")
+        << QByteArray("checked") << QByteArray("checked") << QByteArray("10 sec")
+        << QByteArray("Save your work; $(now) 'please'") << false
+        << QStringList{"-f", "-k", "-t", "10", "-m", "Save your work; $(now) 'please'", "\\\\pc1"}
+        << QStringList();
+}
+
+void TestPowerDownRun::optionsShapeEveryCommandLine()
+{
+    QFETCH(QByteArray, delayOn);
+    QFETCH(QByteArray, messageOn);
+    QFETCH(QByteArray, delayText);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, clockRunning);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, clockCalls);
+
+    writeOptions(delayOn, messageOn, delayText, message);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
+    m_host.rows = {{"G", true}};
+    m_host.clockWatch = clockRunning;
+
+    run();
+
+    QStringList second = arguments;
+    second.last() = "\\\\pc2";
+    QCOMPARE(m_host.starts, (QList<QStringList>{arguments, second}));
+    QCOMPARE(m_host.calls.filter(QRegularExpression("^clock ")), clockCalls);
+    QCOMPARE(m_host.clockWatch, clockRunning);
+    if (!clockCalls.isEmpty()) { // paused before anything else, resumed before the last pause
+        QCOMPARE(m_host.calls.mid(0, 2), (QStringList{"stop triggers", "clock off"}));
+        QCOMPARE(m_host.calls.mid(m_host.calls.size() - 2), (QStringList{"clock on", "pause 1"}));
+    }
+}
+
+void TestPowerDownRun::optionsAreReadAfreshAndAbortLastsOneRun()
+{
+    writeGroup("G", {"pc1"}, {});
+    m_host.rows = {{"pc1", true}};
+    m_abortRequested = true;
+    run(2, "G");
+    writeOptions("checked", "unchecked", "2 min", "");
+    run(2, "G");
+    QCOMPARE(m_host.starts,
+             (QList<QStringList>{{"-a", "\\\\pc1"}, {"-f", "-k", "-t", "120", "\\\\pc1"}}));
+}
+
+void TestPowerDownRun::nothingTicked_data()
+{
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("group view leaves an empty log")
+        << 1 << QByteArray()
+        << QStringList{"stop triggers", "status Select Group(s) Then Click Halvern.", "pause 1"};
+    QTest::newRow("PC view logs the heading only")
+        << 2 << crlf({kRule, "PC Halvern - 12/18/26 9:05:00 AM", kRule})
+        << QStringList{"stop triggers", "status Select PC(s) Then Click Halvern.", "pause 1"};
+}
+
+void TestPowerDownRun::nothingTicked()
+{
+    QFETCH(int, viewMode);
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, calls);
+
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("log.txt", "an earlier run\r\n");
+    m_host.rows = {{viewMode == 1 ? "G" : "pc1", false}};
+    m_abortRequested = true; // "Abort!" with nothing ticked
+
+    run(viewMode, "G");
+
+    QCOMPARE(m_host.calls, calls);
+    QCOMPARE(readFile("log.txt"), log);
+    QCOMPARE(m_abortRequested, false);
+}
+
+void TestPowerDownRun::tickedGroupWithNothingToActOn_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("states");
+
+    QTest::newRow("no PC marked checked")
+        << crlf({"pc1", "pc2", "EOF"}) << crlf({"unchecked", "unchecked"});
+    QTest::newRow("checked paired with the EOF line")
+        << crlf({"pc1", "EOF", "pc2"}) << crlf({"unchecked", "checked", "checked"});
+    QTest::newRow("Checked with a capital C or blanks")
+        << crlf({"pc1", "pc2", "EOF"}) << crlf({"Checked", " checked"});
+    QTest::newRow("state file shorter than the list")
+        << crlf({"pc1", "pc2", "EOF"}) << QByteArray();
+    QTest::newRow("new group's state file holding EOF") << crlf({"pc1", "EOF"}) << crlf({"EOF"});
+}
+
+void TestPowerDownRun::tickedGroupWithNothingToActOn()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, states);
+
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeFile("data/G.ini", list);
+    writeFile("data/Gconfig.ini", states);
+    m_host.rows = {{"G", true}};
+
+    run();
+
+    QCOMPARE(m_host.calls, (QStringList{"stop triggers", "gauge 0"} << kFlash << "status Complete."
+                                                                    << "pause 1"));
+    QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule}));
+}
+
+void TestPowerDownRun::gaugeRoundsHalfToEvenAndCarriesForward_data()
+{
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<int>("pcs");
+    QTest::addColumn<QList<int>>("gauges");
+
+    // The gauge itself clamps 102 to 100.
+    QTest::newRow("3 PCs in a group") << 1 << 3 << QList<int>{0, 33, 66, 99, 100, 0};
+    QTest::newRow("6 PCs in a group overshoot to 102")
+        << 1 << 6 << QList<int>{0, 17, 34, 51, 68, 85, 102, 100, 0};
+    QTest::newRow("8 PCs in a group round halves to even")
+        << 1 << 8 << QList<int>{0, 12, 24, 36, 48, 60, 72, 84, 96, 100, 0};
+    QTest::newRow("8 ticked PCs in the PC view")
+        << 2 << 8 << QList<int>{12, 24, 36, 48, 60, 72, 84, 96, 100, 0};
+}
+
+void TestPowerDownRun::gaugeRoundsHalfToEvenAndCarriesForward()
+{
+    QFETCH(int, viewMode);
+    QFETCH(int, pcs);
+    QFETCH(QList<int>, gauges);
+
+    QList<QByteArray> names, states;
+    for (int i = 1; i <= pcs; ++i) {
+        names << "pc" + QByteArray::number(i);
+        states << "checked";
+        if (viewMode == 2)
+            m_host.rows << HostRow{"pc" + QString::number(i), true};
+    }
+    writeGroup("G", names, states);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    if (viewMode == 1)
+        m_host.rows = {{"G", true}};
+
+    run(viewMode, "G");
+
+    QCOMPARE(m_host.gauges(), gauges);
+    QCOMPARE(m_host.starts.size(), pcs);
+}
+
+void TestPowerDownRun::noToolWithoutShutDownOrWithCleanProfiles_data()
+{
+    QTest::addColumn<bool>("checkBox1");
+    QTest::addColumn<bool>("checkBox2");
+    QTest::newRow("Clean Profiles ticked") << true << true;
+    QTest::newRow("Shut Down not ticked") << false << false;
+}
+
+void TestPowerDownRun::noToolWithoutShutDownOrWithCleanProfiles()
+{
+    QFETCH(bool, checkBox1);
+    QFETCH(bool, checkBox2);
+
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
+    m_host.rows = {{"G", true}};
+
+    run(1, {}, checkBox1, checkBox2);
+
+    QStringList expected{"stop triggers", "gauge 0",   "gauge 50",  "pause 100",
+                         "status pc1",    "gauge 100", "pause 100", "status pc2"};
+    expected << kFlash << "status Complete."
+             << "pause 1";
+    QCOMPARE(m_host.calls, expected);
+    QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "", ""}));
+}
+
+void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("startFailure");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<QList<QByteArray>>("pcLines");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("tool missing")
+        << false << QByteArray("Bye") << QStringLiteral("data/poweroff is missing") << 2
+        << QList<QByteArray>{"Not Powered Down : pc1 (data/poweroff is missing)",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
+                             "Not Powered Down : pc3 (data/poweroff is missing)"}
+        << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
+    QTest::newRow("PC name refused, the others started")
+        << false << QByteArray("Bye") << QString() << 2
+        << QList<QByteArray>{"Powering Down : pc1",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
+                             "Powering Down : pc3"}
+        << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
+    QTest::newRow("message with a double quote starts no PC")
+        << false << QByteArray("say \"now\"") << QString() << 0
+        << QList<QByteArray>{"Not Powered Down : pc1 (message holds a double quote)",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
+                             "Not Powered Down : pc3 (message holds a double quote)"}
+        << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
+    QTest::newRow("the message does not stop an abort run")
+        << true << QByteArray("say \"now\"") << QString() << 2
+        << QList<QByteArray>{"Powering Down : pc1",
+                             "Not Powered Down : pc 2 (PC name holds a blank)",
+                             "Powering Down : pc3"}
+        << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
+}
+
+void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
+{
+    QFETCH(bool, abort);
+    QFETCH(QByteArray, message);
+    QFETCH(QString, startFailure);
+    QFETCH(int, starts);
+    QFETCH(QList<QByteArray>, pcLines);
+    QFETCH(QString, status);
+
+    writeOptions("unchecked", "checked", "30 sec", message);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc 2", "pc3"}, {"checked", "checked", "checked"});
+    m_host.rows = {{"G", true}};
+    m_host.startFailure = startFailure;
+    m_abortRequested = abort;
+
+    run();
+
+    QCOMPARE(m_host.starts.size(), starts);
+    QCOMPARE(readFile("log.txt"),
+             crlf(QList<QByteArray>{kRule, "Group : G - 12/18/26 9:05:00 AM", kRule} + pcLines));
+    QCOMPARE(m_host.statuses(),
+             (QStringList{"status pc1", "status pc 2", "status pc3", "status " + status}));
+    QCOMPARE(m_host.gauges(), (QList<int>{0, 33, 66, 99, 100, 0}));
+}
+
+void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<bool>("clockPaused");
+
+    QTest::newRow("options file missing")
+        << "rm data/options.ini" << 1 << "File not found" << 0 << false;
+    QTest::newRow("delay count not a number")
+        << "delay" << 1 << "'1O' is not a valid integer value" << 0 << false;
+    QTest::newRow("group list missing")
+        << "rm data/groups.ini" << 1 << "File not found" << 0 << true;
+    QTest::newRow("second ticked group's list missing")
+        << "rm data/Two.ini" << 1 << "File not found" << 1 << true;
+    QTest::newRow("second ticked group's state file missing")
+        << "rm data/Twoconfig.ini" << 1 << "File not found" << 1 << true;
+    QTest::newRow("group name that would leave the data folder")
+        << "escape" << 1 << "Invalid filename" << 1 << true;
+    QTest::newRow("PC view of a group whose list is missing")
+        << "rm data/One.ini" << 2 << "File not found" << 0 << true;
+    QTest::newRow("log.txt cannot be written")
+        << "read-only log" << 1 << "File access denied" << 2 << true;
+}
+
+void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
+{
+    QFETCH(QString, breakage);
+    QFETCH(int, viewMode);
+    QFETCH(QString, error);
+    QFETCH(int, starts);
+    QFETCH(bool, clockPaused);
+
+    writeOptions("checked", "unchecked", breakage == "delay" ? "1O sec" : "10 sec", "");
+    writeFile("data/groups.ini", crlf({"One", "Two", "EOF"}));
+    writeGroup("One", {"a1"}, {"checked"});
+    writeGroup("Two", {"b1"}, {"checked"});
+    writeFile("log.txt", "an earlier run\r\n");
+    m_host.rows = {{"One", true}, {"Two", true}};
+    if (viewMode == 2)
+        m_host.rows = {{"a1", true}};
+    if (breakage.startsWith("rm "))
+        QVERIFY(QFile::remove(breakage.mid(3)));
+    if (breakage == "escape") {
+        // A hand-edited list naming a group outside the data folder, whose
+        // files really exist there.
+        writeFile("data/groups.ini", crlf({"One", "../Two", "EOF"}));
+        writeFile("Two.ini", "b1\r\nEOF\r\n");
+        writeFile("Twoconfig.ini", "checked\r\n");
+        m_host.rows = {{"One", true}, {"../Two", true}};
+    }
+    if (breakage == "read-only log")
+        QVERIFY(QFile::setPermissions("log.txt", QFileDevice::ReadOwner));
+    m_host.clockWatch = true;
+    m_abortRequested = true;
+
+    QString caught;
+    try {
+        run(viewMode, "One");
+    } catch (const UserError& e) {
+        caught = e.message();
+    }
+
+    QCOMPARE(caught, error);
+    QCOMPARE(m_host.starts.size(), starts);
+    QCOMPARE(m_abortRequested, false);
+    QVERIFY(m_host.clockWatch);
+    const QStringList clockCalls =
+        clockPaused ? QStringList{"clock off", "clock on"} : QStringList();
+    QCOMPARE(m_host.calls.filter(QRegularExpression("^clock ")), clockCalls);
+    QCOMPARE(m_host.calls.first(), QStringLiteral("stop triggers"));
+    QVERIFY(m_host.statuses().filter("Complete.").isEmpty());
+    QCOMPARE(readFile("log.txt"), QByteArray("an earlier run\r\n"));
+}
+
+void TestPowerDownRun::requestAndDateTimeTexts()
+{
+    QCOMPARE(runRequestedText(false), QStringLiteral("Powering Down.."));
+    QCOMPARE(runRequestedText(true), QStringLiteral("Aborting Halvern.."));
+
+    const QDateTime when(QDate(2026, 12, 18), QTime(9, 5, 0));
+    QCOMPARE(runDateTimeText(when, QLocale(QLocale::English, QLocale::UnitedStates)),
+             QStringLiteral("12/18/26 9:05:00 AM"));
+    QCOMPARE(runDateTimeText(when, QLocale(QLocale::German, QLocale::Germany)),
+             QStringLiteral("18.12.26 09:05:00"));
+}
+
+QTEST_GUILESS_MAIN(TestPowerDownRun)
+#include "TestPowerDownRun.moc"
