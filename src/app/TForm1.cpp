@@ -5,6 +5,8 @@
 #include "DataPaths.h"
 #include "ErrorReport.h"
 #include "LineFile.h"
+#include "PowerDownRun.h"
+#include "ShutdownTool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -483,35 +485,47 @@ void TForm1::setClockWatchRunning(bool running)
         m_timer1->stop();
 }
 
-bool TForm1::startTool(const QStringList&, QString* reason)
+void TForm1::stopTriggers()
 {
-    *reason = QStringLiteral("not built yet");
-    return false;
+    m_timer5->stop();
+    m_timer2->stop();
+    m_timer3->stop();
 }
 
+bool TForm1::startTool(const QStringList& arguments, QString* reason)
+{
+    return startShutdownTool(arguments, reason);
+}
+
+// The run works on the user-interface thread from start to end: a pause
+// handles no events, so nothing can start inside a run; the gauge and the
+// status text repaint themselves as they change.
 void TForm1::pause(int milliseconds) { QThread::msleep(milliseconds); }
 
-QString TForm1::dateTimeText() const { return QString(); }
+QString TForm1::dateTimeText() const { return runDateTimeText(QDateTime::currentDateTime()); }
 
 // Handlers of other subsystems ----------------------------------------------
 
 void TForm1::Button1Click()
 {
-    setStatus(m_abortRequested ? QStringLiteral("Aborting Halvern..") : QStringLiteral("Powering Down.."));
-    m_timer5->start();
+    setStatus(runRequestedText(m_abortRequested));
+    // Restarting a running timer would push the run back with every request.
+    if (!m_timer5->isActive())
+        m_timer5->start();
 }
 
 void TForm1::SpeedButton10Click()
 {
-    m_timer3->start();
+    if (!m_timer3->isActive())
+        m_timer3->start();
     m_abortRequested = true;
 }
 
 void TForm1::Timer5Timer()
 {
-    m_timer5->stop();
-    m_timer2->stop();
-    m_timer3->stop();
+    PowerDownRun(*this, RunRequest{m_abortRequested, viewMode(), currentGroup(),
+                                   m_checkBox1->isChecked(), m_checkBox2->isChecked()})
+        .perform();
 }
 
 void TForm1::Button4Click() {}

@@ -57,6 +57,7 @@ public:
     Answer askYesNo(const QString& question) override;
 
     // RunHost
+    void stopTriggers() override;
     int rowCount() const override;
     QString rowText(int row) const override;
     bool rowTicked(int row) const override;
