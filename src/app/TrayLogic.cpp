@@ -1,0 +1,52 @@
+// The tray icon's decisions and the tray menu's image list.
+#include "TrayLogic.h"
+
+#include <iterator>
+
+namespace TrayLogic {
+
+TrayEvent trayEventOf(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        return TrayEvent::DoubleClick;
+    case QSystemTrayIcon::Context:
+        return TrayEvent::ContextMenu;
+    default:
+        return TrayEvent::Other;
+    }
+}
+
+QString imageListPath(int index)
+{
+    // In image list order; only 0, 1 and 6 have a fixed meaning.
+    static const char* const paths[] = {
+        ":/icons/timer-on.svg", ":/icons/timer-off.svg", ":/icons/show.svg",
+        ":/icons/set-timer.svg", ":/buttons/halvern.svg", ":/icons/exit.svg",
+        ":/icons/options.svg",
+    };
+    if (index < 0 || index >= int(std::size(paths)))
+        return {};
+    return QString::fromLatin1(paths[index]);
+}
+
+TimerItem timerItem(const std::optional<QString>& setTime, bool watchRunning)
+{
+    if (!watchRunning)
+        return {QStringLiteral("Timer"), false, TimerOffImage};
+    if (!setTime)
+        return {QStringLiteral("Timer"), true, TimerOnImage};
+    return {QStringLiteral("Timer - ") + *setTime, true, TimerOnImage};
+}
+
+TrayDecision decide(TrayEvent event, const std::optional<QString>& setTime, bool watchRunning)
+{
+    TrayDecision decision;
+    decision.checkTime = watchRunning && setTime.has_value();
+    decision.showWindow = event == TrayEvent::DoubleClick;
+    decision.openMenu = event == TrayEvent::ContextMenu;
+    decision.timerItem = timerItem(setTime, watchRunning);
+    return decision;
+}
+
+} // namespace TrayLogic
