@@ -1,17 +1,22 @@
 // The main window: its controls, menus, timers, tray icon, creation and close.
 #include "TForm1.h"
 
+#include "Artwork.h"
 #include "CheckListBox.h"
 #include "DataPaths.h"
 #include "ErrorReport.h"
 #include "LineFile.h"
 #include "PowerDownRun.h"
 #include "ShutdownTool.h"
+#include "Skins.h"
+#include "TForm5.h"
+#include "TrayLogic.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -29,18 +34,15 @@ constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 377;
 constexpr int kStatusBarHeight = 20;
 
-const QStringList& builtInSkins()
-{
-    static const QStringList names = {
-        QStringLiteral("MacMetal (internal)"), QStringLiteral("LongHorn (internal)"),
-        QStringLiteral("MacOS (internal)"), QStringLiteral("NextAlpha (internal)"),
-        QStringLiteral("XPSilver (internal)")};
-    return names;
-}
-
 QString checkedText(bool checked) { return checked ? kChecked : kUnchecked; }
 
-QIcon picture(const char* name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); }
+QIcon buttonPicture(const char* name)
+{
+    return QIcon(QStringLiteral(":/buttons/%1.svg").arg(QLatin1String(name)));
+}
+
+// A picture of the tray menu's image list ImageList1.
+QIcon imageListPicture(int index) { return QIcon(TrayLogic::imageListPath(index)); }
 
 } // namespace
 
@@ -50,11 +52,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
-    setWindowIcon(picture("halvern"));
+    Artwork::load();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/halvern.svg")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_skinName = builtInSkins().first();
+    m_skinName = Skins::resolve(QString());
 
     createControls();
     createMenus();
@@ -93,7 +96,8 @@ void TForm1::createControls()
         auto* button = new QToolButton(client);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
-        button->setIcon(picture(icon));
+        button->setIcon(buttonPicture(icon));
+        button->setIconSize({16, 16});
         button->setAutoRaise(true);
         button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
                                                      : Qt::ToolButtonTextBesideIcon);
@@ -102,13 +106,13 @@ void TForm1::createControls()
     };
     auto* speedButton8 = makeButton("SpeedButton8", QString(), "arrow-up", {155, 2, 11, 12});
     speedButton8->setToolTip(QStringLiteral("Move Up"));
-    speedButton8->setIconSize({9, 9});
+    speedButton8->setIconSize({7, 4});
     auto* speedButton9 = makeButton("SpeedButton9", QString(), "arrow-down", {155, 14, 11, 12});
     speedButton9->setToolTip(QStringLiteral("Move Down"));
-    speedButton9->setIconSize({9, 9});
+    speedButton9->setIconSize({7, 4});
     m_speedButton1 = makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
     m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_speedButton1->setIconSize({56, 56});
+    m_speedButton1->setIconSize({48, 48});
     auto* speedButton2 = makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
     auto* speedButton3 = makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
     auto* speedButton4 = makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
@@ -228,38 +232,36 @@ void TForm1::createTray()
 {
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto addItem = [this](const char* name, const QString& caption, const char* icon,
+    auto addItem = [this](const char* name, const QString& caption, int image,
                           void (TForm1::*handler)()) {
-        QAction* item = m_popupMenu1->addAction(picture(icon), caption);
+        QAction* item = m_popupMenu1->addAction(imageListPicture(image), caption);
         item->setObjectName(QLatin1String(name));
         item->setIconVisibleInMenu(true);
         connect(item, &QAction::triggered, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
-    addItem("Show1", QStringLiteral("&Show"), "show", &TForm1::Show1Click);
+    addItem("Show1", QStringLiteral("&Show"), 2, &TForm1::Show1Click);
     m_popupMenu1->addSeparator();
-    addItem("SetTimer2", QStringLiteral("S&et Timer"), "set-timer", &TForm1::SetTimer1Click);
-    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), "timer-on", &TForm1::TimerOn1Click);
+    addItem("SetTimer2", QStringLiteral("S&et Timer"), 3, &TForm1::SetTimer1Click);
+    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage, &TForm1::TimerOn1Click);
     m_timerOn1->setCheckable(true);
     m_popupMenu1->addSeparator();
-    addItem("Options", QStringLiteral("&Options"), "options", &TForm1::Options1Click);
+    addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
     m_popupMenu1->addSeparator();
-    addItem("Halvern2", QStringLiteral("&Halvern!"), "halvern", &TForm1::Button1Click);
+    addItem("Halvern2", QStringLiteral("&Halvern!"), 4, &TForm1::Button1Click);
     m_popupMenu1->addSeparator();
-    addItem("Exit1", QStringLiteral("E&xit"), "exit", &TForm1::Exit1Click);
+    addItem("Exit1", QStringLiteral("E&xit"), 5, &TForm1::Exit1Click);
 
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
     m_trayIcon->setIcon(windowIcon());
     m_trayIcon->setToolTip(QApplication::applicationName().left(63));
-    m_trayIcon->setContextMenu(m_popupMenu1);
+    // The menu is opened by TrayIconMessage, after the timer item has been
+    // brought up to date.
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 ErrorReport::run([this, reason] { TrayIconMessage(reason); });
             });
-    connect(m_popupMenu1, &QMenu::aboutToShow, this, [this] {
-        ErrorReport::run([this] { TrayIconMessage(QSystemTrayIcon::Context); });
-    });
 }
 
 void TForm1::bindCommands()
@@ -307,7 +309,7 @@ void TForm1::setPrompter(Prompter* prompter) { m_prompter = prompter ? prompter 
 void TForm1::LoadSkinName()
 {
     const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 4);
-    m_skinName = builtInSkins().contains(lines[3]) ? lines[3] : builtInSkins().first();
+    m_skinName = Skins::resolve(lines[3]);
 }
 
 void TForm1::CheckListBox1Fill()
@@ -315,6 +317,7 @@ void TForm1::CheckListBox1Fill()
     // A missing settings file shows the error box; creation goes on with the
     // first skin, so the window and its tray icon are always set up.
     ErrorReport::run([this] { LoadSkinName(); });
+    Skins::apply(m_skinName);
 
     // A normal user may not raise a thread above normal on this platform; the
     // request is made and its refusal does not matter.
@@ -326,7 +329,7 @@ void TForm1::CheckListBox1Fill()
 
     QString setTime;
     ErrorReport::run([&setTime] { setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0]; });
-    applyTimerOn1DisplayRule(false, setTime);
+    applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
     bool listFilled = false;
@@ -346,16 +349,16 @@ void TForm1::CheckListBox1Fill()
         if (lines[2] == kChecked) {
             m_checkBox3->setChecked(true);
             m_timerOn1->setChecked(true);
-            m_timerOn1->setIcon(picture("timer-on"));
+            m_timerOn1->setIcon(imageListPicture(TrayLogic::TimerOnImage));
         }
     });
 }
 
-void TForm1::applyTimerOn1DisplayRule(bool watchRunning, const QString& setTime)
+void TForm1::applyTimerOn1(const TrayLogic::TimerItem& item)
 {
-    m_timerOn1->setText(watchRunning ? QStringLiteral("Timer - ") + setTime : QStringLiteral("Timer"));
-    m_timerOn1->setChecked(watchRunning);
-    m_timerOn1->setIcon(picture(watchRunning ? "timer-on" : "timer-off"));
+    m_timerOn1->setText(item.caption);
+    m_timerOn1->setChecked(item.checked);
+    m_timerOn1->setIcon(imageListPicture(item.image));
 }
 
 // Save Config, Exit and close -------------------------------------------------
@@ -426,8 +429,28 @@ void TForm1::Show1Click()
 
 void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick)
+    // An unreadable timer file is reported once, not at every mouse event,
+    // and never keeps the user from the window or the menu.
+    std::optional<QString> setTime;
+    try {
+        setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0];
+        m_trayTimerFileFailed = false;
+    } catch (const UserError& error) {
+        if (!m_trayTimerFileFailed)
+            ErrorReport::show(error);
+        m_trayTimerFileFailed = true;
+    }
+    const TrayLogic::TrayDecision decision =
+        TrayLogic::decide(TrayLogic::trayEventOf(reason), setTime, clockWatchRunning());
+    if (decision.checkTime)
+        trayTimeCheck();
+    if (decision.showWindow)
         Show1Click();
+    if (decision.openMenu) {
+        applyTimerOn1(decision.timerItem);
+        activateWindow();
+        m_popupMenu1->popup(QCursor::pos());
+    }
 }
 
 // Host operations ------------------------------------------------------------
@@ -544,7 +567,12 @@ void TForm1::SpeedButton7Click() {}
 void TForm1::CheckBox3Click() { setClockWatchRunning(m_checkBox3->isChecked()); }
 
 void TForm1::TimerOn1Click() {}
+void TForm1::trayTimeCheck() {}
 void TForm1::Timer1Timer() {}
 void TForm1::SetTimer1Click() {}
 void TForm1::Options1Click() {}
-void TForm1::About2Click() {}
+void TForm1::About2Click()
+{
+    if (m_form5)
+        m_form5->showBox();
+}

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "RunHost.h"
 #include "TargetsHost.h"
+#include "TrayLogic.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -112,7 +113,9 @@ private:
     void LoadSkinName();
     void FormClose();
     void writeSwitches();
-    void applyTimerOn1DisplayRule(bool watchRunning, const QString& setTime);
+    void applyTimerOn1(const TrayLogic::TimerItem& item);
+    // The tray icon's time check, made only while the clock watch runs.
+    void trayTimeCheck();
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -146,6 +149,7 @@ private:
     QString m_skinName;
     bool m_abortRequested = false;
     bool m_closing = false;
+    bool m_trayTimerFileFailed = false;
 
     struct Logic;
     std::unique_ptr<Logic> m_logic;
