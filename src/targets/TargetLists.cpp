@@ -5,7 +5,9 @@
 #include "DataPaths.h"
 #include "InputChecks.h"
 
+#include <QCollator>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -154,21 +156,14 @@ void TargetLists::sort()
     CheckList& list = m_host.list();
     const int highlighted = list.highlighted();
     QList<Row> rows = list.rows();
-    // Folded once per row, not once per comparison. Texts equal but for case
-    // keep their order, so the same list always sorts the same way.
-    QList<QString> keys;
-    keys.reserve(rows.size());
-    for (const Row& row : rows)
-        keys.append(row.name.toCaseFolded());
-    QList<qsizetype> order(rows.size());
-    for (qsizetype i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
-    QList<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(rows[i]));
-    list.setRows(sorted);
+    // Alphabetical in the user's language, letter case ignored (é beside e,
+    // not after z). Texts equal but for case keep their order, so the same
+    // list always sorts the same way.
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&collator](const Row& a, const Row& b) { return collator.compare(a.name, b.name) < 0; });
+    list.setRows(rows);
     list.setHighlighted(highlighted);
 }
 
