@@ -82,8 +82,8 @@ QString groupNameRefusal(const QString& name, const QStringList& groups)
         if (other == folded)
             return QStringLiteral("Cancelled. Group Already Exists.");
         if (folded == other + suffix || other == folded + suffix)
-            return QStringLiteral("Cancelled. The files of group ") + name + QStringLiteral(" would be those of group ") +
-                   group + u'.';
+            return QStringLiteral("Cancelled. The files of group ") + name +
+                   QStringLiteral(" would be those of group ") + group + u'.';
     }
     return {};
 }
@@ -108,8 +108,8 @@ void TargetLists::setEnabled(std::initializer_list<Command> commands, bool enabl
 void TargetLists::setInitialAvailability()
 {
     setEnabled({Command::AddGroup}, true);
-    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc, Command::Done,
-                Command::MoveUp, Command::MoveDown},
+    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc,
+                Command::Done, Command::MoveUp, Command::MoveDown},
                false);
 }
 
@@ -122,14 +122,17 @@ void TargetLists::saveShown()
 {
     const QList<Row> rows = m_host.list().rows();
     const bool groups = m_viewMode == 1;
-    LineFile::writeListFile(groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup), namesOf(rows));
-    LineFile::writeCheckStateFile(groups ? DataPaths::groupChecks() : DataPaths::pcChecks(m_currentGroup), rows);
+    LineFile::writeListFile(groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup),
+                            namesOf(rows));
+    LineFile::writeCheckStateFile(
+        groups ? DataPaths::groupChecks() : DataPaths::pcChecks(m_currentGroup), rows);
 }
 
 void TargetLists::click()
 {
     if (m_viewMode == 1)
-        setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown}, true);
+        setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown},
+                   true);
     m_host.setStatus(kReady);
     if (m_viewMode == 2) {
         setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, true);
@@ -161,8 +164,9 @@ void TargetLists::sort()
     // list always sorts the same way.
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&collator](const Row& a, const Row& b) { return collator.compare(a.name, b.name) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const Row& a, const Row& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
     list.setRows(rows);
     list.setHighlighted(highlighted);
 }
@@ -212,7 +216,8 @@ void TargetLists::addGroup()
 {
     if (m_viewMode != 1)
         return;
-    const QString name = m_host.askText(QStringLiteral("Add New Group"), QStringLiteral("Enter Group Name :"));
+    const QString name =
+        m_host.askText(QStringLiteral("Add New Group"), QStringLiteral("Enter Group Name :"));
     if (name.isEmpty())
         return;
     if (name == kEofLine) {
@@ -296,7 +301,9 @@ void TargetLists::viewGroup()
     // leaves the group view as it was.
     QList<Row> rows = LineFile::readRows(DataPaths::pcList(name), DataPaths::pcChecks(name));
     m_host.setStatus(kViewing + name);
-    setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown}, false);
+    setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::MoveUp,
+                Command::MoveDown},
+               false);
     setEnabled({Command::AddPc, Command::Done}, true);
     list.setRows(rows);
     m_currentGroup = name;
@@ -307,7 +314,8 @@ void TargetLists::addPc()
 {
     if (m_viewMode != 2)
         return;
-    const QString name = m_host.askText(QStringLiteral("Add New PC"), QStringLiteral("Enter PC Name :"));
+    const QString name =
+        m_host.askText(QStringLiteral("Add New PC"), QStringLiteral("Enter PC Name :"));
     if (name.isEmpty())
         return;
     if (const QString refusal = pcNameRefusal(name); !refusal.isEmpty()) {
@@ -361,8 +369,8 @@ void TargetLists::done()
     QList<Row> rows = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
     m_host.setStatus(kReady);
     setEnabled({Command::AddGroup}, true);
-    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc, Command::Done, Command::MoveUp,
-                Command::MoveDown},
+    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc,
+                Command::Done, Command::MoveUp, Command::MoveDown},
                false);
     m_host.list().setRows(rows);
     m_viewMode = 1;

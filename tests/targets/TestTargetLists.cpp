@@ -79,9 +79,10 @@ QString renderRows(const CheckList& list)
 QString stateName(const TargetsHost& host)
 {
     static const QList<std::pair<Command, const char*>> names = {
-        {Command::AddGroup, "AddGroup"}, {Command::DelGroup, "DelGroup"}, {Command::ViewGroup, "ViewGroup"},
-        {Command::AddPc, "AddPc"},       {Command::DelPc, "DelPc"},       {Command::Done, "Done"},
-        {Command::MoveUp, "MoveUp"},     {Command::MoveDown, "MoveDown"},
+        {Command::AddGroup, "AddGroup"},   {Command::DelGroup, "DelGroup"},
+        {Command::ViewGroup, "ViewGroup"}, {Command::AddPc, "AddPc"},
+        {Command::DelPc, "DelPc"},         {Command::Done, "Done"},
+        {Command::MoveUp, "MoveUp"},       {Command::MoveDown, "MoveDown"},
     };
     QStringList on;
     for (const auto& [command, name] : names) {
@@ -261,7 +262,8 @@ void TestTargetLists::run(const QString& script)
         } else if (verb == u"rm") {
             QVERIFY(QFile::remove(QStringLiteral("data/") + arg));
         } else if (verb == u"ro") {
-            QVERIFY(::chmod(QFile::encodeName(QStringLiteral("data/") + arg).constData(), 0444) == 0);
+            QVERIFY(::chmod(QFile::encodeName(QStringLiteral("data/") + arg).constData(), 0444) ==
+                    0);
         } else if (verb == u"nodata") {
             QVERIFY(QDir().rename("data", "data.away"));
         } else {
@@ -286,8 +288,8 @@ void TestTargetLists::columns()
 
 void TestTargetLists::addCase(const char* name, const Case& c)
 {
-    QTest::newRow(name) << c.script << c.status << c.rows << c.highlight << c.state << c.viewMode << c.group
-                        << c.changes << c.error << c.questions;
+    QTest::newRow(name) << c.script << c.status << c.rows << c.highlight << c.state << c.viewMode
+                        << c.group << c.changes << c.error << c.questions;
 }
 
 void TestTargetLists::runCase()
@@ -343,25 +345,30 @@ void TestTargetLists::listCommands_data()
             {.script = "hl 1", .status = "Ready.", .highlight = 1, .state = "G1"});
     addCase("a tick in the group view does the same and saves nothing",
             {.script = "tick 1", .status = "Ready.", .rows = "*Lab|*Office|*Spare", .state = "G1"});
-    addCase("a click in the PC view shows the group's name",
-            {.script = "hl 0; view; hl 2",
-             .status = "Viewing Group : Lab",
-             .rows = "ws-1|*ws-2|ws-3",
-             .highlight = 2,
-             .state = "P1",
-             .viewMode = 2,
-             .group = "Lab"});
+    addCase("a click in the PC view shows the group's name", {.script = "hl 0; view; hl 2",
+                                                              .status = "Viewing Group : Lab",
+                                                              .rows = "ws-1|*ws-2|ws-3",
+                                                              .highlight = 2,
+                                                              .state = "P1",
+                                                              .viewMode = 2,
+                                                              .group = "Lab"});
     addCase("Check All ticks every row and leaves status and commands",
             {.script = "checkAll", .rows = "*Lab|*Office|*Spare"});
-    addCase("Uncheck All unticks every row", {.script = "hl 2; uncheckAll", .status = "Ready.", .rows = "Lab|Office|Spare", .highlight = 2, .state = "G1"});
+    addCase("Uncheck All unticks every row", {.script = "hl 2; uncheckAll",
+                                              .status = "Ready.",
+                                              .rows = "Lab|Office|Spare",
+                                              .highlight = 2,
+                                              .state = "G1"});
     addCase("Check All on an empty list does nothing", {.script = "rows ; checkAll", .rows = ""});
     addCase("Sort orders without regard to case, ticks travel with their rows",
             {.script = "rows *b|A; sort", .rows = "A|*b"});
-    addCase("Sort puts Alpha before beta and gamma", {.script = "rows beta|Alpha|gamma; sort", .rows = "Alpha|beta|gamma"});
+    addCase("Sort puts Alpha before beta and gamma",
+            {.script = "rows beta|Alpha|gamma; sort", .rows = "Alpha|beta|gamma"});
     addCase("Sort keeps the highlight on its position",
             {.script = "rows c|*b|a; select 0; sort", .rows = "a|*b|c", .highlight = 0});
     addCase("Sort puts accented letters beside their plain ones",
-            {.script = "rows Zulu|élan|ÉCOLE|apple|Ωmega; sort", .rows = "apple|ÉCOLE|élan|Zulu|Ωmega"});
+            {.script = "rows Zulu|élan|ÉCOLE|apple|Ωmega; sort",
+             .rows = "apple|ÉCOLE|élan|Zulu|Ωmega"});
     addCase("Sort keeps the order of texts equal but for case",
             {.script = "rows *B|a|b|A; sort", .rows = "a|A|*B|b"});
     addCase("Move Up swaps the highlighted row with the one above, ticks and highlight travel",
@@ -370,18 +377,22 @@ void TestTargetLists::listCommands_data()
             {.script = "rows a|*b|c; select 1; up; up", .rows = "*b|a|c", .highlight = 0});
     addCase("Move Down moves the highlighted row down",
             {.script = "rows *a|b|c; select 0; down", .rows = "b|*a|c", .highlight = 1});
-    addCase("Move Down keeps following the same row to the end",
-            {.script = "rows *a|b|c; select 0; down; down; down", .rows = "b|c|*a", .highlight = 2});
-    addCase("Move Up or Down without a highlight changes nothing", {.script = "rows a|b; up; down", .rows = "a|b"});
-    addCase("moves leave the status text and the commands",
-            {.script = "hl 1; status X; down; up; sort", .status = "X", .highlight = 1, .state = "G1"});
-    addCase("Save Config in the group view writes the list as shown",
-            {.script = "hl 0; down; tick 0; save",
-             .status = "Ready.",
-             .rows = "*Office|*Lab|*Spare",
-             .highlight = 1,
-             .state = "G1",
-             .changes = "groups.ini=Office,Lab,Spare,EOF;groupsconfig.ini=checked,checked,checked"});
+    addCase(
+        "Move Down keeps following the same row to the end",
+        {.script = "rows *a|b|c; select 0; down; down; down", .rows = "b|c|*a", .highlight = 2});
+    addCase("Move Up or Down without a highlight changes nothing",
+            {.script = "rows a|b; up; down", .rows = "a|b"});
+    addCase(
+        "moves leave the status text and the commands",
+        {.script = "hl 1; status X; down; up; sort", .status = "X", .highlight = 1, .state = "G1"});
+    addCase(
+        "Save Config in the group view writes the list as shown",
+        {.script = "hl 0; down; tick 0; save",
+         .status = "Ready.",
+         .rows = "*Office|*Lab|*Spare",
+         .highlight = 1,
+         .state = "G1",
+         .changes = "groups.ini=Office,Lab,Spare,EOF;groupsconfig.ini=checked,checked,checked"});
     addCase("Save Config in the PC view writes only the group's two files",
             {.script = "hl 0; view; hl 2; up; tick 0; save",
              .status = "Viewing Group : Lab",
@@ -391,10 +402,11 @@ void TestTargetLists::listCommands_data()
              .viewMode = 2,
              .group = "Lab",
              .changes = "Lab.ini=ws-1,ws-3,ws-2,EOF;Labconfig.ini=checked,unchecked,checked"});
-    addCase("filling stops at EOF and ticks only exact checked lines",
-            {.script = "write groups.ini=a,,EOF,b;write groupsconfig.ini=Checked,checked,checked;fill",
-             .rows = "a|*",
-             .changes = "groups.ini=a,,EOF,b;groupsconfig.ini=Checked,checked,checked"});
+    addCase(
+        "filling stops at EOF and ticks only exact checked lines",
+        {.script = "write groups.ini=a,,EOF,b;write groupsconfig.ini=Checked,checked,checked;fill",
+         .rows = "a|*",
+         .changes = "groups.ini=a,,EOF,b;groupsconfig.ini=Checked,checked,checked"});
     addCase("filling reads to the end of a list without EOF, short states untick",
             {.script = "write groups.ini=a,b,c;write groupsconfig.ini=checked;fill",
              .rows = "*a|b|c",
@@ -404,8 +416,7 @@ void TestTargetLists::listCommands_data()
 void TestTargetLists::groupCommands_data()
 {
     columns();
-    addCase("Add Group cancelled changes nothing, not even the status",
-            {.script = "addGroup"});
+    addCase("Add Group cancelled changes nothing, not even the status", {.script = "addGroup"});
     addCase("Add Group appends the group unticked and creates its two files",
             {.script = "hl 1; addGroup Net",
              .status = "Group Added : Net",
@@ -430,31 +441,39 @@ void TestTargetLists::groupCommands_data()
              .status = "Cancelled. Group Already Exists.",
              .rows = "Lab|Office|Spare|ΣΑΣ"});
     addCase("Add Group refuses a name whose list file is another group's check marks",
-            {.script = "addGroup labConfig", .status = "Cancelled. The files of group labConfig would be those of group Lab."});
+            {.script = "addGroup labConfig",
+             .status = "Cancelled. The files of group labConfig would be those of group Lab."});
     addCase("Add Group refuses a name whose check marks are another group's list file",
             {.script = "addGroup Spa; addGroup Netconfig; addGroup NET",
              .status = "Cancelled. The files of group NET would be those of group Netconfig.",
              .rows = "*Lab|Office|*Spare|Spa|Netconfig",
-             .changes = "groups.ini=Lab,Office,Spare,Spa,Netconfig,EOF;Spa.ini=EOF;Spaconfig.ini=EOF;"
-                        "Netconfig.ini=EOF;Netconfigconfig.ini=EOF"});
+             .changes =
+                 "groups.ini=Lab,Office,Spare,Spa,Netconfig,EOF;Spa.ini=EOF;Spaconfig.ini=EOF;"
+                 "Netconfig.ini=EOF;Netconfigconfig.ini=EOF"});
     addCase("Add Group checks the group list on disk as well as the rows",
             {.script = "write groups.ini=Lab,Office,Spare,Printers,EOF; addGroup printers",
              .status = "Cancelled. Group Already Exists.",
              .changes = "groups.ini=Lab,Office,Spare,Printers,EOF"});
-    addCase("Add Group refuses EOF", {.script = "addGroup EOF", .status = "Cancelled. A group cannot be named EOF."});
+    addCase("Add Group refuses EOF",
+            {.script = "addGroup EOF", .status = "Cancelled. A group cannot be named EOF."});
     addCase("Add Group refuses a backslash",
-            {.script = "addGroup a\\b", .status = "Cancelled. A group name cannot hold any of \\ / : * ? \" < > |."});
+            {.script = "addGroup a\\b",
+             .status = "Cancelled. A group name cannot hold any of \\ / : * ? \" < > |."});
     addCase("Add Group refuses a slash",
-            {.script = "addGroup ../x", .status = "Cancelled. A group name cannot hold any of \\ / : * ? \" < > |."});
+            {.script = "addGroup ../x",
+             .status = "Cancelled. A group name cannot hold any of \\ / : * ? \" < > |."});
     addCase("Add Group refuses a control character",
-            {.script = "addGroup a\tb", .status = "Cancelled. A group name cannot hold control characters."});
+            {.script = "addGroup a\tb",
+             .status = "Cancelled. A group name cannot hold control characters."});
     addCase("Add Group refuses the name of the program's own files",
-            {.script = "addGroup Groups", .status = "Cancelled. The group name is taken by one of the program's own files."});
+            {.script = "addGroup Groups",
+             .status = "Cancelled. The group name is taken by one of the program's own files."});
     addCase("Add Group refuses a name too long for a file name",
-            {.script = "addGroup 0123456789012345678901234567890123456789012345678901234567890123456789"
-                       "0123456789012345678901234567890123456789012345678901234567890123456789"
-                       "0123456789012345678901234567890123456789012345678901234567890123456789"
-                       "0123456789012345678901234567890123456",
+            {.script =
+                 "addGroup 0123456789012345678901234567890123456789012345678901234567890123456789"
+                 "0123456789012345678901234567890123456789012345678901234567890123456789"
+                 "0123456789012345678901234567890123456789012345678901234567890123456789"
+                 "0123456789012345678901234567890123456",
              .status = "Cancelled. The group name is too long for a file name."});
     addCase("Del Group without a highlighted row asks nothing",
             {.script = "delGroup yes", .status = "Highlight a Group Then Click Delete."});
@@ -492,7 +511,8 @@ void TestTargetLists::groupCommands_data()
              .questions = "Delete Office?"});
     addCase("Del Group of a hand-edited name that cannot be a file name forms no path",
             {.script = "write groups.ini=../Lab,Office,Spare,EOF; fill; hl 0; delGroup yes",
-             .status = "Cannot Use Group : ../Lab. A group name cannot hold any of \\ / : * ? \" < > |.",
+             .status =
+                 "Cannot Use Group : ../Lab. A group name cannot hold any of \\ / : * ? \" < > |.",
              .rows = "*../Lab|Office|*Spare",
              .highlight = 0,
              .state = "G1",
@@ -504,8 +524,12 @@ void TestTargetLists::groupCommands_data()
              .state = "P0",
              .viewMode = 2,
              .group = "Lab"});
-    addCase("View Group of an empty group shows an empty list",
-            {.script = "hl 1; view", .status = "Viewing Group : Office", .rows = "", .state = "P0", .viewMode = 2, .group = "Office"});
+    addCase("View Group of an empty group shows an empty list", {.script = "hl 1; view",
+                                                                 .status = "Viewing Group : Office",
+                                                                 .rows = "",
+                                                                 .state = "P0",
+                                                                 .viewMode = 2,
+                                                                 .group = "Office"});
     addCase("View Group without a highlighted row turns Move Up and Down off only",
             {.script = "hl 0; select -1; view",
              .status = "Highlight a Group Then Click View.",
@@ -518,13 +542,14 @@ void TestTargetLists::groupCommands_data()
              .state = "P1",
              .viewMode = 2,
              .group = "Lab"});
-    addCase("View Group of a hand-edited name that cannot be a file name forms no path",
-            {.script = "write groups.ini=Lab,Office,..\\x,EOF; fill; hl 2; view",
-             .status = "Cannot Use Group : ..\\x. A group name cannot hold any of \\ / : * ? \" < > |.",
-             .rows = "*Lab|Office|*..\\x",
-             .highlight = 2,
-             .state = "AddGroup DelGroup ViewGroup",
-             .changes = "groups.ini=Lab,Office,..\\x,EOF"});
+    addCase(
+        "View Group of a hand-edited name that cannot be a file name forms no path",
+        {.script = "write groups.ini=Lab,Office,..\\x,EOF; fill; hl 2; view",
+         .status = "Cannot Use Group : ..\\x. A group name cannot hold any of \\ / : * ? \" < > |.",
+         .rows = "*Lab|Office|*..\\x",
+         .highlight = 2,
+         .state = "AddGroup DelGroup ViewGroup",
+         .changes = "groups.ini=Lab,Office,..\\x,EOF"});
     addCase("View Group and Done lose unsaved ticks of the group view",
             {.script = "tick 1; hl 0; view; done", .status = "Ready.", .group = "Lab"});
     addCase("Group commands do nothing in the PC view",
@@ -541,45 +566,64 @@ void TestTargetLists::pcCommands_data()
 {
     columns();
     // Most cases start in the PC view of Lab.
-    const auto script = [](const char* rest) { return QStringLiteral("hl 0; view; ") + QString::fromUtf8(rest); };
+    const auto script = [](const char* rest) {
+        return QStringLiteral("hl 0; view; ") + QString::fromUtf8(rest);
+    };
     addCase("Add PC cancelled changes nothing, not even the status",
-            {.script = script("status X; addPc"), .status = "X", .rows = "ws-1|*ws-2|ws-3", .state = "P0", .viewMode = 2, .group = "Lab"});
-    addCase("Add PC appends the PC unticked and saves the ticks shown",
-            {.script = script("hl 0; tick 0; addPc ws-4"),
-             .status = "PC Added : ws-4",
-             .rows = "*ws-1|*ws-2|ws-3|ws-4",
-             .highlight = 0,
-             .state = "P1",
-             .viewMode = 2,
-             .group = "Lab",
-             .changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=checked,checked,unchecked,unchecked"});
-    addCase("Add PC to a new group replaces its EOF state line",
-            {.script = "addGroup Net; hl 3; view; addPc pc.lab-1",
-             .status = "PC Added : pc.lab-1",
-             .rows = "pc.lab-1",
+            {.script = script("status X; addPc"),
+             .status = "X",
+             .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
              .viewMode = 2,
-             .group = "Net",
-             .changes = "groups.ini=Lab,Office,Spare,Net,EOF;Net.ini=pc.lab-1,EOF;Netconfig.ini=unchecked"});
+             .group = "Lab"});
+    addCase(
+        "Add PC appends the PC unticked and saves the ticks shown",
+        {.script = script("hl 0; tick 0; addPc ws-4"),
+         .status = "PC Added : ws-4",
+         .rows = "*ws-1|*ws-2|ws-3|ws-4",
+         .highlight = 0,
+         .state = "P1",
+         .viewMode = 2,
+         .group = "Lab",
+         .changes =
+             "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=checked,checked,unchecked,unchecked"});
+    addCase(
+        "Add PC to a new group replaces its EOF state line",
+        {.script = "addGroup Net; hl 3; view; addPc pc.lab-1",
+         .status = "PC Added : pc.lab-1",
+         .rows = "pc.lab-1",
+         .state = "P0",
+         .viewMode = 2,
+         .group = "Net",
+         .changes =
+             "groups.ini=Lab,Office,Spare,Net,EOF;Net.ini=pc.lab-1,EOF;Netconfig.ini=unchecked"});
     addCase("Add PC refuses a name that differs only in case",
-            {.script = script("addPc WS-2"), .status = "Cancelled. PC Already Exists.", .rows = "ws-1|*ws-2|ws-3", .state = "P0", .viewMode = 2, .group = "Lab"});
+            {.script = script("addPc WS-2"),
+             .status = "Cancelled. PC Already Exists.",
+             .rows = "ws-1|*ws-2|ws-3",
+             .state = "P0",
+             .viewMode = 2,
+             .group = "Lab"});
     const QList<std::pair<const char*, const char*>> refused = {
         {"EOF", "Cancelled. A PC cannot be named EOF."},
         {"ws 4", "Cancelled. A PC name cannot hold a blank, a tab or a double quote."},
         {"ws\t4", "Cancelled. A PC name cannot hold a blank, a tab or a double quote."},
         {"ws\"4", "Cancelled. A PC name cannot hold a blank, a tab or a double quote."},
         {"-oProxyCommand=x", "Cancelled. PC name starts with '-'."},
-        {"wü-4", "Cancelled. PC name holds a character other than letters, digits, '.', '-', '_' and ':'."},
-        {"ws/4", "Cancelled. PC name holds a character other than letters, digits, '.', '-', '_' and ':'."},
+        {"wü-4",
+         "Cancelled. PC name holds a character other than letters, digits, '.', '-', '_' and ':'."},
+        {"ws/4",
+         "Cancelled. PC name holds a character other than letters, digits, '.', '-', '_' and ':'."},
     };
     for (const auto& [typed, why] : refused) {
         const QByteArray name = QByteArray("Add PC refuses ") + typed;
-        addCase(name.constData(), {.script = script("addPc ") + QString::fromUtf8(typed).replace("\\t", "\t"),
-                                   .status = why,
-                                   .rows = "ws-1|*ws-2|ws-3",
-                                   .state = "P0",
-                                   .viewMode = 2,
-                                   .group = "Lab"});
+        addCase(name.constData(),
+                {.script = script("addPc ") + QString::fromUtf8(typed).replace("\\t", "\t"),
+                 .status = why,
+                 .rows = "ws-1|*ws-2|ws-3",
+                 .state = "P0",
+                 .viewMode = 2,
+                 .group = "Lab"});
     }
     addCase("Add PC refuses a name longer than the shutdown tool takes",
             {.script = script("addPc ") + QString(256, u'w'),
@@ -589,16 +633,20 @@ void TestTargetLists::pcCommands_data()
              .viewMode = 2,
              .group = "Lab"});
     addCase("Del PC without a highlighted row asks nothing",
-            {.script = script("delPc yes"), .status = "Highlight a PC Then Click Delete.", .rows = "ws-1|*ws-2|ws-3", .state = "P0", .viewMode = 2, .group = "Lab"});
-    addCase("Del PC answered No changes nothing",
-            {.script = script("hl 1; delPc no"),
-             .status = "Delete Cancelled.",
+            {.script = script("delPc yes"),
+             .status = "Highlight a PC Then Click Delete.",
              .rows = "ws-1|*ws-2|ws-3",
-             .highlight = 1,
-             .state = "P1",
+             .state = "P0",
              .viewMode = 2,
-             .group = "Lab",
-             .questions = "Delete ws-2?"});
+             .group = "Lab"});
+    addCase("Del PC answered No changes nothing", {.script = script("hl 1; delPc no"),
+                                                   .status = "Delete Cancelled.",
+                                                   .rows = "ws-1|*ws-2|ws-3",
+                                                   .highlight = 1,
+                                                   .state = "P1",
+                                                   .viewMode = 2,
+                                                   .group = "Lab",
+                                                   .questions = "Delete ws-2?"});
     addCase("Del PC question closed without an answer counts as No",
             {.script = script("hl 1; delPc neither"),
              .status = "Delete Cancelled.",
@@ -637,15 +685,17 @@ void TestTargetLists::pcCommands_data()
              .questions = "Delete ws-1?"});
     addCase("Done returns to the stored group view and keeps the group's name",
             {.script = script("hl 1; tick 1; checkAll; done"), .status = "Ready.", .group = "Lab"});
-    addCase("Done loses unsaved PC ticks",
-            {.script = script("tick 0; done; hl 0; view"),
-             .status = "Viewing Group : Lab",
-             .rows = "ws-1|*ws-2|ws-3",
-             .state = "P0",
-             .viewMode = 2,
-             .group = "Lab"});
+    addCase("Done loses unsaved PC ticks", {.script = script("tick 0; done; hl 0; view"),
+                                            .status = "Viewing Group : Lab",
+                                            .rows = "ws-1|*ws-2|ws-3",
+                                            .state = "P0",
+                                            .viewMode = 2,
+                                            .group = "Lab"});
     addCase("PC commands do nothing in the group view",
-            {.script = "hl 0; status X; addPc ws-4; delPc yes", .status = "X", .highlight = 0, .state = "G1"});
+            {.script = "hl 0; status X; addPc ws-4; delPc yes",
+             .status = "X",
+             .highlight = 0,
+             .state = "G1"});
 }
 
 void TestTargetLists::namesAndTicksStayPaired_data()
@@ -659,7 +709,8 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .state = "P1",
              .viewMode = 2,
              .group = "Lab",
-             .changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,unchecked,unchecked"});
+             .changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,unchecked,"
+                        "unchecked"});
     addCase("Del PC after Move Up writes the ticks in the file's order",
             {.script = "hl 0; view; hl 1; up; hl 2; delPc yes",
              .status = "PC Deleted : ws-3",
@@ -676,16 +727,19 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .changes = "groups.ini=Lab,Office,EOF;Spare.ini=<gone>;Spareconfig.ini=<gone>;"
                         "groupsconfig.ini=checked,unchecked",
              .questions = "Delete Spare?"});
-    addCase("a name listed twice takes its rows' ticks in turn",
-            {.script = "write Lab.ini=ws-1,ws-2,ws-1,EOF; write Labconfig.ini=checked,unchecked,unchecked; "
-                       "hl 0; view; hl 2; up; addPc ws-4",
-             .status = "PC Added : ws-4",
-             .rows = "*ws-1|ws-1|ws-2|ws-4",
-             .highlight = 1,
-             .state = "P1",
-             .viewMode = 2,
-             .group = "Lab",
-             .changes = "Lab.ini=ws-1,ws-2,ws-1,ws-4,EOF;Labconfig.ini=checked,unchecked,unchecked,unchecked"});
+    addCase(
+        "a name listed twice takes its rows' ticks in turn",
+        {.script =
+             "write Lab.ini=ws-1,ws-2,ws-1,EOF; write Labconfig.ini=checked,unchecked,unchecked; "
+             "hl 0; view; hl 2; up; addPc ws-4",
+         .status = "PC Added : ws-4",
+         .rows = "*ws-1|ws-1|ws-2|ws-4",
+         .highlight = 1,
+         .state = "P1",
+         .viewMode = 2,
+         .group = "Lab",
+         .changes = "Lab.ini=ws-1,ws-2,ws-1,ws-4,EOF;Labconfig.ini=checked,unchecked,unchecked,"
+                    "unchecked"});
     addCase("a name of the file without a row is written unticked",
             {.script = "hl 0; view; checkAll; write Lab.ini=ws-0,ws-1,ws-2,ws-3,EOF; addPc ws-4",
              .status = "PC Added : ws-4",
@@ -693,7 +747,8 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .state = "P0",
              .viewMode = 2,
              .group = "Lab",
-             .changes = "Lab.ini=ws-0,ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,checked,checked,unchecked"});
+             .changes = "Lab.ini=ws-0,ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,"
+                        "checked,checked,unchecked"});
 }
 
 void TestTargetLists::fileErrors_data()
@@ -711,7 +766,9 @@ void TestTargetLists::fileErrors_data()
         return c;
     };
     addCase("Add Group without the group list changes nothing",
-            {.script = "rm groups.ini; addGroup Net", .changes = "groups.ini=<gone>", .error = "File not found"});
+            {.script = "rm groups.ini; addGroup Net",
+             .changes = "groups.ini=<gone>",
+             .error = "File not found"});
     addCase("Add Group with a read-only group list changes nothing",
             {.script = "ro groups.ini; addGroup Net", .error = "File access denied"});
     addCase("Add Group stops at the new group's read-only check-mark file",
@@ -764,11 +821,14 @@ void TestTargetLists::fileErrors_data()
              .error = "File not found"});
     Case c = labView;
     c.changes = "Lab.ini=<gone>";
-    addCase("Add PC without the group's list file changes nothing", inLab("rm Lab.ini; addPc ws-4", c));
-    addCase("Del PC reads the list file first, also without a highlight", inLab("rm Lab.ini; delPc yes", c));
+    addCase("Add PC without the group's list file changes nothing",
+            inLab("rm Lab.ini; addPc ws-4", c));
+    addCase("Del PC reads the list file first, also without a highlight",
+            inLab("rm Lab.ini; delPc yes", c));
     c = labView;
     c.changes = "groupsconfig.ini=<gone>";
-    addCase("Done without the group check marks leaves the PC view", inLab("rm groupsconfig.ini; done", c));
+    addCase("Done without the group check marks leaves the PC view",
+            inLab("rm groupsconfig.ini; done", c));
     c = labView;
     c.rows = "ws-1|*ws-2|ws-3|ws-4";
     c.changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF";
@@ -781,7 +841,8 @@ void TestTargetLists::fileErrors_data()
     c.changes = "Lab.ini=ws-1,ws-3,EOF";
     c.error = "File access denied";
     c.questions = "Delete ws-2?";
-    addCase("Del PC stops at a read-only check-mark file", inLab("ro Labconfig.ini; hl 1; delPc yes", c));
+    addCase("Del PC stops at a read-only check-mark file",
+            inLab("ro Labconfig.ini; hl 1; delPc yes", c));
     addCase("Save Config stops at a read-only check-mark file",
             {.script = "ro groupsconfig.ini; hl 0; down; save",
              .status = "Ready.",
@@ -791,18 +852,22 @@ void TestTargetLists::fileErrors_data()
              .changes = "groups.ini=Office,Lab,Spare,EOF",
              .error = "File access denied"});
     addCase("filling without the group check marks leaves the list",
-            {.script = "rows x; rm groupsconfig.ini; fill", .rows = "x", .changes = "groupsconfig.ini=<gone>", .error = "File not found"});
+            {.script = "rows x; rm groupsconfig.ini; fill",
+             .rows = "x",
+             .changes = "groupsconfig.ini=<gone>",
+             .error = "File not found"});
     // Without the data folder every file step fails the same way.
-    for (const char* script : {"nodata; addGroup Net", "hl 0; nodata; delGroup yes", "hl 0; nodata; view",
-                               "nodata; save", "nodata; fill"}) {
+    for (const char* script : {"nodata; addGroup Net", "hl 0; nodata; delGroup yes",
+                               "hl 0; nodata; view", "nodata; save", "nodata; fill"}) {
         const bool clicked = QByteArray(script).startsWith("hl");
         addCase((QByteArray("no data folder: ") + script).constData(),
                 {.script = script,
                  .status = clicked ? "Ready." : "Before.",
                  .highlight = clicked ? 0 : -1,
-                 .state = clicked && QByteArray(script).endsWith("view") ? "AddGroup DelGroup ViewGroup"
-                          : clicked                                     ? "G1"
-                                                                        : "G0",
+                 .state = clicked && QByteArray(script).endsWith("view")
+                              ? "AddGroup DelGroup ViewGroup"
+                          : clicked ? "G1"
+                                    : "G0",
                  .error = "Invalid filename"});
     }
     c = labView;
@@ -813,7 +878,8 @@ void TestTargetLists::fileErrors_data()
             d.highlight = 1;
             d.state = "P1";
         }
-        addCase((QByteArray("no data folder in the PC view: ") + script).constData(), inLab(script, d));
+        addCase((QByteArray("no data folder in the PC view: ") + script).constData(),
+                inLab(script, d));
     }
 }
 
