@@ -272,7 +272,10 @@ void TargetLists::delGroup()
     }
     m_host.setStatus(QStringLiteral("Group Deleted : ") + name);
     setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown}, false);
+    // A list widget moves its highlight to a neighbour; the row commands are
+    // off now, so no row may look highlighted.
     list.remove(h);
+    list.setHighlighted(-1);
     const QStringList kept = without(groups, name);
     LineFile::writeListFile(DataPaths::groupList(), kept);
     LineFile::deleteFile(DataPaths::pcList(name));
@@ -356,6 +359,7 @@ void TargetLists::delPc()
     }
     m_host.setStatus(QStringLiteral("PC Deleted : ") + name);
     list.remove(h);
+    list.setHighlighted(-1);
     setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
     const QStringList kept = without(pcs, name);
     LineFile::writeListFile(DataPaths::pcList(m_currentGroup), kept);

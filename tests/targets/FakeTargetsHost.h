@@ -18,10 +18,9 @@ public:
     void remove(int row) override
     {
         m_rows.removeAt(row);
-        // The list widget drops the highlight with the highlighted row.
-        if (m_highlighted == row)
-            m_highlighted = -1;
-        else if (m_highlighted > row)
+        // As a list widget does: the highlight of a removed row passes to the
+        // row that takes its place, or to the new last row.
+        if (m_highlighted > row || m_highlighted >= count())
             --m_highlighted;
     }
     void setRows(const QList<Row>& rows) override
