@@ -38,7 +38,7 @@ QString groupFileNameProblem(const QString& group)
     if (group.isEmpty())
         return QStringLiteral("a group needs a name");
     for (const QChar c : group) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return QStringLiteral("a group name cannot hold control characters");
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             return QStringLiteral("a group name cannot hold any of \\ / : * ? \" < > |");
@@ -47,11 +47,13 @@ QString groupFileNameProblem(const QString& group)
         return QStringLiteral("a group name cannot hold bytes that are not text");
     if (group == u"." || group == u"..")
         return QStringLiteral("a group name cannot be . or ..");
-    // Such a group's files would be the group list or a settings file.
-    for (const char* own : {"groups", "groupsconfig", "halvern", "options", "timer"})
-        if (group == QLatin1String(own))
-            return QStringLiteral(
-                "a group name cannot be the name of one of the program's own files");
+    // These groups' files would be the data folder's own files; compared
+    // without case, as a file system that ignores case would.
+    const QString folded = group.toCaseFolded();
+    for (const char* own : {"groups", "groupsconfig", "halvern", "options", "timer", "poweroff"}) {
+        if (folded == QLatin1String(own))
+            return QStringLiteral("the group name is taken by one of the program's own files");
+    }
     if (LocalText::encode(group).size() + qsizetype(sizeof("config.ini") - 1) > kMaxFileNameBytes)
         return QStringLiteral("the group name is too long for a file name");
     return {};

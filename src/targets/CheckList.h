@@ -17,6 +17,15 @@ public:
     virtual void setHighlighted(int row) = 0; // -1: none
     virtual void append(const QString& text) = 0; // unticked, highlight unchanged
     virtual void remove(int row) = 0;
+    // Moves the row at from to position to, with its tick; the rows between
+    // shift by one. The caller sets the highlight afterwards. The fallback
+    // rebuilds the list; a widget can do it in place.
+    virtual void move(int from, int to)
+    {
+        QList<Row> all = rows();
+        all.move(from, to);
+        setRows(all);
+    }
     // Replaces every row at once (filling a view, sorting); drops the highlight.
     virtual void setRows(const QList<Row>& rows) = 0;
     virtual QList<Row> rows() const = 0;

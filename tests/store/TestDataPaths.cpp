@@ -74,6 +74,8 @@ void TestDataPaths::refusedGroupNames_data()
     QTest::newRow("the name of the main settings") << "halvern";
     QTest::newRow("the name of the options") << "options";
     QTest::newRow("the name of the set time") << "timer";
+    QTest::newRow("the name of the shutdown tool's settings") << "poweroff";
+    QTest::newRow("a program file's name in other case") << "Halvern";
 }
 
 // A refused name has a reason and forms no path at all.

@@ -1,0 +1,381 @@
+// The target list commands. File steps go through the store and throw IoError
+// at the step that fails; what was done before it stays done.
+#include "TargetLists.h"
+
+#include "DataPaths.h"
+#include "InputChecks.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready.");
+const QString kViewing = QStringLiteral("Viewing Group : ");
+
+// The user's words for a reason given in lower case: a sentence of its own.
+QString sentence(const QString& reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    return reason.front().toUpper() + reason.mid(1) + u'.';
+}
+
+// PC names are the same when equal after "A" to "Z" became "a" to "z": the
+// shutdown tool's names are ASCII, and nothing else is folded.
+QString foldAscii(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+QStringList namesOf(const QList<Row>& rows)
+{
+    QStringList names;
+    names.reserve(rows.size());
+    for (const Row& row : rows)
+        names.append(row.name);
+    return names;
+}
+
+QStringList without(const QStringList& names, const QString& name)
+{
+    QStringList kept;
+    kept.reserve(names.size());
+    for (const QString& n : names) {
+        if (n != name)
+            kept.append(n);
+    }
+    return kept;
+}
+
+// Why a typed PC name is refused, as a status text, or empty.
+QString pcNameRefusal(const QString& name)
+{
+    if (name == kEofLine)
+        return QStringLiteral("Cancelled. A PC cannot be named EOF.");
+    if (name.contains(u' ') || name.contains(u'\t') || name.contains(u'"'))
+        return QStringLiteral("Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
+    const std::string problem = poweroff::hostProblem(name.toStdString());
+    if (!problem.empty())
+        return QStringLiteral("Cancelled. ") + sentence(QString::fromStdString(problem));
+    return {};
+}
+
+// The status text for a group name that would clash with a listed one, or empty.
+QString groupNameRefusal(const QString& name, const QStringList& groups)
+{
+    // A group's files are its name with ".ini" and "config.ini": a name equal
+    // to another's followed by "config" would share a file with it. Compared
+    // without case, as a file system that ignores case would.
+    const QString folded = name.toCaseFolded();
+    const QString suffix = QStringLiteral("config");
+    for (const QString& group : groups) {
+        const QString other = group.toCaseFolded();
+        if (other == folded)
+            return QStringLiteral("Cancelled. Group Already Exists.");
+        if (folded == other + suffix || other == folded + suffix)
+            return QStringLiteral("Cancelled. The files of group ") + name +
+                   QStringLiteral(" would be those of group ") + group + u'.';
+    }
+    return {};
+}
+
+// The status text for a listed group whose files cannot be named, or empty.
+QString unusableGroup(const QString& name)
+{
+    const QString problem = DataPaths::groupFileNameProblem(name);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Cannot Use Group : ") + name + QStringLiteral(". ") + sentence(problem);
+}
+
+} // namespace
+
+void TargetLists::setEnabled(std::initializer_list<Command> commands, bool enabled)
+{
+    for (const Command command : commands)
+        m_host.setCommandEnabled(command, enabled);
+}
+
+void TargetLists::setInitialAvailability()
+{
+    setEnabled({Command::AddGroup}, true);
+    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc,
+                Command::Done, Command::MoveUp, Command::MoveDown},
+               false);
+}
+
+void TargetLists::fillGroupView()
+{
+    m_host.list().setRows(LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks()));
+}
+
+void TargetLists::saveShown()
+{
+    const QList<Row> rows = m_host.list().rows();
+    const bool groups = m_viewMode == 1;
+    LineFile::writeListFile(groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup),
+                            namesOf(rows));
+    LineFile::writeCheckStateFile(
+        groups ? DataPaths::groupChecks() : DataPaths::pcChecks(m_currentGroup), rows);
+}
+
+void TargetLists::click()
+{
+    if (m_viewMode == 1)
+        setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown},
+                   true);
+    m_host.setStatus(kReady);
+    if (m_viewMode == 2) {
+        setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, true);
+        m_host.setStatus(kViewing + m_currentGroup);
+    }
+}
+
+void TargetLists::checkAll()
+{
+    CheckList& list = m_host.list();
+    for (int row = 0, n = list.count(); row < n; ++row)
+        list.setTicked(row, true);
+}
+
+void TargetLists::uncheckAll()
+{
+    CheckList& list = m_host.list();
+    for (int row = 0, n = list.count(); row < n; ++row)
+        list.setTicked(row, false);
+}
+
+void TargetLists::sort()
+{
+    CheckList& list = m_host.list();
+    const int highlighted = list.highlighted();
+    QList<Row> rows = list.rows();
+    // Alphabetical in the user's language, letter case ignored (é beside e,
+    // not after z). Texts equal but for case keep their order, so the same
+    // list always sorts the same way.
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const Row& a, const Row& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    list.setRows(rows);
+    list.setHighlighted(highlighted);
+}
+
+void TargetLists::moveUp()
+{
+    CheckList& list = m_host.list();
+    const int h = list.highlighted();
+    if (h <= 0 || h >= list.count())
+        return;
+    list.move(h - 1, h);
+    list.setHighlighted(h - 1);
+}
+
+void TargetLists::moveDown()
+{
+    CheckList& list = m_host.list();
+    const int h = list.highlighted();
+    if (h < 0 || h + 1 >= list.count())
+        return;
+    list.move(h + 1, h);
+    list.setHighlighted(h + 1);
+}
+
+QList<bool> TargetLists::ticksInFileOrder(const QStringList& names) const
+{
+    // A name that occurs more than once takes the ticks of its rows in turn; a
+    // name without a row is unticked.
+    const QList<Row> rows = m_host.list().rows();
+    QHash<QString, QList<bool>> ticksOf;
+    ticksOf.reserve(rows.size());
+    for (const Row& row : rows)
+        ticksOf[row.name].append(row.ticked);
+    QHash<QString, qsizetype> used;
+    QList<bool> ticks;
+    ticks.reserve(names.size());
+    for (const QString& name : names) {
+        const auto found = ticksOf.constFind(name);
+        qsizetype& next = used[name];
+        ticks.append(found != ticksOf.constEnd() && next < found->size() && found->at(next));
+        ++next;
+    }
+    return ticks;
+}
+
+void TargetLists::addGroup()
+{
+    if (m_viewMode != 1)
+        return;
+    const QString name =
+        m_host.askText(QStringLiteral("Add New Group"), QStringLiteral("Enter Group Name :"));
+    if (name.isEmpty())
+        return;
+    if (name == kEofLine) {
+        m_host.setStatus(QStringLiteral("Cancelled. A group cannot be named EOF."));
+        return;
+    }
+    if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty()) {
+        m_host.setStatus(QStringLiteral("Cancelled. ") + sentence(problem));
+        return;
+    }
+    CheckList& list = m_host.list();
+    if (const QString refusal = groupNameRefusal(name, namesOf(list.rows())); !refusal.isEmpty()) {
+        m_host.setStatus(refusal);
+        return;
+    }
+    QStringList groups = LineFile::readListFile(DataPaths::groupList());
+    // The file decides whose files exist, also when it changed since the list
+    // was filled.
+    if (const QString refusal = groupNameRefusal(name, groups); !refusal.isEmpty()) {
+        m_host.setStatus(refusal);
+        return;
+    }
+    groups.append(name);
+    LineFile::writeListFile(DataPaths::groupList(), groups);
+    list.append(name);
+    m_host.setStatus(QStringLiteral("Group Added : ") + name);
+    // A state file of one line that is not "checked": the empty group's first
+    // PC, once added, reads as unticked.
+    LineFile::writeLines(DataPaths::pcChecks(name), {kEofLine});
+    LineFile::writeListFile(DataPaths::pcList(name), {});
+}
+
+void TargetLists::delGroup()
+{
+    if (m_viewMode != 1)
+        return;
+    const QStringList groups = LineFile::readListFile(DataPaths::groupList());
+    CheckList& list = m_host.list();
+    const int h = list.highlighted();
+    if (h < 0 || h >= groups.size() || h >= list.count()) {
+        m_host.setStatus(QStringLiteral("Highlight a Group Then Click Delete."));
+        return;
+    }
+    const QString name = list.text(h);
+    if (const QString unusable = unusableGroup(name); !unusable.isEmpty()) {
+        m_host.setStatus(unusable);
+        return;
+    }
+    if (m_host.askYesNo(QStringLiteral("Delete ") + name + u'?') != Answer::Yes) {
+        m_host.setStatus(QStringLiteral("Delete Cancelled."));
+        return;
+    }
+    m_host.setStatus(QStringLiteral("Group Deleted : ") + name);
+    setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown}, false);
+    // A list widget moves its highlight to a neighbour; the row commands are
+    // off now, so no row may look highlighted.
+    list.remove(h);
+    list.setHighlighted(-1);
+    const QStringList kept = without(groups, name);
+    LineFile::writeListFile(DataPaths::groupList(), kept);
+    LineFile::deleteFile(DataPaths::pcList(name));
+    LineFile::deleteFile(DataPaths::pcChecks(name));
+    LineFile::writeCheckStateFile(DataPaths::groupChecks(), ticksInFileOrder(kept));
+}
+
+void TargetLists::viewGroup()
+{
+    if (m_viewMode != 1)
+        return;
+    setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
+    const qsizetype groups = LineFile::readListFile(DataPaths::groupList()).size();
+    CheckList& list = m_host.list();
+    const int h = list.highlighted();
+    if (h < 0 || h >= groups || h >= list.count()) {
+        m_host.setStatus(QStringLiteral("Highlight a Group Then Click View."));
+        return;
+    }
+    const QString name = list.text(h);
+    if (const QString unusable = unusableGroup(name); !unusable.isEmpty()) {
+        m_host.setStatus(unusable);
+        return;
+    }
+    // Both files are read before anything on screen changes, so a missing one
+    // leaves the group view as it was.
+    QList<Row> rows = LineFile::readRows(DataPaths::pcList(name), DataPaths::pcChecks(name));
+    m_host.setStatus(kViewing + name);
+    setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::MoveUp,
+                Command::MoveDown},
+               false);
+    setEnabled({Command::AddPc, Command::Done}, true);
+    list.setRows(rows);
+    m_currentGroup = name;
+    m_viewMode = 2;
+}
+
+void TargetLists::addPc()
+{
+    if (m_viewMode != 2)
+        return;
+    const QString name =
+        m_host.askText(QStringLiteral("Add New PC"), QStringLiteral("Enter PC Name :"));
+    if (name.isEmpty())
+        return;
+    if (const QString refusal = pcNameRefusal(name); !refusal.isEmpty()) {
+        m_host.setStatus(refusal);
+        return;
+    }
+    CheckList& list = m_host.list();
+    const QString folded = foldAscii(name);
+    for (int row = 0, n = list.count(); row < n; ++row) {
+        if (foldAscii(list.text(row)) == folded) {
+            m_host.setStatus(QStringLiteral("Cancelled. PC Already Exists."));
+            return;
+        }
+    }
+    QStringList pcs = LineFile::readListFile(DataPaths::pcList(m_currentGroup));
+    pcs.append(name);
+    LineFile::writeListFile(DataPaths::pcList(m_currentGroup), pcs);
+    list.append(name);
+    LineFile::writeCheckStateFile(DataPaths::pcChecks(m_currentGroup), ticksInFileOrder(pcs));
+    m_host.setStatus(QStringLiteral("PC Added : ") + name);
+}
+
+void TargetLists::delPc()
+{
+    if (m_viewMode != 2)
+        return;
+    const QStringList pcs = LineFile::readListFile(DataPaths::pcList(m_currentGroup));
+    CheckList& list = m_host.list();
+    const int h = list.highlighted();
+    if (h < 0 || h >= pcs.size() || h >= list.count()) {
+        m_host.setStatus(QStringLiteral("Highlight a PC Then Click Delete."));
+        return;
+    }
+    const QString name = list.text(h);
+    if (m_host.askYesNo(QStringLiteral("Delete ") + name + u'?') != Answer::Yes) {
+        m_host.setStatus(QStringLiteral("Delete Cancelled."));
+        return;
+    }
+    m_host.setStatus(QStringLiteral("PC Deleted : ") + name);
+    list.remove(h);
+    list.setHighlighted(-1);
+    setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
+    const QStringList kept = without(pcs, name);
+    LineFile::writeListFile(DataPaths::pcList(m_currentGroup), kept);
+    LineFile::writeCheckStateFile(DataPaths::pcChecks(m_currentGroup), ticksInFileOrder(kept));
+}
+
+void TargetLists::done()
+{
+    // Both files are read before anything on screen changes, so a missing one
+    // leaves the PC view as it was.
+    QList<Row> rows = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
+    m_host.setStatus(kReady);
+    setEnabled({Command::AddGroup}, true);
+    setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc,
+                Command::Done, Command::MoveUp, Command::MoveDown},
+               false);
+    m_host.list().setRows(rows);
+    m_viewMode = 1;
+}
