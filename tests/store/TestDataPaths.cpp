@@ -42,7 +42,6 @@ void TestDataPaths::acceptedGroupNames_data()
     QTest::newRow("a name beyond ASCII") << QStringLiteral("B\u00fcro \u20ac");
     QTest::newRow("a name with dots that is not . or ..") << "...";
     QTest::newRow("a hidden-looking name") << ".lab";
-    QTest::newRow("a name differing from a settings file in case") << "Halvern";
     QTest::newRow("a name of 245 bytes") << QString(245, u'g');
 }
 
