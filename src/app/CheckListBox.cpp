@@ -88,6 +88,12 @@ void CheckListBox::remove(int row)
     delete takeItem(row);
 }
 
+void CheckListBox::move(int from, int to)
+{
+    ProgramChange change(m_programChange);
+    insertItem(to, takeItem(from));
+}
+
 void CheckListBox::setRows(const QList<Row>& rows)
 {
     ProgramChange change(m_programChange);

@@ -20,6 +20,7 @@ public:
     void setHighlighted(int row) override;
     void append(const QString& text) override;
     void remove(int row) override;
+    void move(int from, int to) override;
     void setRows(const QList<Row>& rows) override;
     QList<Row> rows() const override;
 

@@ -10,6 +10,7 @@
 #include "ShutdownTool.h"
 #include "Skins.h"
 #include "TForm5.h"
+#include "TargetLists.h"
 #include "TrayLogic.h"
 
 #include <QAction>
@@ -46,9 +47,13 @@ QIcon imageListPicture(int index) { return QIcon(TrayLogic::imageListPath(index)
 
 } // namespace
 
-struct TForm1::Logic {};
+// The subsystems' logic, which reaches the screen through this window.
+struct TForm1::Logic {
+    explicit Logic(TForm1& window) : targets(window) {}
+    TargetLists targets;
+};
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<Logic>())
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<Logic>(*this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
@@ -290,9 +295,7 @@ void TForm1::bindCommands()
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
 
-    for (const Command command : {Command::DelGroup, Command::ViewGroup, Command::AddPc,
-                                  Command::DelPc, Command::Done, Command::MoveUp, Command::MoveDown})
-        setCommandEnabled(command, false);
+    m_logic->targets.setInitialAvailability();
 }
 
 void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
@@ -334,7 +337,7 @@ void TForm1::CheckListBox1Fill()
 
     bool listFilled = false;
     ErrorReport::run([this, &listFilled] {
-        m_checkListBox1->setRows(LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks()));
+        m_logic->targets.fillGroupView();
         listFilled = true;
     });
     if (!listFilled)
@@ -373,6 +376,7 @@ void TForm1::writeSwitches()
 void TForm1::Save1Click()
 {
     // The shown list first, then the switches.
+    m_logic->targets.saveShown();
     writeSwitches();
 }
 
@@ -455,8 +459,8 @@ void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 
 // Host operations ------------------------------------------------------------
 
-int TForm1::viewMode() const { return 1; }
-QString TForm1::currentGroup() const { return QString(); }
+int TForm1::viewMode() const { return m_logic->targets.viewMode(); }
+QString TForm1::currentGroup() const { return m_logic->targets.currentGroup(); }
 
 CheckList& TForm1::list() { return *m_checkListBox1; }
 
@@ -551,18 +555,18 @@ void TForm1::Timer5Timer()
         .perform();
 }
 
-void TForm1::Button4Click() {}
-void TForm1::SelectAll2Click() {}
-void TForm1::DeselectAll1Click() {}
-void TForm1::Sort1Click() {}
-void TForm1::MoveUp1Click() {}
-void TForm1::MoveDown1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Button3Click() {}
-void TForm1::SpeedButton4Click() {}
-void TForm1::SpeedButton5Click() {}
-void TForm1::SpeedButton6Click() {}
-void TForm1::SpeedButton7Click() {}
+void TForm1::Button4Click() { m_logic->targets.click(); }
+void TForm1::SelectAll2Click() { m_logic->targets.checkAll(); }
+void TForm1::DeselectAll1Click() { m_logic->targets.uncheckAll(); }
+void TForm1::Sort1Click() { m_logic->targets.sort(); }
+void TForm1::MoveUp1Click() { m_logic->targets.moveUp(); }
+void TForm1::MoveDown1Click() { m_logic->targets.moveDown(); }
+void TForm1::Button2Click() { m_logic->targets.addGroup(); }
+void TForm1::Button3Click() { m_logic->targets.delGroup(); }
+void TForm1::SpeedButton4Click() { m_logic->targets.viewGroup(); }
+void TForm1::SpeedButton5Click() { m_logic->targets.addPc(); }
+void TForm1::SpeedButton6Click() { m_logic->targets.delPc(); }
+void TForm1::SpeedButton7Click() { m_logic->targets.done(); }
 
 void TForm1::CheckBox3Click() { setClockWatchRunning(m_checkBox3->isChecked()); }
 
