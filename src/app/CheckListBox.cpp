@@ -25,10 +25,6 @@ CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
         if (!m_programChange)
             emit clickedOrTicked();
     });
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_programChange && row >= 0)
-            emit clickedOrTicked();
-    });
     connect(this, &QListWidget::itemChanged, this, [this] {
         if (!m_programChange)
             emit clickedOrTicked();
@@ -37,6 +33,16 @@ CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
         if (!m_programChange)
             emit doubleClicked();
     });
+}
+
+// Moving the highlight with the keyboard counts as a click; the list taking
+// the focus, which may make a row current, does not.
+void CheckListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (!m_programChange && currentRow() != before && highlighted() >= 0)
+        emit clickedOrTicked();
 }
 
 QListWidgetItem* CheckListBox::makeItem(const QString& text, bool ticked) const

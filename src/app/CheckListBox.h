@@ -30,6 +30,9 @@ signals:
     // The user double-clicked a row.
     void doubleClicked();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QListWidgetItem* makeItem(const QString& text, bool ticked) const;
     bool m_programChange = false;
