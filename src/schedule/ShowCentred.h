@@ -12,7 +12,8 @@ inline void showCentred(QWidget* dialog)
             dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
         }
         dialog->show();
+    } else {
+        dialog->raise();
     }
-    dialog->raise();
     dialog->activateWindow();
 }
