@@ -5,7 +5,10 @@
 #include "IoError.h"
 #include "SetTime.h"
 
-QDateTime ClockWatch::systemClock() { return QDateTime::currentDateTime(); }
+QDateTime ClockWatch::systemClock()
+{
+    return QDateTime::currentDateTime();
+}
 
 ClockWatch::ClockWatch(QObject* parent) : ClockWatch(&ClockWatch::systemClock, parent) {}
 
@@ -23,7 +26,10 @@ void ClockWatch::start()
     m_timer.start();
 }
 
-void ClockWatch::stop() { m_timer.stop(); }
+void ClockWatch::stop()
+{
+    m_timer.stop();
+}
 
 void ClockWatch::Timer1Timer()
 {

@@ -44,6 +44,28 @@ public:
     // round), so the two never start two runs.
     bool trayCheck(const QString& setTimeText);
 
+    // Stops the watch for its own lifetime and starts it again at the end when
+    // it ran, also when a failure ends the handler early (Open Set Timer with
+    // an unreadable data/timer.ini must not leave the timer off).
+    class Pause {
+    public:
+        explicit Pause(ClockWatch& watch) : m_watch(watch), m_ran(watch.isRunning())
+        {
+            m_watch.stop();
+        }
+        ~Pause()
+        {
+            if (m_ran)
+                m_watch.start();
+        }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        ClockWatch& m_watch;
+        bool m_ran;
+    };
+
     // Whether the last tick could not read data/timer.ini.
     bool failing() const { return m_failing; }
 

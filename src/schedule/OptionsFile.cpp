@@ -22,8 +22,14 @@ QStringList toLines(const Options& options)
             options.delayText, options.messageText};
 }
 
-Options read() { return fromLines(LineFile::readSettings(DataPaths::optionsIni(), 4)); }
+Options read()
+{
+    return fromLines(LineFile::readSettings(DataPaths::optionsIni(), 4));
+}
 
-void write(const Options& options) { LineFile::writeSettings(DataPaths::optionsIni(), toLines(options)); }
+void write(const Options& options)
+{
+    LineFile::writeSettings(DataPaths::optionsIni(), toLines(options));
+}
 
 } // namespace OptionsFile

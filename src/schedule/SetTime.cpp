@@ -9,7 +9,10 @@ namespace SetTime {
 
 namespace {
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 // Digits only, one or two of them.
 std::optional<int> smallNumber(QStringView text)
@@ -115,6 +118,9 @@ void writeTimerFile(const TimerFields& fields)
     LineFile::writeSettings(DataPaths::timerIni(), timerLines(fields));
 }
 
-QString readSetTimeLine() { return LineFile::readSettings(DataPaths::timerIni(), 1).value(0); }
+QString readSetTimeLine()
+{
+    return LineFile::readSettings(DataPaths::timerIni(), 1).value(0);
+}
 
 } // namespace SetTime

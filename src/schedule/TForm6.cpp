@@ -123,7 +123,10 @@ void TForm6::Open()
     setFields(SetTime::readTimerFile());
 }
 
-SetTime::TimerFields TForm6::fields() const { return {m_hour->text(), m_minute->text(), m_halfDay->text()}; }
+SetTime::TimerFields TForm6::fields() const
+{
+    return {m_hour->text(), m_minute->text(), m_halfDay->text()};
+}
 
 void TForm6::setFields(const SetTime::TimerFields& fields)
 {
@@ -132,14 +135,26 @@ void TForm6::setFields(const SetTime::TimerFields& fields)
     m_halfDay->setText(fields.halfDay);
 }
 
-void TForm6::SpinButton1UpClick() { m_hour->setText(SetTime::nextHour(m_hour->text())); }
-void TForm6::SpinButton1DownClick() { m_hour->setText(SetTime::previousHour(m_hour->text())); }
-void TForm6::SpinButton2UpClick() { m_minute->setText(SetTime::nextMinute(m_minute->text())); }
+void TForm6::SpinButton1UpClick()
+{
+    m_hour->setText(SetTime::nextHour(m_hour->text()));
+}
+void TForm6::SpinButton1DownClick()
+{
+    m_hour->setText(SetTime::previousHour(m_hour->text()));
+}
+void TForm6::SpinButton2UpClick()
+{
+    m_minute->setText(SetTime::nextMinute(m_minute->text()));
+}
 void TForm6::SpinButton2DownClick()
 {
     m_minute->setText(SetTime::previousMinute(m_minute->text()));
 }
-void TForm6::SpinButton3DownClick() { m_halfDay->setText(SetTime::toggledHalfDay(m_halfDay->text())); }
+void TForm6::SpinButton3DownClick()
+{
+    m_halfDay->setText(SetTime::toggledHalfDay(m_halfDay->text()));
+}
 
 void TForm6::SpeedButton1Click()
 {
@@ -147,10 +162,13 @@ void TForm6::SpeedButton1Click()
     hide();
 }
 
-void TForm6::SpeedButton2Click() { hide(); }
+void TForm6::SpeedButton2Click()
+{
+    hide();
+}
 
 void TForm6::setPicture(const QPixmap& picture)
 {
-    m_image->setPixmap(picture.scaled(m_image->contentsRect().size(), Qt::KeepAspectRatioByExpanding,
-                                      Qt::SmoothTransformation));
+    m_image->setPixmap(picture.scaled(m_image->contentsRect().size(),
+                                      Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
 }

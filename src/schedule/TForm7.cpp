@@ -41,8 +41,8 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     m_delayText->setReadOnly(true);
     m_delayText->setAlignment(Qt::AlignCenter);
     m_delayText->setFocusPolicy(Qt::NoFocus);
-    m_delayText->setFixedWidth(m_delayText->fontMetrics().horizontalAdvance(
-                                   QStringLiteral("999 min")) + 14);
+    m_delayText->setFixedWidth(
+        m_delayText->fontMetrics().horizontalAdvance(QStringLiteral("999 min")) + 14);
     QPalette white = m_delayText->palette();
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, Qt::black);
@@ -67,6 +67,8 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     m_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on: a tab character is no part of a message the tool takes.
+    m_memo->setTabChangesFocus(true);
     m_memo->setPlainText(QStringLiteral("Enter Message Text Here :") + QString(9, u'\n'));
     m_memo->setEnabled(false);
     auto* messageColumn = new QVBoxLayout(messageBox);
@@ -120,9 +122,15 @@ void TForm7::Open()
     replaceFirstMemoRow(options.messageText);
 }
 
-void TForm7::CheckBox1Click() { m_delayArrows->setEnabled(m_delayOn->isChecked()); }
+void TForm7::CheckBox1Click()
+{
+    m_delayArrows->setEnabled(m_delayOn->isChecked());
+}
 
-void TForm7::CheckBox2Click() { m_memo->setEnabled(m_messageOn->isChecked()); }
+void TForm7::CheckBox2Click()
+{
+    m_memo->setEnabled(m_messageOn->isChecked());
+}
 
 void TForm7::SpinButton1UpClick()
 {
@@ -140,8 +148,8 @@ void TForm7::SpeedButton1Click()
     if (options.messageOn) {
         // A message the tool refuses would stop every later run; it is not
         // saved.
-        const std::string problem = poweroff::messageProblem(
-            LocalText::encode(options.messageText).toStdString());
+        const std::string problem =
+            poweroff::messageProblem(LocalText::encode(options.messageText).toStdString());
         if (!problem.empty()) {
             QMessageBox::warning(
                 this, QGuiApplication::applicationDisplayName(),
@@ -155,7 +163,10 @@ void TForm7::SpeedButton1Click()
     hide();
 }
 
-void TForm7::SpeedButton2Click() { hide(); }
+void TForm7::SpeedButton2Click()
+{
+    hide();
+}
 
 Options TForm7::shownOptions() const
 {
@@ -184,7 +195,10 @@ QStringList TForm7::memoDisplayRows() const
     return rows;
 }
 
-QString TForm7::memoMessage() const { return memoDisplayRows().mid(0, kSavedRows).join(QString()); }
+QString TForm7::memoMessage() const
+{
+    return memoDisplayRows().mid(0, kSavedRows).join(QString());
+}
 
 void TForm7::replaceFirstMemoRow(const QString& text)
 {

@@ -20,9 +20,9 @@ public:
     // Throws IoError before anything is filled or shown.
     void Open();
 
-    void CheckBox1Click(); // the delay arrows follow CheckBox1
-    void CheckBox2Click(); // the message box follows CheckBox2
-    void SpinButton1UpClick();   // ConvertError for a delay text without a count
+    void CheckBox1Click();     // the delay arrows follow CheckBox1
+    void CheckBox2Click();     // the message box follows CheckBox2
+    void SpinButton1UpClick(); // ConvertError for a delay text without a count
     void SpinButton1DownClick();
     // OK: writes data/options.ini and hides; a message the shutdown tool would
     // refuse is not saved: a box says why and the dialog stays. Throws IoError.

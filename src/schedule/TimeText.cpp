@@ -138,9 +138,9 @@ QString LongTimeFormat::text(const QTime& time) const
     }
     const QString hourText = leadingZero ? QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'))
                                          : QString::number(hour);
-    const QString clock = hourText + separator +
-                          QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-                          separator + QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
+    const QString clock =
+        hourText + separator + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
+        separator + QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
     if (!twelveHour)
         return clock;
     const QString& designator = hourOfDay < 12 ? amText : pmText;
@@ -149,7 +149,10 @@ QString LongTimeFormat::text(const QTime& time) const
 
 namespace TimeText {
 
-QString longTimeText(const QTime& time) { return longTimeText(time, QLocale::system()); }
+QString longTimeText(const QTime& time)
+{
+    return longTimeText(time, QLocale::system());
+}
 
 QString longTimeText(const QTime& time, const QLocale& locale)
 {
@@ -161,7 +164,10 @@ QString shortDateText(const QDate& date, const QLocale& locale)
     return locale.toString(date, QLocale::ShortFormat);
 }
 
-QString dateTimeText(const QDateTime& moment) { return dateTimeText(moment, QLocale::system()); }
+QString dateTimeText(const QDateTime& moment)
+{
+    return dateTimeText(moment, QLocale::system());
+}
 
 QString dateTimeText(const QDateTime& moment, const QLocale& locale)
 {

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+
 class TestClockWatch : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +22,7 @@ private slots:
     void unreadableFileIsReportedOnceAndRecovers();
     void trayCheckOnlyWhileRunningAndNeverAddsASecondRun();
     void timerTickEmitsMatched();
+    void pauseRestartsOnlyAWatchThatRan();
 
 private:
     void setTime(const QByteArray& line) { DataFolder::write("data/timer.ini", line + "\r\n"); }
@@ -61,10 +64,10 @@ void TestClockWatch::tickMatches_data()
     const auto at = [](int h, int m, int s, int ms = 0) {
         return QDateTime(QDate(2026, 12, 18), QTime(h, m, s, ms));
     };
-    QTest::newRow("a tick within the set second") << QByteArray("9:05:00 AM") << at(9, 4, 59, 400)
-                                                  << at(9, 5, 0, 400) << true;
-    QTest::newRow("a tick a second early") << QByteArray("9:05:00 AM") << at(9, 4, 58, 400)
-                                           << at(9, 4, 59, 400) << false;
+    QTest::newRow("a tick within the set second")
+        << QByteArray("9:05:00 AM") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << true;
+    QTest::newRow("a tick a second early")
+        << QByteArray("9:05:00 AM") << at(9, 4, 58, 400) << at(9, 4, 59, 400) << false;
     QTest::newRow("a watch started within the set second fires at its first tick")
         << QByteArray("9:05:00 AM") << at(9, 5, 0, 400) << at(9, 5, 1, 400) << true;
     QTest::newRow("ticks after the set second have no match")
@@ -75,20 +78,20 @@ void TestClockWatch::tickMatches_data()
         << QByteArray("9:05:00 AM") << at(9, 4, 30) << at(9, 5, 20) << true;
     QTest::newRow("a long sleep does not start a run long after its time")
         << QByteArray("9:05:00 AM") << at(8, 0, 0) << at(9, 30, 0) << false;
-    QTest::newRow("PM set time in the afternoon") << QByteArray("12:59:00 PM") << at(12, 58, 59, 500)
-                                                  << at(12, 59, 0, 500) << true;
+    QTest::newRow("PM set time in the afternoon")
+        << QByteArray("12:59:00 PM") << at(12, 58, 59, 500) << at(12, 59, 0, 500) << true;
     QTest::newRow("AM set time does not match the afternoon")
         << QByteArray("9:05:00 AM") << at(21, 4, 59, 500) << at(21, 5, 0, 500) << false;
-    QTest::newRow("midnight is 12:00:00 AM") << QByteArray("12:00:00 AM")
-                                             << QDateTime(QDate(2026, 12, 17), QTime(23, 59, 59, 500))
-                                             << at(0, 0, 0, 500) << true;
+    QTest::newRow("midnight is 12:00:00 AM")
+        << QByteArray("12:00:00 AM") << QDateTime(QDate(2026, 12, 17), QTime(23, 59, 59, 500))
+        << at(0, 0, 0, 500) << true;
     QTest::newRow("a late tick across midnight")
         << QByteArray("11:59:59 PM") << QDateTime(QDate(2026, 12, 17), QTime(23, 59, 58, 500))
         << at(0, 0, 1, 500) << true;
-    QTest::newRow("an empty line never matches") << QByteArray("") << at(9, 4, 59, 400)
-                                                 << at(9, 5, 0, 400) << false;
-    QTest::newRow("a 24-hour text never matches") << QByteArray("09:05:00") << at(9, 4, 59, 400)
-                                                  << at(9, 5, 0, 400) << false;
+    QTest::newRow("an empty line never matches")
+        << QByteArray("") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << false;
+    QTest::newRow("a 24-hour text never matches")
+        << QByteArray("09:05:00") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << false;
 }
 
 void TestClockWatch::tickMatches()
@@ -213,6 +216,24 @@ void TestClockWatch::timerTickEmitsMatched()
     m_watch->stop();
     QVERIFY(!m_watch->isRunning());
     QCOMPARE(m_errors, QStringList());
+}
+
+void TestClockWatch::pauseRestartsOnlyAWatchThatRan()
+{
+    m_watch->start();
+    try {
+        ClockWatch::Pause pause(*m_watch);
+        QVERIFY(!m_watch->isRunning());
+        throw IoError(ENOENT, "data/timer.ini");
+    } catch (const IoError&) {
+    }
+    QVERIFY(m_watch->isRunning());
+
+    m_watch->stop();
+    {
+        ClockWatch::Pause pause(*m_watch);
+    }
+    QVERIFY(!m_watch->isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestClockWatch)

@@ -42,8 +42,8 @@ void TestDelaySteps::step_data()
         << "1000 min" << sec << true << "999 sec" << sec;
     QTest::newRow("1000 min has no unit letter: down keeps the min unit")
         << "1000 min" << min << false << "999 min" << min;
-    QTest::newRow("1000 min down with the sec unit") << "1000 min" << sec << false << "999 sec"
-                                                      << sec;
+    QTest::newRow("1000 min down with the sec unit")
+        << "1000 min" << sec << false << "999 sec" << sec;
     QTest::newRow("0 sec from the file up gives 1 sec") << "0 sec" << sec << true << "1 sec" << sec;
     QTest::newRow("negative minutes down give 59 sec")
         << "-5 min" << min << false << "59 sec" << sec;
@@ -92,10 +92,14 @@ void TestDelaySteps::countThatIsNoNumberIsRefused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("unitAfter");
-    QTest::newRow("letters before the blank") << "ten min" << "ten" << QString(kMinutes);
-    QTest::newRow("empty text") << "" << "" << QString(kSeconds);
-    QTest::newRow("text without a blank") << "45sec" << "45sec" << QString(kSeconds);
-    QTest::newRow("blank first") << " 5 min" << "" << QString(kMinutes);
+    QTest::newRow("letters before the blank") << "ten min"
+                                              << "ten" << QString(kMinutes);
+    QTest::newRow("empty text") << ""
+                                << "" << QString(kSeconds);
+    QTest::newRow("text without a blank") << "45sec"
+                                          << "45sec" << QString(kSeconds);
+    QTest::newRow("blank first") << " 5 min"
+                                 << "" << QString(kMinutes);
 }
 
 void TestDelaySteps::countThatIsNoNumberIsRefused()

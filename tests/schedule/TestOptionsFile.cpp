@@ -22,14 +22,17 @@ void TestOptionsFile::fromLines_data()
     QTest::addColumn<QString>("delayText");
     QTest::addColumn<QString>("messageText");
     QTest::newRow("both on") << QStringList{"checked", "checked", "30 sec", "Bye"} << true << true
-                             << "30 sec" << "Bye";
+                             << "30 sec"
+                             << "Bye";
     QTest::newRow("both off keep their values")
         << QStringList{"unchecked", "unchecked", "5 min", "Later"} << false << false << "5 min"
         << "Later";
     QTest::newRow("Checked with a capital is off")
-        << QStringList{"Checked", "checked ", "1 sec", ""} << false << false << "1 sec" << "";
+        << QStringList{"Checked", "checked ", "1 sec", ""} << false << false << "1 sec"
+        << "";
     QTest::newRow("a short file reads on as empty lines")
-        << QStringList{"checked"} << true << false << "" << "";
+        << QStringList{"checked"} << true << false << ""
+        << "";
     QTest::newRow("blanks of the message are kept")
         << QStringList{"", "checked", " 45 sec", "  two  blanks "} << false << true << " 45 sec"
         << "  two  blanks ";

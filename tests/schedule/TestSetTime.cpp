@@ -28,20 +28,34 @@ void TestSetTime::steps_data()
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("hour 12 up wraps to 1") << Step(nextHour) << "12" << "1";
-    QTest::newRow("hour 9 up is 10") << Step(nextHour) << "9" << "10";
-    QTest::newRow("hour 1 down wraps to 12") << Step(previousHour) << "1" << "12";
-    QTest::newRow("hour 10 down is 9 without zero") << Step(previousHour) << "10" << "9";
-    QTest::newRow("hour 0 from a file down wraps to 12") << Step(previousHour) << "0" << "12";
-    QTest::newRow("minute 59 up wraps to 00") << Step(nextMinute) << "59" << "00";
-    QTest::newRow("minute 09 up is 10") << Step(nextMinute) << "09" << "10";
-    QTest::newRow("minute 00 down wraps to 59") << Step(previousMinute) << "00" << "59";
-    QTest::newRow("minute 10 down is 09") << Step(previousMinute) << "10" << "09";
-    QTest::newRow("minute 5 from a file up is 06") << Step(nextMinute) << "5" << "06";
-    QTest::newRow("PM toggles to AM") << Step(toggledHalfDay) << "PM" << "AM";
-    QTest::newRow("AM toggles to PM") << Step(toggledHalfDay) << "AM" << "PM";
-    QTest::newRow("empty half day becomes PM") << Step(toggledHalfDay) << "" << "PM";
-    QTest::newRow("lower-case pm becomes PM") << Step(toggledHalfDay) << "pm" << "PM";
+    QTest::newRow("hour 12 up wraps to 1") << Step(nextHour) << "12"
+                                           << "1";
+    QTest::newRow("hour 9 up is 10") << Step(nextHour) << "9"
+                                     << "10";
+    QTest::newRow("hour 1 down wraps to 12") << Step(previousHour) << "1"
+                                             << "12";
+    QTest::newRow("hour 10 down is 9 without zero") << Step(previousHour) << "10"
+                                                    << "9";
+    QTest::newRow("hour 0 from a file down wraps to 12") << Step(previousHour) << "0"
+                                                         << "12";
+    QTest::newRow("minute 59 up wraps to 00") << Step(nextMinute) << "59"
+                                              << "00";
+    QTest::newRow("minute 09 up is 10") << Step(nextMinute) << "09"
+                                        << "10";
+    QTest::newRow("minute 00 down wraps to 59") << Step(previousMinute) << "00"
+                                                << "59";
+    QTest::newRow("minute 10 down is 09") << Step(previousMinute) << "10"
+                                          << "09";
+    QTest::newRow("minute 5 from a file up is 06") << Step(nextMinute) << "5"
+                                                   << "06";
+    QTest::newRow("PM toggles to AM") << Step(toggledHalfDay) << "PM"
+                                      << "AM";
+    QTest::newRow("AM toggles to PM") << Step(toggledHalfDay) << "AM"
+                                      << "PM";
+    QTest::newRow("empty half day becomes PM") << Step(toggledHalfDay) << ""
+                                               << "PM";
+    QTest::newRow("lower-case pm becomes PM") << Step(toggledHalfDay) << "pm"
+                                              << "PM";
 }
 
 void TestSetTime::steps()

@@ -88,9 +88,9 @@ void TestTForm6::arrowsStepTheFields_data()
                                            << QByteArray("Label2") << QStringList{"1", "2", "3"};
     QTest::newRow("hour down") << QByteArray("SpinButton1") << QByteArray("Down")
                                << QByteArray("Label2") << QStringList{"11", "10", "9"};
-    QTest::newRow("minute up wraps past 59") << QByteArray("SpinButton2") << QByteArray("Up")
-                                             << QByteArray("Label3")
-                                             << QStringList{"00", "01", "02"};
+    QTest::newRow("minute up wraps past 59")
+        << QByteArray("SpinButton2") << QByteArray("Up") << QByteArray("Label3")
+        << QStringList{"00", "01", "02"};
     QTest::newRow("minute down") << QByteArray("SpinButton2") << QByteArray("Down")
                                  << QByteArray("Label3") << QStringList{"58", "57", "56"};
     QTest::newRow("AM/PM up toggles") << QByteArray("SpinButton3") << QByteArray("Up")
@@ -172,8 +172,7 @@ void TestTForm6::okWritesTheTimeFileAndHides()
     m_form->setFields({"12", "00", "AM"});
     m_form->show();
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(DataFolder::read("data/timer.ini"),
-             QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
+    QCOMPARE(DataFolder::read("data/timer.ini"), QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
     QCOMPARE(m_errors, QStringList());
 }
 

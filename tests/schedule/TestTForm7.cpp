@@ -99,7 +99,8 @@ void TestTForm7::startsWithItsDesignState()
     QVERIFY(control<QLineEdit>("Label1")->isReadOnly());
     QVERIFY(!control<SpinButton>("SpinButton1")->isEnabled());
     QVERIFY(!memo()->isEnabled());
-    QCOMPARE(memo()->toPlainText(), QStringLiteral("Enter Message Text Here :") + QString(9, u'\n'));
+    QCOMPARE(memo()->toPlainText(),
+             QStringLiteral("Enter Message Text Here :") + QString(9, u'\n'));
     QCOMPARE(control<QPushButton>("SpeedButton1")->text(), QStringLiteral("OK"));
     QCOMPARE(control<QPushButton>("SpeedButton2")->text(), QStringLiteral("Cancel"));
     QCOMPARE(m_form->delayUnit(), DelaySteps::kSeconds);
@@ -113,11 +114,14 @@ void TestTForm7::openFillsTheDialog_data()
     QTest::addColumn<bool>("messageOn");
     QTest::addColumn<QString>("delayText");
     QTest::addColumn<QString>("firstRow");
-    QTest::newRow("delay on, message off") << QByteArray("checked\r\nunchecked\r\n5 min\r\nHi\r\n")
-                                           << true << false << "5 min" << "Hi";
+    QTest::newRow("delay on, message off")
+        << QByteArray("checked\r\nunchecked\r\n5 min\r\nHi\r\n") << true << false << "5 min"
+        << "Hi";
     QTest::newRow("Checked with a capital is off")
-        << QByteArray("Checked\r\nchecked\r\n30 sec\r\n") << false << true << "30 sec" << "";
-    QTest::newRow("an empty file") << QByteArray("") << false << false << "" << "";
+        << QByteArray("Checked\r\nchecked\r\n30 sec\r\n") << false << true << "30 sec"
+        << "";
+    QTest::newRow("an empty file") << QByteArray("") << false << false << ""
+                                   << "";
 }
 
 void TestTForm7::openFillsTheDialog()

@@ -23,17 +23,23 @@ void TestTimeText::settingsOfLocale_data()
     QTest::addColumn<bool>("designatorBefore");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("am");
-    QTest::newRow("United States: 12-hour, no zero, AM after") << "en_US" << true << false << false
-                                                                << ":" << "AM";
-    QTest::newRow("Britain: 24-hour with zero") << "en_GB" << false << true << false << ":" << "AM";
-    QTest::newRow("Germany: 24-hour with zero") << "de_DE" << false << true << false << ":" << "AM";
-    QTest::newRow("Finland: dot separator") << "fi_FI" << false << false << false << "." << "AP.";
+    QTest::newRow("United States: 12-hour, no zero, AM after")
+        << "en_US" << true << false << false << ":"
+        << "AM";
+    QTest::newRow("Britain: 24-hour with zero") << "en_GB" << false << true << false << ":"
+                                                << "AM";
+    QTest::newRow("Germany: 24-hour with zero") << "de_DE" << false << true << false << ":"
+                                                << "AM";
+    QTest::newRow("Finland: dot separator") << "fi_FI" << false << false << false << "."
+                                            << "AP.";
     QTest::newRow("Japan: hour and minute words give a colon")
-        << "ja_JP" << false << false << false << ":" << "午前";
-    QTest::newRow("Korea: designator before the time")
-        << "ko_KR" << true << false << true << ":" << "오전";
+        << "ja_JP" << false << false << false << ":"
+        << "午前";
+    QTest::newRow("Korea: designator before the time") << "ko_KR" << true << false << true << ":"
+                                                       << "오전";
     QTest::newRow("Australia: lower-case texts written upper-case")
-        << "en_AU" << true << false << false << ":" << "AM";
+        << "en_AU" << true << false << false << ":"
+        << "AM";
 }
 
 void TestTimeText::settingsOfLocale()
@@ -95,10 +101,14 @@ void TestTimeText::dateTimeForTheLog_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("United States") << "en_US" << "12/18/26 9:05:00 AM";
-    QTest::newRow("Britain") << "en_GB" << "18/12/2026 09:05:00";
-    QTest::newRow("Germany") << "de_DE" << "18.12.26 09:05:00";
-    QTest::newRow("Korea") << "ko_KR" << "26. 12. 18. 오전 9:05:00";
+    QTest::newRow("United States") << "en_US"
+                                   << "12/18/26 9:05:00 AM";
+    QTest::newRow("Britain") << "en_GB"
+                             << "18/12/2026 09:05:00";
+    QTest::newRow("Germany") << "de_DE"
+                             << "18.12.26 09:05:00";
+    QTest::newRow("Korea") << "ko_KR"
+                           << "26. 12. 18. 오전 9:05:00";
 }
 
 void TestTimeText::dateTimeForTheLog()
