@@ -50,12 +50,25 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     m_delayArrows = new SpinButton(QStringLiteral("SpinButton1"), delayBox);
     m_delayArrows->setFixedWidth(14);
     m_delayArrows->setEnabled(false);
-    auto* delayRow = new QHBoxLayout(delayBox);
-    delayRow->setContentsMargins(6, 4, 6, 6);
+    // The delay text and its arrows go below the check box when the caption
+    // and they do not fit one row of the narrow window.
+    const int rowWidth = m_delayOn->sizeHint().width() + m_delayText->width() + 14 + 4;
+    const bool oneRow = rowWidth <= kClientWidth - 28;
+    auto* delayColumn = new QVBoxLayout(delayBox);
+    delayColumn->setContentsMargins(6, 4, 6, 6);
+    delayColumn->setSpacing(2);
+    auto* delayRow = new QHBoxLayout;
     delayRow->setSpacing(2);
-    delayRow->addWidget(m_delayOn, 1);
+    if (oneRow) {
+        delayRow->addWidget(m_delayOn, 1);
+    } else {
+        delayColumn->addWidget(m_delayOn);
+        delayRow->addSpacing(20);
+    }
     delayRow->addWidget(m_delayText);
     delayRow->addWidget(m_delayArrows);
+    delayRow->addStretch(oneRow ? 0 : 1);
+    delayColumn->addLayout(delayRow);
 
     auto* messageBox = new QGroupBox(QStringLiteral("Message "), this);
     messageBox->setObjectName(QStringLiteral("GroupBox2"));
@@ -89,13 +102,13 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     buttons->addWidget(cancel);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 6, 6, 6);
+    column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(6);
     column->addWidget(delayBox);
     column->addWidget(messageBox, 1);
     column->addLayout(buttons);
     // Outer size about 226 x 271 with a small tool-window caption.
-    resize(222, 250);
+    resize(kClientWidth, kClientHeight);
 
     using ErrorReport::guarded;
     connect(m_delayOn, &QCheckBox::clicked, this, guarded([this] { CheckBox1Click(); }));

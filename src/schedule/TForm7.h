@@ -43,6 +43,9 @@ public:
 
     static constexpr int kMemoMaxLength = 255;
     static constexpr int kSavedRows = 8;
+    // The client area inside an outer size of 226 x 271 with a tool caption.
+    static constexpr int kClientWidth = 222;
+    static constexpr int kClientHeight = 250;
 
 private:
     void limitMemo(int position, int removed, int added);

@@ -104,7 +104,14 @@ void TestTForm7::startsWithItsDesignState()
     QCOMPARE(control<QPushButton>("SpeedButton1")->text(), QStringLiteral("OK"));
     QCOMPARE(control<QPushButton>("SpeedButton2")->text(), QStringLiteral("Cancel"));
     QCOMPARE(m_form->delayUnit(), DelaySteps::kSeconds);
-    QVERIFY(qAbs(m_form->width() - 222) <= 8 && qAbs(m_form->height() - 250) <= 8);
+    m_form->show();
+    QVERIFY2(qAbs(m_form->width() - 222) <= 8 && qAbs(m_form->height() - 250) <= 8,
+             qPrintable(QStringLiteral("%1 x %2").arg(m_form->width()).arg(m_form->height())));
+    // Every control lies inside the window.
+    for (const char* name : {"GroupBox1", "GroupBox2", "SpeedButton1", "SpeedButton2"}) {
+        auto* control = m_form->findChild<QWidget*>(name);
+        QVERIFY2(m_form->rect().contains(control->geometry()), name);
+    }
 }
 
 void TestTForm7::openFillsTheDialog_data()
