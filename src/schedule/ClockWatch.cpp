@@ -15,6 +15,7 @@ ClockWatch::ClockWatch(QObject* parent) : ClockWatch(&ClockWatch::systemClock, p
 ClockWatch::ClockWatch(Clock clock, QObject* parent)
     : QObject(parent), m_clock(std::move(clock)), m_timer(this)
 {
+    setObjectName(QStringLiteral("ClockWatch"));
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &ClockWatch::Timer1Timer);

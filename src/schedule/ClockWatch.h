@@ -17,8 +17,13 @@ public:
     using Clock = std::function<QDateTime()>;
     static QDateTime systemClock();
 
+    // objectName "ClockWatch", so a test finds it with findChild<ClockWatch*>().
     explicit ClockWatch(QObject* parent = nullptr);
     explicit ClockWatch(Clock clock, QObject* parent = nullptr);
+
+    // Replaces the clock, for a test that drives the watch inside a window
+    // that made its own.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Timer1 itself: 1000 ms, off at start, objectName "Timer1".
     QTimer* timer() { return &m_timer; }

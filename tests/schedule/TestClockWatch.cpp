@@ -42,7 +42,8 @@ void TestClockWatch::init()
 {
     m_folder = std::make_unique<DataFolder>();
     m_now = at(9, 0, 0);
-    m_watch = std::make_unique<ClockWatch>([this] { return m_now; });
+    m_watch = std::make_unique<ClockWatch>();
+    m_watch->setClock([this] { return m_now; });
     m_errors.clear();
     m_previousHandler = ErrorReport::setHandler(
         [this](const UserError& error) { m_errors << errorBoxText(error); });
