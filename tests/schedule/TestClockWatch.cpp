@@ -21,7 +21,7 @@ private slots:
     void aNewSetTimeCountsFromTheNextTick();
     void unreadableFileIsReportedOnceAndRecovers();
     void trayCheckOnlyWhileRunningAndNeverAddsASecondRun();
-    void timerTickEmitsMatched();
+    void timedRunStartsOnceThroughTimer2();
     void pauseRestartsOnlyAWatchThatRan();
 
 private:
@@ -204,18 +204,32 @@ void TestClockWatch::trayCheckOnlyWhileRunningAndNeverAddsASecondRun()
     QVERIFY(!m_watch->trayCheck("9:05:00 AM"));
 }
 
-void TestClockWatch::timerTickEmitsMatched()
+void TestClockWatch::timedRunStartsOnceThroughTimer2()
 {
+    // Wired as the main window wires it: a match switches Timer2 on, whose
+    // tick requests the run, which switches Timer2 off as it begins.
+    QTimer timer2;
+    timer2.setInterval(1000);
+    int runs = 0;
+    connect(m_watch.get(), &ClockWatch::matched, &timer2, qOverload<>(&QTimer::start));
+    connect(&timer2, &QTimer::timeout, this, [&] {
+        timer2.stop();
+        ++runs;
+    });
     setTime("9:05:00 AM");
     m_now = at(9, 4, 59, 500);
     m_watch->start();
     QCOMPARE(m_watch->timer()->objectName(), QStringLiteral("Timer1"));
-    QCOMPARE(m_watch->timer()->interval(), 1000);
     QSignalSpy matched(m_watch.get(), &ClockWatch::matched);
+    // The clock stands still in the set second: tick after tick sees it.
     m_now = at(9, 5, 0, 500);
     QTRY_COMPARE_WITH_TIMEOUT(matched.size(), 1, 3000);
-    m_watch->stop();
-    QVERIFY(!m_watch->isRunning());
+    QVERIFY(timer2.isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+    QTest::qWait(1500);
+    QCOMPARE(runs, 1);
+    QCOMPARE(matched.size(), 1);
+    QVERIFY(m_watch->isRunning());
     QCOMPARE(m_errors, QStringList());
 }
 
