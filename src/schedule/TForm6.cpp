@@ -1,0 +1,174 @@
+// The Set Timer dialog.
+#include "TForm6.h"
+
+#include "ErrorReport.h"
+#include "ShowCentred.h"
+#include "SpinButton.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+QLabel* valueField(const char* name, const char* text, QWidget* parent)
+{
+    auto* field = new QLabel(QLatin1String(text), parent);
+    field->setObjectName(QLatin1String(name));
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setAutoFillBackground(true);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    field->setPalette(palette);
+    QFont font = field->font();
+    font.setBold(true);
+    field->setFont(font);
+    return field;
+}
+
+// Networked computers on a blue and orange gradient, until the artwork is set.
+QPixmap drawnPicture(const QSize& size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0xa8));
+    gradient.setColorAt(1, QColor(0xf0, 0x8a, 0x24));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = size.width();
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawLine(w / 2, 8, w / 2, size.height() - 8);
+    for (int i = 0; i < 3; ++i) {
+        const int y = 6 + i * (size.height() - 12) / 3;
+        const QRect screen(w / 2 - 10, y, 20, 13);
+        painter.setBrush(QColor(0xe8, 0xee, 0xf6));
+        painter.setPen(QPen(QColor(0x20, 0x20, 0x30), 1));
+        painter.drawRect(screen);
+        painter.fillRect(screen.adjusted(3, 3, -2, -2), QColor(0x4a, 0x90, 0xd9));
+        painter.drawRect(QRect(w / 2 - 6, y + 15, 12, 3));
+    }
+    return picture;
+}
+
+} // namespace
+
+TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Set Timer"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+    setFixedSize(189, 84);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    setPalette(palette);
+
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_image->setGeometry(4, 4, 41, 76);
+    m_image->setPixmap(drawnPicture(QSize(39, 74)));
+
+    auto* heading = new QLabel(QStringLiteral("Auto Halvern At :"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setGeometry(52, 3, 133, 17);
+
+    m_hour = valueField("Label2", "12", this);
+    m_hour->setGeometry(52, 22, 26, 24);
+    auto* hourArrows = new SpinButton(QStringLiteral("SpinButton1"), this);
+    hourArrows->setGeometry(78, 22, 14, 24);
+
+    m_minute = valueField("Label3", "59", this);
+    m_minute->setGeometry(98, 22, 26, 24);
+    auto* minuteArrows = new SpinButton(QStringLiteral("SpinButton2"), this);
+    minuteArrows->setGeometry(124, 22, 14, 24);
+
+    m_halfDay = valueField("Label4", "PM", this);
+    m_halfDay->setGeometry(144, 22, 28, 24);
+    auto* halfDayArrows = new SpinButton(QStringLiteral("SpinButton3"), this);
+    halfDayArrows->setGeometry(172, 22, 14, 24);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("SpeedButton1"));
+    ok->setAutoDefault(false);
+    ok->setGeometry(52, 53, 64, 26);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("SpeedButton2"));
+    cancel->setAutoDefault(false);
+    cancel->setGeometry(121, 53, 64, 26);
+
+    using ErrorReport::guarded;
+    connect(hourArrows, &SpinButton::upClick, this, guarded([this] { SpinButton1UpClick(); }));
+    connect(hourArrows, &SpinButton::downClick, this, guarded([this] { SpinButton1DownClick(); }));
+    connect(minuteArrows, &SpinButton::upClick, this, guarded([this] { SpinButton2UpClick(); }));
+    connect(minuteArrows, &SpinButton::downClick, this,
+            guarded([this] { SpinButton2DownClick(); }));
+    // Either arrow toggles AM/PM.
+    connect(halfDayArrows, &SpinButton::upClick, this, guarded([this] { SpinButton3DownClick(); }));
+    connect(halfDayArrows, &SpinButton::downClick, this,
+            guarded([this] { SpinButton3DownClick(); }));
+    connect(ok, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(cancel, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+}
+
+void TForm6::Open()
+{
+    showCentred(this);
+    setFields(SetTime::readTimerFile());
+}
+
+SetTime::TimerFields TForm6::fields() const
+{
+    return {m_hour->text(), m_minute->text(), m_halfDay->text()};
+}
+
+void TForm6::setFields(const SetTime::TimerFields& fields)
+{
+    m_hour->setText(fields.hour);
+    m_minute->setText(fields.minute);
+    m_halfDay->setText(fields.halfDay);
+}
+
+void TForm6::SpinButton1UpClick()
+{
+    m_hour->setText(SetTime::nextHour(m_hour->text()));
+}
+void TForm6::SpinButton1DownClick()
+{
+    m_hour->setText(SetTime::previousHour(m_hour->text()));
+}
+void TForm6::SpinButton2UpClick()
+{
+    m_minute->setText(SetTime::nextMinute(m_minute->text()));
+}
+void TForm6::SpinButton2DownClick()
+{
+    m_minute->setText(SetTime::previousMinute(m_minute->text()));
+}
+void TForm6::SpinButton3DownClick()
+{
+    m_halfDay->setText(SetTime::toggledHalfDay(m_halfDay->text()));
+}
+
+void TForm6::SpeedButton1Click()
+{
+    SetTime::writeTimerFile(fields());
+    hide();
+}
+
+void TForm6::SpeedButton2Click()
+{
+    hide();
+}
+
+void TForm6::setPicture(const QPixmap& picture)
+{
+    m_image->setPixmap(picture.scaled(m_image->contentsRect().size(),
+                                      Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+}

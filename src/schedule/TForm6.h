@@ -1,0 +1,46 @@
+// The Set Timer dialog (Form6): hour, minute and AM/PM fields with their
+// arrows; OK keeps the time in data/timer.ini.
+#pragma once
+
+#include "SetTime.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class SpinButton;
+
+class TForm6 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm6(QWidget* mainWindow = nullptr);
+
+    // What Open Set Timer does between stopping and restarting the clock
+    // watch: shows the dialog (where it is, when already shown), then fills
+    // the fields from lines 2 to 4 of data/timer.ini. Throws IoError after the
+    // dialog is shown; the fields then keep their values.
+    void Open();
+
+    SetTime::TimerFields fields() const;
+    void setFields(const SetTime::TimerFields& fields);
+
+    // Handlers; the steps throw ConvertError for a field that holds no
+    // integer, OK throws IoError. The arrows and buttons run them through
+    // the error report.
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void SpinButton2UpClick();
+    void SpinButton2DownClick();
+    void SpinButton3DownClick();
+    void SpeedButton1Click(); // OK: write data/timer.ini and hide
+    void SpeedButton2Click(); // Cancel: hide
+
+    // The picture at the left; a drawn one until the artwork is given.
+    void setPicture(const QPixmap& picture);
+
+private:
+    QLabel* m_image;
+    QLabel* m_hour;
+    QLabel* m_minute;
+    QLabel* m_halfDay;
+};

@@ -1,0 +1,255 @@
+// Tests of the clock watch with a clock the test sets.
+#include "ClockWatch.h"
+#include "DataFolder.h"
+#include "ErrorReport.h"
+#include "IoError.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+
+class TestClockWatch : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tickMatches_data();
+    void tickMatches();
+    void neverTwiceForOneSetSecond();
+    void firesAgainNextDay();
+    void aNewSetTimeCountsFromTheNextTick();
+    void unreadableFileIsReportedOnceAndRecovers();
+    void trayCheckOnlyWhileRunningAndNeverAddsASecondRun();
+    void timedRunStartsOnceThroughTimer2();
+    void pauseRestartsOnlyAWatchThatRan();
+
+private:
+    void setTime(const QByteArray& line) { DataFolder::write("data/timer.ini", line + "\r\n"); }
+    QDateTime at(int h, int m, int s, int ms = 0, int day = 18) const
+    {
+        return QDateTime(QDate(2026, 12, day), QTime(h, m, s, ms));
+    }
+
+    std::unique_ptr<DataFolder> m_folder;
+    QDateTime m_now;
+    std::unique_ptr<ClockWatch> m_watch;
+    QStringList m_errors;
+    ErrorReport::Handler m_previousHandler;
+};
+
+void TestClockWatch::init()
+{
+    m_folder = std::make_unique<DataFolder>();
+    m_now = at(9, 0, 0);
+    m_watch = std::make_unique<ClockWatch>();
+    m_watch->setClock([this] { return m_now; });
+    m_errors.clear();
+    m_previousHandler = ErrorReport::setHandler(
+        [this](const UserError& error) { m_errors << errorBoxText(error); });
+}
+
+void TestClockWatch::cleanup()
+{
+    ErrorReport::setHandler(m_previousHandler);
+    m_watch.reset();
+    m_folder.reset();
+}
+
+void TestClockWatch::tickMatches_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QDateTime>("previousTick");
+    QTest::addColumn<QDateTime>("tick");
+    QTest::addColumn<bool>("fires");
+    const auto at = [](int h, int m, int s, int ms = 0) {
+        return QDateTime(QDate(2026, 12, 18), QTime(h, m, s, ms));
+    };
+    QTest::newRow("a tick within the set second")
+        << QByteArray("9:05:00 AM") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << true;
+    QTest::newRow("a tick a second early")
+        << QByteArray("9:05:00 AM") << at(9, 4, 58, 400) << at(9, 4, 59, 400) << false;
+    QTest::newRow("a watch started within the set second fires at its first tick")
+        << QByteArray("9:05:00 AM") << at(9, 5, 0, 400) << at(9, 5, 1, 400) << true;
+    QTest::newRow("ticks after the set second have no match")
+        << QByteArray("9:05:00 AM") << at(9, 5, 1, 0) << at(9, 5, 2, 0) << false;
+    QTest::newRow("a late tick after a busy spell still fires")
+        << QByteArray("9:05:00 AM") << at(9, 4, 58, 900) << at(9, 5, 3, 100) << true;
+    QTest::newRow("a late tick after a short sleep still fires")
+        << QByteArray("9:05:00 AM") << at(9, 4, 30) << at(9, 5, 20) << true;
+    QTest::newRow("a long sleep does not start a run long after its time")
+        << QByteArray("9:05:00 AM") << at(8, 0, 0) << at(9, 30, 0) << false;
+    QTest::newRow("PM set time in the afternoon")
+        << QByteArray("12:59:00 PM") << at(12, 58, 59, 500) << at(12, 59, 0, 500) << true;
+    QTest::newRow("AM set time does not match the afternoon")
+        << QByteArray("9:05:00 AM") << at(21, 4, 59, 500) << at(21, 5, 0, 500) << false;
+    QTest::newRow("midnight is 12:00:00 AM")
+        << QByteArray("12:00:00 AM") << QDateTime(QDate(2026, 12, 17), QTime(23, 59, 59, 500))
+        << at(0, 0, 0, 500) << true;
+    QTest::newRow("a late tick across midnight")
+        << QByteArray("11:59:59 PM") << QDateTime(QDate(2026, 12, 17), QTime(23, 59, 58, 500))
+        << at(0, 0, 1, 500) << true;
+    QTest::newRow("an empty line never matches")
+        << QByteArray("") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << false;
+    QTest::newRow("a 24-hour text never matches")
+        << QByteArray("09:05:00") << at(9, 4, 59, 400) << at(9, 5, 0, 400) << false;
+}
+
+void TestClockWatch::tickMatches()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QDateTime, previousTick);
+    QFETCH(QDateTime, tick);
+    QFETCH(bool, fires);
+    setTime(line);
+    m_now = previousTick;
+    m_watch->start();
+    m_now = tick;
+    QCOMPARE(m_watch->tick(), fires);
+}
+
+void TestClockWatch::neverTwiceForOneSetSecond()
+{
+    setTime("9:05:00 AM");
+    m_now = at(9, 4, 59, 100);
+    m_watch->start();
+    int fired = 0;
+    // Two ticks inside the set second (the period restarted by Open Set
+    // Timer), then a stop and start inside it, then a late tick.
+    for (const QDateTime& t : {at(9, 5, 0, 50), at(9, 5, 0, 900)})
+        fired += (m_now = t, m_watch->tick());
+    m_watch->stop();
+    m_watch->start();
+    fired += (m_now = at(9, 5, 0, 950), m_watch->tick());
+    fired += (m_now = at(9, 5, 1, 950), m_watch->tick());
+    QCOMPARE(fired, 1);
+}
+
+void TestClockWatch::firesAgainNextDay()
+{
+    setTime("9:05:00 AM");
+    m_now = at(9, 4, 59, 500);
+    m_watch->start();
+    m_now = at(9, 5, 0, 500);
+    QVERIFY(m_watch->tick());
+    m_now = at(9, 4, 59, 500, 19);
+    QVERIFY(!m_watch->tick());
+    m_now = at(9, 5, 0, 500, 19);
+    QVERIFY(m_watch->tick());
+}
+
+void TestClockWatch::aNewSetTimeCountsFromTheNextTick()
+{
+    setTime("9:05:00 AM");
+    m_now = at(9, 5, 59, 500);
+    m_watch->start();
+    setTime("9:06:00 AM");
+    m_now = at(9, 6, 0, 500);
+    QVERIFY(m_watch->tick());
+    // A later time set the same day runs again at that time.
+    setTime("9:10:00 AM");
+    m_now = at(9, 9, 59, 500);
+    QVERIFY(!m_watch->tick());
+    m_now = at(9, 10, 0, 500);
+    QVERIFY(m_watch->tick());
+}
+
+void TestClockWatch::unreadableFileIsReportedOnceAndRecovers()
+{
+    QFile::remove("data/timer.ini");
+    m_watch->start();
+    for (int i = 0; i < 5; ++i) {
+        m_now = m_now.addSecs(1);
+        m_watch->Timer1Timer();
+    }
+    QCOMPARE(m_errors, QStringList{"File not found."});
+    QVERIFY(m_watch->isRunning());
+    QVERIFY(m_watch->failing());
+
+    // The file comes back: the next tick reads it and matches as usual.
+    setTime("9:00:06 AM");
+    m_now = at(9, 0, 6, 10);
+    QVERIFY(m_watch->tick());
+    QVERIFY(!m_watch->failing());
+
+    // A new failure after that is reported again, once.
+    QFile::remove("data/timer.ini");
+    for (int i = 0; i < 3; ++i) {
+        m_now = m_now.addSecs(1);
+        m_watch->Timer1Timer();
+    }
+    QCOMPARE(m_errors.size(), 2);
+}
+
+void TestClockWatch::trayCheckOnlyWhileRunningAndNeverAddsASecondRun()
+{
+    setTime("9:05:00 AM");
+    m_now = at(9, 5, 0, 300);
+    QVERIFY2(!m_watch->trayCheck("9:05:00 AM"), "the tray never starts a run with the timer off");
+
+    m_now = at(9, 4, 59, 800);
+    m_watch->start();
+    m_now = at(9, 5, 0, 300);
+    QVERIFY(!m_watch->trayCheck("9:04:00 AM"));
+    QVERIFY(m_watch->trayCheck("9:05:00 AM"));
+    QVERIFY(!m_watch->trayCheck("9:05:00 AM"));
+    m_now = at(9, 5, 0, 800);
+    QVERIFY2(!m_watch->tick(), "the watch does not add a run to the tray's");
+
+    // The other way round: after the watch's match the tray adds nothing.
+    m_now = at(9, 4, 59, 900, 19);
+    m_watch->start();
+    m_now = at(9, 5, 0, 100, 19);
+    QVERIFY(m_watch->tick());
+    QVERIFY(!m_watch->trayCheck("9:05:00 AM"));
+}
+
+void TestClockWatch::timedRunStartsOnceThroughTimer2()
+{
+    // Wired as the main window wires it: a match switches Timer2 on, whose
+    // tick requests the run, which switches Timer2 off as it begins.
+    QTimer timer2;
+    timer2.setInterval(1000);
+    int runs = 0;
+    connect(m_watch.get(), &ClockWatch::matched, &timer2, qOverload<>(&QTimer::start));
+    connect(&timer2, &QTimer::timeout, this, [&] {
+        timer2.stop();
+        ++runs;
+    });
+    setTime("9:05:00 AM");
+    m_now = at(9, 4, 59, 500);
+    m_watch->start();
+    QCOMPARE(m_watch->timer()->objectName(), QStringLiteral("Timer1"));
+    QSignalSpy matched(m_watch.get(), &ClockWatch::matched);
+    // The clock stands still in the set second: tick after tick sees it.
+    m_now = at(9, 5, 0, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(matched.size(), 1, 3000);
+    QVERIFY(timer2.isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+    QTest::qWait(1500);
+    QCOMPARE(runs, 1);
+    QCOMPARE(matched.size(), 1);
+    QVERIFY(m_watch->isRunning());
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestClockWatch::pauseRestartsOnlyAWatchThatRan()
+{
+    m_watch->start();
+    try {
+        ClockWatch::Pause pause(*m_watch);
+        QVERIFY(!m_watch->isRunning());
+        throw IoError(ENOENT, "data/timer.ini");
+    } catch (const IoError&) {
+    }
+    QVERIFY(m_watch->isRunning());
+
+    m_watch->stop();
+    {
+        ClockWatch::Pause pause(*m_watch);
+    }
+    QVERIFY(!m_watch->isRunning());
+}
+
+QTEST_GUILESS_MAIN(TestClockWatch)
+#include "TestClockWatch.moc"
