@@ -53,7 +53,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         sleptNs += timer.nsecsElapsed();
     }
-    QString dateTimeText() const override { return runDateTimeText(QDateTime::currentDateTime()); }
+    QString dateTimeText() const override { return QDateTime::currentDateTime().toString(Qt::ISODate); }
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -4,6 +4,9 @@
 #include "DataPaths.h"
 #include "ErrorReport.h"
 #include "TForm1.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -69,6 +72,10 @@ void installErrorBox()
 Windows::Windows() : m_form1(std::make_unique<TForm1>())
 {
     m_form1->CheckListBox1Fill();
+    m_form5 = new TForm5(m_form1.get());
+    m_form6 = new TForm6(m_form1.get());
+    m_form7 = new TForm7(m_form1.get());
+    m_form1->setDialogs(m_form5, m_form6, m_form7);
 }
 
 Windows::~Windows() = default;

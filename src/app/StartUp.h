@@ -7,6 +7,9 @@
 #include <memory>
 
 class TForm1;
+class TForm5;
+class TForm6;
+class TForm7;
 
 namespace StartUp {
 
@@ -31,9 +34,16 @@ public:
     Windows();
     ~Windows();
     TForm1& form1() { return *m_form1; }
+    TForm5& form5() { return *m_form5; }
+    TForm6& form6() { return *m_form6; }
+    TForm7& form7() { return *m_form7; }
 
 private:
     std::unique_ptr<TForm1> m_form1;
+    // Owned by the main window, centred on it when shown.
+    TForm5* m_form5 = nullptr;
+    TForm6* m_form6 = nullptr;
+    TForm7* m_form7 = nullptr;
 };
 
 // Shows the "Application Error" box with its text.

@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "CheckListBox.h"
+#include "ClockWatch.h"
 #include "DataPaths.h"
 #include "ErrorReport.h"
 #include "LineFile.h"
@@ -10,6 +11,9 @@
 #include "ShutdownTool.h"
 #include "Skins.h"
 #include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TimeText.h"
 #include "TargetLists.h"
 #include "TrayLogic.h"
 
@@ -171,7 +175,8 @@ void TForm1::createControls()
         timer->setInterval(interval);
         return timer;
     };
-    m_timer1 = makeTimer("Timer1", 1000);
+    // Timer1 is the clock watch's own timer.
+    m_clockWatch = new ClockWatch(this);
     m_timer2 = makeTimer("Timer2", 1000);
     m_timer3 = makeTimer("Timer3", 1);
     m_timer5 = makeTimer("Timer5", 10);
@@ -290,7 +295,8 @@ void TForm1::bindCommands()
     // A tick set by the program runs the click handler as the user's does.
     connect(m_checkBox3, &QCheckBox::toggled, this, ErrorReport::guarded([this] { CheckBox3Click(); }));
 
-    connect(m_timer1, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer1Timer(); }));
+    // The watch's ticks run through the error report themselves.
+    connect(m_clockWatch, &ClockWatch::matched, this, [this] { startClockTrigger(); });
     connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
@@ -446,8 +452,8 @@ void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
     }
     const TrayLogic::TrayDecision decision =
         TrayLogic::decide(TrayLogic::trayEventOf(reason), setTime, clockWatchRunning());
-    if (decision.checkTime)
-        trayTimeCheck();
+    if (decision.checkTime && m_clockWatch->trayCheck(*setTime))
+        startClockTrigger();
     if (decision.showWindow)
         Show1Click();
     if (decision.openMenu) {
@@ -502,14 +508,14 @@ void TForm1::setGauge(int position)
     m_gauge1->repaint();
 }
 
-bool TForm1::clockWatchRunning() const { return m_timer1->isActive(); }
+bool TForm1::clockWatchRunning() const { return m_clockWatch->isRunning(); }
 
 void TForm1::setClockWatchRunning(bool running)
 {
     if (running)
-        m_timer1->start();
+        m_clockWatch->start();
     else
-        m_timer1->stop();
+        m_clockWatch->stop();
 }
 
 void TForm1::stopTriggers()
@@ -529,7 +535,7 @@ bool TForm1::startTool(const QStringList& arguments, QString* reason)
 // status text repaint themselves as they change.
 void TForm1::pause(int milliseconds) { QThread::msleep(milliseconds); }
 
-QString TForm1::dateTimeText() const { return runDateTimeText(QDateTime::currentDateTime()); }
+QString TForm1::dateTimeText() const { return TimeText::dateTimeText(QDateTime::currentDateTime()); }
 
 // Handlers of other subsystems ----------------------------------------------
 
@@ -568,13 +574,43 @@ void TForm1::SpeedButton5Click() { m_logic->targets.addPc(); }
 void TForm1::SpeedButton6Click() { m_logic->targets.delPc(); }
 void TForm1::SpeedButton7Click() { m_logic->targets.done(); }
 
+// Timer2 goes on once; a second match while it is on adds nothing.
+void TForm1::startClockTrigger()
+{
+    if (!m_timer2->isActive())
+        m_timer2->start();
+}
+
 void TForm1::CheckBox3Click() { setClockWatchRunning(m_checkBox3->isChecked()); }
 
-void TForm1::TimerOn1Click() {}
-void TForm1::trayTimeCheck() {}
-void TForm1::Timer1Timer() {}
-void TForm1::SetTimer1Click() {}
-void TForm1::Options1Click() {}
+void TForm1::TimerOn1Click()
+{
+    // The check box, the tray item and the watch always show one state;
+    // ticking the box runs CheckBox3Click, which sets the watch.
+    const bool on = !clockWatchRunning();
+    m_checkBox3->setChecked(on);
+    if (clockWatchRunning() != on)
+        setClockWatchRunning(on);
+    m_timerOn1->setChecked(on);
+    m_timerOn1->setIcon(imageListPicture(on ? TrayLogic::TimerOnImage : TrayLogic::TimerOffImage));
+}
+
+void TForm1::Timer1Timer() { m_clockWatch->Timer1Timer(); }
+
+void TForm1::SetTimer1Click()
+{
+    // The watch stops while the dialog is filled and goes on again after,
+    // also when the timer file cannot be read.
+    ClockWatch::Pause pause(*m_clockWatch);
+    if (m_form6)
+        m_form6->Open();
+}
+
+void TForm1::Options1Click()
+{
+    if (m_form7)
+        m_form7->Open();
+}
 void TForm1::About2Click()
 {
     if (m_form5)

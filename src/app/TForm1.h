@@ -16,6 +16,7 @@
 #include <memory>
 
 class CheckListBox;
+class ClockWatch;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -46,6 +47,7 @@ public:
     bool abortRequested() const { return m_abortRequested; }
     QString skinName() const { return m_skinName; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    ClockWatch* clockWatch() const { return m_clockWatch; }
     QMenu* trayMenu() const { return m_popupMenu1; }
 
     // TargetsHost
@@ -114,8 +116,7 @@ private:
     void FormClose();
     void writeSwitches();
     void applyTimerOn1(const TrayLogic::TimerItem& item);
-    // The tray icon's time check, made only while the clock watch runs.
-    void trayTimeCheck();
+    void startClockTrigger();
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -131,7 +132,7 @@ private:
     QCheckBox* m_checkBox3 = nullptr;
     QProgressBar* m_gauge1 = nullptr;
     QLabel* m_statusPanel0 = nullptr;
-    QTimer* m_timer1 = nullptr;
+    ClockWatch* m_clockWatch = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;

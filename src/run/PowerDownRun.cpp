@@ -26,33 +26,12 @@ int roundHalfEven(double value)
     return std::fmod(below, 2.0) == 0.0 ? int(below) : int(below) + 1;
 }
 
-// The long time format without its time-zone field ('t' outside quotes).
-QString withoutTimeZone(const QString& format)
-{
-    QString kept;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u't')
-            continue;
-        kept += c;
-    }
-    return kept.trimmed();
-}
-
 } // namespace
 
 QString runRequestedText(bool abortRequested)
 {
     return abortRequested ? QStringLiteral("Aborting Halvern..")
                           : QStringLiteral("Powering Down..");
-}
-
-QString runDateTimeText(const QDateTime& when, const QLocale& locale)
-{
-    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 PowerDownRun::PowerDownRun(RunHost& host, RunRequest request)

@@ -22,11 +22,6 @@ struct RunRequest {
 // The status text Button1Click shows when it arms Timer5.
 QString runRequestedText(bool abortRequested);
 
-// A run's date and time text: the short date and the long time of the locale,
-// joined by one blank. Qt's long time formats carry a time-zone field that the
-// program's texts have never had; it is left out.
-QString runDateTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
-
 class PowerDownRun {
 public:
     PowerDownRun(RunHost& host, RunRequest request);

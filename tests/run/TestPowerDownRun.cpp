@@ -137,7 +137,7 @@ private slots:
     void pcsNotHandedToTheToolAreLoggedAndCounted();
     void errorEndsTheRunButClearsAbortAndResumesClock_data();
     void errorEndsTheRunButClearsAbortAndResumesClock();
-    void requestAndDateTimeTexts();
+    void requestTexts();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -571,16 +571,10 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
     QCOMPARE(readFile("log.txt"), QByteArray("an earlier run\r\n"));
 }
 
-void TestPowerDownRun::requestAndDateTimeTexts()
+void TestPowerDownRun::requestTexts()
 {
     QCOMPARE(runRequestedText(false), QStringLiteral("Powering Down.."));
     QCOMPARE(runRequestedText(true), QStringLiteral("Aborting Halvern.."));
-
-    const QDateTime when(QDate(2026, 12, 18), QTime(9, 5, 0));
-    QCOMPARE(runDateTimeText(when, QLocale(QLocale::English, QLocale::UnitedStates)),
-             QStringLiteral("12/18/26 9:05:00 AM"));
-    QCOMPARE(runDateTimeText(when, QLocale(QLocale::German, QLocale::Germany)),
-             QStringLiteral("18.12.26 09:05:00"));
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)
