@@ -62,6 +62,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
     Artwork::load();
+    // The control places are measured for the skins' font, which must be in
+    // force before the first control exists.
+    QApplication::setFont(Skins::font());
     setWindowIcon(QIcon(QStringLiteral(":/icons/halvern.svg")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
