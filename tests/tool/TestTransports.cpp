@@ -153,7 +153,7 @@ void TestTransports::rpcArguments_data()
         << false << 45 << "it's late" << false
         << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "45", "-f", "--comment=it's late"};
     QTest::newRow("countdown 0 is sent as 1")
-        << false << 0 << QString() << false << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "1", "-f"};
+        << false << 0 << QString() << false << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "1", "-f", "--comment="};
     QTest::newRow("message starting with a dash stays the comment")
         << false << 5 << "-r" << false
         << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "5", "-f", "--comment=-r"};
@@ -236,14 +236,21 @@ void TestTransports::outcomes_data()
                               << "lab07: power-off in 45 s requested";
     QTest::newRow("rpc connection refused")
         << true << true << false << 255
-        << "Could not connect to server 127.0.0.1\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n" << 1
-        << "lab07: not reachable: Connection failed: NT_STATUS_CONNECTION_REFUSED";
-    QTest::newRow("rpc logon failure")
-        << true << true << false << 255 << "session setup failed: NT_STATUS_LOGON_FAILURE\n" << 1
-        << "lab07: refused: session setup failed: NT_STATUS_LOGON_FAILURE";
-    QTest::newRow("rpc access denied")
-        << true << true << false << 255 << "Shutdown of remote machine failed\nresult was: WERR_ACCESS_DENIED\n" << 1
-        << "lab07: refused: result was: WERR_ACCESS_DENIED";
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n" << 1
+        << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+    QTest::newRow("rpc wrong password is a refusal though net could not connect")
+        << true << true << false << 255
+        << "Could not connect to server lab07\nThe username or password was not correct.\n"
+           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
+        << 1 << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("rpc access denied") << true << true << false << 255
+                                       << "Shutdown of remote machine failed\nresult was: WERR_ACCESS_DENIED\n" << 1
+                                       << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
+    QTest::newRow("rpc name that cannot be resolved")
+        << true << true << false << 255 << "Unable to find a suitable server for domain WORKGROUP\n" << 1
+        << "lab07: not reachable: Unable to find a suitable server for domain WORKGROUP";
+    QTest::newRow("rpc unknown status") << true << true << false << 255 << "result was: WERR_GEN_FAILURE\n" << 1
+                                        << "lab07: refused: result was: WERR_GEN_FAILURE";
 }
 
 void TestTransports::outcomes()

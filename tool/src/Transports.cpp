@@ -143,8 +143,8 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
         argv.push_back("-t");
         argv.push_back(std::to_string(rpcCountdown(request.countdown)));
         argv.push_back("-f");
-        if (request.hasMessage)
-            argv.push_back("--comment=" + request.message);
+        // Without a message net would send a text of its own.
+        argv.push_back("--comment=" + request.message);
     }
     return argv;
 }
@@ -226,6 +226,34 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     }
     // net exits 255 for every remote failure; the status code in its output
     // tells a PC that cannot be reached from one that refuses.
+    struct Known {
+        const char* code;
+        bool reachable;
+        const char* text;
+    };
+    static const Known known[] = {
+        {"NT_STATUS_CONNECTION_REFUSED", false, "Connection refused"},
+        {"NT_STATUS_HOST_UNREACHABLE", false, "Host unreachable"},
+        {"NT_STATUS_NETWORK_UNREACHABLE", false, "Network unreachable"},
+        {"NT_STATUS_IO_TIMEOUT", false, "Timed out"},
+        {"NT_STATUS_CONNECTION_RESET", false, "Connection reset"},
+        {"NT_STATUS_CONNECTION_DISCONNECTED", false, "Connection closed"},
+        {"NT_STATUS_BAD_NETWORK_NAME", false, "Bad network name"},
+        {"NT_STATUS_NOT_FOUND", false, "Name not found"},
+        {"NT_STATUS_LOGON_FAILURE", true, "Logon failure: wrong user name or password"},
+        {"NT_STATUS_ACCOUNT_DISABLED", true, "Account disabled"},
+        {"NT_STATUS_ACCESS_DENIED", true, "Access denied"},
+        {"WERR_ACCESS_DENIED", true, "Access denied: no remote-shutdown right"},
+        {"WERR_SHUTDOWN_IN_PROGRESS", true, "A shutdown is already in progress"},
+        {"WERR_NO_SHUTDOWN_IN_PROGRESS", true, "No shutdown in progress"},
+    };
+    for (const Known& k : known) {
+        if (contains(child.output, k.code)) {
+            outcome.line = request.host + (k.reachable ? ": refused: " : ": not reachable: ") + k.text + " (" +
+                           k.code + ")";
+            return outcome;
+        }
+    }
     const std::vector<std::string> said = lines(child.output);
     std::string reason;
     for (const std::string& line : said) {
@@ -236,16 +264,8 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
         reason = said.back();
     if (reason.empty())
         reason = "net ended with status " + std::to_string(child.exitCode);
-    static const char* const unreachable[] = {"NT_STATUS_CONNECTION_REFUSED", "NT_STATUS_HOST_UNREACHABLE",
-                                              "NT_STATUS_NETWORK_UNREACHABLE", "NT_STATUS_IO_TIMEOUT",
-                                              "NT_STATUS_BAD_NETWORK_NAME", "NT_STATUS_CONNECTION_RESET",
-                                              "NT_STATUS_CONNECTION_DISCONNECTED", "NT_STATUS_NOT_FOUND",
-                                              "NT_STATUS_INVALID_PARAMETER_MIX", "NT_STATUS_UNSUCCESSFUL"};
-    bool reachable = true;
-    for (const char* status : unreachable)
-        reachable = reachable && !contains(reason, status);
-    if (contains(child.output, "Could not connect") || contains(child.output, "Connection failed"))
-        reachable = false;
+    const bool reachable = !contains(child.output, "Unable to find a suitable server") &&
+                           !contains(child.output, "Could not connect");
     outcome.line = request.host + (reachable ? ": refused: " : ": not reachable: ") + oneLine(reason);
     return outcome;
 }
