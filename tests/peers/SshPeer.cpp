@@ -173,6 +173,10 @@ SshPeer::Start SshPeer::start()
                               "UsePAM no\n"
                               "StrictModes no\n"
                               "AcceptEnv HALVERN_PC\n"
+                              // Debian's bash reads the user's .bashrc for every
+                              // ssh command unless it is nested; a heavy one
+                              // would slow every call down.
+                              "SetEnv SHLVL=1\n"
                               "PermitUserEnvironment no\n"
                               "AllowTcpForwarding no\n"
                               "X11Forwarding no\n"
@@ -262,6 +266,9 @@ void SshPeer::writeSshConfig(const QString& path, int port, const QString& ident
               "    HostKeyAlias halvern-peer\n"
               "    UserKnownHostsFile " + folder().toUtf8() + "/known_hosts\n"
               "    GlobalKnownHostsFile /dev/null\n"
+              // The default post-quantum key exchange costs about 0.3 s of
+              // CPU per call, which proves nothing here.
+              "    KexAlgorithms curve25519-sha256\n"
               "    ControlMaster no\n"
               "    ControlPath none\n"
               "    LogLevel ERROR\n";

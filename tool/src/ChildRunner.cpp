@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -93,6 +94,7 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
     bool open = true;
     bool reaped = false;
     char buffer[4096];
+    long pauseNs = 50'000;
     while (!reaped) {
         const int wait = msUntil(deadline);
         if (wait == 0) {
@@ -104,22 +106,26 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
             noteStatus(result, status);
             break;
         }
-        pollfd p{fds[0], POLLIN, 0};
-        // Once the pipe is closed only the end of the child is awaited, in
-        // short steps so that the tool notices it at once.
-        const int ready = poll(open ? &p : nullptr, open ? 1 : 0, open ? wait : std::min(wait, 2));
-        if (ready > 0 && open) {
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                if (result.output.size() < kMaxOutput)
-                    result.output.append(buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
-            } else if (n == 0 || errno != EINTR) {
-                open = false;
+        if (open) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, wait) > 0) {
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n > 0) {
+                    if (result.output.size() < kMaxOutput)
+                        result.output.append(buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+                } else if (n == 0 || errno != EINTR) {
+                    open = false;
+                }
             }
+        } else {
+            // The pipe closes when the child ends, so its end is near: look
+            // again soon, then less often, so that the tool adds no delay.
+            const timespec pause{0, pauseNs};
+            nanosleep(&pause, nullptr);
+            pauseNs = std::min(pauseNs * 2, 5'000'000L);
         }
         int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;
             noteStatus(result, status);
         }
