@@ -100,6 +100,17 @@ SshPeer::Start SshPeer::start()
         m_problem = "the ssh peer needs sshd, ssh, ssh-keygen and unshare (scripts/setup --test installs them)";
         return Start::CannotRun;
     }
+    {
+        // Without a private mount namespace the stand-in for systemctl cannot
+        // be put in place, and the peer must not run at all.
+        QProcess probe;
+        probe.start(unshare, {"--mount", "--propagation", "private", "/bin/true"});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+            m_problem = "this machine gives no private mount namespace (unshare --mount): " +
+                        QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+            return Start::CannotRun;
+        }
+    }
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/halvern-sshpeer-XXXXXX");
     if (!m_dir->isValid()) {
         m_problem = "no temporary folder";
