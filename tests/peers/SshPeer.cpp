@@ -311,6 +311,16 @@ QList<SshPeer::Call> SshPeer::calls() const
     return result;
 }
 
+bool SshPeer::waitForCalls(int count, int timeoutMs) const
+{
+    for (int waited = 0; recordFiles(folder() + "/calls").size() < count; waited += 20) {
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 QList<QPair<QString, QString>> SshPeer::originalCommands() const
 {
     QList<QPair<QString, QString>> result;

@@ -69,6 +69,9 @@ public:
 
     // Every stand-in call so far, oldest first.
     QList<Call> calls() const;
+    // Waits until at least count stand-in calls are recorded (for tools that
+    // were started without waiting for them); false after timeoutMs.
+    bool waitForCalls(int count, int timeoutMs = 30000) const;
     // SSH_ORIGINAL_COMMAND of every session so far, oldest first, with its PC.
     QList<QPair<QString, QString>> originalCommands() const;
     void clearRecords() const;

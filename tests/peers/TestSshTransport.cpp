@@ -17,6 +17,7 @@ private slots:
     void powerOffWordsArriveExactly();
     void abortAndPrefix();
     void eachPcIsNamed();
+    void toolsStartedAtOnce();
     void failures_data();
     void failures();
     void silentPeerIsStoppedAtTheLimit();
@@ -108,6 +109,38 @@ void TestSshTransport::eachPcIsNamed()
     const QByteArray text = log.readAll();
     QVERIFY(text.contains(" lab02: power-off in 1 min requested\n"));
     QVERIFY(text.contains(" lab01: power-off in 1 min requested\n"));
+}
+
+void TestSshTransport::toolsStartedAtOnce()
+{
+    // As a power-down run starts them: one after the other, none waited for.
+    QFile::remove(m_data + "/poweroff.log");
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 0; i < 10; ++i) {
+        tools.push_back(std::make_unique<QProcess>());
+        tools.back()->start(m_data + "/poweroff",
+                            {"-f", "-k", "-t", "300", "-m", "run " + QString::number(i), i % 2 ? "\\\\lab02" : "\\\\lab01"});
+    }
+    QVERIFY(m_peer->waitForCalls(10));
+    for (auto& tool : tools)
+        QVERIFY(tool->waitForFinished(30000) && tool->exitCode() == 0);
+    QStringList seen;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        QCOMPARE(call.words.mid(0, 4), (QStringList{"shutdown", "-P", "--", "+5"}));
+        const int run = call.words.value(4).mid(4).toInt();
+        QCOMPARE(call.pc, run % 2 ? QString("lab02") : QString("lab01"));
+        seen << call.words.value(4);
+    }
+    seen.sort();
+    QCOMPARE(seen.size(), 10);
+    QCOMPARE(seen.removeDuplicates(), 0);
+    QFile log(m_data + "/poweroff.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines.size(), 11);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY2(QRegularExpression("^\\S+ lab0[12]: power-off in 5 min requested$").match(QString(lines[i])).hasMatch(),
+                 lines[i].constData());
 }
 
 void TestSshTransport::failures_data()

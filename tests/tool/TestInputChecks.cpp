@@ -66,6 +66,8 @@ void TestInputChecks::messages_data()
     QTest::newRow("tab") << QByteArray("a\tb") << false;
     QTest::newRow("escape sequence") << QByteArray("\x1b[2J") << false;
     QTest::newRow("DEL") << QByteArray("a\x7f") << false;
+    QTest::newRow("C1 control U+009B") << QByteArray("a\xc2\x9b" "2J") << false;
+    QTest::newRow("no-break space U+00A0 is text") << QByteArray("a\xc2\xa0" "b") << true;
     QTest::newRow("broken UTF-8") << QByteArray("\xc3") << false;
 }
 
