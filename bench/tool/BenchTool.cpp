@@ -36,7 +36,8 @@ double timed(const QString& program, const QStringList& arguments)
     timer.start();
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
@@ -51,7 +52,8 @@ double median(std::vector<double> values)
 QStringList bareCall(const QString& folder, const QString& pc, poweroff::Transport expected)
 {
     const std::string dir = folder.toStdString();
-    const poweroff::SettingsResult read = poweroff::readSettingsFile(dir + "/poweroff.ini", pc.toStdString(), dir);
+    const poweroff::SettingsResult read =
+        poweroff::readSettingsFile(dir + "/poweroff.ini", pc.toStdString(), dir);
     if (!read.problem.empty() || read.settings.transport != expected)
         return {};
     poweroff::Request request;
@@ -64,10 +66,12 @@ QStringList bareCall(const QString& folder, const QString& pc, poweroff::Transpo
 }
 
 // Alternates tool and bare call so that drift hits both alike.
-void compare(const char* name, const QString& folder, const QString& pc, poweroff::Transport transport)
+void compare(const char* name, const QString& folder, const QString& pc,
+             poweroff::Transport transport)
 {
     const QStringList bare = bareCall(folder, pc, transport);
-    const QStringList toolArguments{"-f", "-k", "-t", "300", "-m", "Benchmark: nothing goes down", "\\\\" + pc};
+    const QStringList toolArguments{
+        "-f", "-k", "-t", "300", "-m", "Benchmark: nothing goes down", "\\\\" + pc};
     std::vector<double> tool, call;
     for (int i = 0; i < kRounds; ++i) {
         const double t = timed(folder + "/poweroff", toolArguments);
@@ -80,12 +84,14 @@ void compare(const char* name, const QString& folder, const QString& pc, powerof
         call.push_back(b);
     }
     const double mt = median(tool), mb = median(call);
-    std::printf("%-4s  tool %7.1f ms   bare %-4s %7.1f ms   ratio %.3f   (tool adds %+.1f%%, median of %d)\n", name, mt,
-                name, mb, mt / mb, (mt / mb - 1) * 100, kRounds);
+    std::printf("%-4s  tool %7.1f ms   bare %-4s %7.1f ms   ratio %.3f   (tool adds %+.1f%%, "
+                "median of %d)\n",
+                name, mt, name, mb, mt / mb, (mt / mb - 1) * 100, kRounds);
 }
 
 // Starts count processes at once and waits for all; wall ms and how many succeeded.
-std::pair<double, int> together(const QString& program, const std::vector<QStringList>& argumentLists)
+std::pair<double, int> together(const QString& program,
+                                const std::vector<QStringList>& argumentLists)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     QElapsedTimer timer;
@@ -96,7 +102,8 @@ std::pair<double, int> together(const QString& program, const std::vector<QStrin
     }
     int succeeded = 0;
     for (auto& p : processes) {
-        if (p->waitForFinished(120000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+        if (p->waitForFinished(120000) && p->exitStatus() == QProcess::NormalExit &&
+            p->exitCode() == 0)
             ++succeeded;
     }
     return {timer.nsecsElapsed() / 1e6, succeeded};
@@ -108,7 +115,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString ssh = dir.filePath("ssh-data"), rpc = dir.filePath("rpc-data"), dry = dir.filePath("dry-data");
+    const QString ssh = dir.filePath("ssh-data"), rpc = dir.filePath("rpc-data"),
+                  dry = dir.filePath("dry-data");
     if (!installTool(ssh) || !installTool(rpc) || !installTool(dry)) {
         std::printf("cannot install the tool\n");
         return 1;
@@ -126,8 +134,8 @@ int main(int argc, char** argv)
         std::vector<double> bare;
         for (int i = 0; i < kRounds; ++i)
             bare.push_back(timed("/bin/true", {}));
-        std::printf("dry-run tool start alone: %.2f ms   /bin/true: %.2f ms   (median of %d)\n", median(times),
-                    median(bare), kRounds);
+        std::printf("dry-run tool start alone: %.2f ms   /bin/true: %.2f ms   (median of %d)\n",
+                    median(times), median(bare), kRounds);
     }
 
     QStringList names;
@@ -149,8 +157,8 @@ int main(int argc, char** argv)
         const auto [toolMs, toolOk] = together(ssh + "/poweroff", toolLists);
         const int recorded = sshPeer.calls().size();
         const auto [bareMs, bareOk] = together("ssh", bareLists);
-        std::printf("%d tools at once (ssh): %.0f ms, %d succeeded, %d recorded on the peer\n", kAtOnce, toolMs, toolOk,
-                    recorded);
+        std::printf("%d tools at once (ssh): %.0f ms, %d succeeded, %d recorded on the peer\n",
+                    kAtOnce, toolMs, toolOk, recorded);
         std::printf("%d bare ssh at once:    %.0f ms, %d succeeded\n", kAtOnce, bareMs, bareOk);
     }
 
@@ -160,7 +168,8 @@ int main(int argc, char** argv)
     } else {
         QFile ini(rpc + "/poweroff.ini");
         ini.open(QIODevice::WriteOnly);
-        ini.write("transport = rpc\nrpc-address = 127.0.0.1\nrpc-port = " + QByteArray::number(smbPeer.port()) +
+        ini.write("transport = rpc\nrpc-address = 127.0.0.1\nrpc-port = " +
+                  QByteArray::number(smbPeer.port()) +
                   "\nrpc-auth = " + smbPeer.rootAuthFile().toUtf8() + "\n");
         ini.close();
         timed(rpc + "/poweroff", {"-a", "\\\\lab001"}); // the first call starts Samba's RPC helpers

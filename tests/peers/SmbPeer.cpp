@@ -19,7 +19,8 @@ namespace {
 bool writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size())
         return false;
     file.close();
     return file.setPermissions(permissions);
@@ -88,8 +89,10 @@ bool SmbPeer::run(const QString& program, const QStringList& arguments, const QB
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        m_problem = program + " " + arguments.join(' ') + " failed: " + QString::fromLocal8Bit(process.readAll());
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        m_problem = program + " " + arguments.join(' ') +
+                    " failed: " + QString::fromLocal8Bit(process.readAll());
         return false;
     }
     return true;
@@ -104,22 +107,28 @@ SmbPeer::Start SmbPeer::start()
         return Start::CannotRun;
     }
     if (m_smbd.isEmpty() || smbpasswd.isEmpty() || findProgram("net").isEmpty()) {
-        m_problem = "the Samba peer needs smbd, smbpasswd and net (scripts/setup --test installs them)";
+        m_problem =
+            "the Samba peer needs smbd, smbpasswd and net (scripts/setup --test installs them)";
         return Start::CannotRun;
     }
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/halvern-smbpeer-XXXXXX");
     const QString dir = m_dir->path();
-    for (const char* sub : {"private", "lock", "state", "cache", "pid", "ncalrpc", "log", "calls", "binddns"})
+    for (const char* sub :
+         {"private", "lock", "state", "cache", "pid", "ncalrpc", "log", "calls", "binddns"})
         QDir().mkpath(dir + "/" + sub);
 
     // Samba runs the script as the caller when the caller lacks the
     // remote-shutdown right, and only its exit code decides: the recorder
     // refuses unless it runs as root.
-    const QByteArray recorder = "#!/bin/sh\n"
-                                "rec=" + dir.toUtf8() + "/calls/$(date +%s%N)-$$\n"
-                                "echo \"uid=$(id -u) $*\" > \"$rec.tmp\" && mv \"$rec.tmp\" \"$rec.rec\"\n"
-                                "[ \"$(id -u)\" = 0 ]\n";
-    if (!writeFile(dir + "/recorder", recorder, kPrivate | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)) {
+    const QByteArray recorder =
+        "#!/bin/sh\n"
+        "rec=" +
+        dir.toUtf8() +
+        "/calls/$(date +%s%N)-$$\n"
+        "echo \"uid=$(id -u) $*\" > \"$rec.tmp\" && mv \"$rec.tmp\" \"$rec.rec\"\n"
+        "[ \"$(id -u)\" = 0 ]\n";
+    if (!writeFile(dir + "/recorder", recorder,
+                   kPrivate | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)) {
         m_problem = "cannot write the recorder";
         return Start::Failed;
     }
@@ -130,23 +139,44 @@ SmbPeer::Start SmbPeer::start()
                               "server role = standalone server\n"
                               "interfaces = lo\n"
                               "bind interfaces only = yes\n"
-                              "smb ports = " + QByteArray::number(m_port) + "\n"
+                              "smb ports = " +
+                              QByteArray::number(m_port) +
+                              "\n"
                               "disable netbios = yes\n"
-                              "private dir = " + d + "/private\n"
-                              "binddns dir = " + d + "/binddns\n"
-                              "lock directory = " + d + "/lock\n"
-                              "state directory = " + d + "/state\n"
-                              "cache directory = " + d + "/cache\n"
-                              "pid directory = " + d + "/pid\n"
-                              "ncalrpc dir = " + d + "/ncalrpc\n"
-                              "log file = " + d + "/log/log.smbd\n"
+                              "private dir = " +
+                              d +
+                              "/private\n"
+                              "binddns dir = " +
+                              d +
+                              "/binddns\n"
+                              "lock directory = " +
+                              d +
+                              "/lock\n"
+                              "state directory = " +
+                              d +
+                              "/state\n"
+                              "cache directory = " +
+                              d +
+                              "/cache\n"
+                              "pid directory = " +
+                              d +
+                              "/pid\n"
+                              "ncalrpc dir = " +
+                              d +
+                              "/ncalrpc\n"
+                              "log file = " +
+                              d +
+                              "/log/log.smbd\n"
                               "log level = 1 rpc_srv:10\n"
                               "passdb backend = tdbsam\n"
                               "load printers = no\n"
                               "printcap name = /dev/null\n"
                               "disable spoolss = yes\n"
-                              "shutdown script = " + d + "/recorder shutdown msg=%z reboot=%r force=%f\n"
-                              "abort shutdown script = " + d + "/recorder abort\n";
+                              "shutdown script = " +
+                              d +
+                              "/recorder shutdown msg=%z reboot=%r force=%f\n"
+                              "abort shutdown script = " +
+                              d + "/recorder abort\n";
     if (!writeFile(dir + "/smb.conf", config, kPrivate)) {
         m_problem = "cannot write smb.conf";
         return Start::Failed;
@@ -217,7 +247,8 @@ bool SmbPeer::addAccount(const QString& user, const QString& password)
     return run(findProgram("smbpasswd"), {"-c", folder() + "/smb.conf", "-s", "-a", user}, twice);
 }
 
-QString SmbPeer::writeAuthFile(const QString& name, const QString& user, const QString& password) const
+QString SmbPeer::writeAuthFile(const QString& name, const QString& user,
+                               const QString& password) const
 {
     const QString path = folder() + "/" + name;
     writeFile(path, ("username = " + user + "\npassword = " + password + "\n").toUtf8(), kPrivate);
@@ -233,8 +264,10 @@ QList<SmbPeer::Request> SmbPeer::shutdownRequests() const
     //       force_apps : 0x01 (1)
     //       do_reboot  : 0x00 (0)
     QList<Request> requests;
-    const QStringList lines = QString::fromUtf8(readFile(folder() + "/log/log.rpcd_classic")).split('\n');
-    static const QRegularExpression start("in: struct (initshutdown_Init|initshutdown_InitEx|winreg_InitiateSystemShutdown(Ex)?)$");
+    const QStringList lines =
+        QString::fromUtf8(readFile(folder() + "/log/log.rpcd_classic")).split('\n');
+    static const QRegularExpression start(
+        "in: struct (initshutdown_Init|initshutdown_InitEx|winreg_InitiateSystemShutdown(Ex)?)$");
     static const QRegularExpression field("^\\s*(string|timeout|force_apps|do_reboot)\\s*: (.*)$");
     static const QRegularExpression number("\\((\\d+)\\)$");
     for (int i = 0; i < lines.size(); ++i) {
@@ -268,8 +301,9 @@ QList<SmbPeer::Request> SmbPeer::shutdownRequests() const
 int SmbPeer::abortRequests() const
 {
     const QString log = QString::fromUtf8(readFile(folder() + "/log/log.rpcd_classic"));
-    static const QRegularExpression abort("in: struct (initshutdown_Abort|winreg_AbortSystemShutdown)$",
-                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression abort(
+        "in: struct (initshutdown_Abort|winreg_AbortSystemShutdown)$",
+        QRegularExpression::MultilineOption);
     int count = 0;
     for (auto it = abort.globalMatch(log); it.hasNext(); it.next())
         ++count;

@@ -17,7 +17,8 @@ namespace {
 bool writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions = {})
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size())
         return false;
     file.close();
     return permissions == QFile::Permissions() || file.setPermissions(permissions);
@@ -80,8 +81,10 @@ bool SshPeer::run(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        m_problem = program + " " + arguments.join(' ') + " failed: " + QString::fromLocal8Bit(process.readAll());
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        m_problem = program + " " + arguments.join(' ') +
+                    " failed: " + QString::fromLocal8Bit(process.readAll());
         return false;
     }
     return true;
@@ -97,7 +100,8 @@ SshPeer::Start SshPeer::start()
         return Start::CannotRun;
     }
     if (sshd.isEmpty() || keygen.isEmpty() || findProgram("ssh").isEmpty() || unshare.isEmpty()) {
-        m_problem = "the ssh peer needs sshd, ssh, ssh-keygen and unshare (scripts/setup --test installs them)";
+        m_problem = "the ssh peer needs sshd, ssh, ssh-keygen and unshare (scripts/setup --test "
+                    "installs them)";
         return Start::CannotRun;
     }
     {
@@ -105,7 +109,8 @@ SshPeer::Start SshPeer::start()
         // be put in place, and the peer must not run at all.
         QProcess probe;
         probe.start(unshare, {"--mount", "--propagation", "private", "/bin/true"});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0) {
             m_problem = "this machine gives no private mount namespace (unshare --mount): " +
                         QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
             return Start::CannotRun;
@@ -122,14 +127,17 @@ SshPeer::Start SshPeer::start()
     for (const char* sub : {"bin", "calls", "commands"})
         QDir().mkpath(dir + "/" + sub);
 
-    for (const QString& key : {QString("host_key"), QString("client_key"), QString("stranger_key")}) {
-        if (!run(keygen, {"-q", "-t", "ed25519", "-N", "", "-C", "halvern-test", "-f", dir + "/" + key}))
+    for (const QString& key :
+         {QString("host_key"), QString("client_key"), QString("stranger_key")}) {
+        if (!run(keygen,
+                 {"-q", "-t", "ed25519", "-N", "", "-C", "halvern-test", "-f", dir + "/" + key}))
             return Start::Failed;
     }
     const QByteArray hostKey = readFile(dir + "/host_key.pub").trimmed();
     const QList<QByteArray> hostKeyParts = hostKey.split(' ');
-    if (hostKeyParts.size() < 2 || !writeFile(dir + "/known_hosts", "halvern-peer " + hostKeyParts[0] + " " +
-                                                                          hostKeyParts[1] + "\n") ||
+    if (hostKeyParts.size() < 2 ||
+        !writeFile(dir + "/known_hosts",
+                   "halvern-peer " + hostKeyParts[0] + " " + hostKeyParts[1] + "\n") ||
         !writeFile(dir + "/authorized_keys", readFile(dir + "/client_key.pub"))) {
         m_problem = "cannot write the peer's keys";
         return Start::Failed;
@@ -141,14 +149,18 @@ SshPeer::Start SshPeer::start()
     // sudo's stand-in then runs the rest of its words through the stand-ins.
     const QByteArray standIn = "#!/bin/sh\n"
                                "name=${0##*/}\n"
-                               "rec=" + dir.toUtf8() + "/calls/$(/bin/date +%s%N)-$$\n"
-                               "printf '%s\\0' \"$HALVERN_PC\" \"$name\" \"$@\" > \"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
+                               "rec=" +
+                               dir.toUtf8() +
+                               "/calls/$(/bin/date +%s%N)-$$\n"
+                               "printf '%s\\0' \"$HALVERN_PC\" \"$name\" \"$@\" > \"$rec.tmp\" && "
+                               "/bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
                                "if [ \"$name\" = sudo ]; then\n"
                                "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do shift; done\n"
                                "  [ $# -gt 0 ] && exec \"$@\"\n"
                                "fi\n"
                                "exit 0\n";
-    for (const char* name : {"shutdown", "sudo", "poweroff", "reboot", "halt", "systemctl", "init", "telinit"}) {
+    for (const char* name :
+         {"shutdown", "sudo", "poweroff", "reboot", "halt", "systemctl", "init", "telinit"}) {
         if (!writeFile(dir + "/bin/" + name, standIn, kExecutable)) {
             m_problem = "cannot write the stand-ins";
             return Start::Failed;
@@ -157,13 +169,20 @@ SshPeer::Start SshPeer::start()
     // sshd's forced command: record the command as sent, then let a shell
     // parse it as a remote PC's shell would, with only stand-ins on PATH.
     const QByteArray recorder = "#!/bin/sh\n"
-                                "rec=" + dir.toUtf8() + "/commands/$(/bin/date +%s%N)-$$\n"
-                                "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > \"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
-                                "PATH=" + dir.toUtf8() + "/bin\n"
+                                "rec=" +
+                                dir.toUtf8() +
+                                "/commands/$(/bin/date +%s%N)-$$\n"
+                                "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > "
+                                "\"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
+                                "PATH=" +
+                                dir.toUtf8() +
+                                "/bin\n"
                                 "export PATH\n"
                                 "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
-    const QByteArray stub = "#!/bin/sh\necho 'systemctl is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
-    if (!writeFile(dir + "/recorder", recorder, kExecutable) || !writeFile(dir + "/systemctl-stub", stub, kExecutable)) {
+    const QByteArray stub =
+        "#!/bin/sh\necho 'systemctl is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
+    if (!writeFile(dir + "/recorder", recorder, kExecutable) ||
+        !writeFile(dir + "/systemctl-stub", stub, kExecutable)) {
         m_problem = "cannot write the recorder";
         return Start::Failed;
     }
@@ -173,10 +192,17 @@ SshPeer::Start SshPeer::start()
         m_problem = "no free port on 127.0.0.1";
         return Start::Failed;
     }
-    const QByteArray config = "ListenAddress 127.0.0.1:" + QByteArray::number(m_port) + "\n"
-                              "HostKey " + dir.toUtf8() + "/host_key\n"
-                              "PidFile " + dir.toUtf8() + "/sshd.pid\n"
-                              "AuthorizedKeysFile " + dir.toUtf8() + "/authorized_keys\n"
+    const QByteArray config = "ListenAddress 127.0.0.1:" + QByteArray::number(m_port) +
+                              "\n"
+                              "HostKey " +
+                              dir.toUtf8() +
+                              "/host_key\n"
+                              "PidFile " +
+                              dir.toUtf8() +
+                              "/sshd.pid\n"
+                              "AuthorizedKeysFile " +
+                              dir.toUtf8() +
+                              "/authorized_keys\n"
                               "PermitRootLogin prohibit-password\n"
                               "PubkeyAuthentication yes\n"
                               "PasswordAuthentication no\n"
@@ -194,7 +220,8 @@ SshPeer::Start SshPeer::start()
                               "PrintMotd no\n"
                               "MaxStartups 400\n"
                               "LogLevel ERROR\n"
-                              "ForceCommand " + dir.toUtf8() + "/recorder\n";
+                              "ForceCommand " +
+                              dir.toUtf8() + "/recorder\n";
     if (!writeFile(dir + "/sshd_config", config)) {
         m_problem = "cannot write sshd_config";
         return Start::Failed;
@@ -204,9 +231,9 @@ SshPeer::Start SshPeer::start()
     // Every file the machine's shutdown commands lead to is covered by the
     // stub inside the server's own mount namespace.
     QStringList targets;
-    for (const char* path : {"/usr/bin/systemctl", "/bin/systemctl", "/usr/sbin/shutdown", "/sbin/shutdown",
-                             "/usr/sbin/poweroff", "/sbin/poweroff", "/usr/sbin/reboot", "/sbin/reboot",
-                             "/usr/sbin/halt", "/sbin/halt"}) {
+    for (const char* path : {"/usr/bin/systemctl", "/bin/systemctl", "/usr/sbin/shutdown",
+                             "/sbin/shutdown", "/usr/sbin/poweroff", "/sbin/poweroff",
+                             "/usr/sbin/reboot", "/sbin/reboot", "/usr/sbin/halt", "/sbin/halt"}) {
         const QString real = QFileInfo(path).canonicalFilePath();
         if (!real.isEmpty() && !targets.contains(real))
             targets << real;
@@ -263,19 +290,27 @@ void SshPeer::writeSshConfig(const QString& path, int port, const QString& ident
 {
     QByteArray config = "# Aliases of the Halvern test PCs, all on the loopback sshd.\n";
     for (const QString& name : m_pcNames) {
-        config += "Host " + name.toUtf8() + "\n"
+        config += "Host " + name.toUtf8() +
+                  "\n"
                   "    HostName 127.0.0.1\n"
-                  "    SetEnv HALVERN_PC=" + name.toUtf8() + "\n";
+                  "    SetEnv HALVERN_PC=" +
+                  name.toUtf8() + "\n";
     }
     config += "Host *\n"
-              "    Port " + QByteArray::number(port) + "\n"
+              "    Port " +
+              QByteArray::number(port) +
+              "\n"
               "    User root\n"
-              "    IdentityFile " + identityFile.toUtf8() + "\n"
+              "    IdentityFile " +
+              identityFile.toUtf8() +
+              "\n"
               "    IdentitiesOnly yes\n"
               "    BatchMode yes\n"
               "    StrictHostKeyChecking yes\n"
               "    HostKeyAlias halvern-peer\n"
-              "    UserKnownHostsFile " + folder().toUtf8() + "/known_hosts\n"
+              "    UserKnownHostsFile " +
+              folder().toUtf8() +
+              "/known_hosts\n"
               "    GlobalKnownHostsFile /dev/null\n"
               // The default post-quantum key exchange costs about 0.3 s of
               // CPU per call, which proves nothing here.
@@ -290,8 +325,11 @@ void SshPeer::writePoweroffIni(const QString& folder, const QByteArray& extraLin
 {
     writeFile(folder + "/poweroff.ini", "# The PCs of this test are aliases on a loopback sshd.\n"
                                         "transport = ssh\n"
-                                        "ssh-config = " + sshConfigPath().toUtf8() + "\n"
-                                        "time-limit = 30\n" + extraLines);
+                                        "ssh-config = " +
+                                            sshConfigPath().toUtf8() +
+                                            "\n"
+                                            "time-limit = 30\n" +
+                                            extraLines);
 }
 
 QList<SshPeer::Call> SshPeer::calls() const
@@ -327,7 +365,8 @@ QList<QPair<QString, QString>> SshPeer::originalCommands() const
     for (const QString& file : recordFiles(folder() + "/commands")) {
         const QByteArray content = readFile(file);
         const int split = content.indexOf('\0');
-        result << qMakePair(QString::fromUtf8(content.left(split)), QString::fromUtf8(content.mid(split + 1)));
+        result << qMakePair(QString::fromUtf8(content.left(split)),
+                            QString::fromUtf8(content.mid(split + 1)));
     }
     return result;
 }

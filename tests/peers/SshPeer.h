@@ -55,9 +55,9 @@ public:
 
     int port() const { return m_port; }
     QString folder() const;
-    QString sshConfigPath() const;                // the aliases of the PC names
+    QString sshConfigPath() const; // the aliases of the PC names
     QString clientKeyPath() const;
-    QString strangerKeyPath() const;              // a key the server does not know
+    QString strangerKeyPath() const; // a key the server does not know
 
     // Writes poweroff.ini into folder: ssh transport through sshConfigPath(),
     // then extraLines (for example "ssh-prefix = sudo -n\n").

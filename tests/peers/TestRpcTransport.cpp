@@ -75,9 +75,14 @@ void TestRpcTransport::writeIni(const QByteArray& extra)
               "[lab07]\n"
               "transport = rpc\n"
               "rpc-address = 127.0.0.1\n"
-              "rpc-port = " + QByteArray::number(m_peer->port()) + "\n"
-              "rpc-auth = " + m_peer->rootAuthFile().toUtf8() + "\n"
-              "time-limit = 60\n" + extra);
+              "rpc-port = " +
+              QByteArray::number(m_peer->port()) +
+              "\n"
+              "rpc-auth = " +
+              m_peer->rootAuthFile().toUtf8() +
+              "\n"
+              "time-limit = 60\n" +
+              extra);
 }
 
 void TestRpcTransport::powerOffDelivers_data()
@@ -86,8 +91,10 @@ void TestRpcTransport::powerOffDelivers_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("countdown");
     QTest::newRow("quotes, $() and ; are text, a dash is no switch")
-        << "45" << "-r it's $(reboot); `halt` & C:\\tmp" << 45;
-    QTest::newRow("countdown 0 is sent as 1") << "0" << "now" << 1;
+        << "45"
+        << "-r it's $(reboot); `halt` & C:\\tmp" << 45;
+    QTest::newRow("countdown 0 is sent as 1") << "0"
+                                              << "now" << 1;
     QTest::newRow("no message sends an empty one, not net's own text") << "600" << QString() << 600;
 }
 
@@ -111,7 +118,8 @@ void TestRpcTransport::powerOffDelivers()
     QCOMPARE(requests.last().message, message.isNull() ? QString() : message);
     QVERIFY(requests.last().force);
     QVERIFY(!requests.last().reboot);
-    QCOMPARE(m_peer->scriptCalls().last(), "uid=0 shutdown msg=" + sambaSafe(message) + " reboot= force=-f");
+    QCOMPARE(m_peer->scriptCalls().last(),
+             "uid=0 shutdown msg=" + sambaSafe(message) + " reboot= force=-f");
 }
 
 void TestRpcTransport::abortDelivers()
@@ -129,10 +137,14 @@ void TestRpcTransport::failures_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
     QTest::newRow("wrong password")
-        << "password" << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
+        << "password"
+        << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
     QTest::newRow("account without the remote-shutdown right")
-        << "right" << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
-    QTest::newRow("closed port") << "port" << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+        << "right"
+        << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
+    QTest::newRow("closed port")
+        << "port"
+        << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
 }
 
 void TestRpcTransport::failures()
@@ -142,10 +154,12 @@ void TestRpcTransport::failures()
     const int before = m_peer->shutdownRequests().size();
     const int calls = m_peer->scriptCalls().size();
     if (kind == "password") {
-        writeIni("rpc-auth = " + m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
     } else if (kind == "right") {
         QVERIFY2(m_peer->addAccount("nobody", "nobody-pw"), qPrintable(m_peer->problem()));
-        writeIni("rpc-auth = " + m_peer->writeAuthFile("nobody.auth", "nobody", "nobody-pw").toUtf8() + "\n");
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("nobody.auth", "nobody", "nobody-pw").toUtf8() + "\n");
     } else {
         writeIni("rpc-port = " + QByteArray::number(freeLoopbackPort()) + "\n");
     }

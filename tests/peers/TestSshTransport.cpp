@@ -56,10 +56,18 @@ void TestSshTransport::powerOffWordsArriveExactly_data()
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("time");
-    QTest::newRow("quotes, $() and ; are text") << "45" << "it's $(reboot); `halt` && echo 'x'" << "+1";
-    QTest::newRow("message starting with a dash is no option") << "120" << "-r --now" << "+2";
-    QTest::newRow("blanks, glob and backslash stay") << "61" << "  * ~root C:\\tmp " << "+2";
-    QTest::newRow("countdown 0 is now") << "0" << "Bye" << "now";
+    QTest::newRow("quotes, $() and ; are text") << "45"
+                                                << "it's $(reboot); `halt` && echo 'x'"
+                                                << "+1";
+    QTest::newRow("message starting with a dash is no option") << "120"
+                                                               << "-r --now"
+                                                               << "+2";
+    QTest::newRow("blanks, glob and backslash stay") << "61"
+                                                     << "  * ~root C:\\tmp "
+                                                     << "+2";
+    QTest::newRow("countdown 0 is now") << "0"
+                                        << "Bye"
+                                        << "now";
 }
 
 void TestSshTransport::powerOffWordsArriveExactly()
@@ -119,7 +127,8 @@ void TestSshTransport::toolsStartedAtOnce()
     for (int i = 0; i < 10; ++i) {
         tools.push_back(std::make_unique<QProcess>());
         tools.back()->start(m_data + "/poweroff",
-                            {"-f", "-k", "-t", "300", "-m", "run " + QString::number(i), i % 2 ? "\\\\lab02" : "\\\\lab01"});
+                            {"-f", "-k", "-t", "300", "-m", "run " + QString::number(i),
+                             i % 2 ? "\\\\lab02" : "\\\\lab01"});
     }
     QVERIFY(m_peer->waitForCalls(10));
     for (auto& tool : tools)
@@ -139,7 +148,9 @@ void TestSshTransport::toolsStartedAtOnce()
     const QList<QByteArray> lines = log.readAll().split('\n');
     QCOMPARE(lines.size(), 11);
     for (int i = 0; i < 10; ++i)
-        QVERIFY2(QRegularExpression("^\\S+ lab0[12]: power-off in 5 min requested$").match(QString(lines[i])).hasMatch(),
+        QVERIFY2(QRegularExpression("^\\S+ lab0[12]: power-off in 5 min requested$")
+                     .match(QString(lines[i]))
+                     .hasMatch(),
                  lines[i].constData());
 }
 
@@ -148,7 +159,8 @@ void TestSshTransport::failures_data()
     QTest::addColumn<bool>("closedPort");
     QTest::addColumn<QString>("line");
     QTest::newRow("closed port") << true << "lab01: not reachable: Connection refused";
-    QTest::newRow("key the server does not know") << false << "lab01: refused: Permission denied (publickey).";
+    QTest::newRow("key the server does not know")
+        << false << "lab01: refused: Permission denied (publickey).";
 }
 
 void TestSshTransport::failures()
@@ -161,7 +173,8 @@ void TestSshTransport::failures()
         QVERIFY(port > 0);
     }
     const QString config = m_dir.filePath("failing_ssh_config");
-    m_peer->writeSshConfig(config, port, closedPort ? m_peer->clientKeyPath() : m_peer->strangerKeyPath());
+    m_peer->writeSshConfig(config, port,
+                           closedPort ? m_peer->clientKeyPath() : m_peer->strangerKeyPath());
     m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\n");
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "0", "\\\\lab01"});
     QCOMPARE(run.status, 1);
@@ -178,7 +191,8 @@ void TestSshTransport::silentPeerIsStoppedAtTheLimit()
     QVERIFY(silent.port() > 0);
     const QString config = m_dir.filePath("silent_ssh_config");
     m_peer->writeSshConfig(config, silent.port(), m_peer->clientKeyPath());
-    m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\ntime-limit = 2\nssh-connect-timeout = 60\n");
+    m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() +
+                                         "\ntime-limit = 2\nssh-connect-timeout = 60\n");
     QElapsedTimer timer;
     timer.start();
     const ToolRun run = runTool(m_data, {"-a", "\\\\lab01"});

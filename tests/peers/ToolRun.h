@@ -21,7 +21,8 @@ inline bool installTool(const QString& folder)
     QDir().mkpath(folder);
     QFile::remove(folder + "/poweroff");
     return QFile::copy(POWEROFF_BINARY, folder + "/poweroff") &&
-           QFile::setPermissions(folder + "/poweroff", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+           QFile::setPermissions(folder + "/poweroff",
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 inline ToolRun runTool(const QString& folder, const QStringList& arguments, int timeoutMs = 90000)

@@ -37,7 +37,8 @@ private slots:
 
 void TestChildRunner::outputAndExitCode()
 {
-    const ChildResult r = runChild({"sh", "-c", "echo out; echo err >&2; read x && echo stdin; exit 3"}, 10s);
+    const ChildResult r =
+        runChild({"sh", "-c", "echo out; echo err >&2; read x && echo stdin; exit 3"}, 10s);
     QVERIFY(r.started);
     QVERIFY(!r.timedOut);
     QCOMPARE(r.exitCode, 3);

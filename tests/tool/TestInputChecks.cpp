@@ -19,7 +19,8 @@ void TestInputChecks::hosts_data()
     QTest::addColumn<QByteArray>("host");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("plain name") << QByteArray("lab07") << true;
-    QTest::newRow("dotted name with dash and underscore") << QByteArray("pc-1_a.lab.example") << true;
+    QTest::newRow("dotted name with dash and underscore")
+        << QByteArray("pc-1_a.lab.example") << true;
     QTest::newRow("IPv6 literal") << QByteArray("fe80::1") << true;
     QTest::newRow("255 characters") << QByteArray(255, 'a') << true;
     QTest::newRow("256 characters") << QByteArray(256, 'a') << false;
@@ -36,7 +37,9 @@ void TestInputChecks::hosts_data()
     QTest::newRow("NUL inside") << QByteArray("lab07\0x", 7) << false;
     QTest::newRow("user@host") << QByteArray("root@lab07") << false;
     QTest::newRow("backslashes left in") << QByteArray("\\\\lab07") << false;
-    QTest::newRow("non-ASCII letter") << QByteArray("l\xc3\xa4" "b") << false;
+    QTest::newRow("non-ASCII letter") << QByteArray("l\xc3\xa4"
+                                                    "b")
+                                      << false;
 }
 
 void TestInputChecks::hosts()
@@ -53,10 +56,12 @@ void TestInputChecks::messages_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("words with blanks") << QByteArray("Going down for the night") << true;
-    QTest::newRow("shell characters $(reboot) ; ' stay text") << QByteArray("it's $(reboot); `id` & | > <") << true;
+    QTest::newRow("shell characters $(reboot) ; ' stay text")
+        << QByteArray("it's $(reboot); `id` & | > <") << true;
     QTest::newRow("starts with a dash") << QByteArray("-r now") << true;
     QTest::newRow("512 characters") << QByteArray(512, 'x') << true;
-    QTest::newRow("512 characters of two bytes each") << QByteArray("\xc3\xa4").repeated(512) << true;
+    QTest::newRow("512 characters of two bytes each")
+        << QByteArray("\xc3\xa4").repeated(512) << true;
     QTest::newRow("513 characters") << QByteArray(513, 'x') << false;
     QTest::newRow("600 characters") << QByteArray(600, 'x') << false;
     QTest::newRow("double quote") << QByteArray("say \"bye\"") << false;
@@ -66,8 +71,12 @@ void TestInputChecks::messages_data()
     QTest::newRow("tab") << QByteArray("a\tb") << false;
     QTest::newRow("escape sequence") << QByteArray("\x1b[2J") << false;
     QTest::newRow("DEL") << QByteArray("a\x7f") << false;
-    QTest::newRow("C1 control U+009B") << QByteArray("a\xc2\x9b" "2J") << false;
-    QTest::newRow("no-break space U+00A0 is text") << QByteArray("a\xc2\xa0" "b") << true;
+    QTest::newRow("C1 control U+009B") << QByteArray("a\xc2\x9b"
+                                                     "2J")
+                                       << false;
+    QTest::newRow("no-break space U+00A0 is text") << QByteArray("a\xc2\xa0"
+                                                                 "b")
+                                                   << true;
     QTest::newRow("broken UTF-8") << QByteArray("\xc3") << false;
 }
 
@@ -75,7 +84,8 @@ void TestInputChecks::messages()
 {
     QFETCH(QByteArray, message);
     QFETCH(bool, accepted);
-    const std::string problem = messageProblem(std::string_view(message.constData(), message.size()));
+    const std::string problem =
+        messageProblem(std::string_view(message.constData(), message.size()));
     QCOMPARE(problem.empty(), accepted);
 }
 

@@ -42,15 +42,17 @@ void TestPoweroffTool::init()
     QDir().mkpath(m_dir->filePath("bin"));
     // The tool finds its settings beside its own binary, so each test has a copy.
     QVERIFY(QFile::copy(POWEROFF_BINARY, m_dir->filePath("data/poweroff")));
-    QFile::setPermissions(m_dir->filePath("data/poweroff"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_dir->filePath("data/poweroff"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Each stand-in writes its name and arguments, one per line, and exits
     // with what STANDIN_EXIT says, printing STANDIN_SAY.
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
-        standIn.write("#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } >> \"" +
-                      m_dir->filePath("recorded").toUtf8() +
-                      "\"\n[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
+        standIn.write(
+            "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } >> \"" +
+            m_dir->filePath("recorded").toUtf8() +
+            "\"\n[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -69,7 +71,8 @@ TestPoweroffTool::Run TestPoweroffTool::run(const QStringList& arguments)
     tool.start("data/poweroff", arguments);
     tool.waitForFinished(60000);
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+            QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
 }
 
 void TestPoweroffTool::writeIni(const QByteArray& text)
@@ -99,13 +102,15 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
     writeIni(demo.readAll());
     const Run r = run({"-f", "-k", "-t", "45", "-m", "Going home; it's $(late)", "\\\\lab07"});
     QCOMPARE(r.status, 0);
-    const QString line = "lab07: power-off in 45 s with message \"Going home; it's $(late)\" recorded (dry run, nothing contacted)";
+    const QString line = "lab07: power-off in 45 s with message \"Going home; it's $(late)\" "
+                         "recorded (dry run, nothing contacted)";
     QCOMPARE(r.out, line + "\n");
     QCOMPARE(r.err, QString());
     const Run abort = run({"-a", "\\\\lab08"});
     QCOMPARE(abort.status, 0);
     QCOMPARE(recorded(), QByteArray());
-    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 " + QRegularExpression::escape(line) +
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 " +
+                               QRegularExpression::escape(line) +
                                "\n\\S+ lab08: abort recorded \\(dry run, nothing contacted\\)\n$")
                 .match(QString::fromUtf8(logText()))
                 .hasMatch());
@@ -117,8 +122,10 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QString("lab07: power-off in 2 min requested\n"));
-    QCOMPARE(recorded(), QByteArray("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n"
-                                    "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n"));
+    QCOMPARE(
+        recorded(),
+        QByteArray("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n"
+                   "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n"));
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
 }
 
@@ -128,9 +135,11 @@ void TestPoweroffTool::refusedInputStartsNothing_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("hostile PC") << QStringList{"-a", "\\\\-oProxyCommand=x"}
                                 << "poweroff: refused input: PC name starts with '-'";
-    QTest::newRow("hostile message") << QStringList{"-f", "-k", "-t", "0", "-m", "a\nreboot", "\\\\lab07"}
-                                     << "lab07: refused input: message holds a control character";
-    QTest::newRow("unknown switch") << QStringList{"-x", "\\\\lab07"} << "lab07: refused input: unknown switch '-x'";
+    QTest::newRow("hostile message")
+        << QStringList{"-f", "-k", "-t", "0", "-m", "a\nreboot", "\\\\lab07"}
+        << "lab07: refused input: message holds a control character";
+    QTest::newRow("unknown switch")
+        << QStringList{"-x", "\\\\lab07"} << "lab07: refused input: unknown switch '-x'";
 }
 
 void TestPoweroffTool::refusedInputStartsNothing()
@@ -150,13 +159,16 @@ void TestPoweroffTool::refusedSettingsStartNothing_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("authMode");
     QTest::addColumn<QString>("line");
-    QTest::newRow("unknown key") << QByteArray("transport = ssh\nwhat = ever\n") << 0
-                                 << "lab07: settings refused: poweroff.ini line 2: unknown key 'what'";
-    QTest::newRow("rpc without credentials") << QByteArray("transport = rpc\n") << 0
-                                             << "lab07: settings refused: the rpc transport needs rpc-auth or rpc-kerberos = yes";
+    QTest::newRow("unknown key")
+        << QByteArray("transport = ssh\nwhat = ever\n") << 0
+        << "lab07: settings refused: poweroff.ini line 2: unknown key 'what'";
+    QTest::newRow("rpc without credentials")
+        << QByteArray("transport = rpc\n") << 0
+        << "lab07: settings refused: the rpc transport needs rpc-auth or rpc-kerberos = yes";
     QTest::newRow("rpc with an authentication file others can read")
         << QByteArray("[lab*]\ntransport = rpc\nrpc-auth = auth\n") << 0644
-        << "lab07: settings refused: rpc-auth %1/data/auth can be read or changed by group or others (chmod 600 it)";
+        << "lab07: settings refused: rpc-auth %1/data/auth can be read or changed by group or "
+           "others (chmod 600 it)";
 }
 
 void TestPoweroffTool::refusedSettingsStartNothing()

@@ -37,8 +37,10 @@ void TestResultsLog::appendsStampedLines()
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("poweroff.log").toStdString();
-    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab07: abort requested", 0)), QString());
-    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab08: abort requested", 60)), QString());
+    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab07: abort requested", 0)),
+             QString());
+    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab08: abort requested", 60)),
+             QString());
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("1970-01-01T00:00:00+00:00 lab07: abort requested\n"
@@ -56,8 +58,8 @@ void TestResultsLog::concurrentToolsNeverMixWithinALine()
         const pid_t pid = fork();
         if (pid == 0) {
             for (int i = 0; i < kLines; ++i) {
-                const std::string line =
-                    "pc" + std::to_string(t) + ": line " + std::to_string(i) + " " + std::string(900, 'a' + t % 26);
+                const std::string line = "pc" + std::to_string(t) + ": line " + std::to_string(i) +
+                                         " " + std::string(900, 'a' + t % 26);
                 if (!appendResultLine(path, line, time(nullptr)).empty())
                     _exit(1);
             }
@@ -75,7 +77,8 @@ void TestResultsLog::concurrentToolsNeverMixWithinALine()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), kTools * kLines + 1);
-    const QRegularExpression shape("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d pc(\\d+): line \\d+ ([a-z])\\2{899}$");
+    const QRegularExpression shape("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d "
+                                   "pc(\\d+): line \\d+ ([a-z])\\2{899}$");
     for (int i = 0; i < kTools * kLines; ++i) {
         const QRegularExpressionMatch match = shape.match(QString::fromLatin1(lines[i]));
         QVERIFY2(match.hasMatch(), lines[i].left(80).constData());
@@ -85,8 +88,10 @@ void TestResultsLog::concurrentToolsNeverMixWithinALine()
 
 void TestResultsLog::unwritableLogIsReported()
 {
-    const std::string problem = appendResultLine("/nonexistent/poweroff.log", "lab07: abort requested", 0);
-    QCOMPARE(QString::fromStdString(problem), QString("cannot open /nonexistent/poweroff.log: No such file or directory"));
+    const std::string problem =
+        appendResultLine("/nonexistent/poweroff.log", "lab07: abort requested", 0);
+    QCOMPARE(QString::fromStdString(problem),
+             QString("cannot open /nonexistent/poweroff.log: No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TestResultsLog)

@@ -39,11 +39,16 @@ void TestSettings::perPc_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("transport");
     QTest::addColumn<int>("timeLimit");
-    QTest::newRow("a PC that only [*] matches") << "lab07" << "ssh" << 5;
-    QTest::newRow("first pattern of a section") << "win-01" << "rpc" << 20;
-    QTest::newRow("second pattern, case does not matter") << "ws12" << "rpc" << 20;
-    QTest::newRow("first match wins over a later exact one") << "win-07" << "rpc" << 20;
-    QTest::newRow("? needs exactly one character") << "ws123" << "ssh" << 5;
+    QTest::newRow("a PC that only [*] matches") << "lab07"
+                                                << "ssh" << 5;
+    QTest::newRow("first pattern of a section") << "win-01"
+                                                << "rpc" << 20;
+    QTest::newRow("second pattern, case does not matter") << "ws12"
+                                                          << "rpc" << 20;
+    QTest::newRow("first match wins over a later exact one") << "win-07"
+                                                             << "rpc" << 20;
+    QTest::newRow("? needs exactly one character") << "ws123"
+                                                   << "ssh" << 5;
 }
 
 void TestSettings::perPc()
@@ -79,17 +84,28 @@ void TestSettings::refused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("unknown transport") << "transport = telnet" << "line 1: transport must be ssh, rpc or dry-run";
-    QTest::newRow("unknown key") << "# x\ntransprot = ssh" << "line 2: unknown key 'transprot'";
-    QTest::newRow("line without =") << "transport ssh" << "line 1: expected key = value";
-    QTest::newRow("time limit 0") << "time-limit = 0" << "time-limit must be";
-    QTest::newRow("time limit not a number") << "time-limit = 30s" << "time-limit must be";
-    QTest::newRow("port out of range") << "rpc-port = 70000" << "rpc-port must be";
-    QTest::newRow("user that would be an ssh option") << "ssh-user = -oProxyCommand=x" << "ssh-user must be";
-    QTest::newRow("address that would be a switch") << "rpc-address = -x" << "rpc-address must be";
-    QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x" << "line 2:";
-    QTest::newRow("empty section") << "[ ]" << "a section is written";
-    QTest::newRow("unclosed section") << "[lab*" << "a section is written";
+    QTest::newRow("unknown transport") << "transport = telnet"
+                                       << "line 1: transport must be ssh, rpc or dry-run";
+    QTest::newRow("unknown key") << "# x\ntransprot = ssh"
+                                 << "line 2: unknown key 'transprot'";
+    QTest::newRow("line without =") << "transport ssh"
+                                    << "line 1: expected key = value";
+    QTest::newRow("time limit 0") << "time-limit = 0"
+                                  << "time-limit must be";
+    QTest::newRow("time limit not a number") << "time-limit = 30s"
+                                             << "time-limit must be";
+    QTest::newRow("port out of range") << "rpc-port = 70000"
+                                       << "rpc-port must be";
+    QTest::newRow("user that would be an ssh option") << "ssh-user = -oProxyCommand=x"
+                                                      << "ssh-user must be";
+    QTest::newRow("address that would be a switch") << "rpc-address = -x"
+                                                    << "rpc-address must be";
+    QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x"
+                                                                << "line 2:";
+    QTest::newRow("empty section") << "[ ]"
+                                   << "a section is written";
+    QTest::newRow("unclosed section") << "[lab*"
+                                      << "a section is written";
 }
 
 void TestSettings::refused()
@@ -102,7 +118,8 @@ void TestSettings::refused()
 
 void TestSettings::missingFileGivesDefaults()
 {
-    const SettingsResult result = readSettingsFile("/nonexistent/poweroff.ini", "lab07", "/nonexistent");
+    const SettingsResult result =
+        readSettingsFile("/nonexistent/poweroff.ini", "lab07", "/nonexistent");
     QCOMPARE(QString::fromStdString(result.problem), QString());
     QCOMPARE(result.settings.transport, Transport::Ssh);
 }

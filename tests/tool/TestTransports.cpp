@@ -85,23 +85,32 @@ void TestTransports::sshArguments()
                           "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07",
                           "'shutdown' '-P' '--' '+1' 'it'\\''s late'"}));
     QCOMPARE(qt(sshCommand(abortRequest(), PcSettings{})),
-             (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--", "lab07",
-                          "'shutdown' '-c'"}));
+             (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--",
+                          "lab07", "'shutdown' '-c'"}));
 }
 
 void TestTransports::sshWordsArriveExactly_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("plain words") << "Going home" << "";
-    QTest::newRow("quotes, $() and ; stay text") << "it's $(reboot); `id` && echo 'x'" << "";
-    QTest::newRow("message starting with a dash") << "-r now" << "";
-    QTest::newRow("doubled blanks and trailing blank") << "a  b " << "";
-    QTest::newRow("glob and tilde are not expanded") << "* ~root ?" << "";
-    QTest::newRow("backslashes stay") << "C:\\temp\\n" << "";
-    QTest::newRow("lone single quote") << "'" << "";
-    QTest::newRow("empty message") << "" << "";
-    QTest::newRow("through sudo -n") << "it's $(reboot)" << "sudo -n";
+    QTest::newRow("plain words") << "Going home"
+                                 << "";
+    QTest::newRow("quotes, $() and ; stay text") << "it's $(reboot); `id` && echo 'x'"
+                                                 << "";
+    QTest::newRow("message starting with a dash") << "-r now"
+                                                  << "";
+    QTest::newRow("doubled blanks and trailing blank") << "a  b "
+                                                       << "";
+    QTest::newRow("glob and tilde are not expanded") << "* ~root ?"
+                                                     << "";
+    QTest::newRow("backslashes stay") << "C:\\temp\\n"
+                                      << "";
+    QTest::newRow("lone single quote") << "'"
+                                       << "";
+    QTest::newRow("empty message") << ""
+                                   << "";
+    QTest::newRow("through sudo -n") << "it's $(reboot)"
+                                     << "sudo -n";
 }
 
 void TestTransports::sshWordsArriveExactly()
@@ -112,10 +121,14 @@ void TestTransports::sshWordsArriveExactly()
     QStringList expected;
     if (!prefix.isEmpty()) {
         settings.sshPrefix = {"sudo", "-n"};
-        expected << "sudo" << "-n";
+        expected << "sudo"
+                 << "-n";
     }
     const std::string text = message.toStdString();
-    expected << "shutdown" << "-P" << "--" << "+2" << message;
+    expected << "shutdown"
+             << "-P"
+             << "--"
+             << "+2" << message;
     QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(90, text.c_str()), settings)), expected);
 }
 
@@ -124,11 +137,16 @@ void TestTransports::sshCountdownInMinutes_data()
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("action");
-    QTest::newRow("0 is now") << 0 << "now" << "power-off now";
-    QTest::newRow("1 second is a whole minute") << 1 << "+1" << "power-off in 1 min";
-    QTest::newRow("60 seconds") << 60 << "+1" << "power-off in 1 min";
-    QTest::newRow("61 seconds round up") << 61 << "+2" << "power-off in 2 min";
-    QTest::newRow("largest countdown") << 315360000 << "+5256000" << "power-off in 5256000 min";
+    QTest::newRow("0 is now") << 0 << "now"
+                              << "power-off now";
+    QTest::newRow("1 second is a whole minute") << 1 << "+1"
+                                                << "power-off in 1 min";
+    QTest::newRow("60 seconds") << 60 << "+1"
+                                << "power-off in 1 min";
+    QTest::newRow("61 seconds round up") << 61 << "+2"
+                                         << "power-off in 2 min";
+    QTest::newRow("largest countdown") << 315360000 << "+5256000"
+                                       << "power-off in 5256000 min";
 }
 
 void TestTransports::sshCountdownInMinutes()
@@ -151,12 +169,16 @@ void TestTransports::rpcArguments_data()
     const QString auth = "--authentication-file=/etc/halvern/auth";
     QTest::newRow("power off with message")
         << false << 45 << "it's late" << false
-        << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "45", "-f", "--comment=it's late"};
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "45",       "-f", "--comment=it's late"};
     QTest::newRow("countdown 0 is sent as 1")
-        << false << 0 << QString() << false << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "1", "-f", "--comment="};
+        << false << 0 << QString() << false
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "1",        "-f", "--comment="};
     QTest::newRow("message starting with a dash stays the comment")
         << false << 5 << "-r" << false
-        << QStringList{"net", "rpc", "shutdown", "-S", "lab07", auth, "-t", "5", "-f", "--comment=-r"};
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "5",        "-f", "--comment=-r"};
     QTest::newRow("abort") << true << 0 << QString() << false
                            << QStringList{"net", "rpc", "abortshutdown", "-S", "lab07", auth};
     QTest::newRow("Kerberos instead of a file")
@@ -175,7 +197,8 @@ void TestTransports::rpcArguments()
     settings.rpcAuth = "/etc/halvern/auth";
     settings.rpcKerberos = kerberos;
     const std::string text = message.toStdString();
-    const Request request = abort ? abortRequest() : powerOff(seconds, message.isNull() ? nullptr : text.c_str());
+    const Request request =
+        abort ? abortRequest() : powerOff(seconds, message.isNull() ? nullptr : text.c_str());
     QCOMPARE(qt(rpcCommand(request, settings)), expected);
 
     settings.rpcAddress = "127.0.0.1";
@@ -216,41 +239,50 @@ void TestTransports::outcomes_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ssh done") << false << true << false << 0 << "" << 0 << "lab07: power-off in 1 min requested";
+    QTest::newRow("ssh done") << false << true << false << 0 << "" << 0
+                              << "lab07: power-off in 1 min requested";
     QTest::newRow("ssh connection refused")
-        << false << true << false << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n" << 1
-        << "lab07: not reachable: Connection refused";
-    QTest::newRow("ssh key refused") << false << true << false << 255
-                                     << "root@127.0.0.1: Permission denied (publickey).\n" << 1
-                                     << "lab07: refused: Permission denied (publickey).";
+        << false << true << false << 255
+        << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
+        << 1 << "lab07: not reachable: Connection refused";
+    QTest::newRow("ssh key refused")
+        << false << true << false << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
+        << 1 << "lab07: refused: Permission denied (publickey).";
     QTest::newRow("ssh remote shutdown missing")
-        << false << true << false << 127 << "bash: line 1: shutdown: command not found\n" << 1
-        << "lab07: refused: bash: line 1: shutdown: command not found";
-    QTest::newRow("ssh remote failure without words") << false << true << false << 1 << "" << 1
-                                                       << "lab07: refused: remote shutdown ended with status 1";
-    QTest::newRow("ssh killed at the time limit") << false << true << true << -1 << "" << 1
-                                                  << "lab07: not reachable: no answer within 30 s, ssh stopped";
-    QTest::newRow("ssh missing on this machine") << false << false << false << -1 << "" << 1
-                                                 << "lab07: could not start ssh: No such file or directory";
-    QTest::newRow("rpc done") << true << true << false << 0 << "Shutdown of remote machine succeeded\n" << 0
-                              << "lab07: power-off in 45 s requested";
+        << false << true << false << 127 << "bash: line 1: shutdown: command not found\n"
+        << 1 << "lab07: refused: bash: line 1: shutdown: command not found";
+    QTest::newRow("ssh remote failure without words")
+        << false << true << false << 1 << "" << 1
+        << "lab07: refused: remote shutdown ended with status 1";
+    QTest::newRow("ssh killed at the time limit")
+        << false << true << true << -1 << "" << 1
+        << "lab07: not reachable: no answer within 30 s, ssh stopped";
+    QTest::newRow("ssh missing on this machine")
+        << false << false << false << -1 << "" << 1
+        << "lab07: could not start ssh: No such file or directory";
+    QTest::newRow("rpc done") << true << true << false << 0
+                              << "Shutdown of remote machine succeeded\n"
+                              << 0 << "lab07: power-off in 45 s requested";
     QTest::newRow("rpc connection refused")
         << true << true << false << 255
-        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n" << 1
-        << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
+        << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
     QTest::newRow("rpc wrong password is a refusal though net could not connect")
         << true << true << false << 255
         << "Could not connect to server lab07\nThe username or password was not correct.\n"
            "Connection failed: NT_STATUS_LOGON_FAILURE\n"
-        << 1 << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
-    QTest::newRow("rpc access denied") << true << true << false << 255
-                                       << "Shutdown of remote machine failed\nresult was: WERR_ACCESS_DENIED\n" << 1
-                                       << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
+        << 1
+        << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("rpc access denied")
+        << true << true << false << 255
+        << "Shutdown of remote machine failed\nresult was: WERR_ACCESS_DENIED\n"
+        << 1 << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
     QTest::newRow("rpc name that cannot be resolved")
-        << true << true << false << 255 << "Unable to find a suitable server for domain WORKGROUP\n" << 1
-        << "lab07: not reachable: Unable to find a suitable server for domain WORKGROUP";
-    QTest::newRow("rpc unknown status") << true << true << false << 255 << "result was: WERR_GEN_FAILURE\n" << 1
-                                        << "lab07: refused: result was: WERR_GEN_FAILURE";
+        << true << true << false << 255 << "Unable to find a suitable server for domain WORKGROUP\n"
+        << 1 << "lab07: not reachable: Unable to find a suitable server for domain WORKGROUP";
+    QTest::newRow("rpc unknown status")
+        << true << true << false << 255 << "result was: WERR_GEN_FAILURE\n"
+        << 1 << "lab07: refused: result was: WERR_GEN_FAILURE";
 }
 
 void TestTransports::outcomes()
@@ -269,7 +301,8 @@ void TestTransports::outcomes()
     child.exitCode = exitCode;
     child.signal = timedOut ? 9 : 0;
     child.output = output.toStdString();
-    const Outcome outcome = rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
+    const Outcome outcome =
+        rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
     QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
 }

@@ -13,8 +13,8 @@ enum class Action { Abort, PowerOff };
 
 struct Request {
     Action action = Action::PowerOff;
-    std::string host;       // without the leading backslashes
-    long countdown = 0;     // seconds, power off only
+    std::string host;   // without the leading backslashes
+    long countdown = 0; // seconds, power off only
     bool hasMessage = false;
     std::string message;
 };
@@ -22,8 +22,8 @@ struct Request {
 struct ParsedArguments {
     enum class Kind { Run, Help, Refused } kind = Kind::Refused;
     Request request;
-    std::string problem;    // one line, only for Refused; never echoes raw input
-    std::string host;       // the PC name when it was readable, for the results line
+    std::string problem; // one line, only for Refused; never echoes raw input
+    std::string host;    // the PC name when it was readable, for the results line
 };
 
 // Reads "-a \\P", "-f -k -t D \\P" or "-f -k -t D -m M \\P" (arguments

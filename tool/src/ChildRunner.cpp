@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 int msUntil(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -69,7 +70,8 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -112,7 +114,8 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
                 const ssize_t n = read(fds[0], buffer, sizeof buffer);
                 if (n > 0) {
                     if (result.output.size() < kMaxOutput)
-                        result.output.append(buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+                        result.output.append(
+                            buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
                 } else if (n == 0 || errno != EINTR) {
                     open = false;
                 }
@@ -135,7 +138,8 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
         ssize_t n;
         while ((n = read(fds[0], buffer, sizeof buffer)) > 0 && result.output.size() < kMaxOutput)
-            result.output.append(buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+            result.output.append(buffer,
+                                 std::min<std::size_t>(n, kMaxOutput - result.output.size()));
     }
     close(fds[0]);
     return result;

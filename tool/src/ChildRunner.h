@@ -13,7 +13,7 @@ struct ChildResult {
     bool timedOut = false;  // killed at the time limit
     int exitCode = -1;      // -1 when ended by a signal
     int signal = 0;
-    std::string output;     // standard output and error together, at most 64 KiB
+    std::string output; // standard output and error together, at most 64 KiB
 };
 
 // Starts argv[0] through PATH with standard input from /dev/null, in a process

@@ -78,15 +78,16 @@ bool plainUser(std::string_view user)
     if (user.empty() || user.front() == '-')
         return false;
     for (const unsigned char c : user) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-'))
             return false;
     }
     return true;
 }
 
 // Applies one key to settings; returns why it is refused, or an empty text.
-std::string apply(PcSettings& settings, const std::string& key, std::string_view value, const std::string& folder)
+std::string apply(PcSettings& settings, const std::string& key, std::string_view value,
+                  const std::string& folder)
 {
     if (key == "transport") {
         if (value == "ssh")
@@ -125,7 +126,8 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
         else
             return "rpc-kerberos must be yes or no";
     } else if (key == "rpc-address") {
-        if (!value.empty() && (value.front() == '-' || value.find_first_of(" \t") != std::string_view::npos))
+        if (!value.empty() &&
+            (value.front() == '-' || value.find_first_of(" \t") != std::string_view::npos))
             return "rpc-address must be an address";
         settings.rpcAddress = std::string(value);
     } else if (key == "rpc-port") {
@@ -166,8 +168,9 @@ SettingsResult settingsFor(std::string_view text, std::string_view host, const s
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            const std::vector<std::string> patterns =
-                line.back() == ']' ? words(line.substr(1, line.size() - 2)) : std::vector<std::string>{};
+            const std::vector<std::string> patterns = line.back() == ']'
+                                                          ? words(line.substr(1, line.size() - 2))
+                                                          : std::vector<std::string>{};
             if (patterns.empty())
                 return refused("a section is written [PATTERN ...]");
             bool matches = false;
@@ -197,7 +200,8 @@ SettingsResult settingsFor(std::string_view text, std::string_view host, const s
     return result;
 }
 
-SettingsResult readSettingsFile(const std::string& path, std::string_view host, const std::string& folder)
+SettingsResult readSettingsFile(const std::string& path, std::string_view host,
+                                const std::string& folder)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

@@ -13,7 +13,7 @@ enum class Transport { Ssh, Rpc, DryRun };
 // The settings that hold for one PC. Paths are absolute once resolved.
 struct PcSettings {
     Transport transport = Transport::Ssh;
-    int timeLimit = 30;                 // seconds before the transport's child is killed
+    int timeLimit = 30; // seconds before the transport's child is killed
     std::string log = "poweroff.log";
 
     std::string sshConfig;              // -F file, empty: the client's own
@@ -21,10 +21,10 @@ struct PcSettings {
     std::vector<std::string> sshPrefix; // words put before the remote shutdown, e.g. sudo -n
     int sshConnectTimeout = 10;
 
-    std::string rpcAuth;                // authentication file (-A), never the secret itself
+    std::string rpcAuth; // authentication file (-A), never the secret itself
     bool rpcKerberos = false;
-    std::string rpcAddress;             // -I, empty: the PC name is resolved by net
-    int rpcPort = 0;                    // -p, 0: net's default
+    std::string rpcAddress; // -I, empty: the PC name is resolved by net
+    int rpcPort = 0;        // -p, 0: net's default
 };
 
 struct SettingsResult {
@@ -38,7 +38,8 @@ struct SettingsResult {
 SettingsResult settingsFor(std::string_view text, std::string_view host, const std::string& folder);
 
 // The same from a file; a missing file gives the defaults.
-SettingsResult readSettingsFile(const std::string& path, std::string_view host, const std::string& folder);
+SettingsResult readSettingsFile(const std::string& path, std::string_view host,
+                                const std::string& folder);
 
 std::string transportName(Transport transport);
 

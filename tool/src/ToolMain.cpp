@@ -29,7 +29,8 @@ int finish(int status, const std::string& line, const std::string& logPath, bool
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
-    if (const std::string problem = appendResultLine(logPath, line, std::time(nullptr)); !problem.empty())
+    if (const std::string problem = appendResultLine(logPath, line, std::time(nullptr));
+        !problem.empty())
         say(stderr, "poweroff: results log: " + problem + "\n");
     return status;
 }
@@ -75,12 +76,14 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = dryRunOutcome(request);
         break;
     case Transport::Ssh:
-        outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
+        outcome =
+            sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, logPath);
-        outcome = rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
+        outcome =
+            rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
         break;
     }
     return finish(outcome.status, outcome.line, logPath);

@@ -63,10 +63,11 @@ Outcome common(const Request& request, const ChildResult& child, int timeLimit, 
     if (!child.started)
         outcome.line = request.host + ": could not start " + program + ": " + child.startError;
     else if (child.timedOut)
-        outcome.line = request.host + ": not reachable: no answer within " + std::to_string(timeLimit) +
-                       " s, " + program + " stopped";
+        outcome.line = request.host + ": not reachable: no answer within " +
+                       std::to_string(timeLimit) + " s, " + program + " stopped";
     else if (child.exitCode < 0)
-        outcome.line = request.host + ": failed: " + program + " ended by signal " + std::to_string(child.signal);
+        outcome.line = request.host + ": failed: " + program + " ended by signal " +
+                       std::to_string(child.signal);
     return outcome;
 }
 
@@ -96,7 +97,8 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
         // After "--" neither the time nor a message starting with '-' can be
         // taken for an option of shutdown.
         words.push_back("--");
-        words.push_back(request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown)));
+        words.push_back(
+            request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown)));
         if (request.hasMessage)
             words.push_back(request.message);
     }
@@ -111,8 +113,9 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
 
 std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings)
 {
-    std::vector<std::string> argv{"ssh", "-T", "-o", "BatchMode=yes", "-o",
-                                  "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
+    std::vector<std::string> argv{
+        "ssh",           "-T", "-o",
+        "BatchMode=yes", "-o", "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
     if (!settings.sshConfig.empty()) {
         argv.push_back("-F");
         argv.push_back(settings.sshConfig);
@@ -129,7 +132,8 @@ std::vector<std::string> sshCommand(const Request& request, const PcSettings& se
 
 std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings)
 {
-    std::vector<std::string> argv{"net", "rpc", request.action == Action::Abort ? "abortshutdown" : "shutdown",
+    std::vector<std::string> argv{"net", "rpc",
+                                  request.action == Action::Abort ? "abortshutdown" : "shutdown",
                                   "-S", request.host};
     if (!settings.rpcAddress.empty())
         argv.push_back("--ipaddress=" + settings.rpcAddress);
@@ -155,13 +159,14 @@ std::string rpcSettingsProblem(const PcSettings& settings)
         return {};
     if (settings.rpcAuth.empty())
         return "the rpc transport needs rpc-auth or rpc-kerberos = yes";
-    struct stat info{};
+    struct stat info {};
     if (stat(settings.rpcAuth.c_str(), &info) != 0)
         return "rpc-auth " + settings.rpcAuth + ": " + std::strerror(errno);
     if (!S_ISREG(info.st_mode))
         return "rpc-auth " + settings.rpcAuth + " is not a file";
     if (info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH))
-        return "rpc-auth " + settings.rpcAuth + " can be read or changed by group or others (chmod 600 it)";
+        return "rpc-auth " + settings.rpcAuth +
+               " can be read or changed by group or others (chmod 600 it)";
     return {};
 }
 
@@ -171,8 +176,9 @@ std::string actionText(const Request& request, Transport transport)
         return "abort";
     switch (transport) {
     case Transport::Ssh:
-        return request.countdown == 0 ? "power-off now"
-                                      : "power-off in " + std::to_string(minutesUp(request.countdown)) + " min";
+        return request.countdown == 0
+                   ? "power-off now"
+                   : "power-off in " + std::to_string(minutesUp(request.countdown)) + " min";
     case Transport::Rpc:
         return "power-off in " + std::to_string(rpcCountdown(request.countdown)) + " s";
     case Transport::DryRun:
@@ -201,9 +207,11 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             reason = reason.substr(colon + 2);
         if (reason.empty())
             reason = "ssh failed";
-        const bool refusal = contains(reason, "Permission denied") || contains(reason, "Host key verification") ||
-                             contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
-        outcome.line = request.host + (refusal ? ": refused: " : ": not reachable: ") + oneLine(reason);
+        const bool refusal =
+            contains(reason, "Permission denied") || contains(reason, "Host key verification") ||
+            contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
+        outcome.line =
+            request.host + (refusal ? ": refused: " : ": not reachable: ") + oneLine(reason);
         return outcome;
     }
     // The remote command's own failure, for example "sudo: a password is
@@ -249,8 +257,8 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     };
     for (const Known& k : known) {
         if (contains(child.output, k.code)) {
-            outcome.line = request.host + (k.reachable ? ": refused: " : ": not reachable: ") + k.text + " (" +
-                           k.code + ")";
+            outcome.line = request.host + (k.reachable ? ": refused: " : ": not reachable: ") +
+                           k.text + " (" + k.code + ")";
             return outcome;
         }
     }
@@ -266,7 +274,8 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
         reason = "net ended with status " + std::to_string(child.exitCode);
     const bool reachable = !contains(child.output, "Unable to find a suitable server") &&
                            !contains(child.output, "Could not connect");
-    outcome.line = request.host + (reachable ? ": refused: " : ": not reachable: ") + oneLine(reason);
+    outcome.line =
+        request.host + (reachable ? ": refused: " : ": not reachable: ") + oneLine(reason);
     return outcome;
 }
 
