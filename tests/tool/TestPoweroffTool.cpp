@@ -162,6 +162,9 @@ void TestPoweroffTool::refusedSettingsStartNothing_data()
     QTest::newRow("unknown key")
         << QByteArray("transport = ssh\nwhat = ever\n") << 0
         << "lab07: settings refused: poweroff.ini line 2: unknown key 'what'";
+    QTest::newRow("ssh_config that is missing")
+        << QByteArray("ssh-config = missing_config\n") << 0
+        << "lab07: settings refused: ssh-config %1/data/missing_config: No such file or directory";
     QTest::newRow("rpc without credentials")
         << QByteArray("transport = rpc\n") << 0
         << "lab07: settings refused: the rpc transport needs rpc-auth or rpc-kerberos = yes";

@@ -76,6 +76,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = dryRunOutcome(request);
         break;
     case Transport::Ssh:
+        if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
+            return finish(2, request.host + ": settings refused: " + problem, logPath);
         outcome =
             sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
         break;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace poweroff {
 
@@ -151,6 +152,13 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
         argv.push_back("--comment=" + request.message);
     }
     return argv;
+}
+
+std::string sshSettingsProblem(const PcSettings& settings)
+{
+    if (!settings.sshConfig.empty() && access(settings.sshConfig.c_str(), R_OK) != 0)
+        return "ssh-config " + settings.sshConfig + ": " + std::strerror(errno);
+    return {};
 }
 
 std::string rpcSettingsProblem(const PcSettings& settings)

@@ -28,6 +28,10 @@ std::vector<std::string> sshCommand(const Request& request, const PcSettings& se
 // Kerberos, the message as --comment=M so that it can never be a switch.
 std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings);
 
+// Why the ssh settings cannot be used: an ssh_config file that cannot be
+// read. Empty when usable.
+std::string sshSettingsProblem(const PcSettings& settings);
+
 // Why the rpc settings cannot be used: no credentials, or an authentication
 // file that is missing or readable by group or others. Empty when usable.
 std::string rpcSettingsProblem(const PcSettings& settings);
