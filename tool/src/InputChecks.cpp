@@ -49,6 +49,9 @@ std::string messageProblem(std::string_view message)
                 if ((static_cast<unsigned char>(message[i + k]) & 0xC0) != 0x80)
                     return "message is not valid UTF-8";
             }
+            // U+0080 to U+009F, the C1 controls, are written C2 80 to C2 9F.
+            if (c == 0xC2 && static_cast<unsigned char>(message[i + 1]) < 0xA0)
+                return "message holds a control character";
         } else if (c < 0x20 || c == 0x7F) {
             return "message holds a control character";
         } else if (c == '"') {

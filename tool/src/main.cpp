@@ -1,13 +1,15 @@
 // poweroff: powers off, or aborts the pending shutdown of, one remote PC.
-#include "InputChecks.h"
+#include "ToolMain.h"
 
-#include <cstdio>
+#include <csignal>
+#include <string_view>
+#include <vector>
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fputs("usage: poweroff -a \\\\PC\n"
-               "       poweroff -f -k -t SECONDS \\\\PC\n"
-               "       poweroff -f -k -t SECONDS -m MESSAGE \\\\PC\n",
-               stderr);
-    return 2;
+    // A caller that went away must not end the tool before its results line
+    // reaches the log.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return poweroff::runTool(arguments, poweroff::toolFolder());
 }

@@ -1,0 +1,179 @@
+// Wall time of one start of the shutdown tool against the bare ssh and net
+// calls it makes, and of 100 tools started at once, on loopback peers.
+// Prints figures; asserts nothing.
+#include "Arguments.h"
+#include "Settings.h"
+#include "SmbPeer.h"
+#include "SshPeer.h"
+#include "ToolRun.h"
+#include "Transports.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 20;
+constexpr int kAtOnce = 100;
+
+QStringList qt(const std::vector<std::string>& words)
+{
+    QStringList list;
+    for (const std::string& w : words)
+        list << QString::fromStdString(w);
+    return list;
+}
+
+// Wall milliseconds of one process from start to end; -1 when it failed.
+double timed(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The bare call the tool makes for a power-off of pc, built by the tool's own code.
+QStringList bareCall(const QString& folder, const QString& pc, poweroff::Transport expected)
+{
+    const std::string dir = folder.toStdString();
+    const poweroff::SettingsResult read =
+        poweroff::readSettingsFile(dir + "/poweroff.ini", pc.toStdString(), dir);
+    if (!read.problem.empty() || read.settings.transport != expected)
+        return {};
+    poweroff::Request request;
+    request.host = pc.toStdString();
+    request.countdown = 300;
+    request.hasMessage = true;
+    request.message = "Benchmark: nothing goes down";
+    return qt(expected == poweroff::Transport::Ssh ? poweroff::sshCommand(request, read.settings)
+                                                   : poweroff::rpcCommand(request, read.settings));
+}
+
+// Alternates tool and bare call so that drift hits both alike.
+void compare(const char* name, const QString& folder, const QString& pc,
+             poweroff::Transport transport)
+{
+    const QStringList bare = bareCall(folder, pc, transport);
+    const QStringList toolArguments{
+        "-f", "-k", "-t", "300", "-m", "Benchmark: nothing goes down", "\\\\" + pc};
+    std::vector<double> tool, call;
+    for (int i = 0; i < kRounds; ++i) {
+        const double t = timed(folder + "/poweroff", toolArguments);
+        const double b = timed(bare.first(), bare.mid(1));
+        if (t < 0 || b < 0) {
+            std::printf("%-4s  a run failed; no figures\n", name);
+            return;
+        }
+        tool.push_back(t);
+        call.push_back(b);
+    }
+    const double mt = median(tool), mb = median(call);
+    std::printf("%-4s  tool %7.1f ms   bare %-4s %7.1f ms   ratio %.3f   (tool adds %+.1f%%, "
+                "median of %d)\n",
+                name, mt, name, mb, mt / mb, (mt / mb - 1) * 100, kRounds);
+}
+
+// Starts count processes at once and waits for all; wall ms and how many succeeded.
+std::pair<double, int> together(const QString& program,
+                                const std::vector<QStringList>& argumentLists)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QStringList& arguments : argumentLists) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(program, arguments);
+    }
+    int succeeded = 0;
+    for (auto& p : processes) {
+        if (p->waitForFinished(120000) && p->exitStatus() == QProcess::NormalExit &&
+            p->exitCode() == 0)
+            ++succeeded;
+    }
+    return {timer.nsecsElapsed() / 1e6, succeeded};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString ssh = dir.filePath("ssh-data"), rpc = dir.filePath("rpc-data"),
+                  dry = dir.filePath("dry-data");
+    if (!installTool(ssh) || !installTool(rpc) || !installTool(dry)) {
+        std::printf("cannot install the tool\n");
+        return 1;
+    }
+
+    // The tool alone, contacting nothing.
+    {
+        QFile ini(dry + "/poweroff.ini");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("transport = dry-run\n");
+        ini.close();
+        std::vector<double> times;
+        for (int i = 0; i < kRounds; ++i)
+            times.push_back(timed(dry + "/poweroff", {"-f", "-k", "-t", "300", "\\\\lab001"}));
+        std::vector<double> bare;
+        for (int i = 0; i < kRounds; ++i)
+            bare.push_back(timed("/bin/true", {}));
+        std::printf("dry-run tool start alone: %.2f ms   /bin/true: %.2f ms   (median of %d)\n",
+                    median(times), median(bare), kRounds);
+    }
+
+    QStringList names;
+    for (int i = 1; i <= kAtOnce; ++i)
+        names << QString("lab%1").arg(i, 3, 10, QChar('0'));
+    SshPeer sshPeer(names);
+    if (sshPeer.start() != SshPeer::Start::Running) {
+        std::printf("ssh peer not running: %s\n", qPrintable(sshPeer.problem()));
+    } else {
+        sshPeer.writePoweroffIni(ssh);
+        compare("ssh", ssh, "lab001", poweroff::Transport::Ssh);
+
+        std::vector<QStringList> toolLists, bareLists;
+        for (const QString& name : names) {
+            toolLists.push_back({"-f", "-k", "-t", "300", "\\\\" + name});
+            bareLists.push_back(bareCall(ssh, name, poweroff::Transport::Ssh).mid(1));
+        }
+        sshPeer.clearRecords();
+        const auto [toolMs, toolOk] = together(ssh + "/poweroff", toolLists);
+        const int recorded = sshPeer.calls().size();
+        const auto [bareMs, bareOk] = together("ssh", bareLists);
+        std::printf("%d tools at once (ssh): %.0f ms, %d succeeded, %d recorded on the peer\n",
+                    kAtOnce, toolMs, toolOk, recorded);
+        std::printf("%d bare ssh at once:    %.0f ms, %d succeeded\n", kAtOnce, bareMs, bareOk);
+    }
+
+    SmbPeer smbPeer;
+    if (smbPeer.start() != SmbPeer::Start::Running) {
+        std::printf("Samba peer not running: %s\n", qPrintable(smbPeer.problem()));
+    } else {
+        QFile ini(rpc + "/poweroff.ini");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("transport = rpc\nrpc-address = 127.0.0.1\nrpc-port = " +
+                  QByteArray::number(smbPeer.port()) +
+                  "\nrpc-auth = " + smbPeer.rootAuthFile().toUtf8() + "\n");
+        ini.close();
+        timed(rpc + "/poweroff", {"-a", "\\\\lab001"}); // the first call starts Samba's RPC helpers
+        compare("net", rpc, "lab001", poweroff::Transport::Rpc);
+    }
+    return 0;
+}

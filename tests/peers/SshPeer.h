@@ -1,0 +1,87 @@
+// A private OpenSSH server on 127.0.0.1 that stands in for remote POSIX PCs:
+// it records the commands the shutdown tool sends and runs them only against
+// recording stand-ins, never a real shutdown.
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Use:
+//   SshPeer peer({"lab01", "lab02"});
+//   if (const SshPeer::Start s = peer.start(); s != SshPeer::Start::Running) {
+//       if (s == SshPeer::Start::CannotRun) QSKIP(qPrintable(peer.problem()));
+//       QFAIL(qPrintable(peer.problem()));
+//   }
+//   peer.writePoweroffIni(dataFolder);            // beside data/poweroff
+//   ... start data/poweroff -f -k -t 45 -m "..." \\lab01 and wait for it ...
+//   QCOMPARE(peer.calls().at(0).words, (QStringList{"shutdown", "-P", "--", "+1", "..."}));
+// The destructor stops the server by its PID, also when a test fails.
+//
+// Every PC name is an ssh_config alias (Host NAME) for 127.0.0.1 at the
+// server's port, with its own host key alias and known_hosts, a client key,
+// batch mode and strict host key checking; the alias sends the PC name along
+// (SetEnv HALVERN_PC) so that each recorded call names its PC.
+//
+// Safety: the server runs in a private mount namespace in which systemctl (and
+// so shutdown, poweroff, reboot, halt) is bind-mounted over by a stand-in that
+// does nothing; its ForceCommand records SSH_ORIGINAL_COMMAND and runs it with
+// a PATH that holds only recording stand-ins (shutdown, sudo, poweroff, reboot,
+// halt, systemctl). start() checks the namespace before it reports Running.
+class SshPeer {
+public:
+    enum class Start { Running, CannotRun, Failed };
+
+    // One call of a stand-in on the remote side.
+    struct Call {
+        QString pc;        // the PC name the tool connected to
+        QStringList words; // the stand-in's name, then its arguments exactly as received
+    };
+
+    explicit SshPeer(const QStringList& pcNames);
+    ~SshPeer();
+    SshPeer(const SshPeer&) = delete;
+    SshPeer& operator=(const SshPeer&) = delete;
+
+    // Starts sshd on a free port and waits until it accepts. CannotRun: this
+    // machine lacks what the peer needs (root, sshd, unshare); problem() says what.
+    Start start();
+    QString problem() const { return m_problem; }
+    void stop();
+
+    int port() const { return m_port; }
+    QString folder() const;
+    QString sshConfigPath() const; // the aliases of the PC names
+    QString clientKeyPath() const;
+    QString strangerKeyPath() const; // a key the server does not know
+
+    // Writes poweroff.ini into folder: ssh transport through sshConfigPath(),
+    // then extraLines (for example "ssh-prefix = sudo -n\n").
+    void writePoweroffIni(const QString& folder, const QByteArray& extraLines = {}) const;
+
+    // Writes an ssh_config like sshConfigPath() to path, with another port
+    // and/or key, for tests of refusals.
+    void writeSshConfig(const QString& path, int port, const QString& identityFile) const;
+
+    // Every stand-in call so far, oldest first.
+    QList<Call> calls() const;
+    // Waits until at least count stand-in calls are recorded (for tools that
+    // were started without waiting for them); false after timeoutMs.
+    bool waitForCalls(int count, int timeoutMs = 30000) const;
+    // SSH_ORIGINAL_COMMAND of every session so far, oldest first, with its PC.
+    QList<QPair<QString, QString>> originalCommands() const;
+    void clearRecords() const;
+
+private:
+    bool run(const QString& program, const QStringList& arguments);
+
+    QStringList m_pcNames;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_server;
+    int m_port = 0;
+    QString m_problem;
+};

@@ -1,0 +1,202 @@
+// The rpc transport against a real Samba smbd on loopback: countdown, message
+// and force flag arrive as sent, and failures read clearly.
+#include "Loopback.h"
+#include "SmbPeer.h"
+#include "ToolRun.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// What Samba's %z makes of a message: every character but ASCII letters and
+// digits becomes '_'.
+QString sambaSafe(const QString& message)
+{
+    QString safe = message;
+    for (QChar& c : safe) {
+        if (!(c.unicode() < 128 && c.isLetterOrNumber()))
+            c = '_';
+    }
+    return safe;
+}
+
+} // namespace
+
+class TestRpcTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void powerOffDelivers_data();
+    void powerOffDelivers();
+    void abortDelivers();
+    void failures_data();
+    void failures();
+    void silentPeerIsStoppedAtTheLimit();
+    void cleanupTestCase();
+
+private:
+    void writeIni(const QByteArray& extra = {});
+
+    std::unique_ptr<SmbPeer> m_peer;
+    QTemporaryDir m_dir;
+    QString m_data;
+};
+
+void TestRpcTransport::initTestCase()
+{
+    m_peer = std::make_unique<SmbPeer>();
+    const SmbPeer::Start started = m_peer->start();
+    if (started == SmbPeer::Start::CannotRun)
+        QSKIP(qPrintable("Samba peer cannot run here: " + m_peer->problem()));
+    QVERIFY2(started == SmbPeer::Start::Running, qPrintable(m_peer->problem()));
+    m_data = m_dir.filePath("data");
+    QVERIFY(installTool(m_data));
+}
+
+void TestRpcTransport::cleanupTestCase()
+{
+    m_peer.reset();
+}
+
+void TestRpcTransport::init()
+{
+    writeIni();
+}
+
+void TestRpcTransport::writeIni(const QByteArray& extra)
+{
+    QFile ini(m_data + "/poweroff.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("# lab07 is the loopback smbd\n"
+              "transport = ssh\n"
+              "[lab07]\n"
+              "transport = rpc\n"
+              "rpc-address = 127.0.0.1\n"
+              "rpc-port = " +
+              QByteArray::number(m_peer->port()) +
+              "\n"
+              "rpc-auth = " +
+              m_peer->rootAuthFile().toUtf8() +
+              "\n"
+              "time-limit = 60\n" +
+              extra);
+}
+
+void TestRpcTransport::powerOffDelivers_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("countdown");
+    QTest::newRow("quotes, $() and ; are text, a dash is no switch")
+        << "45"
+        << "-r it's $(reboot); `halt` & C:\\tmp" << 45;
+    QTest::newRow("countdown 0 is sent as 1") << "0"
+                                              << "now" << 1;
+    QTest::newRow("no message sends an empty one, not net's own text") << "600" << QString() << 600;
+}
+
+void TestRpcTransport::powerOffDelivers()
+{
+    QFETCH(QString, seconds);
+    QFETCH(QString, message);
+    QFETCH(int, countdown);
+    const int before = m_peer->shutdownRequests().size();
+    QStringList arguments{"-f", "-k", "-t", seconds};
+    if (!message.isNull())
+        arguments << "-m" << message;
+    const ToolRun run = runTool(m_data, arguments << "\\\\lab07");
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), "lab07: power-off in " + QString::number(countdown) + " s requested");
+
+    const QList<SmbPeer::Request> requests = m_peer->shutdownRequests();
+    QCOMPARE(requests.size(), before + 1);
+    QCOMPARE(requests.last().countdown, countdown);
+    QCOMPARE(requests.last().message, message.isNull() ? QString() : message);
+    QVERIFY(requests.last().force);
+    QVERIFY(!requests.last().reboot);
+    QCOMPARE(m_peer->scriptCalls().last(),
+             "uid=0 shutdown msg=" + sambaSafe(message) + " reboot= force=-f");
+}
+
+void TestRpcTransport::abortDelivers()
+{
+    const int before = m_peer->abortRequests();
+    const ToolRun run = runTool(m_data, {"-a", "\\\\lab07"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab07: abort requested"));
+    QCOMPARE(m_peer->abortRequests(), before + 1);
+    QCOMPARE(m_peer->scriptCalls().last(), QString("uid=0 abort"));
+}
+
+void TestRpcTransport::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("wrong password")
+        << "password"
+        << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("account without the remote-shutdown right")
+        << "right"
+        << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
+    QTest::newRow("closed port")
+        << "port"
+        << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+}
+
+void TestRpcTransport::failures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    const int before = m_peer->shutdownRequests().size();
+    const int calls = m_peer->scriptCalls().size();
+    if (kind == "password") {
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
+    } else if (kind == "right") {
+        QVERIFY2(m_peer->addAccount("nobody", "nobody-pw"), qPrintable(m_peer->problem()));
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("nobody.auth", "nobody", "nobody-pw").toUtf8() + "\n");
+    } else {
+        writeIni("rpc-port = " + QByteArray::number(freeLoopbackPort()) + "\n");
+    }
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "30", "-m", "bye", "\\\\lab07"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, line + "\n");
+    if (kind == "right") {
+        // The request arrived; the script did not run as root for it.
+        QCOMPARE(m_peer->shutdownRequests().size(), before + 1);
+        for (const QString& call : m_peer->scriptCalls().mid(calls))
+            QVERIFY2(!call.startsWith("uid=0 "), qPrintable(call));
+    } else {
+        QCOMPARE(m_peer->shutdownRequests().size(), before);
+        QCOMPARE(m_peer->scriptCalls().size(), calls);
+    }
+    QFile log(m_data + "/poweroff.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.endsWith(" " + line.toUtf8() + "\n"));
+    QVERIFY(!text.contains("pw"));
+}
+
+void TestRpcTransport::silentPeerIsStoppedAtTheLimit()
+{
+    // net holds a connection that is accepted and never answered for about
+    // 40 s whatever its own time-outs say; the tool's limit ends it.
+    const SilentListener silent;
+    QVERIFY(silent.port() > 0);
+    writeIni("rpc-port = " + QByteArray::number(silent.port()) + "\ntime-limit = 2\n");
+    QElapsedTimer timer;
+    timer.start();
+    const ToolRun run = runTool(m_data, {"-a", "\\\\lab07"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QString("lab07: not reachable: no answer within 2 s, net stopped\n"));
+    QVERIFY2(timer.elapsed() < 30000, "the time limit was not kept");
+}
+
+QTEST_GUILESS_MAIN(TestRpcTransport)
+#include "TestRpcTransport.moc"

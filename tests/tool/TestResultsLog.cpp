@@ -1,0 +1,98 @@
+// Tests of the results log: stamps, and lines of tools that write at once.
+#include "ResultsLog.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace poweroff;
+
+class TestResultsLog : public QObject {
+    Q_OBJECT
+private slots:
+    void stampIsIso8601WithOffset();
+    void appendsStampedLines();
+    void concurrentToolsNeverMixWithinALine();
+    void unwritableLogIsReported();
+};
+
+void TestResultsLog::stampIsIso8601WithOffset()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QCOMPARE(QString::fromStdString(isoStamp(1781769600)), QString("2026-06-18T10:00:00+02:00"));
+    QCOMPARE(QString::fromStdString(isoStamp(1766052000)), QString("2025-12-18T11:00:00+01:00"));
+    qputenv("TZ", "America/St_Johns");
+    tzset();
+    QCOMPARE(QString::fromStdString(isoStamp(1766052000)), QString("2025-12-18T06:30:00-03:30"));
+    qputenv("TZ", "UTC");
+    tzset();
+    QCOMPARE(QString::fromStdString(isoStamp(0)), QString("1970-01-01T00:00:00+00:00"));
+}
+
+void TestResultsLog::appendsStampedLines()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("poweroff.log").toStdString();
+    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab07: abort requested", 0)),
+             QString());
+    QCOMPARE(QString::fromStdString(appendResultLine(path, "lab08: abort requested", 60)),
+             QString());
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("1970-01-01T00:00:00+00:00 lab07: abort requested\n"
+                                        "1970-01-01T00:01:00+00:00 lab08: abort requested\n"));
+}
+
+void TestResultsLog::concurrentToolsNeverMixWithinALine()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("poweroff.log").toStdString();
+    constexpr int kTools = 16;
+    constexpr int kLines = 200;
+    std::vector<pid_t> children;
+    for (int t = 0; t < kTools; ++t) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < kLines; ++i) {
+                const std::string line = "pc" + std::to_string(t) + ": line " + std::to_string(i) +
+                                         " " + std::string(900, 'a' + t % 26);
+                if (!appendResultLine(path, line, time(nullptr)).empty())
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        QVERIFY(pid > 0);
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), kTools * kLines + 1);
+    const QRegularExpression shape("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d "
+                                   "pc(\\d+): line \\d+ ([a-z])\\2{899}$");
+    for (int i = 0; i < kTools * kLines; ++i) {
+        const QRegularExpressionMatch match = shape.match(QString::fromLatin1(lines[i]));
+        QVERIFY2(match.hasMatch(), lines[i].left(80).constData());
+        QCOMPARE(match.captured(2).at(0).toLatin1(), char('a' + match.captured(1).toInt() % 26));
+    }
+}
+
+void TestResultsLog::unwritableLogIsReported()
+{
+    const std::string problem =
+        appendResultLine("/nonexistent/poweroff.log", "lab07: abort requested", 0);
+    QCOMPARE(QString::fromStdString(problem),
+             QString("cannot open /nonexistent/poweroff.log: No such file or directory"));
+}
+
+QTEST_GUILESS_MAIN(TestResultsLog)
+#include "TestResultsLog.moc"

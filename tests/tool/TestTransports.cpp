@@ -1,0 +1,311 @@
+// Tests of the commands each transport starts and of how their ends read.
+#include "Transports.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace poweroff;
+
+namespace {
+
+QStringList qt(const std::vector<std::string>& words)
+{
+    QStringList list;
+    for (const std::string& w : words)
+        list << QString::fromStdString(w);
+    return list;
+}
+
+Request powerOff(long countdown, const char* message = nullptr)
+{
+    Request request;
+    request.action = Action::PowerOff;
+    request.host = "lab07";
+    request.countdown = countdown;
+    request.hasMessage = message != nullptr;
+    request.message = message ? message : "";
+    return request;
+}
+
+Request abortRequest()
+{
+    Request request;
+    request.action = Action::Abort;
+    request.host = "lab07";
+    return request;
+}
+
+// The words a POSIX shell makes of the remote command, as the remote side
+// parses it: shutdown and sudo are shell functions that print their words.
+QStringList wordsOnRemoteShell(const std::string& remote)
+{
+    const QString script = QStringLiteral("shutdown() { printf '%s\\0' shutdown \"$@\"; }; "
+                                          "sudo() { printf '%s\\0' sudo \"$@\"; }; ") +
+                           QString::fromStdString(remote);
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", script});
+    sh.waitForFinished();
+    QByteArray out = sh.readAllStandardOutput();
+    if (out.endsWith('\0'))
+        out.chop(1);
+    QStringList words;
+    for (const QByteArray& w : out.split('\0'))
+        words << QString::fromUtf8(w);
+    return words;
+}
+
+} // namespace
+
+class TestTransports : public QObject {
+    Q_OBJECT
+private slots:
+    void sshArguments();
+    void sshWordsArriveExactly_data();
+    void sshWordsArriveExactly();
+    void sshCountdownInMinutes_data();
+    void sshCountdownInMinutes();
+    void rpcArguments_data();
+    void rpcArguments();
+    void rpcCredentials();
+    void outcomes_data();
+    void outcomes();
+};
+
+void TestTransports::sshArguments()
+{
+    PcSettings settings;
+    settings.sshConfig = "/etc/halvern/ssh_config";
+    settings.sshUser = "admin";
+    settings.sshConnectTimeout = 7;
+    QCOMPARE(qt(sshCommand(powerOff(45, "it's late"), settings)),
+             (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=7", "-F",
+                          "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07",
+                          "'shutdown' '-P' '--' '+1' 'it'\\''s late'"}));
+    QCOMPARE(qt(sshCommand(abortRequest(), PcSettings{})),
+             (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--",
+                          "lab07", "'shutdown' '-c'"}));
+}
+
+void TestTransports::sshWordsArriveExactly_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("plain words") << "Going home"
+                                 << "";
+    QTest::newRow("quotes, $() and ; stay text") << "it's $(reboot); `id` && echo 'x'"
+                                                 << "";
+    QTest::newRow("message starting with a dash") << "-r now"
+                                                  << "";
+    QTest::newRow("doubled blanks and trailing blank") << "a  b "
+                                                       << "";
+    QTest::newRow("glob and tilde are not expanded") << "* ~root ?"
+                                                     << "";
+    QTest::newRow("backslashes stay") << "C:\\temp\\n"
+                                      << "";
+    QTest::newRow("lone single quote") << "'"
+                                       << "";
+    QTest::newRow("empty message") << ""
+                                   << "";
+    QTest::newRow("through sudo -n") << "it's $(reboot)"
+                                     << "sudo -n";
+}
+
+void TestTransports::sshWordsArriveExactly()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, prefix);
+    PcSettings settings;
+    QStringList expected;
+    if (!prefix.isEmpty()) {
+        settings.sshPrefix = {"sudo", "-n"};
+        expected << "sudo"
+                 << "-n";
+    }
+    const std::string text = message.toStdString();
+    expected << "shutdown"
+             << "-P"
+             << "--"
+             << "+2" << message;
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(90, text.c_str()), settings)), expected);
+}
+
+void TestTransports::sshCountdownInMinutes_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("0 is now") << 0 << "now"
+                              << "power-off now";
+    QTest::newRow("1 second is a whole minute") << 1 << "+1"
+                                                << "power-off in 1 min";
+    QTest::newRow("60 seconds") << 60 << "+1"
+                                << "power-off in 1 min";
+    QTest::newRow("61 seconds round up") << 61 << "+2"
+                                         << "power-off in 2 min";
+    QTest::newRow("largest countdown") << 315360000 << "+5256000"
+                                       << "power-off in 5256000 min";
+}
+
+void TestTransports::sshCountdownInMinutes()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, time);
+    QFETCH(QString, action);
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), PcSettings{})),
+             (QStringList{"shutdown", "-P", "--", time}));
+    QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
+}
+
+void TestTransports::rpcArguments_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("kerberos");
+    QTest::addColumn<QStringList>("expected");
+    const QString auth = "--authentication-file=/etc/halvern/auth";
+    QTest::newRow("power off with message")
+        << false << 45 << "it's late" << false
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "45",       "-f", "--comment=it's late"};
+    QTest::newRow("countdown 0 is sent as 1")
+        << false << 0 << QString() << false
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "1",        "-f", "--comment="};
+    QTest::newRow("message starting with a dash stays the comment")
+        << false << 5 << "-r" << false
+        << QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                       auth,  "-t",  "5",        "-f", "--comment=-r"};
+    QTest::newRow("abort") << true << 0 << QString() << false
+                           << QStringList{"net", "rpc", "abortshutdown", "-S", "lab07", auth};
+    QTest::newRow("Kerberos instead of a file")
+        << true << 0 << QString() << true
+        << QStringList{"net", "rpc", "abortshutdown", "-S", "lab07", "--use-kerberos=required"};
+}
+
+void TestTransports::rpcArguments()
+{
+    QFETCH(bool, abort);
+    QFETCH(int, seconds);
+    QFETCH(QString, message);
+    QFETCH(bool, kerberos);
+    QFETCH(QStringList, expected);
+    PcSettings settings;
+    settings.rpcAuth = "/etc/halvern/auth";
+    settings.rpcKerberos = kerberos;
+    const std::string text = message.toStdString();
+    const Request request =
+        abort ? abortRequest() : powerOff(seconds, message.isNull() ? nullptr : text.c_str());
+    QCOMPARE(qt(rpcCommand(request, settings)), expected);
+
+    settings.rpcAddress = "127.0.0.1";
+    settings.rpcPort = 4455;
+    const QStringList withAddress = qt(rpcCommand(request, settings));
+    QCOMPARE(withAddress.mid(5, 2), (QStringList{"--ipaddress=127.0.0.1", "--port=4455"}));
+}
+
+void TestTransports::rpcCredentials()
+{
+    QTemporaryDir dir;
+    const std::string auth = dir.filePath("auth").toStdString();
+    PcSettings settings;
+    QVERIFY(QString::fromStdString(rpcSettingsProblem(settings)).contains("needs rpc-auth"));
+    settings.rpcAuth = auth;
+    QVERIFY(QString::fromStdString(rpcSettingsProblem(settings)).contains("No such file"));
+    QFile file(QString::fromStdString(auth));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("username = admin\npassword = secret\n");
+    file.close();
+    chmod(auth.c_str(), 0644);
+    QVERIFY(QString::fromStdString(rpcSettingsProblem(settings)).contains("group or others"));
+    chmod(auth.c_str(), 0640);
+    QVERIFY(QString::fromStdString(rpcSettingsProblem(settings)).contains("group or others"));
+    chmod(auth.c_str(), 0600);
+    QCOMPARE(QString::fromStdString(rpcSettingsProblem(settings)), QString());
+    settings.rpcAuth.clear();
+    settings.rpcKerberos = true;
+    QCOMPARE(QString::fromStdString(rpcSettingsProblem(settings)), QString());
+}
+
+void TestTransports::outcomes_data()
+{
+    QTest::addColumn<bool>("rpc");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ssh done") << false << true << false << 0 << "" << 0
+                              << "lab07: power-off in 1 min requested";
+    QTest::newRow("ssh connection refused")
+        << false << true << false << 255
+        << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
+        << 1 << "lab07: not reachable: Connection refused";
+    QTest::newRow("ssh key refused")
+        << false << true << false << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
+        << 1 << "lab07: refused: Permission denied (publickey).";
+    QTest::newRow("ssh remote shutdown missing")
+        << false << true << false << 127 << "bash: line 1: shutdown: command not found\n"
+        << 1 << "lab07: refused: bash: line 1: shutdown: command not found";
+    QTest::newRow("ssh remote failure without words")
+        << false << true << false << 1 << "" << 1
+        << "lab07: refused: remote shutdown ended with status 1";
+    QTest::newRow("ssh killed at the time limit")
+        << false << true << true << -1 << "" << 1
+        << "lab07: not reachable: no answer within 30 s, ssh stopped";
+    QTest::newRow("ssh missing on this machine")
+        << false << false << false << -1 << "" << 1
+        << "lab07: could not start ssh: No such file or directory";
+    QTest::newRow("rpc done") << true << true << false << 0
+                              << "Shutdown of remote machine succeeded\n"
+                              << 0 << "lab07: power-off in 45 s requested";
+    QTest::newRow("rpc connection refused")
+        << true << true << false << 255
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
+        << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+    QTest::newRow("rpc wrong password is a refusal though net could not connect")
+        << true << true << false << 255
+        << "Could not connect to server lab07\nThe username or password was not correct.\n"
+           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
+        << 1
+        << "lab07: refused: Logon failure: wrong user name or password (NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("rpc access denied")
+        << true << true << false << 255
+        << "Shutdown of remote machine failed\nresult was: WERR_ACCESS_DENIED\n"
+        << 1 << "lab07: refused: Access denied: no remote-shutdown right (WERR_ACCESS_DENIED)";
+    QTest::newRow("rpc name that cannot be resolved")
+        << true << true << false << 255 << "Unable to find a suitable server for domain WORKGROUP\n"
+        << 1 << "lab07: not reachable: Unable to find a suitable server for domain WORKGROUP";
+    QTest::newRow("rpc unknown status")
+        << true << true << false << 255 << "result was: WERR_GEN_FAILURE\n"
+        << 1 << "lab07: refused: result was: WERR_GEN_FAILURE";
+}
+
+void TestTransports::outcomes()
+{
+    QFETCH(bool, rpc);
+    QFETCH(bool, started);
+    QFETCH(bool, timedOut);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    ChildResult child;
+    child.started = started;
+    child.startError = started ? "" : "No such file or directory";
+    child.timedOut = timedOut;
+    child.exitCode = exitCode;
+    child.signal = timedOut ? 9 : 0;
+    child.output = output.toStdString();
+    const Outcome outcome =
+        rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
+}
+
+QTEST_GUILESS_MAIN(TestTransports)
+#include "TestTransports.moc"

@@ -1,0 +1,134 @@
+// Reads the tool's command line strictly: anything but the three forms is refused.
+#include "Arguments.h"
+
+#include "InputChecks.h"
+
+namespace poweroff {
+
+namespace {
+
+ParsedArguments refused(std::string problem, std::string host = {})
+{
+    ParsedArguments parsed;
+    parsed.kind = ParsedArguments::Kind::Refused;
+    parsed.problem = std::move(problem);
+    parsed.host = std::move(host);
+    return parsed;
+}
+
+// A count of seconds: decimal digits only, no sign or blank, 0 to kMaxCountdown.
+bool readCountdown(std::string_view text, long& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    long result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result > kMaxCountdown)
+        return false;
+    value = result;
+    return true;
+}
+
+// The switch named in a refusal, shown only when it is harmless to print.
+std::string shown(std::string_view argument)
+{
+    if (argument.size() <= 16) {
+        bool plain = true;
+        for (const unsigned char c : argument)
+            plain = plain && c > 0x20 && c < 0x7F;
+        if (plain)
+            return "'" + std::string(argument) + "'";
+    }
+    return "argument";
+}
+
+} // namespace
+
+ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
+{
+    if (arguments.size() == 1 && arguments[0] == "-h") {
+        ParsedArguments parsed;
+        parsed.kind = ParsedArguments::Kind::Help;
+        return parsed;
+    }
+    if (arguments.empty())
+        return refused("no arguments");
+
+    // The PC comes last, as \\NAME.
+    const std::string_view target = arguments.back();
+    if (target.size() < 2 || target.substr(0, 2) != "\\\\")
+        return refused("the last argument must name the PC as \\\\NAME");
+    const std::string_view host = target.substr(2);
+    if (const std::string problem = hostProblem(host); !problem.empty())
+        return refused(problem);
+
+    Request request;
+    request.host = std::string(host);
+    bool abort = false, force = false, powerOff = false, countdown = false;
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        const std::string_view a = arguments[i];
+        if (a == "-a" && !abort) {
+            abort = true;
+        } else if (a == "-f" && !force) {
+            force = true;
+        } else if (a == "-k" && !powerOff) {
+            powerOff = true;
+        } else if (a == "-t" && !countdown) {
+            if (i + 2 >= arguments.size())
+                return refused("-t needs a count of seconds", request.host);
+            if (!readCountdown(arguments[++i], request.countdown))
+                return refused("-t needs a count of seconds from 0 to 315360000", request.host);
+            countdown = true;
+        } else if (a == "-m" && !request.hasMessage) {
+            if (i + 2 >= arguments.size())
+                return refused("-m needs a message", request.host);
+            const std::string_view message = arguments[++i];
+            if (const std::string problem = messageProblem(message); !problem.empty())
+                return refused(problem, request.host);
+            request.hasMessage = true;
+            request.message = std::string(message);
+        } else if (a == "-a" || a == "-f" || a == "-k" || a == "-t" || a == "-m") {
+            return refused(shown(a) + " given twice", request.host);
+        } else if (!a.empty() && a.front() == '-') {
+            return refused("unknown switch " + shown(a), request.host);
+        } else {
+            return refused("unexpected " + shown(a), request.host);
+        }
+    }
+
+    if (abort) {
+        if (force || powerOff || countdown || request.hasMessage)
+            return refused("-a takes no other switch", request.host);
+        request.action = Action::Abort;
+    } else {
+        if (!force || !powerOff || !countdown)
+            return refused("power off needs -f -k -t SECONDS", request.host);
+        request.action = Action::PowerOff;
+    }
+
+    ParsedArguments parsed;
+    parsed.kind = ParsedArguments::Kind::Run;
+    parsed.host = request.host;
+    parsed.request = std::move(request);
+    return parsed;
+}
+
+std::string usageText()
+{
+    return "usage: poweroff -a \\\\PC                          abort the pending shutdown of PC\n"
+           "       poweroff -f -k -t SECONDS \\\\PC            power PC off after SECONDS\n"
+           "       poweroff -f -k -t SECONDS -m MESSAGE \\\\PC  the same, showing MESSAGE\n"
+           "       poweroff -h                               this text\n"
+           "SECONDS is 0 to 315360000. The ssh transport rounds it up to whole minutes;\n"
+           "the rpc transport sends 1 for 0, since Samba's net cannot send 0.\n"
+           "PC: 1 to 255 letters, digits, '.', '-', '_' or ':', not starting with '-'.\n"
+           "MESSAGE: at most 512 characters, no line break or other control\n"
+           "character, no double quote.\n"
+           "Settings: poweroff.ini beside this program; results: poweroff.log there.\n";
+}
+
+} // namespace poweroff

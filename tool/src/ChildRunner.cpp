@@ -1,0 +1,148 @@
+// posix_spawnp with a pipe for the child's output and a deadline after which
+// its whole process group is killed.
+#include "ChildRunner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace poweroff {
+
+namespace {
+
+constexpr std::size_t kMaxOutput = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void noteStatus(ChildResult& result, int status)
+{
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.exitCode = -1;
+        result.signal = WTERMSIG(status);
+    }
+}
+
+} // namespace
+
+ChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+{
+    ChildResult result;
+    if (argv.empty()) {
+        result.startError = "no program";
+        return result;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        result.startError = std::strerror(errno);
+        return result;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    // The child starts with default signal handling whatever the tool inherited.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const Clock::time_point deadline = Clock::now() + limit;
+    pid_t pid = -1;
+    const int spawnError = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    if (spawnError != 0) {
+        close(fds[0]);
+        result.startError = std::strerror(spawnError);
+        return result;
+    }
+    result.started = true;
+
+    // Read until the child has ended; output that something it started
+    // keeps writing after that is not waited for.
+    bool open = true;
+    bool reaped = false;
+    char buffer[4096];
+    long pauseNs = 50'000;
+    while (!reaped) {
+        const int wait = msUntil(deadline);
+        if (wait == 0) {
+            kill(-pid, SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            result.timedOut = true;
+            noteStatus(result, status);
+            break;
+        }
+        if (open) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, wait) > 0) {
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n > 0) {
+                    if (result.output.size() < kMaxOutput)
+                        result.output.append(
+                            buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+                } else if (n == 0 || errno != EINTR) {
+                    open = false;
+                }
+            }
+        } else {
+            // The pipe closes when the child ends, so its end is near: look
+            // again soon, then less often, so that the tool adds no delay.
+            const timespec pause{0, pauseNs};
+            nanosleep(&pause, nullptr);
+            pauseNs = std::min(pauseNs * 2, 5'000'000L);
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            reaped = true;
+            noteStatus(result, status);
+        }
+    }
+    // What the child wrote just before it ended is still in the pipe.
+    if (open && !result.timedOut) {
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        ssize_t n;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0 && result.output.size() < kMaxOutput)
+            result.output.append(buffer,
+                                 std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+    }
+    close(fds[0]);
+    return result;
+}
+
+} // namespace poweroff

@@ -1,0 +1,232 @@
+// Reads poweroff.ini: key = value lines, # comments, [glob ...] sections.
+#include "Settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fnmatch.h>
+#include <fstream>
+#include <sstream>
+
+namespace poweroff {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+bool readNumber(std::string_view text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    long result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result < low || result > high)
+        return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+            ++end;
+        if (end > i)
+            result.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+    return result;
+}
+
+std::string resolved(std::string_view path, const std::string& folder)
+{
+    if (path.empty() || path.front() == '/')
+        return std::string(path);
+    return folder + "/" + std::string(path);
+}
+
+// A user name that ssh cannot take for an option and the remote side cannot
+// take for anything but a name.
+bool plainUser(std::string_view user)
+{
+    if (user.empty() || user.front() == '-')
+        return false;
+    for (const unsigned char c : user) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+// Applies one key to settings; returns why it is refused, or an empty text.
+std::string apply(PcSettings& settings, const std::string& key, std::string_view value,
+                  const std::string& folder)
+{
+    if (key == "transport") {
+        if (value == "ssh")
+            settings.transport = Transport::Ssh;
+        else if (value == "rpc")
+            settings.transport = Transport::Rpc;
+        else if (value == "dry-run")
+            settings.transport = Transport::DryRun;
+        else
+            return "transport must be ssh, rpc or dry-run";
+    } else if (key == "time-limit") {
+        if (!readNumber(value, 1, 3600, settings.timeLimit))
+            return "time-limit must be 1 to 3600 seconds";
+    } else if (key == "log") {
+        if (value.empty())
+            return "log needs a file name";
+        settings.log = resolved(value, folder);
+    } else if (key == "ssh-config") {
+        settings.sshConfig = resolved(value, folder);
+    } else if (key == "ssh-user") {
+        if (!value.empty() && !plainUser(value))
+            return "ssh-user must be a plain user name";
+        settings.sshUser = std::string(value);
+    } else if (key == "ssh-prefix") {
+        settings.sshPrefix = words(value);
+    } else if (key == "ssh-connect-timeout") {
+        if (!readNumber(value, 1, 3600, settings.sshConnectTimeout))
+            return "ssh-connect-timeout must be 1 to 3600 seconds";
+    } else if (key == "rpc-auth") {
+        settings.rpcAuth = resolved(value, folder);
+    } else if (key == "rpc-kerberos") {
+        if (value == "yes")
+            settings.rpcKerberos = true;
+        else if (value == "no")
+            settings.rpcKerberos = false;
+        else
+            return "rpc-kerberos must be yes or no";
+    } else if (key == "rpc-address") {
+        if (!value.empty() &&
+            (value.front() == '-' || value.find_first_of(" \t") != std::string_view::npos))
+            return "rpc-address must be an address";
+        settings.rpcAddress = std::string(value);
+    } else if (key == "rpc-port") {
+        if (!readNumber(value, 1, 65535, settings.rpcPort))
+            return "rpc-port must be 1 to 65535";
+    } else {
+        return "unknown key '" + key + "'";
+    }
+    return {};
+}
+
+} // namespace
+
+SettingsResult settingsFor(std::string_view text, std::string_view host, const std::string& folder)
+{
+    SettingsResult result;
+    result.settings.log = resolved(result.settings.log, folder);
+    const std::string pc = lower(host);
+
+    // Defaults apply at once; the lines of the first section that matches
+    // apply over them at the end, wherever that section stands.
+    enum { InDefaults, InChosen, InOther } where = InDefaults;
+    bool chosen = false;
+    std::vector<std::pair<std::string, std::string>> overrides;
+    std::size_t number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        ++number;
+        const auto refused = [&](const std::string& why) {
+            result.problem = "poweroff.ini line " + std::to_string(number) + ": " + why;
+            return result;
+        };
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            const std::vector<std::string> patterns = line.back() == ']'
+                                                          ? words(line.substr(1, line.size() - 2))
+                                                          : std::vector<std::string>{};
+            if (patterns.empty())
+                return refused("a section is written [PATTERN ...]");
+            bool matches = false;
+            for (const std::string& pattern : patterns)
+                matches = matches || fnmatch(lower(pattern).c_str(), pc.c_str(), 0) == 0;
+            where = matches && !chosen ? InChosen : InOther;
+            chosen = chosen || matches;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return refused("expected key = value");
+        const std::string key = lower(trimmed(line.substr(0, equals)));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        // Each line is checked wherever it stands, also in sections that do
+        // not match this PC.
+        PcSettings scratch;
+        if (const std::string why = apply(scratch, key, value, folder); !why.empty())
+            return refused(why);
+        if (where == InDefaults)
+            apply(result.settings, key, value, folder);
+        else if (where == InChosen)
+            overrides.emplace_back(key, std::string(value));
+    }
+    for (const auto& [key, value] : overrides)
+        apply(result.settings, key, value, folder);
+    return result;
+}
+
+SettingsResult readSettingsFile(const std::string& path, std::string_view host,
+                                const std::string& folder)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (errno == ENOENT)
+            return settingsFor({}, host, folder);
+        SettingsResult result;
+        result.problem = "cannot read " + path + ": " + std::strerror(errno);
+        return result;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    return settingsFor(content.str(), host, folder);
+}
+
+std::string transportName(Transport transport)
+{
+    switch (transport) {
+    case Transport::Ssh:
+        return "ssh";
+    case Transport::Rpc:
+        return "rpc";
+    case Transport::DryRun:
+        return "dry-run";
+    }
+    return {};
+}
+
+} // namespace poweroff

@@ -1,0 +1,46 @@
+// The tool's own settings file poweroff.ini: defaults first, then [glob]
+// sections whose keys override them for the PCs they match.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poweroff {
+
+enum class Transport { Ssh, Rpc, DryRun };
+
+// The settings that hold for one PC. Paths are absolute once resolved.
+struct PcSettings {
+    Transport transport = Transport::Ssh;
+    int timeLimit = 30; // seconds before the transport's child is killed
+    std::string log = "poweroff.log";
+
+    std::string sshConfig;              // -F file, empty: the client's own
+    std::string sshUser;                // -l user, empty: the client's choice
+    std::vector<std::string> sshPrefix; // words put before the remote shutdown, e.g. sudo -n
+    int sshConnectTimeout = 10;
+
+    std::string rpcAuth; // authentication file (-A), never the secret itself
+    bool rpcKerberos = false;
+    std::string rpcAddress; // -I, empty: the PC name is resolved by net
+    int rpcPort = 0;        // -p, 0: net's default
+};
+
+struct SettingsResult {
+    PcSettings settings;
+    std::string problem; // empty when the settings were accepted
+};
+
+// The settings for host from the text of a settings file. Relative paths are
+// taken against folder. Every line is checked, also those of sections that do
+// not match, so a mistake shows on the first start.
+SettingsResult settingsFor(std::string_view text, std::string_view host, const std::string& folder);
+
+// The same from a file; a missing file gives the defaults.
+SettingsResult readSettingsFile(const std::string& path, std::string_view host,
+                                const std::string& folder);
+
+std::string transportName(Transport transport);
+
+} // namespace poweroff

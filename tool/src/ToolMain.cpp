@@ -1,0 +1,94 @@
+// Ties the tool's units together; every start ends with one results line.
+#include "ToolMain.h"
+
+#include "Arguments.h"
+#include "ChildRunner.h"
+#include "ResultsLog.h"
+#include "Settings.h"
+#include "Transports.h"
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace poweroff {
+
+namespace {
+
+void say(std::FILE* stream, const std::string& text)
+{
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+}
+
+// Prints the results line and appends it to the results log; a log that
+// cannot be written is reported but does not change the outcome.
+int finish(int status, const std::string& line, const std::string& logPath, bool withUsage = false)
+{
+    say(status == 0 ? stdout : stderr, line + "\n");
+    if (withUsage)
+        say(stderr, usageText());
+    if (const std::string problem = appendResultLine(logPath, line, std::time(nullptr));
+        !problem.empty())
+        say(stderr, "poweroff: results log: " + problem + "\n");
+    return status;
+}
+
+} // namespace
+
+std::string toolFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(path, static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+int runTool(const std::vector<std::string_view>& arguments, const std::string& folder)
+{
+    const ParsedArguments parsed = parseArguments(arguments);
+    if (parsed.kind == ParsedArguments::Kind::Help) {
+        say(stdout, usageText());
+        return 0;
+    }
+
+    const std::string settingsPath = folder + "/poweroff.ini";
+    const SettingsResult read = readSettingsFile(settingsPath, parsed.host, folder);
+    const std::string logPath = read.settings.log;
+
+    if (parsed.kind == ParsedArguments::Kind::Refused) {
+        const std::string who = parsed.host.empty() ? std::string("poweroff") : parsed.host;
+        return finish(2, who + ": refused input: " + parsed.problem, logPath, true);
+    }
+    const Request& request = parsed.request;
+    if (!read.problem.empty())
+        return finish(2, request.host + ": settings refused: " + read.problem, logPath);
+
+    const PcSettings& settings = read.settings;
+    const std::chrono::seconds limit(settings.timeLimit);
+    Outcome outcome;
+    switch (settings.transport) {
+    case Transport::DryRun:
+        outcome = dryRunOutcome(request);
+        break;
+    case Transport::Ssh:
+        if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
+            return finish(2, request.host + ": settings refused: " + problem, logPath);
+        outcome =
+            sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
+        break;
+    case Transport::Rpc:
+        if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
+            return finish(2, request.host + ": settings refused: " + problem, logPath);
+        outcome =
+            rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
+        break;
+    }
+    return finish(outcome.status, outcome.line, logPath);
+}
+
+} // namespace poweroff

@@ -1,0 +1,301 @@
+// ssh for POSIX PCs, Samba's net rpc for Windows PCs, and the dry run.
+#include "Transports.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace poweroff {
+
+namespace {
+
+long minutesUp(long seconds)
+{
+    return (seconds + 59) / 60;
+}
+
+// Samba's net cannot send a countdown of 0 (it sends its default of 20 s),
+// so the shortest it can really send is 1.
+long rpcCountdown(long seconds)
+{
+    return seconds == 0 ? 1 : seconds;
+}
+
+std::vector<std::string> lines(std::string_view text)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line(text.substr(start, end - start));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty())
+            result.push_back(std::move(line));
+        start = end + 1;
+    }
+    return result;
+}
+
+// A reason from outside output goes into one results line: no control
+// characters, not too long.
+std::string oneLine(std::string text)
+{
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    if (text.size() > 200)
+        text = text.substr(0, 200) + "...";
+    return text;
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+Outcome common(const Request& request, const ChildResult& child, int timeLimit, const char* program)
+{
+    Outcome outcome;
+    if (!child.started)
+        outcome.line = request.host + ": could not start " + program + ": " + child.startError;
+    else if (child.timedOut)
+        outcome.line = request.host + ": not reachable: no answer within " +
+                       std::to_string(timeLimit) + " s, " + program + " stopped";
+    else if (child.exitCode < 0)
+        outcome.line = request.host + ": failed: " + program + " ended by signal " +
+                       std::to_string(child.signal);
+    return outcome;
+}
+
+} // namespace
+
+std::string shellQuote(std::string_view word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
+{
+    std::vector<std::string> words = settings.sshPrefix;
+    words.push_back("shutdown");
+    if (request.action == Action::Abort) {
+        words.push_back("-c");
+    } else {
+        words.push_back("-P");
+        // After "--" neither the time nor a message starting with '-' can be
+        // taken for an option of shutdown.
+        words.push_back("--");
+        words.push_back(
+            request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown)));
+        if (request.hasMessage)
+            words.push_back(request.message);
+    }
+    std::string command;
+    for (const std::string& word : words) {
+        if (!command.empty())
+            command += ' ';
+        command += shellQuote(word);
+    }
+    return command;
+}
+
+std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings)
+{
+    std::vector<std::string> argv{
+        "ssh",           "-T", "-o",
+        "BatchMode=yes", "-o", "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
+    if (!settings.sshConfig.empty()) {
+        argv.push_back("-F");
+        argv.push_back(settings.sshConfig);
+    }
+    if (!settings.sshUser.empty()) {
+        argv.push_back("-l");
+        argv.push_back(settings.sshUser);
+    }
+    argv.push_back("--");
+    argv.push_back(request.host);
+    argv.push_back(sshRemoteCommand(request, settings));
+    return argv;
+}
+
+std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings)
+{
+    std::vector<std::string> argv{"net", "rpc",
+                                  request.action == Action::Abort ? "abortshutdown" : "shutdown",
+                                  "-S", request.host};
+    if (!settings.rpcAddress.empty())
+        argv.push_back("--ipaddress=" + settings.rpcAddress);
+    if (settings.rpcPort != 0)
+        argv.push_back("--port=" + std::to_string(settings.rpcPort));
+    if (settings.rpcKerberos)
+        argv.push_back("--use-kerberos=required");
+    else
+        argv.push_back("--authentication-file=" + settings.rpcAuth);
+    if (request.action == Action::PowerOff) {
+        argv.push_back("-t");
+        argv.push_back(std::to_string(rpcCountdown(request.countdown)));
+        argv.push_back("-f");
+        // Without a message net would send a text of its own.
+        argv.push_back("--comment=" + request.message);
+    }
+    return argv;
+}
+
+std::string sshSettingsProblem(const PcSettings& settings)
+{
+    if (!settings.sshConfig.empty() && access(settings.sshConfig.c_str(), R_OK) != 0)
+        return "ssh-config " + settings.sshConfig + ": " + std::strerror(errno);
+    return {};
+}
+
+std::string rpcSettingsProblem(const PcSettings& settings)
+{
+    if (settings.rpcKerberos)
+        return {};
+    if (settings.rpcAuth.empty())
+        return "the rpc transport needs rpc-auth or rpc-kerberos = yes";
+    struct stat info {};
+    if (stat(settings.rpcAuth.c_str(), &info) != 0)
+        return "rpc-auth " + settings.rpcAuth + ": " + std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "rpc-auth " + settings.rpcAuth + " is not a file";
+    if (info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH))
+        return "rpc-auth " + settings.rpcAuth +
+               " can be read or changed by group or others (chmod 600 it)";
+    return {};
+}
+
+std::string actionText(const Request& request, Transport transport)
+{
+    if (request.action == Action::Abort)
+        return "abort";
+    switch (transport) {
+    case Transport::Ssh:
+        return request.countdown == 0
+                   ? "power-off now"
+                   : "power-off in " + std::to_string(minutesUp(request.countdown)) + " min";
+    case Transport::Rpc:
+        return "power-off in " + std::to_string(rpcCountdown(request.countdown)) + " s";
+    case Transport::DryRun:
+        break;
+    }
+    return "power-off in " + std::to_string(request.countdown) + " s";
+}
+
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit)
+{
+    Outcome outcome = common(request, child, timeLimit, "ssh");
+    if (!outcome.line.empty())
+        return outcome;
+    if (child.exitCode == 0) {
+        outcome.status = 0;
+        outcome.line = request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+        return outcome;
+    }
+    const std::vector<std::string> said = lines(child.output);
+    std::string reason = said.empty() ? std::string() : said.back();
+    if (child.exitCode == 255) {
+        // ssh's own failure: "ssh: connect to host H port P: Connection
+        // refused", "root@H: Permission denied (publickey)."
+        const std::size_t colon = reason.rfind(": ");
+        if (colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        if (reason.empty())
+            reason = "ssh failed";
+        const bool refusal =
+            contains(reason, "Permission denied") || contains(reason, "Host key verification") ||
+            contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
+        outcome.line =
+            request.host + (refusal ? ": refused: " : ": not reachable: ") + oneLine(reason);
+        return outcome;
+    }
+    // The remote command's own failure, for example "sudo: a password is
+    // required" or "bash: line 1: shutdown: command not found" (127).
+    if (reason.empty())
+        reason = "remote shutdown ended with status " + std::to_string(child.exitCode);
+    outcome.line = request.host + ": refused: " + oneLine(reason);
+    return outcome;
+}
+
+Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit)
+{
+    Outcome outcome = common(request, child, timeLimit, "net");
+    if (!outcome.line.empty())
+        return outcome;
+    if (child.exitCode == 0) {
+        outcome.status = 0;
+        outcome.line = request.host + ": " + actionText(request, Transport::Rpc) + " requested";
+        return outcome;
+    }
+    // net exits 255 for every remote failure; the status code in its output
+    // tells a PC that cannot be reached from one that refuses.
+    struct Known {
+        const char* code;
+        bool reachable;
+        const char* text;
+    };
+    static const Known known[] = {
+        {"NT_STATUS_CONNECTION_REFUSED", false, "Connection refused"},
+        {"NT_STATUS_HOST_UNREACHABLE", false, "Host unreachable"},
+        {"NT_STATUS_NETWORK_UNREACHABLE", false, "Network unreachable"},
+        {"NT_STATUS_IO_TIMEOUT", false, "Timed out"},
+        {"NT_STATUS_CONNECTION_RESET", false, "Connection reset"},
+        {"NT_STATUS_CONNECTION_DISCONNECTED", false, "Connection closed"},
+        {"NT_STATUS_BAD_NETWORK_NAME", false, "Bad network name"},
+        {"NT_STATUS_NOT_FOUND", false, "Name not found"},
+        {"NT_STATUS_LOGON_FAILURE", true, "Logon failure: wrong user name or password"},
+        {"NT_STATUS_ACCOUNT_DISABLED", true, "Account disabled"},
+        {"NT_STATUS_ACCESS_DENIED", true, "Access denied"},
+        {"WERR_ACCESS_DENIED", true, "Access denied: no remote-shutdown right"},
+        {"WERR_SHUTDOWN_IN_PROGRESS", true, "A shutdown is already in progress"},
+        {"WERR_NO_SHUTDOWN_IN_PROGRESS", true, "No shutdown in progress"},
+    };
+    for (const Known& k : known) {
+        if (contains(child.output, k.code)) {
+            outcome.line = request.host + (k.reachable ? ": refused: " : ": not reachable: ") +
+                           k.text + " (" + k.code + ")";
+            return outcome;
+        }
+    }
+    const std::vector<std::string> said = lines(child.output);
+    std::string reason;
+    for (const std::string& line : said) {
+        if (contains(line, "NT_STATUS_") || contains(line, "WERR_"))
+            reason = line;
+    }
+    if (reason.empty() && !said.empty())
+        reason = said.back();
+    if (reason.empty())
+        reason = "net ended with status " + std::to_string(child.exitCode);
+    const bool reachable = !contains(child.output, "Unable to find a suitable server") &&
+                           !contains(child.output, "Could not connect");
+    outcome.line =
+        request.host + (reachable ? ": refused: " : ": not reachable: ") + oneLine(reason);
+    return outcome;
+}
+
+Outcome dryRunOutcome(const Request& request)
+{
+    Outcome outcome;
+    outcome.status = 0;
+    std::string what = actionText(request, Transport::DryRun);
+    if (request.hasMessage)
+        what += " with message \"" + request.message + "\"";
+    outcome.line = request.host + ": " + what + " recorded (dry run, nothing contacted)";
+    return outcome;
+}
+
+} // namespace poweroff

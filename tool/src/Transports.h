@@ -1,0 +1,52 @@
+// What each transport starts for a request, and how its child's end reads as
+// a results line.
+#pragma once
+
+#include "Arguments.h"
+#include "ChildRunner.h"
+#include "Settings.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poweroff {
+
+// One word for a POSIX shell: in single quotes, a ' inside written as '\''.
+std::string shellQuote(std::string_view word);
+
+// The remote command as the remote shell receives it, every word quoted:
+// [prefix ...] shutdown -P -- TIME [MESSAGE]  or  [prefix ...] shutdown -c.
+// TIME is "now" for 0, else "+N" minutes rounded up.
+std::string sshRemoteCommand(const Request& request, const PcSettings& settings);
+
+// ssh [options] -- HOST REMOTE: the host after "--" so that no name becomes
+// an option, the remote command as one argument.
+std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings);
+
+// net rpc shutdown|abortshutdown -S HOST ...: credentials only by file path or
+// Kerberos, the message as --comment=M so that it can never be a switch.
+std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings);
+
+// Why the ssh settings cannot be used: an ssh_config file that cannot be
+// read. Empty when usable.
+std::string sshSettingsProblem(const PcSettings& settings);
+
+// Why the rpc settings cannot be used: no credentials, or an authentication
+// file that is missing or readable by group or others. Empty when usable.
+std::string rpcSettingsProblem(const PcSettings& settings);
+
+// "power-off in 45 s", "power-off in 2 min", "power-off now", "abort", as the
+// transport really sends it.
+std::string actionText(const Request& request, Transport transport);
+
+struct Outcome {
+    int status = 1; // 0 done, 1 refused or not reachable
+    std::string line;
+};
+
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit);
+Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit);
+Outcome dryRunOutcome(const Request& request);
+
+} // namespace poweroff
