@@ -16,22 +16,6 @@ ParsedArguments refused(std::string problem, std::string host = {})
     return parsed;
 }
 
-// A count of seconds: decimal digits only, no sign or blank, 0 to kMaxCountdown.
-bool readCountdown(std::string_view text, long& value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    long result = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        result = result * 10 + (c - '0');
-    }
-    if (result > kMaxCountdown)
-        return false;
-    value = result;
-    return true;
-}
 
 // The switch named in a refusal, shown only when it is harmless to print.
 std::string shown(std::string_view argument)
@@ -80,7 +64,7 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
         } else if (a == "-t" && !countdown) {
             if (i + 2 >= arguments.size())
                 return refused("-t needs a count of seconds", request.host);
-            if (!readCountdown(arguments[++i], request.countdown))
+            if (!readDecimal(arguments[++i], 0, kMaxCountdown, request.countdown))
                 return refused("-t needs a count of seconds from 0 to 315360000", request.host);
             countdown = true;
         } else if (a == "-m" && !request.hasMessage) {

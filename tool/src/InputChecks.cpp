@@ -64,4 +64,20 @@ std::string messageProblem(std::string_view message)
     return {};
 }
 
+bool readDecimal(std::string_view text, long low, long high, long& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    long result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result < low || result > high)
+        return false;
+    value = result;
+    return true;
+}
+
 } // namespace poweroff

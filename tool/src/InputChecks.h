@@ -20,4 +20,8 @@ std::string hostProblem(std::string_view host);
 // UTF-8, no control character, no double quote.
 std::string messageProblem(std::string_view message);
 
+// A count written in decimal digits only (no sign, no blank), from low to
+// high; false leaves value unchanged.
+bool readDecimal(std::string_view text, long low, long high, long& value);
+
 } // namespace poweroff

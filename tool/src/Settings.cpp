@@ -1,6 +1,8 @@
 // Reads poweroff.ini: key = value lines, # comments, [glob ...] sections.
 #include "Settings.h"
 
+#include "InputChecks.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fnmatch.h>
@@ -33,15 +35,8 @@ std::string lower(std::string_view text)
 
 bool readNumber(std::string_view text, int low, int high, int& value)
 {
-    if (text.empty() || text.size() > 9)
-        return false;
     long result = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        result = result * 10 + (c - '0');
-    }
-    if (result < low || result > high)
+    if (!readDecimal(text, low, high, result))
         return false;
     value = static_cast<int>(result);
     return true;
