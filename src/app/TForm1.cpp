@@ -344,14 +344,10 @@ void TForm1::CheckListBox1Fill()
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
-    bool listFilled = false;
-    ErrorReport::run([this, &listFilled] {
-        m_logic->targets.fillGroupView();
-        listFilled = true;
-    });
-    if (!listFilled)
-        return;
+    ErrorReport::run([this] { m_logic->targets.fillGroupView(); });
 
+    // The switches are restored even when the group list could not be read:
+    // the close writes them back, and must not turn off what was saved.
     ErrorReport::run([this] {
         const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 3);
         if (lines[0] == kChecked)
