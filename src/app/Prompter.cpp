@@ -33,6 +33,7 @@ Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {

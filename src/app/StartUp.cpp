@@ -65,6 +65,7 @@ void installErrorBox()
     ErrorReport::setHandler([](const UserError& error) {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), errorBoxText(error),
                         QMessageBox::Ok, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     });
 }

@@ -169,6 +169,8 @@ void TForm1::createControls()
     m_statusPanel0 = new QLabel(QStringLiteral("Ready."), statusBar1);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusPanel0->setAlignment(Qt::AlignCenter);
+    // Names are shown exactly as stored, never read as markup.
+    m_statusPanel0->setTextFormat(Qt::PlainText);
     statusBar1->addWidget(m_statusPanel0, 1);
     setStatusBar(statusBar1);
 
@@ -328,7 +330,11 @@ void TForm1::CheckListBox1Fill()
 {
     // A missing settings file shows the error box; creation goes on with the
     // first skin, so the window and its tray icon are always set up.
-    ErrorReport::run([this] { LoadSkinName(); });
+    bool settingsRead = false;
+    ErrorReport::run([this, &settingsRead] {
+        LoadSkinName();
+        settingsRead = true;
+    });
     Skins::apply(m_skinName);
 
     // A normal user may not raise a thread above normal on this platform; the
@@ -348,6 +354,10 @@ void TForm1::CheckListBox1Fill()
 
     // The switches are restored even when the group list could not be read:
     // the close writes them back, and must not turn off what was saved.
+    // One missing settings file is one error box: the switches keep their
+    // first states.
+    if (!settingsRead)
+        return;
     ErrorReport::run([this] {
         const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 3);
         if (lines[0] == kChecked)

@@ -43,8 +43,6 @@ QString groupFileNameProblem(const QString& group)
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             return QStringLiteral("a group name cannot hold any of \\ / : * ? \" < > |");
     }
-    if (LocalText::hasUndecodableBytes(group))
-        return QStringLiteral("a group name cannot hold bytes that are not text");
     if (group == u"." || group == u"..")
         return QStringLiteral("a group name cannot be . or ..");
     // These groups' files would be the data folder's own files; compared

@@ -287,16 +287,29 @@ void TargetLists::viewGroup()
 {
     if (m_viewMode != 1)
         return;
-    setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
-    const qsizetype groups = LineFile::readListFile(DataPaths::groupList()).size();
+    // A View Group that does not switch views turns the row commands of the
+    // PC view and the order commands off; one that cannot read the group's
+    // files changes nothing at all.
+    const auto rowCommandsOff = [this] {
+        setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
+    };
+    qsizetype groups = 0;
+    try {
+        groups = LineFile::readListFile(DataPaths::groupList()).size();
+    } catch (...) {
+        rowCommandsOff();
+        throw;
+    }
     CheckList& list = m_host.list();
     const int h = list.highlighted();
     if (h < 0 || h >= groups || h >= list.count()) {
+        rowCommandsOff();
         m_host.setStatus(QStringLiteral("Highlight a Group Then Click View."));
         return;
     }
     const QString name = list.text(h);
     if (const QString unusable = unusableGroup(name); !unusable.isEmpty()) {
+        rowCommandsOff();
         m_host.setStatus(unusable);
         return;
     }
@@ -304,8 +317,8 @@ void TargetLists::viewGroup()
     // leaves the group view as it was.
     QList<Row> rows = LineFile::readRows(DataPaths::pcList(name), DataPaths::pcChecks(name));
     m_host.setStatus(kViewing + name);
-    setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::MoveUp,
-                Command::MoveDown},
+    setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::DelPc,
+                Command::MoveUp, Command::MoveDown},
                false);
     setEnabled({Command::AddPc, Command::Done}, true);
     list.setRows(rows);

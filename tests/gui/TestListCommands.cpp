@@ -274,8 +274,8 @@ void TestListCommands::missingPcListLeavesTheViewAsItWas()
     QCOMPARE(w.form.viewMode(), 1);
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
     QCOMPARE(w.form.list().count(), 2);
-    QVERIFY(w.button("SpeedButton2")->isEnabled());
-    QVERIFY(!w.button("SpeedButton5")->isEnabled());
+    QCOMPARE(w.enabledButtons(),
+             names({"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton8", "SpeedButton9"}));
 }
 
 QTEST_MAIN(TestListCommands)

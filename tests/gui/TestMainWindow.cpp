@@ -181,7 +181,7 @@ void TestMainWindow::creationGoesOnAfterAMissingFile_data()
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("switchesRestored");
-    QTest::newRow("settings file") << "data/halvern.ini" << lines({"File not found.", "File not found."}) << 2 << false;
+    QTest::newRow("settings file") << "data/halvern.ini" << lines({"File not found."}) << 2 << false;
     QTest::newRow("timer file") << "data/timer.ini" << lines({"File not found."}) << 2 << true;
     QTest::newRow("group list") << "data/groups.ini" << lines({"File not found."}) << 0 << true;
     QTest::newRow("group check marks") << "data/groupsconfig.ini" << lines({"File not found."}) << 0 << true;

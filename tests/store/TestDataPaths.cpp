@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
+
 class TestDataPaths : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,7 @@ private slots:
     void refusedGroupNames_data();
     void refusedGroupNames();
     void longestAcceptedNameCanBeWritten();
+    void foreignBytesOfANameReachTheFileName();
 };
 
 void TestDataPaths::paths()
@@ -43,6 +46,8 @@ void TestDataPaths::acceptedGroupNames_data()
     QTest::newRow("a name with dots that is not . or ..") << "...";
     QTest::newRow("a hidden-looking name") << ".lab";
     QTest::newRow("a name of 245 bytes") << QString(245, u'g');
+    QTest::newRow("a name holding bytes of another encoding")
+        << LocalText::decode(QByteArrayView("B\xfcro"));
 }
 
 void TestDataPaths::acceptedGroupNames()
@@ -64,8 +69,6 @@ void TestDataPaths::refusedGroupNames_data()
     QTest::newRow("the name .") << ".";
     QTest::newRow("a name holding a tab") << "a\tb";
     QTest::newRow("a name holding a line end") << "a\rb";
-    QTest::newRow("a name holding bytes that are not text")
-        << LocalText::decode(QByteArrayView("B\xfcro"));
     QTest::newRow("a name of 246 bytes") << QString(246, u'g');
     QTest::newRow("a name of 123 two-byte characters") << QString(123, QChar(0xfc));
     QTest::newRow("the name of the group list") << "groups";
@@ -120,6 +123,32 @@ void TestDataPaths::longestAcceptedNameCanBeWritten()
     QCOMPARE(failure, QString());
     QCOMPARE(rows, (QList<Row>{{"pc1", true}}));
     QCOMPARE(left, (QStringList{name + ".ini", name + "config.ini"}));
+}
+
+// A group list brought from another encoding keeps its groups usable: the
+// name's bytes are the bytes of its file names.
+void TestDataPaths::foreignBytesOfANameReachTheFileName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QDir().mkdir(DataPaths::dataFolder()));
+
+    const QString name = LocalText::decode(QByteArrayView("B\xfcro"));
+    LineFile::writeListFile(DataPaths::pcList(name), {"pc1"});
+    const QStringList names = LineFile::readListFile(DataPaths::pcList(name));
+    QByteArrayList entries;
+    if (DIR* folder = ::opendir("data")) {
+        while (const dirent* entry = ::readdir(folder))
+            if (entry->d_name[0] != '.')
+                entries.append(QByteArray(entry->d_name));
+        ::closedir(folder);
+    }
+    QVERIFY(QDir::setCurrent(saved));
+
+    QCOMPARE(names, QStringList{"pc1"});
+    QCOMPARE(entries, QByteArrayList{"B\xfcro.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestDataPaths)

@@ -57,12 +57,12 @@ QString render(const QMap<QString, QByteArray>& files)
 }
 
 // "*b|A": rows b (ticked) and A; "" is no rows.
-QList<Row> parseRows(const QString& spec)
+QList<Row> parseRows(const QString& text)
 {
     QList<Row> rows;
-    if (spec.isEmpty())
+    if (text.isEmpty())
         return rows;
-    for (const QString& item : spec.split(u'|'))
+    for (const QString& item : text.split(u'|'))
         rows.append(item.startsWith(u'*') ? Row{item.mid(1), true} : Row{item, false});
     return rows;
 }
@@ -809,14 +809,14 @@ void TestTargetLists::fileErrors_data()
             {.script = "rm Lab.ini; hl 0; view",
              .status = "Ready.",
              .highlight = 0,
-             .state = "AddGroup DelGroup ViewGroup",
+             .state = "G1",
              .changes = "Lab.ini=<gone>",
              .error = "File not found"});
     addCase("View Group without the group's check-mark file leaves the group view",
             {.script = "rm Labconfig.ini; hl 0; view",
              .status = "Ready.",
              .highlight = 0,
-             .state = "AddGroup DelGroup ViewGroup",
+             .state = "G1",
              .changes = "Labconfig.ini=<gone>",
              .error = "File not found"});
     Case c = labView;
