@@ -39,18 +39,36 @@ PowerDownRun::PowerDownRun(RunHost& host, RunRequest request)
 {
 }
 
+namespace {
+
+// A ticked group whose name cannot form a file name (a hand-edited group
+// list) ends the run with a status text that names it.
+struct UnusableGroup {
+    QString status;
+};
+
+} // namespace
+
 void PowerDownRun::perform()
 {
     m_host.stopTriggers();
-    try {
-        readOptions();
-        walk();
-    } catch (...) {
-        // The error box tells the user what went wrong; the next run must not
-        // turn into an abort run, nor may the daily timer stay off.
+    // The next run must not turn into an abort run, nor may the daily timer
+    // stay off, however this run ends.
+    const auto endEarly = [this] {
         if (m_clockWatchPaused)
             m_host.setClockWatchRunning(true);
         m_request.abortRequested = false;
+    };
+    try {
+        readOptions();
+        walk();
+    } catch (const UnusableGroup& unusable) {
+        endEarly();
+        m_host.setStatus(unusable.status);
+        return;
+    } catch (...) {
+        // The error box tells the user what went wrong.
+        endEarly();
         throw;
     }
     finish();
@@ -148,8 +166,8 @@ void PowerDownRun::walkGroup(const QString& group)
 {
     m_progressStep = 0;
     m_host.setGauge(0);
-    // A name that cannot be part of a file name throws "Invalid filename" here
-    // and never forms a path.
+    if (const QString unusable = DataPaths::unusableGroupText(group); !unusable.isEmpty())
+        throw UnusableGroup{unusable};
     const QList<Row> pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
     int checked = 0;
     for (const Row& pc : pcs) {

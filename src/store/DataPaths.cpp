@@ -57,4 +57,13 @@ QString groupFileNameProblem(const QString& group)
     return {};
 }
 
+QString unusableGroupText(const QString& group)
+{
+    const QString problem = groupFileNameProblem(group);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Cannot Use Group : ") + group + QStringLiteral(". ") +
+           problem.front().toUpper() + problem.mid(1) + u'.';
+}
+
 } // namespace DataPaths

@@ -23,4 +23,8 @@ QString runLog();                  // "log.txt", beside the data folder
 // that leads elsewhere.
 QString groupFileNameProblem(const QString& group);
 
+// The status text for a listed group whose files cannot be named ("Cannot Use
+// Group : " + name + ". " and the reason), or an empty text when they can.
+QString unusableGroupText(const QString& group);
+
 } // namespace DataPaths

@@ -88,15 +88,6 @@ QString groupNameRefusal(const QString& name, const QStringList& groups)
     return {};
 }
 
-// The status text for a listed group whose files cannot be named, or empty.
-QString unusableGroup(const QString& name)
-{
-    const QString problem = DataPaths::groupFileNameProblem(name);
-    if (problem.isEmpty())
-        return {};
-    return QStringLiteral("Cannot Use Group : ") + name + QStringLiteral(". ") + sentence(problem);
-}
-
 } // namespace
 
 void TargetLists::setEnabled(std::initializer_list<Command> commands, bool enabled)
@@ -262,7 +253,7 @@ void TargetLists::delGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = unusableGroup(name); !unusable.isEmpty()) {
+    if (const QString unusable = DataPaths::unusableGroupText(name); !unusable.isEmpty()) {
         m_host.setStatus(unusable);
         return;
     }
@@ -308,7 +299,7 @@ void TargetLists::viewGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = unusableGroup(name); !unusable.isEmpty()) {
+    if (const QString unusable = DataPaths::unusableGroupText(name); !unusable.isEmpty()) {
         rowCommandsOff();
         m_host.setStatus(unusable);
         return;

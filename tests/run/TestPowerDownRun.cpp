@@ -513,8 +513,9 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock_data()
         << "rm data/Two.ini" << 1 << "File not found" << 1 << true;
     QTest::newRow("second ticked group's state file missing")
         << "rm data/Twoconfig.ini" << 1 << "File not found" << 1 << true;
+    // Ends with a status text naming the group instead of an error box.
     QTest::newRow("group name that would leave the data folder")
-        << "escape" << 1 << "Invalid filename" << 1 << true;
+        << "escape" << 1 << "" << 1 << true;
     QTest::newRow("PC view of a group whose list is missing")
         << "rm data/One.ini" << 2 << "File not found" << 0 << true;
     QTest::newRow("log.txt cannot be written")
@@ -560,6 +561,10 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
     }
 
     QCOMPARE(caught, error);
+    if (breakage == "escape")
+        QCOMPARE(m_host.statuses().last(),
+                 QStringLiteral("status Cannot Use Group : ../Two. A group name cannot hold any of "
+                                "\\ / : * ? \" < > |."));
     QCOMPARE(m_host.starts.size(), starts);
     QCOMPARE(m_abortRequested, false);
     QVERIFY(m_host.clockWatch);
