@@ -519,10 +519,11 @@ void TForm1::setGauge(int position)
 
 bool TForm1::clockWatchRunning() const { return m_clockWatch->isRunning(); }
 
+// The run pauses the watch and resumes it, keeping its look-back.
 void TForm1::setClockWatchRunning(bool running)
 {
     if (running)
-        m_clockWatch->start();
+        m_clockWatch->resume();
     else
         m_clockWatch->stop();
 }
@@ -590,7 +591,15 @@ void TForm1::startClockTrigger()
         m_timer2->start();
 }
 
-void TForm1::CheckBox3Click() { setClockWatchRunning(m_checkBox3->isChecked()); }
+// The user's switch starts the watch afresh: a set second that passed while
+// the timer was off starts nothing.
+void TForm1::CheckBox3Click()
+{
+    if (m_checkBox3->isChecked())
+        m_clockWatch->start();
+    else
+        m_clockWatch->stop();
+}
 
 void TForm1::TimerOn1Click()
 {
@@ -598,8 +607,12 @@ void TForm1::TimerOn1Click()
     // ticking the box runs CheckBox3Click, which sets the watch.
     const bool on = !clockWatchRunning();
     m_checkBox3->setChecked(on);
-    if (clockWatchRunning() != on)
-        setClockWatchRunning(on);
+    if (clockWatchRunning() != on) {
+        if (on)
+            m_clockWatch->start();
+        else
+            m_clockWatch->stop();
+    }
     m_timerOn1->setChecked(on);
     m_timerOn1->setIcon(imageListPicture(on ? TrayLogic::TimerOnImage : TrayLogic::TimerOffImage));
 }

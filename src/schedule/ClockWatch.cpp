@@ -27,6 +27,13 @@ void ClockWatch::start()
     m_timer.start();
 }
 
+void ClockWatch::resume()
+{
+    if (!m_previousTick.isValid())
+        m_previousTick = m_clock();
+    m_timer.start();
+}
+
 void ClockWatch::stop()
 {
     m_timer.stop();

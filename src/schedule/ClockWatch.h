@@ -32,6 +32,10 @@ public:
     // period from this moment; starting a running watch restarts its period.
     void start();
     void stop();
+    // Starts a watch that was paused (by a run with a delay, or while Set
+    // Timer is filled) and keeps its previous tick, so that a set second that
+    // passed during the pause still matches at the next tick.
+    void resume();
     bool isRunning() const { return m_timer.isActive(); }
 
     // One tick: reads line 1 of data/timer.ini and tells whether Timer2 is
@@ -61,7 +65,7 @@ public:
         ~Pause()
         {
             if (m_ran)
-                m_watch.start();
+                m_watch.resume();
         }
         Pause(const Pause&) = delete;
         Pause& operator=(const Pause&) = delete;

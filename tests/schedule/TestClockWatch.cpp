@@ -23,6 +23,7 @@ private slots:
     void trayCheckOnlyWhileRunningAndNeverAddsASecondRun();
     void timedRunStartsOnceThroughTimer2();
     void pauseRestartsOnlyAWatchThatRan();
+    void aSetSecondDuringAPauseStillMatches();
 
 private:
     void setTime(const QByteArray& line) { DataFolder::write("data/timer.ini", line + "\r\n"); }
@@ -249,6 +250,32 @@ void TestClockWatch::pauseRestartsOnlyAWatchThatRan()
         ClockWatch::Pause pause(*m_watch);
     }
     QVERIFY(!m_watch->isRunning());
+}
+
+// A run with a delay pauses the watch; the set second passing meanwhile
+// still starts its run at the next tick. A watch the user switched off and
+// on again starts afresh.
+void TestClockWatch::aSetSecondDuringAPauseStillMatches()
+{
+    setTime("9:05:00 AM");
+    m_now = at(9, 4, 58);
+    m_watch->start();
+    m_now = at(9, 4, 59);
+    QVERIFY(!m_watch->tick());
+    m_watch->stop();
+    m_now = at(9, 5, 20);
+    m_watch->resume();
+    m_now = at(9, 5, 21);
+    QVERIFY(m_watch->tick());
+
+    setTime("9:06:00 AM");
+    m_now = at(9, 5, 59);
+    QVERIFY(!m_watch->tick());
+    m_watch->stop();
+    m_now = at(9, 6, 20);
+    m_watch->start();
+    m_now = at(9, 6, 21);
+    QVERIFY(!m_watch->tick());
 }
 
 QTEST_GUILESS_MAIN(TestClockWatch)
