@@ -109,6 +109,10 @@ void TestArguments::refused_data()
         << QStringList{"-f", "-k", "-t", "99999999999999999999", "\\\\lab07"} << "0 to";
     QTest::newRow("countdown with blank")
         << QStringList{"-f", "-k", "-t", "5 ", "\\\\lab07"} << "0 to";
+    QTest::newRow("switches in another order")
+        << QStringList{"-t", "5", "-k", "-f", "\\\\lab07"} << "must come as -f -k -t";
+    QTest::newRow("message before the countdown")
+        << QStringList{"-f", "-k", "-m", "hi", "-t", "5", "\\\\lab07"} << "must come as -f -k -t";
     QTest::newRow("countdown given twice")
         << QStringList{"-f", "-k", "-t", "5", "-t", "6", "\\\\lab07"} << "twice";
     QTest::newRow("message with double quote")

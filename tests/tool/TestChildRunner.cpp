@@ -32,6 +32,7 @@ private slots:
     void outputAndExitCode();
     void argumentsAreNotParsedByAShell();
     void killedAtTheLimitWithWhatItStarted();
+    void endsWithTheChildAndTakesWhatItLeft();
     void missingProgram();
 };
 
@@ -71,6 +72,28 @@ void TestChildRunner::killedAtTheLimitWithWhatItStarted()
     const pid_t grandchild = file.readAll().trimmed().toInt();
     QVERIFY(grandchild > 0);
     QTRY_VERIFY(!running(grandchild));
+}
+
+void TestChildRunner::endsWithTheChildAndTakesWhatItLeft()
+{
+    // The child ends at once and leaves a process holding the output pipe:
+    // the runner does not wait for the limit, and the leftover goes too.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("leftover");
+    const std::string script =
+        "sleep 60 & echo $! > '" + pidFile.toStdString() + "'; echo done; exit 0";
+    QElapsedTimer timer;
+    timer.start();
+    const ChildResult r = runChild({"sh", "-c", script}, 5s);
+    QVERIFY(!r.timedOut);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromStdString(r.output), QString("done\n"));
+    QVERIFY2(timer.elapsed() < 2000, "the runner waited for the leftover process");
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t leftover = file.readAll().trimmed().toInt();
+    QVERIFY(leftover > 0);
+    QTRY_VERIFY(!running(leftover));
 }
 
 void TestChildRunner::missingProgram()

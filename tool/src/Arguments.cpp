@@ -91,6 +91,10 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
     } else {
         if (!force || !powerOff || !countdown)
             return refused("power off needs -f -k -t SECONDS", request.host);
+        // Only the forms -f -k -t SECONDS [-m MESSAGE] \\PC, in this order.
+        if (arguments[0] != "-f" || arguments[1] != "-k" || arguments[2] != "-t" ||
+            (request.hasMessage && arguments[4] != "-m"))
+            return refused("the switches must come as -f -k -t SECONDS [-m MESSAGE]", request.host);
         request.action = Action::PowerOff;
     }
 

@@ -109,8 +109,10 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
             break;
         }
         if (open) {
+            // Something the child started may hold the pipe open after the
+            // child has ended: wait in short slices and look at the child.
             pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, wait) > 0) {
+            if (poll(&p, 1, std::min(wait, 50)) > 0) {
                 const ssize_t n = read(fds[0], buffer, sizeof buffer);
                 if (n > 0) {
                     if (result.output.size() < kMaxOutput)
@@ -131,6 +133,8 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
         if (waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;
             noteStatus(result, status);
+            // What the child left running in its process group goes with it.
+            kill(-pid, SIGKILL);
         }
     }
     // What the child wrote just before it ended is still in the pipe.
