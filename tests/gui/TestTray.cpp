@@ -264,8 +264,8 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
         program.form().Timer1Timer();
     QTest::qWait(2500);
     QVERIFY(!timer2->isActive());
-    QCOMPARE(ProgramWindows::toolCalls(*m_data), timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
     QCOMPARE(program.form().status(), timerOn ? QStringLiteral("Complete.") : QStringLiteral("Ready."));
+    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data), timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
     QCOMPARE(m_data->exists(QStringLiteral("log.txt")), timerOn);
     QCOMPARE(m_errors->texts(), QStringList());
 }

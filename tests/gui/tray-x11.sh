@@ -62,21 +62,24 @@ exec 4<&-
 export DISPLAY=:$display
 echo "X display $DISPLAY"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "the window manager" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-
 trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
     --SetDockType false --SetPartialStrut false --transparent false --tint 0x808080 \
     >"$work/trayer.log" 2>&1 &
 pids+=($!)
-panel_up() { xdotool search --onlyvisible --class '^trayer$' | head -n 1 | grep -q .; }
+panel_up() { [[ -n $(xdotool search --onlyvisible --class '^trayer$') ]]; }
 for ((i = 0; i < 100; i++)); do
     panel_up && break
     sleep 0.1
 done
 panel_up || skip "trayer did not start: $(tail -n 3 "$work/trayer.log")"
 panel=$(xdotool search --onlyvisible --class '^trayer$' | head -n 1)
+
+# The window manager comes after the tray host and adopts its panel: a window
+# mapped while openbox is still starting up may otherwise stay unmapped.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for "the window manager" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for "the tray host under the window manager" panel_up
 
 mkdir -p "$work/run/data" "$work/xdg"
 chmod 700 "$work/xdg"
