@@ -308,19 +308,25 @@ void TestTimerSwitches::timerSwitchSurvivesARestart()
 void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond_data()
 {
     QTest::addColumn<bool>("groupTicked");
+    QTest::addColumn<bool>("delayOn");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("status");
     QTest::newRow("a ticked group powers down its ticked PCs")
-        << true << QStringList({"-f -k -t 0 \\\\ws-1", "-f -k -t 0 \\\\ws-3"}) << "Complete.";
+        << true << false << QStringList({"-f -k -t 0 \\\\ws-1", "-f -k -t 0 \\\\ws-3"}) << "Complete.";
+    QTest::newRow("with the delay on the watch rests during the run and goes on after")
+        << true << true << QStringList({"-f -k -t 30 \\\\ws-1", "-f -k -t 30 \\\\ws-3"}) << "Complete.";
     QTest::newRow("nothing ticked asks for a selection")
-        << false << QStringList() << "Select Group(s) Then Click Halvern.";
+        << false << false << QStringList() << "Select Group(s) Then Click Halvern.";
 }
 
 void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond()
 {
     QFETCH(bool, groupTicked);
+    QFETCH(bool, delayOn);
     QFETCH(QStringList, calls);
     QFETCH(QString, status);
+    if (delayOn)
+        m_data->write(QStringLiteral("data/options.ini"), {"checked", "unchecked", "30 sec", "Going down"});
     m_data->addGroup(QStringLiteral("Lab"), {"ws-1", "ws-2", "ws-3"}, {true, false, true}, groupTicked);
     ProgramWindows::writeStandInTool(*m_data);
     ProgramWindows program;
