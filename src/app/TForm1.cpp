@@ -84,8 +84,9 @@ TForm1::~TForm1() = default;
 void TForm1::createControls()
 {
     auto* client = new QWidget(this);
+    // The client area paints nothing of its own, so that the window's skin
+    // background shows behind the controls.
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setAutoFillBackground(true);
     setCentralWidget(client);
 
     // The sunken frames come first so that they lie below the controls.

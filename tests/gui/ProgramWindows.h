@@ -1,0 +1,97 @@
+// The program's windows as start-up creates them, in the current data folder,
+// with a clock held by the test and a stand-in shutdown tool that records
+// every start; for the tests that drive the main window and its dialogs.
+#pragma once
+
+#include "ClockWatch.h"
+#include "DataFolder.h"
+#include "StartUp.h"
+#include "TForm1.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TrayLogic.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class ProgramWindows {
+public:
+    // A day on which the held clock stands; its date matters to nobody.
+    static QDate day() { return QDate(2027, 3, 1); }
+
+    ProgramWindows() { create(); }
+
+    TForm1& form() { return m_windows->form1(); }
+    TForm5& about() { return m_windows->form5(); }
+    TForm6& setTimer() { return m_windows->form6(); }
+    TForm7& options() { return m_windows->form7(); }
+
+    // Closes the main window as the user does and creates all windows anew,
+    // as the next start of the program would.
+    void restart()
+    {
+        form().close();
+        m_windows.reset();
+        create();
+    }
+
+    // The time of day the clock watch (and the tray's time check) sees.
+    void setTime(const QTime& time) { *m_now = QDateTime(day(), time); }
+
+    QAction* item(const char* name) { return form().findChild<QAction*>(QLatin1String(name)); }
+    QTimer* timer(const char* name) { return form().findChild<QTimer*>(QLatin1String(name)); }
+    QCheckBox* checkBox3() { return form().findChild<QCheckBox*>(QStringLiteral("CheckBox3")); }
+    bool watchRunning() { return form().clockWatch()->isRunning(); }
+
+    // Whether the tray item TimerOn1 shows picture index of ImageList1.
+    bool timerOn1Shows(int index)
+    {
+        const QSize size(16, 16);
+        return item("TimerOn1")->icon().pixmap(size).toImage() ==
+               QIcon(TrayLogic::imageListPath(index)).pixmap(size).toImage();
+    }
+
+    // A tray message, as the tray icon sends it.
+    void trayMessage(QSystemTrayIcon::ActivationReason reason) { emit form().trayIcon()->activated(reason); }
+    void closeTrayMenu() { form().trayMenu()->hide(); }
+
+    // Writes data/poweroff as a shell script that appends its arguments, one
+    // line per start, to tool-calls.txt.
+    static void writeStandInTool(DataFolder& data)
+    {
+        data.writeBytes(QStringLiteral("data/poweroff"),
+                        "#!/bin/sh\nprintf '%s\\n' \"$*\" >> tool-calls.txt\n");
+        QFile::setPermissions(data.path(QStringLiteral("data/poweroff")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The starts the stand-in tool has recorded, one argument line each.
+    static QStringList toolCalls(DataFolder& data)
+    {
+        if (!data.exists(QStringLiteral("tool-calls.txt")))
+            return {};
+        return QString::fromUtf8(data.read(QStringLiteral("tool-calls.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void create()
+    {
+        m_windows = std::make_unique<StartUp::Windows>();
+        auto now = m_now;
+        form().clockWatch()->setClock([now] { return *now; });
+        // A watch that creation started began its period with the real clock.
+        if (form().clockWatch()->isRunning())
+            form().clockWatch()->start();
+    }
+
+    std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>(day(), QTime(8, 0));
+    std::unique_ptr<StartUp::Windows> m_windows;
+};
