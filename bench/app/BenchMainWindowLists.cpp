@@ -57,7 +57,8 @@ void measure(int pcs)
     }
     std::printf("%6d PCs  View Group %7.1f ms  Add PC %7.1f ms  Del PC %7.1f ms  Sort %7.1f ms  "
                 "Save Config %7.1f ms  Done %6.1f ms\n",
-                pcs, median(view), median(add), median(del), median(sort), median(save), median(done));
+                pcs, median(view), median(add), median(del), median(sort), median(save),
+                median(done));
 }
 
 } // namespace

@@ -53,11 +53,20 @@ QListWidgetItem* CheckListBox::makeItem(const QString& text, bool ticked) const
     return item;
 }
 
-int CheckListBox::count() const { return QListWidget::count(); }
+int CheckListBox::count() const
+{
+    return QListWidget::count();
+}
 
-QString CheckListBox::text(int row) const { return item(row)->text(); }
+QString CheckListBox::text(int row) const
+{
+    return item(row)->text();
+}
 
-bool CheckListBox::ticked(int row) const { return item(row)->checkState() == Qt::Checked; }
+bool CheckListBox::ticked(int row) const
+{
+    return item(row)->checkState() == Qt::Checked;
+}
 
 void CheckListBox::setTicked(int row, bool ticked)
 {

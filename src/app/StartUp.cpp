@@ -16,7 +16,10 @@
 #include <QFileInfo>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
-static void initCarriedTool() { Q_INIT_RESOURCE(poweroff); }
+static void initCarriedTool()
+{
+    Q_INIT_RESOURCE(poweroff);
+}
 
 namespace StartUp {
 

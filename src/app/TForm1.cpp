@@ -13,8 +13,8 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TForm7.h"
-#include "TimeText.h"
 #include "TargetLists.h"
+#include "TimeText.h"
 #include "TrayLogic.h"
 
 #include <QAction>
@@ -39,7 +39,10 @@ constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 377;
 constexpr int kStatusBarHeight = 20;
 
-QString checkedText(bool checked) { return checked ? kChecked : kUnchecked; }
+QString checkedText(bool checked)
+{
+    return checked ? kChecked : kUnchecked;
+}
 
 QIcon buttonPicture(const char* name)
 {
@@ -47,7 +50,10 @@ QIcon buttonPicture(const char* name)
 }
 
 // A picture of the tray menu's image list ImageList1.
-QIcon imageListPicture(int index) { return QIcon(TrayLogic::imageListPath(index)); }
+QIcon imageListPicture(int index)
+{
+    return QIcon(TrayLogic::imageListPath(index));
+}
 
 } // namespace
 
@@ -90,7 +96,7 @@ void TForm1::createControls()
     setCentralWidget(client);
 
     // The sunken frames come first so that they lie below the controls.
-    const QRect frames[] = {{154, 1, 13, 26},   {168, 1, 105, 91},  {168, 97, 105, 73},
+    const QRect frames[] = {{154, 1, 13, 26},    {168, 1, 105, 91},   {168, 97, 105, 73},
                             {168, 178, 105, 77}, {168, 262, 105, 30}, {168, 297, 106, 33}};
     int frameNumber = 1;
     for (const QRect& r : frames) {
@@ -123,16 +129,24 @@ void TForm1::createControls()
     auto* speedButton9 = makeButton("SpeedButton9", QString(), "arrow-down", {155, 14, 11, 12});
     speedButton9->setToolTip(QStringLiteral("Move Down"));
     speedButton9->setIconSize({7, 4});
-    m_speedButton1 = makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
+    m_speedButton1 =
+        makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
     m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_speedButton1->setIconSize({48, 48});
-    auto* speedButton2 = makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
-    auto* speedButton3 = makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
-    auto* speedButton4 = makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
-    auto* speedButton5 = makeButton("SpeedButton5", QStringLiteral("Add PC    "), "add-pc", {169, 179, 103, 25});
-    auto* speedButton6 = makeButton("SpeedButton6", QStringLiteral(" Del PC    "), "del-pc", {169, 204, 103, 25});
-    auto* speedButton7 = makeButton("SpeedButton7", QStringLiteral("  Done      "), "done", {169, 229, 103, 25});
-    m_speedButton10 = makeButton("SpeedButton10", QStringLiteral("Abort!"), "abort", {169, 298, 104, 31});
+    auto* speedButton2 =
+        makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
+    auto* speedButton3 =
+        makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
+    auto* speedButton4 =
+        makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
+    auto* speedButton5 =
+        makeButton("SpeedButton5", QStringLiteral("Add PC    "), "add-pc", {169, 179, 103, 25});
+    auto* speedButton6 =
+        makeButton("SpeedButton6", QStringLiteral(" Del PC    "), "del-pc", {169, 204, 103, 25});
+    auto* speedButton7 =
+        makeButton("SpeedButton7", QStringLiteral("  Done      "), "done", {169, 229, 103, 25});
+    m_speedButton10 =
+        makeButton("SpeedButton10", QStringLiteral("Abort!"), "abort", {169, 298, 104, 31});
 
     m_commands[Command::AddGroup].button = speedButton2;
     m_commands[Command::DelGroup].button = speedButton3;
@@ -205,7 +219,8 @@ void TForm1::createMenus()
         if (!shortcut.isEmpty())
             item->setShortcut(shortcut);
         if (handler)
-            connect(item, &QAction::triggered, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+            connect(item, &QAction::triggered, this,
+                    ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
 
@@ -217,23 +232,33 @@ void TForm1::createMenus()
     addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click);
 
     QMenu* edit1 = addMenu("Edit1", QStringLiteral("&Edit"));
-    m_commands[Command::AddGroup].item = addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"), &TForm1::Button2Click);
-    m_commands[Command::DelGroup].item = addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"), &TForm1::Button3Click);
-    m_commands[Command::ViewGroup].item = addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click);
+    m_commands[Command::AddGroup].item =
+        addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"), &TForm1::Button2Click);
+    m_commands[Command::DelGroup].item =
+        addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"), &TForm1::Button3Click);
+    m_commands[Command::ViewGroup].item =
+        addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click);
     edit1->addSeparator();
-    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("&Add PC"), &TForm1::SpeedButton5Click);
-    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"), &TForm1::SpeedButton6Click);
-    m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"), &TForm1::SpeedButton7Click);
+    m_commands[Command::AddPc].item =
+        addItem(edit1, "AddPC1", QStringLiteral("&Add PC"), &TForm1::SpeedButton5Click);
+    m_commands[Command::DelPc].item =
+        addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"), &TForm1::SpeedButton6Click);
+    m_commands[Command::Done].item =
+        addItem(edit1, "Done1", QStringLiteral("D&one"), &TForm1::SpeedButton7Click);
 
     QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
-    addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click, QKeySequence(Qt::CTRL | Qt::Key_A));
-    addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click, QKeySequence(Qt::CTRL | Qt::Key_U));
+    addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,
+            QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_U));
     tools1->addSeparator();
     addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click);
     tools1->addSeparator();
     addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click);
-    m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"), &TForm1::MoveUp1Click);
-    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"), &TForm1::MoveDown1Click);
+    m_commands[Command::MoveUp].item =
+        addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"), &TForm1::MoveUp1Click);
+    m_commands[Command::MoveDown].item =
+        addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"), &TForm1::MoveDown1Click);
     tools1->addSeparator();
     addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
@@ -253,13 +278,15 @@ void TForm1::createTray()
         QAction* item = m_popupMenu1->addAction(imageListPicture(image), caption);
         item->setObjectName(QLatin1String(name));
         item->setIconVisibleInMenu(true);
-        connect(item, &QAction::triggered, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        connect(item, &QAction::triggered, this,
+                ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
     addItem("Show1", QStringLiteral("&Show"), 2, &TForm1::Show1Click);
     m_popupMenu1->addSeparator();
     addItem("SetTimer2", QStringLiteral("S&et Timer"), 3, &TForm1::SetTimer1Click);
-    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage, &TForm1::TimerOn1Click);
+    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage,
+                         &TForm1::TimerOn1Click);
     m_timerOn1->setCheckable(true);
     m_popupMenu1->addSeparator();
     addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
@@ -283,7 +310,8 @@ void TForm1::createTray()
 void TForm1::bindCommands()
 {
     auto bind = [this](QToolButton* button, void (TForm1::*handler)()) {
-        connect(button, &QToolButton::clicked, this, ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        connect(button, &QToolButton::clicked, this,
+                ErrorReport::guarded([this, handler] { (this->*handler)(); }));
     };
     bind(m_speedButton1, &TForm1::Button1Click);
     bind(m_speedButton10, &TForm1::SpeedButton10Click);
@@ -296,10 +324,13 @@ void TForm1::bindCommands()
     bind(m_commands[Command::MoveUp].button, &TForm1::MoveUp1Click);
     bind(m_commands[Command::MoveDown].button, &TForm1::MoveDown1Click);
 
-    connect(m_checkListBox1, &CheckListBox::clickedOrTicked, this, ErrorReport::guarded([this] { Button4Click(); }));
-    connect(m_checkListBox1, &CheckListBox::doubleClicked, this, ErrorReport::guarded([this] { SpeedButton4Click(); }));
+    connect(m_checkListBox1, &CheckListBox::clickedOrTicked, this,
+            ErrorReport::guarded([this] { Button4Click(); }));
+    connect(m_checkListBox1, &CheckListBox::doubleClicked, this,
+            ErrorReport::guarded([this] { SpeedButton4Click(); }));
     // A tick set by the program runs the click handler as the user's does.
-    connect(m_checkBox3, &QCheckBox::toggled, this, ErrorReport::guarded([this] { CheckBox3Click(); }));
+    connect(m_checkBox3, &QCheckBox::toggled, this,
+            ErrorReport::guarded([this] { CheckBox3Click(); }));
 
     // The watch's ticks run through the error report themselves.
     connect(m_clockWatch, &ClockWatch::matched, this, [this] { startClockTrigger(); });
@@ -317,7 +348,10 @@ void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
     m_form7 = options;
 }
 
-void TForm1::setPrompter(Prompter* prompter) { m_prompter = prompter ? prompter : &m_dialogPrompter; }
+void TForm1::setPrompter(Prompter* prompter)
+{
+    m_prompter = prompter ? prompter : &m_dialogPrompter;
+}
 
 // Creation -------------------------------------------------------------------
 
@@ -385,7 +419,8 @@ void TForm1::applyTimerOn1(const TrayLogic::TimerItem& item)
 void TForm1::writeSwitches()
 {
     LineFile::writeSettings(DataPaths::halvernIni(),
-                            {checkedText(m_checkBox1->isChecked()), checkedText(m_checkBox2->isChecked()),
+                            {checkedText(m_checkBox1->isChecked()),
+                             checkedText(m_checkBox2->isChecked()),
                              checkedText(m_checkBox3->isChecked()), m_skinName});
 }
 
@@ -396,7 +431,10 @@ void TForm1::Save1Click()
     writeSwitches();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click()
+{
+    close();
+}
 
 void TForm1::FormClose()
 {
@@ -475,10 +513,19 @@ void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 
 // Host operations ------------------------------------------------------------
 
-int TForm1::viewMode() const { return m_logic->targets.viewMode(); }
-QString TForm1::currentGroup() const { return m_logic->targets.currentGroup(); }
+int TForm1::viewMode() const
+{
+    return m_logic->targets.viewMode();
+}
+QString TForm1::currentGroup() const
+{
+    return m_logic->targets.currentGroup();
+}
 
-CheckList& TForm1::list() { return *m_checkListBox1; }
+CheckList& TForm1::list()
+{
+    return *m_checkListBox1;
+}
 
 void TForm1::setStatus(const QString& text)
 {
@@ -486,7 +533,10 @@ void TForm1::setStatus(const QString& text)
     m_statusPanel0->repaint();
 }
 
-QString TForm1::status() const { return m_statusPanel0->text(); }
+QString TForm1::status() const
+{
+    return m_statusPanel0->text();
+}
 
 void TForm1::setCommandEnabled(Command command, bool enabled)
 {
@@ -506,11 +556,23 @@ QString TForm1::askText(const QString& caption, const QString& prompt)
     return m_prompter->askText(this, caption, prompt);
 }
 
-Answer TForm1::askYesNo(const QString& question) { return m_prompter->askYesNo(this, question); }
+Answer TForm1::askYesNo(const QString& question)
+{
+    return m_prompter->askYesNo(this, question);
+}
 
-int TForm1::rowCount() const { return m_checkListBox1->count(); }
-QString TForm1::rowText(int row) const { return m_checkListBox1->text(row); }
-bool TForm1::rowTicked(int row) const { return m_checkListBox1->ticked(row); }
+int TForm1::rowCount() const
+{
+    return m_checkListBox1->count();
+}
+QString TForm1::rowText(int row) const
+{
+    return m_checkListBox1->text(row);
+}
+bool TForm1::rowTicked(int row) const
+{
+    return m_checkListBox1->ticked(row);
+}
 
 void TForm1::setGauge(int position)
 {
@@ -518,7 +580,10 @@ void TForm1::setGauge(int position)
     m_gauge1->repaint();
 }
 
-bool TForm1::clockWatchRunning() const { return m_clockWatch->isRunning(); }
+bool TForm1::clockWatchRunning() const
+{
+    return m_clockWatch->isRunning();
+}
 
 // The run pauses the watch and resumes it, keeping its look-back.
 void TForm1::setClockWatchRunning(bool running)
@@ -544,9 +609,15 @@ bool TForm1::startTool(const QStringList& arguments, QString* reason)
 // The run works on the user-interface thread from start to end: a pause
 // handles no events, so nothing can start inside a run; the gauge and the
 // status text repaint themselves as they change.
-void TForm1::pause(int milliseconds) { QThread::msleep(milliseconds); }
+void TForm1::pause(int milliseconds)
+{
+    QThread::msleep(milliseconds);
+}
 
-QString TForm1::dateTimeText() const { return TimeText::dateTimeText(QDateTime::currentDateTime()); }
+QString TForm1::dateTimeText() const
+{
+    return TimeText::dateTimeText(QDateTime::currentDateTime());
+}
 
 // Handlers of other subsystems ----------------------------------------------
 
@@ -572,18 +643,54 @@ void TForm1::Timer5Timer()
         .perform();
 }
 
-void TForm1::Button4Click() { m_logic->targets.click(); }
-void TForm1::SelectAll2Click() { m_logic->targets.checkAll(); }
-void TForm1::DeselectAll1Click() { m_logic->targets.uncheckAll(); }
-void TForm1::Sort1Click() { m_logic->targets.sort(); }
-void TForm1::MoveUp1Click() { m_logic->targets.moveUp(); }
-void TForm1::MoveDown1Click() { m_logic->targets.moveDown(); }
-void TForm1::Button2Click() { m_logic->targets.addGroup(); }
-void TForm1::Button3Click() { m_logic->targets.delGroup(); }
-void TForm1::SpeedButton4Click() { m_logic->targets.viewGroup(); }
-void TForm1::SpeedButton5Click() { m_logic->targets.addPc(); }
-void TForm1::SpeedButton6Click() { m_logic->targets.delPc(); }
-void TForm1::SpeedButton7Click() { m_logic->targets.done(); }
+void TForm1::Button4Click()
+{
+    m_logic->targets.click();
+}
+void TForm1::SelectAll2Click()
+{
+    m_logic->targets.checkAll();
+}
+void TForm1::DeselectAll1Click()
+{
+    m_logic->targets.uncheckAll();
+}
+void TForm1::Sort1Click()
+{
+    m_logic->targets.sort();
+}
+void TForm1::MoveUp1Click()
+{
+    m_logic->targets.moveUp();
+}
+void TForm1::MoveDown1Click()
+{
+    m_logic->targets.moveDown();
+}
+void TForm1::Button2Click()
+{
+    m_logic->targets.addGroup();
+}
+void TForm1::Button3Click()
+{
+    m_logic->targets.delGroup();
+}
+void TForm1::SpeedButton4Click()
+{
+    m_logic->targets.viewGroup();
+}
+void TForm1::SpeedButton5Click()
+{
+    m_logic->targets.addPc();
+}
+void TForm1::SpeedButton6Click()
+{
+    m_logic->targets.delPc();
+}
+void TForm1::SpeedButton7Click()
+{
+    m_logic->targets.done();
+}
 
 // Timer2 goes on once; a second match while it is on adds nothing.
 void TForm1::startClockTrigger()
@@ -618,7 +725,10 @@ void TForm1::TimerOn1Click()
     m_timerOn1->setIcon(imageListPicture(on ? TrayLogic::TimerOnImage : TrayLogic::TimerOffImage));
 }
 
-void TForm1::Timer1Timer() { m_clockWatch->Timer1Timer(); }
+void TForm1::Timer1Timer()
+{
+    m_clockWatch->Timer1Timer();
+}
 
 void TForm1::SetTimer1Click()
 {

@@ -22,16 +22,46 @@ QString groupFile(const QString& group, const char* suffix)
 
 } // namespace
 
-QString dataFolder() { return QStringLiteral("data"); }
-QString groupList() { return QStringLiteral("data/groups.ini"); }
-QString groupChecks() { return QStringLiteral("data/groupsconfig.ini"); }
-QString pcList(const QString& group) { return groupFile(group, ".ini"); }
-QString pcChecks(const QString& group) { return groupFile(group, "config.ini"); }
-QString halvernIni() { return QStringLiteral("data/halvern.ini"); }
-QString optionsIni() { return QStringLiteral("data/options.ini"); }
-QString timerIni() { return QStringLiteral("data/timer.ini"); }
-QString tool() { return QStringLiteral("data/poweroff"); }
-QString runLog() { return QStringLiteral("log.txt"); }
+QString dataFolder()
+{
+    return QStringLiteral("data");
+}
+QString groupList()
+{
+    return QStringLiteral("data/groups.ini");
+}
+QString groupChecks()
+{
+    return QStringLiteral("data/groupsconfig.ini");
+}
+QString pcList(const QString& group)
+{
+    return groupFile(group, ".ini");
+}
+QString pcChecks(const QString& group)
+{
+    return groupFile(group, "config.ini");
+}
+QString halvernIni()
+{
+    return QStringLiteral("data/halvern.ini");
+}
+QString optionsIni()
+{
+    return QStringLiteral("data/options.ini");
+}
+QString timerIni()
+{
+    return QStringLiteral("data/timer.ini");
+}
+QString tool()
+{
+    return QStringLiteral("data/poweroff");
+}
+QString runLog()
+{
+    return QStringLiteral("log.txt");
+}
 
 QString groupFileNameProblem(const QString& group)
 {

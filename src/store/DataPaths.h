@@ -6,16 +6,16 @@
 
 namespace DataPaths {
 
-QString dataFolder();              // "data"
-QString groupList();               // "data/groups.ini"
-QString groupChecks();             // "data/groupsconfig.ini"
+QString dataFolder();                   // "data"
+QString groupList();                    // "data/groups.ini"
+QString groupChecks();                  // "data/groupsconfig.ini"
 QString pcList(const QString& group);   // "data/" + group + ".ini"
 QString pcChecks(const QString& group); // "data/" + group + "config.ini"
-QString halvernIni();              // "data/halvern.ini"
-QString optionsIni();              // "data/options.ini"
-QString timerIni();                // "data/timer.ini"
-QString tool();                    // "data/poweroff", the carried shutdown tool
-QString runLog();                  // "log.txt", beside the data folder
+QString halvernIni();                   // "data/halvern.ini"
+QString optionsIni();                   // "data/options.ini"
+QString timerIni();                     // "data/timer.ini"
+QString tool();                         // "data/poweroff", the carried shutdown tool
+QString runLog();                       // "log.txt", beside the data folder
 
 // Why a group name cannot be part of a file name, in the user's words, or an
 // empty text when it can. pcList() and pcChecks() throw IoError ("Invalid

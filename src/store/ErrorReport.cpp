@@ -13,7 +13,10 @@ Handler& installed()
 }
 } // namespace
 
-Handler setHandler(Handler handler) { return std::exchange(installed(), std::move(handler)); }
+Handler setHandler(Handler handler)
+{
+    return std::exchange(installed(), std::move(handler));
+}
 
 void show(const UserError& error)
 {

@@ -37,7 +37,10 @@ QString IoError::textFor(int code)
     }
 }
 
-QString IoError::message() const { return textFor(m_code); }
+QString IoError::message() const
+{
+    return textFor(m_code);
+}
 
 QString ConvertError::message() const
 {

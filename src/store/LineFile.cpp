@@ -17,7 +17,10 @@ namespace {
 // The longest file name the file system takes, in bytes.
 constexpr qsizetype kMaxFileNameBytes = 255;
 
-QByteArray nativePath(const QString& path) { return LocalText::encode(path); }
+QByteArray nativePath(const QString& path)
+{
+    return LocalText::encode(path);
+}
 
 // The folder that holds path, as bytes ("." for a bare name).
 QByteArray folderOf(const QByteArray& path)
@@ -109,7 +112,8 @@ void checkWritable(const QString& path, const QByteArray& native)
         return;
     if (S_ISDIR(st.st_mode))
         throw IoError(EISDIR, path);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.constData(), W_OK) != 0)
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(native.constData(), W_OK) != 0)
         throw IoError(EACCES, path);
 }
 
@@ -203,7 +207,10 @@ QStringList namesOf(const QStringList& lines)
 
 namespace LineFile {
 
-QStringList readLines(const QString& path) { return splitLines(readWhole(path)); }
+QStringList readLines(const QString& path)
+{
+    return splitLines(readWhole(path));
+}
 
 void writeLines(const QString& path, const QStringList& lines)
 {
@@ -215,7 +222,10 @@ void writeLines(const QString& path, const QStringList& lines)
     replaceFile(path, data);
 }
 
-QStringList readListFile(const QString& path) { return namesOf(readLines(path)); }
+QStringList readListFile(const QString& path)
+{
+    return namesOf(readLines(path));
+}
 
 void writeListFile(const QString& path, const QStringList& names)
 {
@@ -263,7 +273,10 @@ QStringList readSettings(const QString& path, int count)
     return lines;
 }
 
-void writeSettings(const QString& path, const QStringList& lines) { writeLines(path, lines); }
+void writeSettings(const QString& path, const QStringList& lines)
+{
+    writeLines(path, lines);
+}
 
 void deleteFile(const QString& path)
 {

@@ -23,10 +23,14 @@ void TestStartUp::titleFromProgramFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper case name") << "/opt/x/ABC.exe" << "Abc";
-    QTest::newRow("no extension") << "/usr/bin/Halvern" << "Halvern";
-    QTest::newRow("only the last extension goes") << "/x/my.Tool.bin" << "my.tool";
-    QTest::newRow("first character kept as it is") << "/x/x" << "x";
+    QTest::newRow("upper case name") << "/opt/x/ABC.exe"
+                                     << "Abc";
+    QTest::newRow("no extension") << "/usr/bin/Halvern"
+                                  << "Halvern";
+    QTest::newRow("only the last extension goes") << "/x/my.Tool.bin"
+                                                  << "my.tool";
+    QTest::newRow("first character kept as it is") << "/x/x"
+                                                   << "x";
 }
 
 void TestStartUp::titleFromProgramFile()
@@ -53,14 +57,18 @@ void TestStartUp::missingToolIsWrittenFromTheCarriedCopy()
     QFile carried(QStringLiteral(":/poweroff"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
     const QByteArray bytes = carried.readAll();
-    QVERIFY(bytes.startsWith("\x7f" "ELF"));
+    QVERIFY(bytes.startsWith("\x7f"
+                             "ELF"));
     QCOMPARE(data.read(QStringLiteral("data/poweroff")), bytes);
     QVERIFY(QFileInfo(data.path(QStringLiteral("data/poweroff"))).isExecutable());
 }
 
 namespace {
 QStringList g_applicationErrors;
-void recordApplicationError(const QString& text) { g_applicationErrors.append(text); }
+void recordApplicationError(const QString& text)
+{
+    g_applicationErrors.append(text);
+}
 } // namespace
 
 void TestStartUp::missingDataFolderStopsStartUp()

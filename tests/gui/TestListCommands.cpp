@@ -26,15 +26,22 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         list = form.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
     }
-    QToolButton* button(const char* name) { return form.findChild<QToolButton*>(QLatin1String(name)); }
+    QToolButton* button(const char* name)
+    {
+        return form.findChild<QToolButton*>(QLatin1String(name));
+    }
     QAction* item(const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
     QRect rowRect(int row) { return list->visualItemRect(list->item(row)); }
-    void clickRow(int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(row).center()); }
+    void clickRow(int row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(row).center());
+    }
     void tickRow(int row)
     {
         // The check box sits at the row's left end.
         const QRect r = rowRect(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() + 10, r.center().y()));
     }
     // The commands that are on, by their buttons' names.
     QStringList enabledButtons()
@@ -102,8 +109,8 @@ void TestListCommands::clickAndTickFollowTheView()
     w.tickRow(1);
     QVERIFY(w.form.list().ticked(1));
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
-    QCOMPARE(w.enabledButtons(),
-             names({"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton8", "SpeedButton9"}));
+    QCOMPARE(w.enabledButtons(), names({"SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                        "SpeedButton8", "SpeedButton9"}));
     QVERIFY(w.item("DelGroup1")->isEnabled() && w.item("MoveDown1")->isEnabled());
     QVERIFY(!w.item("AddPC1")->isEnabled());
 
@@ -114,11 +121,12 @@ void TestListCommands::clickAndTickFollowTheView()
     QCOMPARE(w.form.viewMode(), 2);
     QCOMPARE(w.form.currentGroup(), QStringLiteral("Lab"));
     QCOMPARE(w.enabledButtons(), names({"SpeedButton5", "SpeedButton7"}));
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("ws-1"), false}, {QStringLiteral("ws-2"), true}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("ws-1"), false}, {QStringLiteral("ws-2"), true}}));
     w.clickRow(0);
     QCOMPARE(w.form.status(), QStringLiteral("Viewing Group : Lab"));
-    QCOMPARE(w.enabledButtons(),
-             names({"SpeedButton5", "SpeedButton6", "SpeedButton7", "SpeedButton8", "SpeedButton9"}));
+    QCOMPARE(w.enabledButtons(), names({"SpeedButton5", "SpeedButton6", "SpeedButton7",
+                                        "SpeedButton8", "SpeedButton9"}));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 
@@ -127,9 +135,11 @@ void TestListCommands::programChangesRaiseNoEvents()
     Window w;
     w.form.setStatus(QStringLiteral("kept"));
     QTest::keyClick(&w.form, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), true}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), true}}));
     QTest::keyClick(&w.form, Qt::Key_U, Qt::ControlModifier);
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("Lab"), false}, {QStringLiteral("Office"), false}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("Lab"), false}, {QStringLiteral("Office"), false}}));
     w.item("Sort1")->trigger();
     // Neither the ticks nor the sort ran the click handler.
     QCOMPARE(w.form.status(), QStringLiteral("kept"));
@@ -141,18 +151,22 @@ void TestListCommands::orderCommandsMoveRowsWithTheirTicks()
     Window w;
     w.clickRow(1);
     QTest::mouseClick(w.button("SpeedButton8"), Qt::LeftButton);
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("Office"), false}, {QStringLiteral("Lab"), true}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("Office"), false}, {QStringLiteral("Lab"), true}}));
     QCOMPARE(w.form.list().highlighted(), 0);
     QTest::mouseClick(w.button("SpeedButton8"), Qt::LeftButton);
     QCOMPARE(w.form.list().highlighted(), 0);
     w.item("Sort1")->trigger();
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), false}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), false}}));
     // The highlight stayed on the first position, which now shows Lab; Save
     // Config writes the order and ticks as shown.
     w.item("MoveDown1")->trigger();
     w.item("Save1")->trigger();
-    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")), DataFolder::crlf(names({"Office", "Lab", "EOF"})));
-    QCOMPARE(m_data->read(QStringLiteral("data/groupsconfig.ini")), DataFolder::crlf(names({"unchecked", "checked"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")),
+             DataFolder::crlf(names({"Office", "Lab", "EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/groupsconfig.ini")),
+             DataFolder::crlf(names({"unchecked", "checked"})));
 }
 
 void TestListCommands::addGroupThroughTheRealInputBox()
@@ -173,9 +187,11 @@ void TestListCommands::addGroupThroughTheRealInputBox()
     QCOMPARE(maxLength, 255);
     QCOMPARE(w.form.status(), QStringLiteral("Group Added : Lab 2"));
     QCOMPARE(w.form.list().count(), 3);
-    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")), DataFolder::crlf(names({"Lab", "Office", "Lab 2", "EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")),
+             DataFolder::crlf(names({"Lab", "Office", "Lab 2", "EOF"})));
     QCOMPARE(m_data->read(QStringLiteral("data/Lab 2.ini")), DataFolder::crlf(names({"EOF"})));
-    QCOMPARE(m_data->read(QStringLiteral("data/Lab 2config.ini")), DataFolder::crlf(names({"EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/Lab 2config.ini")),
+             DataFolder::crlf(names({"EOF"})));
 }
 
 void TestListCommands::delGroupThroughTheRealQuestionBox()
@@ -198,8 +214,10 @@ void TestListCommands::delGroupThroughTheRealQuestionBox()
     QCOMPARE(question, QStringLiteral("Confirm|Delete Lab?"));
     QVERIFY(yesIsDefault);
     QCOMPARE(w.form.status(), QStringLiteral("Group Deleted : Lab"));
-    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")), DataFolder::crlf(names({"Office", "EOF"})));
-    QCOMPARE(m_data->read(QStringLiteral("data/groupsconfig.ini")), DataFolder::crlf(names({"unchecked"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/groups.ini")),
+             DataFolder::crlf(names({"Office", "EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/groupsconfig.ini")),
+             DataFolder::crlf(names({"unchecked"})));
     QVERIFY(!m_data->exists(QStringLiteral("data/Lab.ini")));
     QVERIFY(!m_data->exists(QStringLiteral("data/Labconfig.ini")));
     QCOMPARE(w.enabledButtons(), names({"SpeedButton2"}));
@@ -232,7 +250,8 @@ void TestListCommands::viewGroupEditPcsAndReturn()
     w.tickRow(0);
     QTest::mouseClick(w.button("SpeedButton5"), Qt::LeftButton);
     QCOMPARE(w.form.status(), QStringLiteral("PC Added : ws-3"));
-    QCOMPARE(m_data->read(QStringLiteral("data/Lab.ini")), DataFolder::crlf(names({"ws-1", "ws-2", "ws-3", "EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/Lab.ini")),
+             DataFolder::crlf(names({"ws-1", "ws-2", "ws-3", "EOF"})));
     QCOMPARE(m_data->read(QStringLiteral("data/Labconfig.ini")),
              DataFolder::crlf(names({"checked", "checked", "unchecked"})));
 
@@ -244,8 +263,10 @@ void TestListCommands::viewGroupEditPcsAndReturn()
     QTest::mouseClick(w.button("SpeedButton6"), Qt::LeftButton);
     QCOMPARE(prompter.asked.last(), QStringLiteral("Delete ws-2?"));
     QCOMPARE(w.form.status(), QStringLiteral("PC Deleted : ws-2"));
-    QCOMPARE(m_data->read(QStringLiteral("data/Lab.ini")), DataFolder::crlf(names({"ws-1", "ws-3", "EOF"})));
-    QCOMPARE(m_data->read(QStringLiteral("data/Labconfig.ini")), DataFolder::crlf(names({"checked", "unchecked"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/Lab.ini")),
+             DataFolder::crlf(names({"ws-1", "ws-3", "EOF"})));
+    QCOMPARE(m_data->read(QStringLiteral("data/Labconfig.ini")),
+             DataFolder::crlf(names({"checked", "unchecked"})));
 
     // Save Config in the PC view writes the group's files and leaves the
     // group list alone.
@@ -259,7 +280,8 @@ void TestListCommands::viewGroupEditPcsAndReturn()
     QTest::mouseClick(w.button("SpeedButton7"), Qt::LeftButton);
     QCOMPARE(w.form.viewMode(), 1);
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
-    QCOMPARE(w.form.list().rows(), (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), false}}));
+    QCOMPARE(w.form.list().rows(),
+             (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), false}}));
     QCOMPARE(w.enabledButtons(), names({"SpeedButton2"}));
     QCOMPARE(m_errors->texts(), QStringList());
 }
@@ -274,8 +296,8 @@ void TestListCommands::missingPcListLeavesTheViewAsItWas()
     QCOMPARE(w.form.viewMode(), 1);
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
     QCOMPARE(w.form.list().count(), 2);
-    QCOMPARE(w.enabledButtons(),
-             names({"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton8", "SpeedButton9"}));
+    QCOMPARE(w.enabledButtons(), names({"SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                        "SpeedButton8", "SpeedButton9"}));
 }
 
 QTEST_MAIN(TestListCommands)

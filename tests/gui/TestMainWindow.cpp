@@ -62,17 +62,28 @@ void TestMainWindow::controlsAtCreation_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("move up arrow") << "SpeedButton8" << "" << QRect(155, 2, 11, 12) << false;
-    QTest::newRow("move down arrow") << "SpeedButton9" << "" << QRect(155, 14, 11, 12) << false;
-    QTest::newRow("power-down button") << "SpeedButton1" << "Halvern!" << QRect(169, 2, 103, 89) << true;
-    QTest::newRow("add group") << "SpeedButton2" << "Add Group" << QRect(169, 98, 103, 23) << true;
-    QTest::newRow("del group") << "SpeedButton3" << " Del Group" << QRect(169, 121, 103, 24) << false;
-    QTest::newRow("view group") << "SpeedButton4" << "View Group" << QRect(169, 145, 103, 24) << false;
-    QTest::newRow("add PC") << "SpeedButton5" << "Add PC    " << QRect(169, 179, 103, 25) << false;
-    QTest::newRow("del PC") << "SpeedButton6" << " Del PC    " << QRect(169, 204, 103, 25) << false;
-    QTest::newRow("done") << "SpeedButton7" << "  Done      " << QRect(169, 229, 103, 25) << false;
-    QTest::newRow("timer switch") << "CheckBox3" << "Timer Shutdown" << QRect(171, 268, 101, 19) << true;
-    QTest::newRow("abort") << "SpeedButton10" << "Abort!" << QRect(169, 298, 104, 31) << true;
+    QTest::newRow("move up arrow") << "SpeedButton8"
+                                   << "" << QRect(155, 2, 11, 12) << false;
+    QTest::newRow("move down arrow") << "SpeedButton9"
+                                     << "" << QRect(155, 14, 11, 12) << false;
+    QTest::newRow("power-down button") << "SpeedButton1"
+                                       << "Halvern!" << QRect(169, 2, 103, 89) << true;
+    QTest::newRow("add group") << "SpeedButton2"
+                               << "Add Group" << QRect(169, 98, 103, 23) << true;
+    QTest::newRow("del group") << "SpeedButton3"
+                               << " Del Group" << QRect(169, 121, 103, 24) << false;
+    QTest::newRow("view group") << "SpeedButton4"
+                                << "View Group" << QRect(169, 145, 103, 24) << false;
+    QTest::newRow("add PC") << "SpeedButton5"
+                            << "Add PC    " << QRect(169, 179, 103, 25) << false;
+    QTest::newRow("del PC") << "SpeedButton6"
+                            << " Del PC    " << QRect(169, 204, 103, 25) << false;
+    QTest::newRow("done") << "SpeedButton7"
+                          << "  Done      " << QRect(169, 229, 103, 25) << false;
+    QTest::newRow("timer switch") << "CheckBox3"
+                                  << "Timer Shutdown" << QRect(171, 268, 101, 19) << true;
+    QTest::newRow("abort") << "SpeedButton10"
+                           << "Abort!" << QRect(169, 298, 104, 31) << true;
 }
 
 void TestMainWindow::controlsAtCreation()
@@ -96,14 +107,15 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("disabled");
-    QTest::newRow("Main") << "Main1"
-                          << lines({"&Halvern", "", "&Save Config", "", "E&xit"}) << QStringList();
+    QTest::newRow("Main") << "Main1" << lines({"&Halvern", "", "&Save Config", "", "E&xit"})
+                          << QStringList();
     QTest::newRow("Edit") << "Edit1"
-                          << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC", "&Del  PC", "D&one"})
+                          << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",
+                                    "&Del  PC", "D&one"})
                           << lines({"DelGroup1", "EditGroup1", "AddPC1", "DelPC1", "Done1"});
     QTest::newRow("Tools") << "Tools1"
-                           << lines({"&Check All\tCtrl+A", "&Uncheck All\tCtrl+U", "", "Set &Timer", "",
-                                     "&Sort", "&Move Up", "&Move Down", "", "&Options"})
+                           << lines({"&Check All\tCtrl+A", "&Uncheck All\tCtrl+U", "", "Set &Timer",
+                                     "", "&Sort", "&Move Up", "&Move Down", "", "&Options"})
                            << lines({"MoveUp1", "MoveDown1"});
     QTest::newRow("Help") << "Help1" << lines({"&Help\tF1", "", "&About"}) << QStringList();
 }
@@ -138,11 +150,14 @@ void TestMainWindow::creationRestoresSwitches_data()
     QTest::addColumn<bool>("timerOn");
     QTest::addColumn<QString>("skin");
     QTest::newRow("all on, a named skin")
-        << lines({"checked", "checked", "checked", "XPSilver (internal)"}) << true << true << "XPSilver (internal)";
+        << lines({"checked", "checked", "checked", "XPSilver (internal)"}) << true << true
+        << "XPSilver (internal)";
     QTest::newRow("switch 1 off stays on, unknown skin falls back")
-        << lines({"unchecked", "unchecked", "unchecked", "Chrome"}) << false << false << "MacMetal (internal)";
+        << lines({"unchecked", "unchecked", "unchecked", "Chrome"}) << false << false
+        << "MacMetal (internal)";
     QTest::newRow("keywords compare exactly")
-        << lines({"Checked", " checked", "checked ", "macos (internal)"}) << false << false << "MacMetal (internal)";
+        << lines({"Checked", " checked", "checked ", "macos (internal)"}) << false << false
+        << "MacMetal (internal)";
     QTest::newRow("two-line file: timer off, first skin")
         << lines({"checked", "checked"}) << true << false << "MacMetal (internal)";
 }
@@ -171,8 +186,10 @@ void TestMainWindow::creationRestoresSwitches()
     // The next save writes all four lines back in their canonical form.
     window->Save1Click();
     QCOMPARE(data.read(QStringLiteral("data/halvern.ini")),
-             DataFolder::crlf({QStringLiteral("checked"), checkBox2 ? QStringLiteral("checked") : QStringLiteral("unchecked"),
-                               timerOn ? QStringLiteral("checked") : QStringLiteral("unchecked"), skin}));
+             DataFolder::crlf({QStringLiteral("checked"),
+                               checkBox2 ? QStringLiteral("checked") : QStringLiteral("unchecked"),
+                               timerOn ? QStringLiteral("checked") : QStringLiteral("unchecked"),
+                               skin}));
 }
 
 void TestMainWindow::creationGoesOnAfterAMissingFile_data()
@@ -181,10 +198,12 @@ void TestMainWindow::creationGoesOnAfterAMissingFile_data()
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("switchesRestored");
-    QTest::newRow("settings file") << "data/halvern.ini" << lines({"File not found."}) << 2 << false;
+    QTest::newRow("settings file")
+        << "data/halvern.ini" << lines({"File not found."}) << 2 << false;
     QTest::newRow("timer file") << "data/timer.ini" << lines({"File not found."}) << 2 << true;
     QTest::newRow("group list") << "data/groups.ini" << lines({"File not found."}) << 0 << true;
-    QTest::newRow("group check marks") << "data/groupsconfig.ini" << lines({"File not found."}) << 0 << true;
+    QTest::newRow("group check marks")
+        << "data/groupsconfig.ini" << lines({"File not found."}) << 0 << true;
 }
 
 void TestMainWindow::creationGoesOnAfterAMissingFile()
@@ -196,7 +215,8 @@ void TestMainWindow::creationGoesOnAfterAMissingFile()
     DataFolder data;
     data.addGroup(QStringLiteral("Lab"), {});
     data.addGroup(QStringLiteral("Office"), {});
-    data.write(QStringLiteral("data/halvern.ini"), lines({"checked", "checked", "checked", "MacOS (internal)"}));
+    data.write(QStringLiteral("data/halvern.ini"),
+               lines({"checked", "checked", "checked", "MacOS (internal)"}));
     data.remove(missing);
     ErrorRecorder recorder;
     auto window = createWindow();
@@ -204,7 +224,8 @@ void TestMainWindow::creationGoesOnAfterAMissingFile()
     QVERIFY(window->isVisible());
     QVERIFY(window->trayIcon()->isVisible());
     QCOMPARE(window->list().count(), rows);
-    QCOMPARE(window->findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->isChecked(), switchesRestored);
+    QCOMPARE(window->findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->isChecked(),
+             switchesRestored);
     QCOMPARE(timerActive(*window, "Timer1"), switchesRestored);
 }
 
@@ -215,8 +236,9 @@ void TestMainWindow::groupViewIsFilledFromItsTwoFiles()
     data.write(QStringLiteral("data/groupsconfig.ini"), lines({"checked", "checked"}));
     ErrorRecorder errors;
     auto window = createWindow();
-    QCOMPARE(window->list().rows(),
-             (QList<Row>{{QStringLiteral("Lab"), true}, {QString(), true}, {QStringLiteral("lab "), false}}));
+    QCOMPARE(window->list().rows(), (QList<Row>{{QStringLiteral("Lab"), true},
+                                                {QString(), true},
+                                                {QStringLiteral("lab "), false}}));
     QCOMPARE(window->list().highlighted(), -1);
     QCOMPARE(window->status(), QStringLiteral("Ready."));
 }
@@ -225,7 +247,8 @@ void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndDeletesTool()
 {
     DataFolder data;
     data.writeBytes(QStringLiteral("data/poweroff"), "tool");
-    data.write(QStringLiteral("data/halvern.ini"), lines({"unchecked", "checked", "unchecked", "LongHorn (internal)"}));
+    data.write(QStringLiteral("data/halvern.ini"),
+               lines({"unchecked", "checked", "unchecked", "LongHorn (internal)"}));
     ErrorRecorder errors;
     auto window = createWindow();
     QSignalSpy closed(window.get(), &TForm1::closed);
@@ -270,7 +293,8 @@ void TestMainWindow::ticksAreNotSavedAtClose()
     auto* list = window->findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
     list->item(0)->setCheckState(Qt::Checked);
     window->close();
-    QCOMPARE(data.read(QStringLiteral("data/groupsconfig.ini")), DataFolder::crlf({QStringLiteral("unchecked")}));
+    QCOMPARE(data.read(QStringLiteral("data/groupsconfig.ini")),
+             DataFolder::crlf({QStringLiteral("unchecked")}));
     auto next = createWindow();
     QCOMPARE(next->list().ticked(0), false);
 }

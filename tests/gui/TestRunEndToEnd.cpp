@@ -14,7 +14,10 @@
 
 namespace {
 
-void noApplicationError(const QString& text) { QFAIL(qPrintable(text)); }
+void noApplicationError(const QString& text)
+{
+    QFAIL(qPrintable(text));
+}
 
 QStringList texts(std::initializer_list<const char*> items)
 {
@@ -48,7 +51,8 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
                   QStringLiteral("lab04"), QStringLiteral("spare1")});
     if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
         if (started == SshPeer::Start::CannotRun)
-            QSKIP(qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
+            QSKIP(
+                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
         QFAIL(qPrintable(peer.problem()));
     }
 
@@ -57,8 +61,9 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     data.addGroup(QStringLiteral("Lab B"), texts({"lab03", "lab04"}), {true, true}, true);
     data.addGroup(QStringLiteral("Spare"), texts({"spare1"}), {true}, false);
     const QString message = QStringLiteral("Save your work; it's $(date) \\ `id` now");
-    data.write(QStringLiteral("data/options.ini"),
-               {QStringLiteral("checked"), QStringLiteral("checked"), QStringLiteral("90 sec"), message});
+    data.write(
+        QStringLiteral("data/options.ini"),
+        {QStringLiteral("checked"), QStringLiteral("checked"), QStringLiteral("90 sec"), message});
     peer.writePoweroffIni(data.path(QStringLiteral("data")));
 
     ErrorRecorder errors;
@@ -68,15 +73,16 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     TForm1& form = windows->form1();
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
 
-    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
     QCOMPARE(form.status(), QStringLiteral("Powering Down.."));
     QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete."), 10000);
     QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
     // A countdown of 90 s is two whole minutes on a POSIX PC.
     const QString powerOff = QStringLiteral("shutdown|-P|--|+2|") + message;
-    QCOMPARE(callsOf(peer), (QStringList{QStringLiteral("lab01:") + powerOff,
-                                         QStringLiteral("lab03:") + powerOff,
-                                         QStringLiteral("lab04:") + powerOff}));
+    QCOMPARE(callsOf(peer),
+             (QStringList{QStringLiteral("lab01:") + powerOff, QStringLiteral("lab03:") + powerOff,
+                          QStringLiteral("lab04:") + powerOff}));
     const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
     QCOMPARE(log.size(), 10); // nine lines and the end after the last CR LF
     QCOMPARE(log[3], QByteArray("Powering Down : lab01\r"));
@@ -84,7 +90,8 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     QCOMPARE(log[8], QByteArray("Powering Down : lab04\r"));
 
     peer.clearRecords();
-    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton10")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton10")),
+                      Qt::LeftButton);
     QVERIFY(form.abortRequested());
     // The abort run ends by clearing the request.
     QTRY_VERIFY_WITH_TIMEOUT(!form.abortRequested(), 10000);

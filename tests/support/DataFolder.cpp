@@ -18,8 +18,8 @@ DataFolder::DataFolder() : m_previous(QDir::currentPath())
     write(QStringLiteral("data/options.ini"),
           {QStringLiteral("unchecked"), QStringLiteral("unchecked"), QStringLiteral("30 sec"),
            QStringLiteral("Going down")});
-    write(QStringLiteral("data/timer.ini"),
-          {QStringLiteral("9:05:00 AM"), QStringLiteral("9"), QStringLiteral("05"), QStringLiteral("AM")});
+    write(QStringLiteral("data/timer.ini"), {QStringLiteral("9:05:00 AM"), QStringLiteral("9"),
+                                             QStringLiteral("05"), QStringLiteral("AM")});
 }
 
 DataFolder::~DataFolder()
@@ -32,7 +32,10 @@ DataFolder::~DataFolder()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString DataFolder::path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+QString DataFolder::path(const QString& relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
 
 QByteArray DataFolder::crlf(const QStringList& lines)
 {
@@ -63,9 +66,15 @@ QByteArray DataFolder::read(const QString& relative) const
     return file.readAll();
 }
 
-bool DataFolder::exists(const QString& relative) const { return QFile::exists(path(relative)); }
+bool DataFolder::exists(const QString& relative) const
+{
+    return QFile::exists(path(relative));
+}
 
-void DataFolder::remove(const QString& relative) const { QFile::remove(path(relative)); }
+void DataFolder::remove(const QString& relative) const
+{
+    QFile::remove(path(relative));
+}
 
 void DataFolder::makeReadOnly(const QString& relative) const
 {
@@ -91,6 +100,7 @@ void DataFolder::addGroup(const QString& name, const QStringList& pcs, const QLi
     write(QStringLiteral("data/") + name + QStringLiteral(".ini"), pcList);
     QStringList pcStates;
     for (qsizetype i = 0; i < pcs.size(); ++i)
-        pcStates.append(i < ticks.size() && ticks[i] ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+        pcStates.append(i < ticks.size() && ticks[i] ? QStringLiteral("checked")
+                                                     : QStringLiteral("unchecked"));
     write(QStringLiteral("data/") + name + QStringLiteral("config.ini"), pcStates);
 }

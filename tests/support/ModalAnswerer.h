@@ -12,8 +12,7 @@
 
 class ModalAnswerer {
 public:
-    explicit ModalAnswerer(std::function<bool(QWidget* modal)> answer)
-        : m_answer(std::move(answer))
+    explicit ModalAnswerer(std::function<bool(QWidget* modal)> answer) : m_answer(std::move(answer))
     {
         m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
