@@ -3,7 +3,8 @@
 # with openbox as the window manager and trayer as the tray host. The icon
 # docks, minimising hides the window, a double-click on the icon shows it, a
 # right-click opens the tray menu, and Exit from that menu ends the program
-# with exit code 0 and deletes the carried tool.
+# with exit code 0 and deletes the carried tool. Started where there is no
+# data folder, the program shows "Application Error" and ends with exit code 1.
 #   tray-x11.sh HALVERN DEMO_DATA
 # Exit 77 (skipped) only when the X tools are missing or will not start.
 set -uo pipefail
@@ -159,4 +160,29 @@ code=$?
 [[ -e "$work/run/data/poweroff" ]] && fail "data/poweroff is still there after Exit"
 [[ -e "$work/run/data/halvern.ini" ]] || fail "data/halvern.ini is gone"
 echo "Exit: the program ended with exit code 0 and deleted data/poweroff"
+
+# Without a data folder the tool cannot be written: the error box, no main
+# window, and exit code 1 once the box is answered.
+mkdir -p "$work/empty"
+(
+    cd "$work/empty" || exit 1
+    exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/xdg" "$halvern"
+) >"$work/halvern.log" 2>&1 &
+program=$!
+pids+=("$program")
+wait_for "the Application Error box" xdotool search --onlyvisible --name '^Application Error$'
+box=$(xdotool search --onlyvisible --name '^Application Error$' | head -n 1)
+[[ -z $(xdotool search --onlyvisible --name '^Halvern - v 3\.5$') ]] ||
+    fail "the main window showed although the tool could not be written"
+xdotool windowfocus --sync "$box" key Return
+for ((i = 0; i < 100; i++)); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && fail "the program did not end after the Application Error box"
+wait "$program"
+code=$?
+[[ $code -eq 1 ]] || fail "without a data folder the program ended with exit code $code, not 1"
+[[ -e "$work/empty/data" ]] && fail "the program created a data folder"
+echo "no data folder: Application Error, exit code 1"
 echo "PASS"
