@@ -82,15 +82,32 @@ pids+=($!)
 wait_for "the window manager" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 wait_for "the tray host under the window manager" panel_up
 
+# Starts the program in the working folder $1; its PID in $program.
+start_program() {
+    (
+        cd "$1" || exit 1
+        exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/xdg" "$halvern"
+    ) >"$work/halvern.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+}
+
+# Waits up to 10 s for the program to end; its exit code in $code.
+wait_program_end() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program" 2>/dev/null && fail "$1"
+    wait "$program"
+    code=$?
+}
+
 mkdir -p "$work/run/data" "$work/xdg"
 chmod 700 "$work/xdg"
 cp -r "$demo"/. "$work/run/data/"
-(
-    cd "$work/run" || exit 1
-    exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/xdg" "$halvern"
-) >"$work/halvern.log" 2>&1 &
-program=$!
-pids+=("$program")
+start_program "$work/run"
 
 wait_for "the main window" xdotool search --onlyvisible --name '^Halvern - v 3\.5$'
 main=$(xdotool search --onlyvisible --name '^Halvern - v 3\.5$' | head -n 1)
@@ -149,13 +166,7 @@ echo "right-click: the tray menu $menu opened, ${WIDTH}x${HEIGHT}"
 
 # E&xit, by its mnemonic, in the open menu.
 xdotool key x
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "Exit from the tray menu did not end the program"
-wait "$program"
-code=$?
+wait_program_end "Exit from the tray menu did not end the program"
 [[ $code -eq 0 ]] || fail "the program ended with exit code $code: $(tail -n 5 "$work/halvern.log")"
 [[ -e "$work/run/data/poweroff" ]] && fail "data/poweroff is still there after Exit"
 [[ -e "$work/run/data/halvern.ini" ]] || fail "data/halvern.ini is gone"
@@ -164,24 +175,13 @@ echo "Exit: the program ended with exit code 0 and deleted data/poweroff"
 # Without a data folder the tool cannot be written: the error box, no main
 # window, and exit code 1 once the box is answered.
 mkdir -p "$work/empty"
-(
-    cd "$work/empty" || exit 1
-    exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/xdg" "$halvern"
-) >"$work/halvern.log" 2>&1 &
-program=$!
-pids+=("$program")
+start_program "$work/empty"
 wait_for "the Application Error box" xdotool search --onlyvisible --name '^Application Error$'
 box=$(xdotool search --onlyvisible --name '^Application Error$' | head -n 1)
 [[ -z $(xdotool search --onlyvisible --name '^Halvern - v 3\.5$') ]] ||
     fail "the main window showed although the tool could not be written"
 xdotool windowfocus --sync "$box" key Return
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end after the Application Error box"
-wait "$program"
-code=$?
+wait_program_end "the program did not end after the Application Error box"
 [[ $code -eq 1 ]] || fail "without a data folder the program ended with exit code $code, not 1"
 [[ -e "$work/empty/data" ]] && fail "the program created a data folder"
 echo "no data folder: Application Error, exit code 1"
