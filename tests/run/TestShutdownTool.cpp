@@ -88,6 +88,8 @@ void TestShutdownTool::argumentsArriveUnchanged()
     QVERIFY(!QFile::exists("pwned"));
     QVERIFY(!QFile::exists("pwned2"));
     QVERIFY(!QFile::exists("out"));
+    // The ended tool is collected, not left as a zombie.
+    QTRY_COMPARE_WITH_TIMEOUT(unreapedShutdownTools(), 0, 5000);
 }
 
 void TestShutdownTool::refusedStarts_data()
