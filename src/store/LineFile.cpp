@@ -71,7 +71,9 @@ private:
 QByteArray readWhole(const QString& path)
 {
     const QByteArray native = nativePath(path);
-    Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting, so that a pipe in place of a data file cannot
+    // hold the program; only a plain file is read.
+    Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             throwMissing(path, native);
@@ -82,8 +84,11 @@ QByteArray readWhole(const QString& path)
         throw IoError(errno, path);
     if (S_ISDIR(st.st_mode))
         throw IoError(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw IoError(EACCES, path);
+    ::fcntl(fd.get(), F_SETFL, 0);
     QByteArray data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
+    if (st.st_size > 0)
         data.reserve(st.st_size);
     char buffer[65536];
     for (;;) {

@@ -73,6 +73,8 @@ private slots:
     void invalidBytesSurviveReadAndRewrite();
     void binaryJunkReadsSoundly();
     void megabyteLineReadsAndRewrites();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
     void failedRewriteKeepsTheOldFileWhole_data();
     void failedRewriteKeepsTheOldFileWhole();
     void rewriteKeepsModeAndLink();
@@ -575,6 +577,33 @@ void TestLineFile::megabyteLineReadsAndRewrites()
     QCOMPARE(LocalText::encode(names[1]).size(), line.size());
     LineFile::writeListFile(path("big.ini"), names);
     QVERIFY(bytes(path("big.ini")) == file);
+}
+
+void TestLineFile::specialFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe in place of the group list") << "fifo";
+    QTest::newRow("a link to an endless device") << "device";
+}
+
+// Nothing but a plain file is read: a pipe would wait for a writer and a
+// device might never end.
+void TestLineFile::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    const QString list = path("groups.ini");
+    const QByteArray native = QFile::encodeName(list);
+    if (kind == "fifo")
+        QVERIFY(::mkfifo(native.constData(), 0644) == 0);
+    else
+        QVERIFY(::symlink("/dev/zero", native.constData()) == 0);
+    QString got;
+    try {
+        LineFile::readListFile(list);
+    } catch (const IoError& error) {
+        got = error.message();
+    }
+    QCOMPARE(got, QString("File access denied"));
 }
 
 void TestLineFile::failedRewriteKeepsTheOldFileWhole_data()
