@@ -1,6 +1,6 @@
 // Tests of the clock watch with a clock the test sets.
 #include "ClockWatch.h"
-#include "DataFolder.h"
+#include "WorkingFolder.h"
 #include "ErrorReport.h"
 #include "IoError.h"
 
@@ -26,13 +26,13 @@ private slots:
     void aSetSecondDuringAPauseStillMatches();
 
 private:
-    void setTime(const QByteArray& line) { DataFolder::write("data/timer.ini", line + "\r\n"); }
+    void setTime(const QByteArray& line) { WorkingFolder::write("data/timer.ini", line + "\r\n"); }
     QDateTime at(int h, int m, int s, int ms = 0, int day = 18) const
     {
         return QDateTime(QDate(2026, 12, day), QTime(h, m, s, ms));
     }
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<WorkingFolder> m_folder;
     QDateTime m_now;
     std::unique_ptr<ClockWatch> m_watch;
     QStringList m_errors;
@@ -41,7 +41,7 @@ private:
 
 void TestClockWatch::init()
 {
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<WorkingFolder>();
     m_now = at(9, 0, 0);
     m_watch = std::make_unique<ClockWatch>();
     m_watch->setClock([this] { return m_now; });

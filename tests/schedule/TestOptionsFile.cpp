@@ -1,5 +1,5 @@
 // Tests of the mapping of data/options.ini.
-#include "DataFolder.h"
+#include "WorkingFolder.h"
 #include "IoError.h"
 #include "OptionsFile.h"
 
@@ -51,17 +51,17 @@ void TestOptionsFile::fromLines()
 
 void TestOptionsFile::writeReadsBackByteForByte()
 {
-    DataFolder folder;
+    WorkingFolder folder;
     const Options options{true, false, "10 min", "Saving your work now"};
     OptionsFile::write(options);
-    QCOMPARE(DataFolder::read("data/options.ini"),
+    QCOMPARE(WorkingFolder::read("data/options.ini"),
              QByteArray("checked\r\nunchecked\r\n10 min\r\nSaving your work now\r\n"));
     QCOMPARE(OptionsFile::read(), options);
 }
 
 void TestOptionsFile::missingFileIsAnError()
 {
-    DataFolder folder;
+    WorkingFolder folder;
     try {
         OptionsFile::read();
         QFAIL("no IoError");

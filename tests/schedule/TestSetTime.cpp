@@ -1,5 +1,5 @@
 // Tests of the set time: field steps, the time text and data/timer.ini.
-#include "DataFolder.h"
+#include "WorkingFolder.h"
 #include "IoError.h"
 #include "SetTime.h"
 
@@ -118,23 +118,23 @@ void TestSetTime::parse()
 
 void TestSetTime::timerFileRoundTrip()
 {
-    DataFolder folder;
+    WorkingFolder folder;
     writeTimerFile({"9", "05", "AM"});
-    QCOMPARE(DataFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
+    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
     QCOMPARE(readSetTimeLine(), QStringLiteral("9:05:00 AM"));
     const TimerFields expected{"9", "05", "AM"};
     QCOMPARE(readTimerFile(), expected);
 
     // The fields come from lines 2 to 4 only, each as it stands.
-    DataFolder::write("data/timer.ini", "1:00:00 AM\r\n12\r\n5\r\nPM \r\n");
+    WorkingFolder::write("data/timer.ini", "1:00:00 AM\r\n12\r\n5\r\nPM \r\n");
     const TimerFields edited{"12", "5", "PM "};
     QCOMPARE(readTimerFile(), edited);
 }
 
 void TestSetTime::timerFileShortAndMissing()
 {
-    DataFolder folder;
-    DataFolder::write("data/timer.ini", "");
+    WorkingFolder folder;
+    WorkingFolder::write("data/timer.ini", "");
     QCOMPARE(readSetTimeLine(), QString());
     const TimerFields empty{"", "", ""};
     QCOMPARE(readTimerFile(), empty);

@@ -1,5 +1,5 @@
 // Tests of the Set Timer dialog, driven through its arrows and buttons.
-#include "DataFolder.h"
+#include "WorkingFolder.h"
 #include "ErrorReport.h"
 #include "IoError.h"
 #include "SpinButton.h"
@@ -34,7 +34,7 @@ private:
     }
     QPushButton* button(const char* name) const { return m_form->findChild<QPushButton*>(name); }
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<TForm6> m_form;
     QStringList m_errors;
     ErrorReport::Handler m_previousHandler;
@@ -42,8 +42,8 @@ private:
 
 void TestTForm6::init()
 {
-    m_folder = std::make_unique<DataFolder>();
-    DataFolder::write("data/timer.ini", "9:05:00 AM\r\n9\r\n05\r\nAM\r\n");
+    m_folder = std::make_unique<WorkingFolder>();
+    WorkingFolder::write("data/timer.ini", "9:05:00 AM\r\n9\r\n05\r\nAM\r\n");
     m_form = std::make_unique<TForm6>();
     m_errors.clear();
     m_previousHandler = ErrorReport::setHandler(
@@ -140,7 +140,7 @@ void TestTForm6::openFillsTheFieldsFromTheFile()
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QCOMPARE(field("Label2"), QStringLiteral("10"));
     const QPoint place = m_form->pos();
-    DataFolder::write("data/timer.ini", "whatever\r\n11\r\n");
+    WorkingFolder::write("data/timer.ini", "whatever\r\n11\r\n");
     m_form->Open();
     QCOMPARE(m_form->pos(), place);
     QCOMPARE(m_form->fields(), (SetTime::TimerFields{"11", "", ""}));
@@ -167,12 +167,12 @@ void TestTForm6::okWritesTheTimeFileAndHides()
     QTest::mouseClick(arrow("SpinButton3", "Up"), Qt::LeftButton);   // PM
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/timer.ini"), QByteArray("8:04:00 PM\r\n8\r\n04\r\nPM\r\n"));
+    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("8:04:00 PM\r\n8\r\n04\r\nPM\r\n"));
 
     m_form->setFields({"12", "00", "AM"});
     m_form->show();
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(DataFolder::read("data/timer.ini"), QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
+    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
     QCOMPARE(m_errors, QStringList());
 }
 
@@ -193,7 +193,7 @@ void TestTForm6::cancelWritesNothing()
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
+    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
     // The fields keep the change until the next Open reloads them.
     QCOMPARE(field("Label2"), QStringLiteral("10"));
     m_form->Open();
@@ -202,7 +202,7 @@ void TestTForm6::cancelWritesNothing()
 
 void TestTForm6::stepOfAFieldWithoutANumberIsReported()
 {
-    DataFolder::write("data/timer.ini", "\r\n\r\nx5\r\n");
+    WorkingFolder::write("data/timer.ini", "\r\n\r\nx5\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(arrow("SpinButton2", "Down"), Qt::LeftButton);

@@ -1,5 +1,5 @@
 // Tests of the Options dialog, driven through its controls.
-#include "DataFolder.h"
+#include "WorkingFolder.h"
 #include "DelaySteps.h"
 #include "ErrorReport.h"
 #include "IoError.h"
@@ -58,7 +58,7 @@ private:
         QTest::keyClicks(memo(), text);
     }
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<TForm7> m_form;
     QStringList m_errors;
     ErrorReport::Handler m_previousHandler;
@@ -68,8 +68,8 @@ const QByteArray kSaved = "unchecked\r\nchecked\r\n45 sec\r\nGoing down\r\n";
 
 void TestTForm7::init()
 {
-    m_folder = std::make_unique<DataFolder>();
-    DataFolder::write("data/options.ini", kSaved);
+    m_folder = std::make_unique<WorkingFolder>();
+    WorkingFolder::write("data/options.ini", kSaved);
     m_form = std::make_unique<TForm7>();
     m_errors.clear();
     m_previousHandler = ErrorReport::setHandler(
@@ -138,7 +138,7 @@ void TestTForm7::openFillsTheDialog()
     QFETCH(bool, messageOn);
     QFETCH(QString, delayText);
     QFETCH(QString, firstRow);
-    DataFolder::write("data/options.ini", file);
+    WorkingFolder::write("data/options.ini", file);
     m_form->Open();
     QVERIFY(m_form->isVisible());
     QCOMPARE(control<QCheckBox>("CheckBox1")->isChecked(), delayOn);
@@ -178,7 +178,7 @@ void TestTForm7::checkBoxesEnableTheirInputs()
 
 void TestTForm7::arrowsStepTheDelay()
 {
-    DataFolder::write("data/options.ini", "checked\r\nchecked\r\n58 sec\r\n\r\n");
+    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n58 sec\r\n\r\n");
     m_form->Open();
     QStringList seen;
     for (const char* which : {"Up", "Up", "Up", "Down", "Down", "Down"}) {
@@ -189,10 +189,10 @@ void TestTForm7::arrowsStepTheDelay()
     QCOMPARE(m_form->delayUnit(), DelaySteps::kSeconds);
 
     // The unit lives on between Opens: "1000 min" has no unit letter.
-    DataFolder::write("data/options.ini", "checked\r\nchecked\r\n2 min\r\n\r\n");
+    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n2 min\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Up"), Qt::LeftButton);
-    DataFolder::write("data/options.ini", "checked\r\nchecked\r\n1000 min\r\n\r\n");
+    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n1000 min\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Down"), Qt::LeftButton);
     QCOMPARE(control<QLineEdit>("Label1")->text(), QStringLiteral("999 min"));
@@ -201,7 +201,7 @@ void TestTForm7::arrowsStepTheDelay()
 
 void TestTForm7::badDelayTextIsReportedAndKept()
 {
-    DataFolder::write("data/options.ini", "checked\r\nchecked\r\n45sec\r\n\r\n");
+    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n45sec\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Up"), Qt::LeftButton);
     QTest::mouseClick(arrow("Down"), Qt::LeftButton);
@@ -217,7 +217,7 @@ void TestTForm7::okJoinsTheTypedLines()
     QTest::keyClicks(memo(), QStringLiteral("world"));
     click("SpeedButton1");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/options.ini"),
+    QCOMPARE(WorkingFolder::read("data/options.ini"),
              QByteArray("unchecked\r\nchecked\r\n45 sec\r\nHelloworld\r\n"));
 }
 
@@ -254,7 +254,7 @@ void TestTForm7::okSavesTheWrappedRowsUpToTheEighth()
     click("SpeedButton1");
     const QString saved = rows.mid(0, 8).join(QString());
     QVERIFY(saved.size() < message.size());
-    QCOMPARE(DataFolder::read("data/options.ini"),
+    QCOMPARE(WorkingFolder::read("data/options.ini"),
              "unchecked\r\nchecked\r\n45 sec\r\n" + saved.toUtf8() + "\r\n");
 }
 
@@ -301,13 +301,13 @@ void TestTForm7::okRefusesAMessageTheToolRefuses()
     poll.stop();
     QVERIFY2(boxText.contains(QStringLiteral("double quote")), qPrintable(boxText));
     QVERIFY(m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/options.ini"), kSaved);
+    QCOMPARE(WorkingFolder::read("data/options.ini"), kSaved);
 
     // With the message switched off the tool never gets it: it is kept.
     clickCheckBox("CheckBox2");
     click("SpeedButton1");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/options.ini"),
+    QCOMPARE(WorkingFolder::read("data/options.ini"),
              QByteArray("unchecked\r\nunchecked\r\n45 sec\r\nSay \"bye\"\r\n"));
 }
 
@@ -327,7 +327,7 @@ void TestTForm7::cancelWritesNothing()
     typeMessage(QStringLiteral("Changed"));
     click("SpeedButton2");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(DataFolder::read("data/options.ini"), kSaved);
+    QCOMPARE(WorkingFolder::read("data/options.ini"), kSaved);
     QVERIFY(control<QCheckBox>("CheckBox1")->isChecked());
 }
 

@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class DataFolder {
+class WorkingFolder {
 public:
-    DataFolder() : m_previous(QDir::currentPath())
+    WorkingFolder() : m_previous(QDir::currentPath())
     {
         QDir(m_dir.path()).mkdir(QStringLiteral("data"));
         QDir::setCurrent(m_dir.path());
     }
-    ~DataFolder() { QDir::setCurrent(m_previous); }
+    ~WorkingFolder() { QDir::setCurrent(m_previous); }
 
     static void write(const QString& path, const QByteArray& bytes)
     {
