@@ -1,8 +1,8 @@
 // Benchmark of a whole power-down run: 100 ticked PCs in 10 groups, real
 // pauses and real starts of a stand-in tool. Prints the run's wall time
 // against the sum of its fixed pauses, and the time spent starting the tool.
-#include "PowerDownRun.h"
-#include "ShutdownTool.h"
+#include "run/PowerDownRun.h"
+#include "run/ShutdownTool.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Prints how long the line files take for a group of 10,000 PCs: writing and
 // reading its list and check marks, in a temporary folder.
-#include "LineFile.h"
+#include "store/LineFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

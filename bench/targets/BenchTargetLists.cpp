@@ -3,7 +3,7 @@
 // sorting and saving a group list of 10,000 names. Each figure is the median
 // of several runs, files written to disk included.
 #include "FakeTargetsHost.h"
-#include "TargetLists.h"
+#include "targets/TargetLists.h"
 
 #include <QCoreApplication>
 #include <QDir>

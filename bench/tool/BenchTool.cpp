@@ -3,9 +3,9 @@
 // Prints figures; asserts nothing.
 #include "Arguments.h"
 #include "Settings.h"
-#include "SmbPeer.h"
-#include "SshPeer.h"
-#include "ToolRun.h"
+#include "peers/SmbPeer.h"
+#include "peers/SshPeer.h"
+#include "peers/ToolRun.h"
 #include "Transports.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Registration of the program's pictures and skins.
-#include "Artwork.h"
+#include "app/Artwork.h"
 
 #include <QtGlobal>
 

@@ -1,5 +1,5 @@
 // The main check list widget.
-#include "CheckListBox.h"
+#include "app/CheckListBox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // raise no click or tick signal; only the user's clicks and ticks do.
 #pragma once
 
-#include "CheckList.h"
+#include "targets/CheckList.h"
 
 #include <QListWidget>
 

@@ -1,5 +1,5 @@
 // The real question boxes.
-#include "Prompter.h"
+#include "app/Prompter.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // test can answer them.
 #pragma once
 
-#include "TargetsHost.h"
+#include "targets/TargetsHost.h"
 
 class QWidget;
 

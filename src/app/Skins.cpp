@@ -1,7 +1,7 @@
 // The built-in skins and their style sheets under :/skins.
-#include "Skins.h"
+#include "app/Skins.h"
 
-#include "Artwork.h"
+#include "app/Artwork.h"
 
 #include <QApplication>
 #include <QFile>

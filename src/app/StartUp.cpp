@@ -1,12 +1,12 @@
 // Start-up: the title and the carried shutdown tool.
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "DataPaths.h"
-#include "ErrorReport.h"
-#include "TForm1.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
+#include "store/DataPaths.h"
+#include "store/ErrorReport.h"
+#include "app/TForm1.h"
+#include "app/TForm5.h"
+#include "app/TForm6.h"
+#include "app/TForm7.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,10 +4,10 @@
 // screen.
 #pragma once
 
-#include "Prompter.h"
-#include "RunHost.h"
-#include "TargetsHost.h"
-#include "TrayLogic.h"
+#include "app/Prompter.h"
+#include "run/RunHost.h"
+#include "targets/TargetsHost.h"
+#include "app/TrayLogic.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>

@@ -1,7 +1,7 @@
 // The About box.
-#include "TForm5.h"
+#include "app/TForm5.h"
 
-#include "Artwork.h"
+#include "app/Artwork.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -1,5 +1,5 @@
 // The tray icon's decisions and the tray menu's image list.
-#include "TrayLogic.h"
+#include "app/TrayLogic.h"
 
 #include <iterator>
 

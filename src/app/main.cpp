@@ -1,6 +1,6 @@
 // Halvern: switches off networked PCs in named groups through its shutdown tool.
-#include "StartUp.h"
-#include "TForm1.h"
+#include "app/StartUp.h"
+#include "app/TForm1.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // The power-down run, step by step, through the window's RunHost.
-#include "PowerDownRun.h"
+#include "run/PowerDownRun.h"
 
-#include "DataPaths.h"
-#include "IoError.h"
-#include "LineFile.h"
+#include "store/DataPaths.h"
+#include "store/IoError.h"
+#include "store/LineFile.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // shutdown tool for every PC they designate, with gauge, status and log.txt.
 #pragma once
 
-#include "RunHost.h"
-#include "ToolCommandLine.h"
+#include "run/RunHost.h"
+#include "run/ToolCommandLine.h"
 
 #include <QDateTime>
 #include <QLocale>

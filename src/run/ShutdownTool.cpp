@@ -2,9 +2,9 @@
 // without copying the program (a fork of a GUI program costs milliseconds per
 // PC, which a run of many PCs would feel); the program keeps the tools' PIDs
 // only to collect them when they end, and never waits for one.
-#include "ShutdownTool.h"
+#include "run/ShutdownTool.h"
 
-#include "DataPaths.h"
+#include "store/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

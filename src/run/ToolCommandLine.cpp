@@ -1,8 +1,8 @@
 // Argument lists for the shutdown tool.
-#include "ToolCommandLine.h"
+#include "run/ToolCommandLine.h"
 
 #include "InputChecks.h"
-#include "LocalText.h"
+#include "store/LocalText.h"
 
 namespace ToolCommandLine {
 

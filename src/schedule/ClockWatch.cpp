@@ -1,9 +1,9 @@
 // The clock watch.
-#include "ClockWatch.h"
+#include "schedule/ClockWatch.h"
 
-#include "ErrorReport.h"
-#include "IoError.h"
-#include "SetTime.h"
+#include "store/ErrorReport.h"
+#include "store/IoError.h"
+#include "schedule/SetTime.h"
 
 QDateTime ClockWatch::systemClock()
 {

@@ -1,7 +1,7 @@
 // Delay steps.
-#include "DelaySteps.h"
+#include "schedule/DelaySteps.h"
 
-#include "IoError.h"
+#include "store/IoError.h"
 
 namespace DelaySteps {
 

@@ -1,8 +1,8 @@
 // Options file mapping.
-#include "OptionsFile.h"
+#include "schedule/OptionsFile.h"
 
-#include "DataPaths.h"
-#include "LineFile.h"
+#include "store/DataPaths.h"
+#include "store/LineFile.h"
 
 namespace OptionsFile {
 

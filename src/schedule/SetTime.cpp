@@ -1,9 +1,9 @@
 // Steps and texts of the set time.
-#include "SetTime.h"
+#include "schedule/SetTime.h"
 
-#include "DataPaths.h"
-#include "IoError.h"
-#include "LineFile.h"
+#include "store/DataPaths.h"
+#include "store/IoError.h"
+#include "store/LineFile.h"
 
 namespace SetTime {
 

@@ -1,5 +1,5 @@
 // Time and date texts in the regional settings.
-#include "TimeText.h"
+#include "schedule/TimeText.h"
 
 #include <QList>
 

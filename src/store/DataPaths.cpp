@@ -1,8 +1,8 @@
 // Paths of the data files.
-#include "DataPaths.h"
+#include "store/DataPaths.h"
 
-#include "IoError.h"
-#include "LocalText.h"
+#include "store/IoError.h"
+#include "store/LocalText.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // The installed error handler.
-#include "ErrorReport.h"
+#include "store/ErrorReport.h"
 
 #include <QDebug>
 

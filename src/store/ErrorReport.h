@@ -3,7 +3,7 @@
 // returns to the event loop. Exceptions never cross Qt's event loop.
 #pragma once
 
-#include "IoError.h"
+#include "store/IoError.h"
 
 #include <functional>
 #include <utility>

@@ -1,5 +1,5 @@
 // Error texts for failed file operations and failed conversions.
-#include "IoError.h"
+#include "store/IoError.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 // Line files on disk, through POSIX calls so that every failure keeps its
 // system error number.
-#include "LineFile.h"
+#include "store/LineFile.h"
 
-#include "IoError.h"
-#include "LocalText.h"
+#include "store/IoError.h"
+#include "store/LocalText.h"
 
 #include <QFileInfo>
 

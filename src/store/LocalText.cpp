@@ -1,6 +1,6 @@
 // A UTF-8 codec that keeps invalid bytes as lone surrogates, so that a name
 // with bytes from another encoding survives a read and a rewrite unchanged.
-#include "LocalText.h"
+#include "store/LocalText.h"
 
 #include <QtGlobal>
 

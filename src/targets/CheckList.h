@@ -4,7 +4,7 @@
 // tick event.
 #pragma once
 
-#include "LineFile.h"
+#include "store/LineFile.h"
 
 class CheckList {
 public:

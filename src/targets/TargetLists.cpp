@@ -1,8 +1,8 @@
 // The target list commands. File steps go through the store and throw IoError
 // at the step that fails; what was done before it stays done.
-#include "TargetLists.h"
+#include "targets/TargetLists.h"
 
-#include "DataPaths.h"
+#include "store/DataPaths.h"
 #include "InputChecks.h"
 
 #include <QCollator>

@@ -2,7 +2,7 @@
 // commands are available when, and the commands that edit the lists.
 #pragma once
 
-#include "TargetsHost.h"
+#include "targets/TargetsHost.h"
 
 class TargetLists {
 public:

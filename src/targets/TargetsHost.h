@@ -2,7 +2,7 @@
 // the commands' enabled states and the two question boxes.
 #pragma once
 
-#include "CheckList.h"
+#include "targets/CheckList.h"
 
 // A command of the main window: a button and a menu item bound to one handler,
 // always enabled and disabled together.

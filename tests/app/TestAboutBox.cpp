@@ -1,6 +1,6 @@
 // Tests of the About box TForm5 through the real dialog.
-#include "Skins.h"
-#include "TForm5.h"
+#include "app/Skins.h"
+#include "app/TForm5.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Tests of Skins: the five sheets, the fallback rule, and that the captions
 // of the main window's fixed-size controls fit under every skin.
-#include "Skins.h"
+#include "app/Skins.h"
 
 #include <QApplication>
 #include <QCheckBox>

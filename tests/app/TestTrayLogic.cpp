@@ -1,6 +1,6 @@
 // Tests of TrayLogic: what each tray event does in each timer state.
-#include "Artwork.h"
-#include "TrayLogic.h"
+#include "app/Artwork.h"
+#include "app/TrayLogic.h"
 
 #include <QFile>
 #include <QIcon>

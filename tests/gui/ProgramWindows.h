@@ -3,14 +3,14 @@
 // every start; for the tests that drive the main window and its dialogs.
 #pragma once
 
-#include "ClockWatch.h"
-#include "DataFolder.h"
-#include "StartUp.h"
-#include "TForm1.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TForm7.h"
-#include "TrayLogic.h"
+#include "schedule/ClockWatch.h"
+#include "support/DataFolder.h"
+#include "app/StartUp.h"
+#include "app/TForm1.h"
+#include "app/TForm5.h"
+#include "app/TForm6.h"
+#include "app/TForm7.h"
+#include "app/TrayLogic.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 // the timer switches kept in agreement, the Set Timer and Options dialogs
 // opened from the Tools menu and the tray menu, the switch across a restart,
 // and a timed run started by the clock watch exactly once.
-#include "DataFolder.h"
-#include "ErrorRecorder.h"
-#include "ModalAnswerer.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "support/ModalAnswerer.h"
 #include "ProgramWindows.h"
-#include "SpinButton.h"
+#include "app/SpinButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The tray icon through the program's real windows under the offscreen
 // platform, which has no system tray: the tray messages, the tray menu's
 // items, minimising, and the About box.
-#include "DataFolder.h"
-#include "ErrorRecorder.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 #include "ProgramWindows.h"
 
 #include <QPushButton>

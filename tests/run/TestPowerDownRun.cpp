@@ -1,7 +1,7 @@
 // Tests of the power-down run against a host that records every call, in a
 // temporary working folder with its own data folder.
-#include "IoError.h"
-#include "PowerDownRun.h"
+#include "store/IoError.h"
+#include "run/PowerDownRun.h"
 
 #include <QDir>
 #include <QFile>

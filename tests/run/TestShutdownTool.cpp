@@ -1,6 +1,6 @@
 // Tests of starting the shutdown tool for real: a stand-in script at
 // data/poweroff records the arguments and the folder it was started in.
-#include "ShutdownTool.h"
+#include "run/ShutdownTool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Tests of the shutdown tool's argument lists and the checks before them.
-#include "ToolCommandLine.h"
+#include "run/ToolCommandLine.h"
 
 #include <QTest>
 

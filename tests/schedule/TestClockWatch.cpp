@@ -1,8 +1,8 @@
 // Tests of the clock watch with a clock the test sets.
-#include "ClockWatch.h"
+#include "schedule/ClockWatch.h"
 #include "WorkingFolder.h"
-#include "ErrorReport.h"
-#include "IoError.h"
+#include "store/ErrorReport.h"
+#include "store/IoError.h"
 
 #include <QSignalSpy>
 #include <QTest>

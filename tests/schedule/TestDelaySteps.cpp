@@ -1,6 +1,6 @@
 // Tests of the delay steps of the Options dialog.
-#include "DelaySteps.h"
-#include "IoError.h"
+#include "schedule/DelaySteps.h"
+#include "store/IoError.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Tests of the mapping of data/options.ini.
 #include "WorkingFolder.h"
-#include "IoError.h"
-#include "OptionsFile.h"
+#include "store/IoError.h"
+#include "schedule/OptionsFile.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Tests of the set time: field steps, the time text and data/timer.ini.
 #include "WorkingFolder.h"
-#include "IoError.h"
-#include "SetTime.h"
+#include "store/IoError.h"
+#include "schedule/SetTime.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // Tests of the time and date texts in several regional settings.
-#include "TimeText.h"
+#include "schedule/TimeText.h"
 
 #include <QTest>
 

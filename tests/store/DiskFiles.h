@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "LineFile.h"
+#include "store/LineFile.h"
 
 namespace DiskFiles {
 

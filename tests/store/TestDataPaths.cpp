@@ -1,10 +1,10 @@
 // Tests of DataPaths: the file names of the data folder and which group names
 // may become part of one.
-#include "DataPaths.h"
+#include "store/DataPaths.h"
 #include "DiskFiles.h"
-#include "IoError.h"
-#include "LineFile.h"
-#include "LocalText.h"
+#include "store/IoError.h"
+#include "store/LineFile.h"
+#include "store/LocalText.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 // Tests of IoError and ConvertError: the texts of the error box, and toInteger.
-#include "IoError.h"
+#include "store/IoError.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of LineFile: the line rules of the data files, the exact bytes written,
 // the error texts, and rewrites that never lose what was on disk.
 #include "DiskFiles.h"
-#include "IoError.h"
-#include "LineFile.h"
-#include "LocalText.h"
+#include "store/IoError.h"
+#include "store/LineFile.h"
+#include "store/LocalText.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

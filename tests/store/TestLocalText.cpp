@@ -1,6 +1,6 @@
 // Tests of LocalText: UTF-8 text of the data files, where bytes that are no
 // text survive a read and a rewrite unchanged.
-#include "LocalText.h"
+#include "store/LocalText.h"
 
 #include <QRandomGenerator>
 #include <QTest>

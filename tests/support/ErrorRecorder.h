@@ -1,7 +1,7 @@
 // Records the error boxes a test provokes instead of showing them.
 #pragma once
 
-#include "ErrorReport.h"
+#include "store/ErrorReport.h"
 
 #include <QStringList>
 

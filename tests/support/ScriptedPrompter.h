@@ -2,7 +2,7 @@
 // questions asked.
 #pragma once
 
-#include "Prompter.h"
+#include "app/Prompter.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // rows, recorded status texts and commands, scripted answers to the boxes.
 #pragma once
 
-#include "TargetsHost.h"
+#include "targets/TargetsHost.h"
 
 #include <QHash>
 

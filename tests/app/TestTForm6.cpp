@@ -1,9 +1,9 @@
 // Tests of the Set Timer dialog, driven through its arrows and buttons.
-#include "WorkingFolder.h"
-#include "ErrorReport.h"
-#include "IoError.h"
-#include "SpinButton.h"
-#include "TForm6.h"
+#include "schedule/WorkingFolder.h"
+#include "store/ErrorReport.h"
+#include "store/IoError.h"
+#include "app/SpinButton.h"
+#include "app/TForm6.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // arrows; OK keeps the time in data/timer.ini.
 #pragma once
 
-#include "SetTime.h"
+#include "schedule/SetTime.h"
 
 #include <QDialog>
 

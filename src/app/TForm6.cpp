@@ -1,9 +1,9 @@
 // The Set Timer dialog.
-#include "TForm6.h"
+#include "app/TForm6.h"
 
-#include "ErrorReport.h"
-#include "ShowCentred.h"
-#include "SpinButton.h"
+#include "store/ErrorReport.h"
+#include "app/ShowCentred.h"
+#include "app/SpinButton.h"
 
 #include <QLabel>
 #include <QLinearGradient>

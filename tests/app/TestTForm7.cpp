@@ -1,10 +1,10 @@
 // Tests of the Options dialog, driven through its controls.
-#include "WorkingFolder.h"
-#include "DelaySteps.h"
-#include "ErrorReport.h"
-#include "IoError.h"
-#include "SpinButton.h"
-#include "TForm7.h"
+#include "schedule/WorkingFolder.h"
+#include "schedule/DelaySteps.h"
+#include "store/ErrorReport.h"
+#include "store/IoError.h"
+#include "app/SpinButton.h"
+#include "app/TForm7.h"
 
 #include <QApplication>
 #include <QCheckBox>

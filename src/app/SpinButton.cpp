@@ -1,5 +1,5 @@
 // The arrow pair.
-#include "SpinButton.h"
+#include "app/SpinButton.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

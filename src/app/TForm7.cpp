@@ -1,12 +1,12 @@
 // The Options dialog.
-#include "TForm7.h"
+#include "app/TForm7.h"
 
-#include "DelaySteps.h"
-#include "ErrorReport.h"
+#include "schedule/DelaySteps.h"
+#include "store/ErrorReport.h"
 #include "InputChecks.h"
-#include "LocalText.h"
-#include "ShowCentred.h"
-#include "SpinButton.h"
+#include "store/LocalText.h"
+#include "app/ShowCentred.h"
+#include "app/SpinButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
