@@ -3,6 +3,7 @@
 // against the sum of its fixed pauses, and the time spent starting the tool.
 #include "run/PowerDownRun.h"
 #include "run/ShutdownTool.h"
+#include "support/MemoryCheckList.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,16 +22,14 @@ constexpr int kPcsPerGroup = 10;
 // A window without widgets: pauses really sleep, starts really start.
 class TimedHost : public RunHost {
 public:
-    QStringList groups;
+    MemoryCheckList groups;
     qint64 pausedMs = 0;
     qint64 sleptNs = 0;
     qint64 startNs = 0;
     int started = 0;
     int failed = 0;
 
-    int rowCount() const override { return int(groups.size()); }
-    QString rowText(int row) const override { return groups.at(row); }
-    bool rowTicked(int) const override { return true; }
+    const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
     void setGauge(int) override {}
     void setStatus(const QString&) override {}
@@ -75,7 +74,8 @@ int main()
     QByteArray groupList;
     for (int g = 1; g <= kGroups; ++g) {
         const QString group = QStringLiteral("Lab%1").arg(g, 2, 10, QLatin1Char('0'));
-        host.groups << group;
+        host.groups.append(group);
+        host.groups.setTicked(g - 1, true);
         groupList += group.toLatin1() + "\r\n";
         QByteArray names, states;
         for (int p = 1; p <= kPcsPerGroup; ++p) {
@@ -96,10 +96,9 @@ int main()
                              QFileDevice::ExeOwner))
         return 1;
 
-    bool abortRequested = false;
     QElapsedTimer wall;
     wall.start();
-    PowerDownRun(host, RunRequest{abortRequested, 1, {}, true, false}).perform();
+    (void)PowerDownRun(host, RunRequest{}).perform();
     const qint64 wallNs = wall.nsecsElapsed();
 
     const double wallMs = wallNs / 1e6;

@@ -91,7 +91,7 @@ void benchGroup(int pcs)
     };
 
     const double view = median(toGroupView, [&] { lists.viewGroup(); });
-    if (lists.viewMode() != 2 || host.list().count() != pcs)
+    if (lists.view() != View::Pcs || host.list().count() != pcs)
         qFatal("View Group did not run as expected");
     const double add = median(inPcView, [&] {
         host.textAnswers = {QStringLiteral("new-pc")};
@@ -112,7 +112,7 @@ void benchGroup(int pcs)
     if (host.list().count() != pcs - 1)
         qFatal("Del PC did not run as expected");
     const double done = median(inPcView, [&] { lists.done(); });
-    if (host.list().count() != 1 || lists.viewMode() != 1)
+    if (host.list().count() != 1 || lists.view() != View::Groups)
         qFatal("the commands did not run as expected");
     std::printf(
         "%8d PCs   View Group %8.2f ms   Add PC %8.2f ms   Del PC %8.2f ms   Done %6.2f ms\n", pcs,

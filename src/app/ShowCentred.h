@@ -1,19 +1,27 @@
 // Showing one of the modeless dialogs: centred on the main window when it
-// comes up, left where it is when it is already shown.
+// comes up; one that is already shown stays where it is.
 #pragma once
 
 #include <QWidget>
 
-inline void showCentred(QWidget* dialog)
+enum class WhenShown {
+    Raise, // brought to the front and made active
+    Leave, // left exactly as it is
+};
+
+inline void showCentred(QWidget* dialog, WhenShown whenShown = WhenShown::Raise)
 {
-    if (!dialog->isVisible()) {
+    if (dialog->isVisible()) {
+        if (whenShown == WhenShown::Leave)
+            return;
+        dialog->raise();
+    } else {
         if (QWidget* owner = dialog->parentWidget()) {
-            const QRect frame = owner->window()->frameGeometry();
-            dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+            QRect box = dialog->frameGeometry();
+            box.moveCenter(owner->window()->frameGeometry().center());
+            dialog->move(box.topLeft());
         }
         dialog->show();
-    } else {
-        dialog->raise();
     }
     dialog->activateWindow();
 }

@@ -7,6 +7,7 @@
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
+#include "store/TimerFile.h"
 #include "run/PowerDownRun.h"
 #include "run/ShutdownTool.h"
 #include "app/Skins.h"
@@ -39,11 +40,6 @@ constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 377;
 constexpr int kStatusBarHeight = 20;
 
-QString checkedText(bool checked)
-{
-    return checked ? kChecked : kUnchecked;
-}
-
 QIcon buttonPicture(const char* name)
 {
     return QIcon(QStringLiteral(":/buttons/%1.svg").arg(QLatin1String(name)));
@@ -57,13 +53,7 @@ QIcon imageListPicture(int index)
 
 } // namespace
 
-// The subsystems' logic, which reaches the screen through this window.
-struct TForm1::Logic {
-    explicit Logic(TForm1& window) : targets(window) {}
-    TargetLists targets;
-};
-
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_logic(std::make_unique<Logic>(*this))
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
@@ -282,18 +272,19 @@ void TForm1::createTray()
                 ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
-    addItem("Show1", QStringLiteral("&Show"), 2, &TForm1::Show1Click);
+    addItem("Show1", QStringLiteral("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click);
     m_popupMenu1->addSeparator();
-    addItem("SetTimer2", QStringLiteral("S&et Timer"), 3, &TForm1::SetTimer1Click);
+    addItem("SetTimer2", QStringLiteral("S&et Timer"), TrayLogic::SetTimerImage,
+            &TForm1::SetTimer1Click);
     m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage,
                          &TForm1::TimerOn1Click);
     m_timerOn1->setCheckable(true);
     m_popupMenu1->addSeparator();
     addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
     m_popupMenu1->addSeparator();
-    addItem("Halvern2", QStringLiteral("&Halvern!"), 4, &TForm1::Button1Click);
+    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click);
     m_popupMenu1->addSeparator();
-    addItem("Exit1", QStringLiteral("E&xit"), 5, &TForm1::Exit1Click);
+    addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click);
 
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
@@ -338,7 +329,7 @@ void TForm1::bindCommands()
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
 
-    m_logic->targets.setInitialAvailability();
+    m_targets.setInitialAvailability();
 }
 
 void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
@@ -355,21 +346,20 @@ void TForm1::setPrompter(Prompter* prompter)
 
 // Creation -------------------------------------------------------------------
 
-void TForm1::LoadSkinName()
+std::optional<Switches> TForm1::LoadSkinName()
 {
-    const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 4);
-    m_skinName = Skins::resolve(lines[3]);
+    std::optional<Switches> saved;
+    ErrorReport::run([&saved] { saved = SwitchesFile::read(); });
+    m_skinName = Skins::resolve(saved ? saved->skinName : QString());
+    return saved;
 }
 
 void TForm1::CheckListBox1Fill()
 {
-    // A missing settings file shows the error box; creation goes on with the
-    // first skin, so the window and its tray icon are always set up.
-    bool settingsRead = false;
-    ErrorReport::run([this, &settingsRead] {
-        LoadSkinName();
-        settingsRead = true;
-    });
+    // The settings file is read once: the skin now, the switches at the end.
+    // A missing one shows the error box; creation goes on with the first skin,
+    // so the window and its tray icon are always set up.
+    const std::optional<Switches> saved = LoadSkinName();
     Skins::apply(m_skinName);
 
     // A normal user may not raise a thread above normal on this platform; the
@@ -381,30 +371,27 @@ void TForm1::CheckListBox1Fill()
     show();
 
     QString setTime;
-    ErrorReport::run([&setTime] { setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0]; });
+    ErrorReport::run([&setTime] { setTime = TimerFile::readSetTimeLine(); });
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
-    ErrorReport::run([this] { m_logic->targets.fillGroupView(); });
+    ErrorReport::run([this] { m_targets.fillGroupView(); });
 
     // The switches are restored even when the group list could not be read:
     // the close writes them back, and must not turn off what was saved.
     // One missing settings file is one error box: the switches keep their
     // first states.
-    if (!settingsRead)
+    if (!saved)
         return;
-    ErrorReport::run([this] {
-        const QStringList lines = LineFile::readSettings(DataPaths::halvernIni(), 3);
-        if (lines[0] == kChecked)
-            m_checkBox1->setChecked(true);
-        if (lines[1] == kChecked)
-            m_checkBox2->setChecked(true);
-        if (lines[2] == kChecked) {
-            m_checkBox3->setChecked(true);
-            m_timerOn1->setChecked(true);
-            m_timerOn1->setIcon(imageListPicture(TrayLogic::TimerOnImage));
-        }
-    });
+    if (saved->shutDownOn)
+        m_checkBox1->setChecked(true);
+    if (saved->cleanProfilesOn)
+        m_checkBox2->setChecked(true);
+    if (saved->timerOn) {
+        m_checkBox3->setChecked(true);
+        m_timerOn1->setChecked(true);
+        m_timerOn1->setIcon(imageListPicture(TrayLogic::TimerOnImage));
+    }
 }
 
 void TForm1::applyTimerOn1(const TrayLogic::TimerItem& item)
@@ -416,19 +403,17 @@ void TForm1::applyTimerOn1(const TrayLogic::TimerItem& item)
 
 // Save Config, Exit and close -------------------------------------------------
 
-void TForm1::writeSwitches()
+Switches TForm1::shownSwitches() const
 {
-    LineFile::writeSettings(DataPaths::halvernIni(),
-                            {checkedText(m_checkBox1->isChecked()),
-                             checkedText(m_checkBox2->isChecked()),
-                             checkedText(m_checkBox3->isChecked()), m_skinName});
+    return {m_checkBox1->isChecked(), m_checkBox2->isChecked(), m_checkBox3->isChecked(),
+            m_skinName};
 }
 
 void TForm1::Save1Click()
 {
     // The shown list first, then the switches.
-    m_logic->targets.saveShown();
-    writeSwitches();
+    m_targets.saveShown();
+    SwitchesFile::write(shownSwitches());
 }
 
 void TForm1::Exit1Click()
@@ -440,7 +425,7 @@ void TForm1::FormClose()
 {
     // The program can always be left: a settings file that cannot be written
     // shows the error box and the close goes on.
-    ErrorReport::run([this] { writeSwitches(); });
+    ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
     m_trayIcon->hide();
     try {
         LineFile::deleteFile(DataPaths::tool());
@@ -491,7 +476,7 @@ void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
     // and never keeps the user from the window or the menu.
     std::optional<QString> setTime;
     try {
-        setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0];
+        setTime = TimerFile::readSetTimeLine();
         m_trayTimerFileFailed = false;
     } catch (const UserError& error) {
         if (!m_trayTimerFileFailed)
@@ -513,13 +498,13 @@ void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 
 // Host operations ------------------------------------------------------------
 
-int TForm1::viewMode() const
+View TForm1::view() const
 {
-    return m_logic->targets.viewMode();
+    return m_targets.view();
 }
 QString TForm1::currentGroup() const
 {
-    return m_logic->targets.currentGroup();
+    return m_targets.currentGroup();
 }
 
 CheckList& TForm1::list()
@@ -561,17 +546,9 @@ Answer TForm1::askYesNo(const QString& question)
     return m_prompter->askYesNo(this, question);
 }
 
-int TForm1::rowCount() const
+const CheckList& TForm1::checkList() const
 {
-    return m_checkListBox1->count();
-}
-QString TForm1::rowText(int row) const
-{
-    return m_checkListBox1->text(row);
-}
-bool TForm1::rowTicked(int row) const
-{
-    return m_checkListBox1->ticked(row);
+    return *m_checkListBox1;
 }
 
 void TForm1::setGauge(int position)
@@ -638,58 +615,59 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::Timer5Timer()
 {
-    PowerDownRun(*this, RunRequest{m_abortRequested, viewMode(), currentGroup(),
-                                   m_checkBox1->isChecked(), m_checkBox2->isChecked()})
-        .perform();
+    m_abortRequested = PowerDownRun(*this, RunRequest{m_abortRequested, view(), currentGroup(),
+                                                      m_checkBox1->isChecked(),
+                                                      m_checkBox2->isChecked()})
+                           .perform();
 }
 
 void TForm1::Button4Click()
 {
-    m_logic->targets.click();
+    m_targets.click();
 }
 void TForm1::SelectAll2Click()
 {
-    m_logic->targets.checkAll();
+    m_targets.checkAll();
 }
 void TForm1::DeselectAll1Click()
 {
-    m_logic->targets.uncheckAll();
+    m_targets.uncheckAll();
 }
 void TForm1::Sort1Click()
 {
-    m_logic->targets.sort();
+    m_targets.sort();
 }
 void TForm1::MoveUp1Click()
 {
-    m_logic->targets.moveUp();
+    m_targets.moveUp();
 }
 void TForm1::MoveDown1Click()
 {
-    m_logic->targets.moveDown();
+    m_targets.moveDown();
 }
 void TForm1::Button2Click()
 {
-    m_logic->targets.addGroup();
+    m_targets.addGroup();
 }
 void TForm1::Button3Click()
 {
-    m_logic->targets.delGroup();
+    m_targets.delGroup();
 }
 void TForm1::SpeedButton4Click()
 {
-    m_logic->targets.viewGroup();
+    m_targets.viewGroup();
 }
 void TForm1::SpeedButton5Click()
 {
-    m_logic->targets.addPc();
+    m_targets.addPc();
 }
 void TForm1::SpeedButton6Click()
 {
-    m_logic->targets.delPc();
+    m_targets.delPc();
 }
 void TForm1::SpeedButton7Click()
 {
-    m_logic->targets.done();
+    m_targets.done();
 }
 
 // Timer2 goes on once; a second match while it is on adds nothing.

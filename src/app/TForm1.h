@@ -6,14 +6,16 @@
 
 #include "app/Prompter.h"
 #include "run/RunHost.h"
+#include "store/SwitchesFile.h"
 #include "targets/TargetsHost.h"
 #include "app/TrayLogic.h"
+#include "targets/TargetLists.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
 #include <map>
-#include <memory>
+#include <optional>
 
 class CheckListBox;
 class ClockWatch;
@@ -42,7 +44,7 @@ public:
     // Replaces the question boxes (tests answer them through this).
     void setPrompter(Prompter* prompter);
 
-    int viewMode() const;
+    View view() const;
     QString currentGroup() const;
     bool abortRequested() const { return m_abortRequested; }
     QString skinName() const { return m_skinName; }
@@ -60,10 +62,8 @@ public:
     Answer askYesNo(const QString& question) override;
 
     // RunHost
+    const CheckList& checkList() const override;
     void stopTriggers() override;
-    int rowCount() const override;
-    QString rowText(int row) const override;
-    bool rowTicked(int row) const override;
     void setGauge(int position) override;
     bool clockWatchRunning() const override;
     void setClockWatchRunning(bool running) override;
@@ -112,9 +112,11 @@ private:
     void createMenus();
     void createTray();
     void bindCommands();
-    void LoadSkinName();
+    // Reads data/halvern.ini and sets the skin name; the switches it read, for
+    // the end of creation, or nothing when it could not be read.
+    std::optional<Switches> LoadSkinName();
     void FormClose();
-    void writeSwitches();
+    Switches shownSwitches() const;
     void applyTimerOn1(const TrayLogic::TimerItem& item);
     void startClockTrigger();
 
@@ -152,6 +154,6 @@ private:
     bool m_closing = false;
     bool m_trayTimerFileFailed = false;
 
-    struct Logic;
-    std::unique_ptr<Logic> m_logic;
+    // The target commands' logic, which reaches the screen through this window.
+    TargetLists m_targets{*this};
 };

@@ -2,6 +2,7 @@
 #include "app/TForm5.h"
 
 #include "app/Artwork.h"
+#include "app/ShowCentred.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -94,14 +95,7 @@ TForm5::TForm5(QWidget* parent)
 
 void TForm5::showBox()
 {
-    if (isVisible())
-        return;
-    if (QWidget* owner = parentWidget()) {
-        QRect box = frameGeometry();
-        box.moveCenter(owner->frameGeometry().center());
-        move(box.topLeft());
-    }
-    show();
+    showCentred(this, WhenShown::Leave);
 }
 
 void TForm5::setUrlOpener(UrlOpener opener)

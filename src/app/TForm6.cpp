@@ -1,6 +1,7 @@
 // The Set Timer dialog.
 #include "app/TForm6.h"
 
+#include "schedule/SetTime.h"
 #include "store/ErrorReport.h"
 #include "app/ShowCentred.h"
 #include "app/SpinButton.h"
@@ -120,15 +121,15 @@ TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
 void TForm6::Open()
 {
     showCentred(this);
-    setFields(SetTime::readTimerFile());
+    setFields(TimerFile::read());
 }
 
-SetTime::TimerFields TForm6::fields() const
+TimerFields TForm6::fields() const
 {
     return {m_hour->text(), m_minute->text(), m_halfDay->text()};
 }
 
-void TForm6::setFields(const SetTime::TimerFields& fields)
+void TForm6::setFields(const TimerFields& fields)
 {
     m_hour->setText(fields.hour);
     m_minute->setText(fields.minute);
@@ -158,7 +159,7 @@ void TForm6::SpinButton3DownClick()
 
 void TForm6::SpeedButton1Click()
 {
-    SetTime::writeTimerFile(fields());
+    TimerFile::write(fields());
     hide();
 }
 

@@ -2,7 +2,7 @@
 // arrows; OK keeps the time in data/timer.ini.
 #pragma once
 
-#include "schedule/SetTime.h"
+#include "store/TimerFile.h"
 
 #include <QDialog>
 
@@ -21,8 +21,8 @@ public:
     // dialog is shown; the fields then keep their values.
     void Open();
 
-    SetTime::TimerFields fields() const;
-    void setFields(const SetTime::TimerFields& fields);
+    TimerFields fields() const;
+    void setFields(const TimerFields& fields);
 
     // Handlers; the steps throw ConvertError for a field that holds no
     // integer, OK throws IoError. The arrows and buttons run them through

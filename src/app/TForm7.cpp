@@ -3,8 +3,7 @@
 
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
-#include "InputChecks.h"
-#include "store/LocalText.h"
+#include "store/ToolInput.h"
 #include "app/ShowCentred.h"
 #include "app/SpinButton.h"
 
@@ -161,14 +160,13 @@ void TForm7::SpeedButton1Click()
     if (options.messageOn) {
         // A message the tool refuses would stop every later run; it is not
         // saved.
-        const std::string problem =
-            poweroff::messageProblem(LocalText::encode(options.messageText).toStdString());
-        if (!problem.empty()) {
+        if (const QString problem = ToolInput::messageProblem(options.messageText);
+            !problem.isEmpty()) {
             QMessageBox::warning(
                 this, QGuiApplication::applicationDisplayName(),
                 QStringLiteral("The message cannot be sent to the PCs (%1). Change it and "
                                "press OK again.")
-                    .arg(QString::fromStdString(problem)));
+                    .arg(problem));
             return;
         }
     }

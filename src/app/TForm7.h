@@ -2,7 +2,7 @@
 // shown on the remote screens, kept in data/options.ini.
 #pragma once
 
-#include "schedule/OptionsFile.h"
+#include "store/OptionsFile.h"
 
 #include <QDialog>
 

@@ -18,10 +18,17 @@ enum class TrayEvent {
 
 TrayEvent trayEventOf(QSystemTrayIcon::ActivationReason reason);
 
-// Pictures of the tray menu's image list ImageList1 that carry a meaning.
-inline constexpr int TimerOnImage = 0;  // a clock with a green tick
-inline constexpr int TimerOffImage = 1; // the same clock with a red cross
-inline constexpr int OptionsImage = 6;
+// The pictures of the tray menu's image list ImageList1, by index; 0, 1 and
+// 6 keep the meanings they have always had.
+enum Image : int {
+    TimerOnImage = 0,  // a clock with a green tick
+    TimerOffImage = 1, // the same clock with a red cross
+    ShowImage = 2,
+    SetTimerImage = 3,
+    HalvernImage = 4,
+    ExitImage = 5,
+    OptionsImage = 6,
+};
 
 // The resource path of picture index of ImageList1; empty for an index the
 // list does not hold.

@@ -2,8 +2,10 @@
 #include "run/PowerDownRun.h"
 
 #include "store/DataPaths.h"
-#include "store/IoError.h"
+#include "store/ErrorReport.h"
 #include "store/LineFile.h"
+#include "store/OptionsFile.h"
+#include "store/UserError.h"
 
 #include <cmath>
 
@@ -49,69 +51,67 @@ struct UnusableGroup {
 
 } // namespace
 
-void PowerDownRun::perform()
+bool PowerDownRun::perform()
 {
     m_host.stopTriggers();
     // The next run must not turn into an abort run, nor may the daily timer
-    // stay off, however this run ends.
-    const auto endEarly = [this] {
-        if (m_clockWatchPaused)
-            m_host.setClockWatchRunning(true);
-        m_request.abortRequested = false;
-    };
+    // stay off, however this run ends; the error box tells the user what
+    // went wrong.
     try {
         readOptions();
         walk();
     } catch (const UnusableGroup& unusable) {
-        endEarly();
+        resumeClockWatch();
         m_host.setStatus(unusable.status);
-        return;
-    } catch (...) {
-        // The error box tells the user what went wrong.
-        endEarly();
-        throw;
+        return false;
+    } catch (const UserError& error) {
+        resumeClockWatch();
+        ErrorReport::show(error);
+        return false;
     }
-    finish();
+    resumeClockWatch();
+    m_host.pause(kFinalPause);
+    return false;
+}
+
+void PowerDownRun::resumeClockWatch()
+{
+    if (std::exchange(m_clockWatchPaused, false))
+        m_host.setClockWatchRunning(true);
 }
 
 void PowerDownRun::readOptions()
 {
-    const QStringList options = LineFile::readSettings(DataPaths::optionsIni(), 4);
-    const bool delayOn = options[0] == kChecked;
-    const QString& delayText = options[2];
-    m_order.abort = m_request.abortRequested;
-    m_order.messageOn = options[1] == kChecked;
-    m_order.message = options[3];
-    if (!delayOn)
-        return;
-
-    const qint64 count = toInteger(delayText.section(u' ', 0, 0));
-    // The later unit letter among the first five characters decides.
-    qint64 unit = 0;
-    for (const QChar c : QStringView(delayText).left(5)) {
-        if (c == u'm')
-            unit = 60;
-        else if (c == u's')
-            unit = 1;
-    }
-    m_order.delaySeconds = count * unit;
+    const Options options = OptionsFile::read();
+    m_order.abort = m_request.abort;
+    m_order.messageOn = options.messageOn;
+    m_order.message = options.messageText;
+    m_order.delaySeconds = OptionsFile::countdownSeconds(options);
     // The clock watch rests while the countdowns run, so a run with a delay
     // cannot trigger itself again at the same minute.
-    if (m_host.clockWatchRunning()) {
+    if (options.delayOn && m_host.clockWatchRunning()) {
         m_host.setClockWatchRunning(false);
         m_clockWatchPaused = true;
     }
 }
 
+void PowerDownRun::flashGauge()
+{
+    m_host.setGauge(100);
+    m_host.pause(kPcPause);
+    m_host.setGauge(0);
+}
+
 void PowerDownRun::walk()
 {
-    const bool pcView = m_request.viewMode == 2;
+    const CheckList& list = m_host.checkList();
+    const bool pcView = m_request.view == View::Pcs;
     QString listPath;
     if (pcView) {
         listPath = DataPaths::pcList(m_request.currentGroup);
         int ticked = 0;
-        for (int row = 0; row < m_host.rowCount(); ++row) {
-            if (m_host.rowTicked(row))
+        for (int row = 0; row < list.count(); ++row) {
+            if (list.ticked(row))
                 ++ticked;
         }
         if (ticked != 0)
@@ -127,21 +127,18 @@ void PowerDownRun::walk()
     if (pcView)
         m_logLines << kRule << QStringLiteral("PC Halvern - ") + m_host.dateTimeText() << kRule;
 
-    const qsizetype entries = qMin<qsizetype>(names, m_host.rowCount());
+    const qsizetype entries = qMin<qsizetype>(names, list.count());
     for (int row = 0; row < entries; ++row) {
-        if (m_host.rowTicked(row)) {
-            const QString entry = m_host.rowText(row);
+        if (list.ticked(row)) {
+            const QString entry = list.text(row);
             if (pcView)
                 actOnPc(entry);
             else
                 walkGroup(entry);
             m_tickedEntryMet = true;
         }
-        if (!pcView && m_tickedEntryMet) {
-            m_host.setGauge(100);
-            m_host.pause(kPcPause);
-            m_host.setGauge(0);
-        }
+        if (!pcView && m_tickedEntryMet)
+            flashGauge();
     }
 
     LineFile::writeLines(DataPaths::runLog(), m_logLines);
@@ -151,11 +148,8 @@ void PowerDownRun::walk()
                                 : QStringLiteral("Select Group(s) Then Click Halvern."));
         return;
     }
-    if (pcView) {
-        m_host.setGauge(100);
-        m_host.pause(kPcPause);
-        m_host.setGauge(0);
-    }
+    if (pcView)
+        flashGauge();
     m_host.setStatus(
         m_notStarted == 0
             ? QStringLiteral("Complete.")
@@ -191,7 +185,7 @@ void PowerDownRun::walkGroup(const QString& group)
 
 void PowerDownRun::actOnPc(const QString& pc)
 {
-    if (m_request.checkBox1Ticked && !m_request.checkBox2Ticked) {
+    if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
         QString reason;
         const QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
         if (!arguments.isEmpty() && m_host.startTool(arguments, &reason)) {
@@ -209,12 +203,4 @@ void PowerDownRun::actOnPc(const QString& pc)
     m_progress = roundHalfEven(m_progress + m_progressStep);
     m_host.setGauge(m_progress);
     m_host.pause(kPcPause);
-}
-
-void PowerDownRun::finish()
-{
-    if (m_clockWatchPaused)
-        m_host.setClockWatchRunning(true);
-    m_host.pause(kFinalPause);
-    m_request.abortRequested = false;
 }

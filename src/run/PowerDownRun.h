@@ -4,19 +4,18 @@
 
 #include "run/RunHost.h"
 #include "run/ToolCommandLine.h"
+#include "targets/View.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
 // What the run takes from the window when Timer5 fires.
 struct RunRequest {
-    bool& abortRequested;         // AbortRequested: read for the whole run, cleared at its end
-    int viewMode = 1;             // ViewMode: 1 the group view, 2 the PC view of currentGroup
-    QString currentGroup;         // CurrentGroup
-    bool checkBox1Ticked = true;  // " Shut  Down": PCs are acted on only while ticked
-    bool checkBox2Ticked = false; // " Clean Profiles": while ticked, no tool is started
+    bool abort = false;           // an abort run: every PC gets the abort command line
+    View view = View::Groups;     // the ticked rows are groups, or PCs of currentGroup
+    QString currentGroup;         // the group the PC view shows
+    bool shutDownOn = true;       // PCs are acted on only while on
+    bool cleanProfilesOn = false; // while on, no tool is started
 };
 
 // The status text Button1Click shows when it arms Timer5.
@@ -27,9 +26,10 @@ public:
     PowerDownRun(RunHost& host, RunRequest request);
 
     // Timer5Timer's body, in full. A file that cannot be read or a delay count
-    // that is not a number ends the run by throwing IoError or ConvertError;
-    // AbortRequested is cleared and a paused Timer1 is started again first.
-    void perform();
+    // that is not a number ends the run at that step and goes to the error
+    // report; a paused Timer1 is started again first. Returns whether an
+    // abort stays requested for the next run: never, however the run ends.
+    [[nodiscard]] bool perform();
 
     // After perform(): the lines written to log.txt and the PCs the tool could
     // not be started for.
@@ -41,7 +41,8 @@ private:
     void walk();
     void walkGroup(const QString& group);
     void actOnPc(const QString& pc);
-    void finish();
+    void flashGauge();
+    void resumeClockWatch();
 
     RunHost& m_host;
     RunRequest m_request;

@@ -1,15 +1,16 @@
 // What a power-down run needs from the window it runs in.
 #pragma once
 
+#include "targets/CheckList.h"
+
 #include <QString>
 #include <QStringList>
 
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    virtual int rowCount() const = 0;
-    virtual QString rowText(int row) const = 0;
-    virtual bool rowTicked(int row) const = 0;
+    // The main list: the run walks its rows in display order.
+    virtual const CheckList& checkList() const = 0;
     // Switches the trigger timers Timer5, Timer2 and Timer3 off, so that each
     // trigger starts exactly one run.
     virtual void stopTriggers() = 0;

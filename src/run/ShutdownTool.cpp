@@ -5,6 +5,7 @@
 #include "run/ShutdownTool.h"
 
 #include "store/DataPaths.h"
+#include "store/ToolInput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ bool startShutdownTool(const QStringList& arguments, QString* reason)
     const QByteArray program = QFile::encodeName(tool.absoluteFilePath());
     QList<QByteArray> words{program};
     for (const QString& argument : arguments)
-        words.append(argument.toUtf8());
+        words.append(ToolInput::argvBytes(argument));
     std::vector<char*> argv;
     for (QByteArray& word : words)
         argv.push_back(word.data());

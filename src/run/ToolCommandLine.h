@@ -1,5 +1,5 @@
-// The shutdown tool's argument lists for one PC, and the checks of the PC name
-// and the message that come before any of them is built.
+// The shutdown tool's argument lists for one PC, built only for a PC name and
+// a message that pass the checks of store/ToolInput.
 #pragma once
 
 #include <QString>
@@ -14,14 +14,6 @@ struct Order {
     bool messageOn = false;  // the message option is on
     QString message;         // shown on the remote screens when messageOn
 };
-
-// Why a PC name never reaches the tool, or an empty text when it may: a blank,
-// a tab or a double quote, then the tool's own rules.
-QString pcProblem(const QString& pc);
-
-// Why a message never reaches the tool, or an empty text: a double quote, then
-// the tool's own rules.
-QString messageProblem(const QString& message);
 
 // The arguments for PC pc, each its own argument:
 //   abort:                 -a \\P

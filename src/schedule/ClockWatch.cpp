@@ -2,8 +2,9 @@
 #include "schedule/ClockWatch.h"
 
 #include "store/ErrorReport.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 #include "schedule/SetTime.h"
+#include "store/TimerFile.h"
 
 QDateTime ClockWatch::systemClock()
 {
@@ -55,7 +56,7 @@ bool ClockWatch::tick()
 
     QString line;
     try {
-        line = SetTime::readSetTimeLine();
+        line = TimerFile::readSetTimeLine();
     } catch (const IoError&) {
         // Reported once per run of failures; later ticks try again quietly.
         if (std::exchange(m_failing, true))

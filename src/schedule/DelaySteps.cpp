@@ -1,7 +1,8 @@
 // Delay steps.
 #include "schedule/DelaySteps.h"
 
-#include "store/IoError.h"
+#include "store/OptionsFile.h"
+#include "store/UserError.h"
 
 namespace DelaySteps {
 
@@ -9,11 +10,15 @@ namespace {
 
 void readUnit(const QString& text, QString& delayUnit)
 {
-    for (QChar c : QStringView(text).left(5)) {
-        if (c == u'm')
-            delayUnit = kMinutes;
-        else if (c == u's')
-            delayUnit = kSeconds;
+    switch (OptionsFile::delayUnitSeconds(text)) {
+    case 60:
+        delayUnit = kMinutes;
+        break;
+    case 1:
+        delayUnit = kSeconds;
+        break;
+    default:
+        break;
     }
 }
 

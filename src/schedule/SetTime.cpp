@@ -1,9 +1,7 @@
 // Steps and texts of the set time.
 #include "schedule/SetTime.h"
 
-#include "store/DataPaths.h"
-#include "store/IoError.h"
-#include "store/LineFile.h"
+#include "store/UserError.h"
 
 namespace SetTime {
 
@@ -67,11 +65,6 @@ QString toggledHalfDay(const QString& halfDay)
     return halfDay == u"PM" ? QStringLiteral("AM") : QStringLiteral("PM");
 }
 
-QString setTimeText(const QString& hour, const QString& minute, const QString& halfDay)
-{
-    return hour + u':' + minute + QStringLiteral(":00 ") + halfDay;
-}
-
 std::optional<QTime> parseSetTimeText(const QString& text)
 {
     const qsizetype blank = text.indexOf(u' ');
@@ -91,36 +84,6 @@ std::optional<QTime> parseSetTimeText(const QString& text)
         return std::nullopt;
     const int hourOfDay = *hour % 12 + (halfDay == u"PM" ? 12 : 0);
     return QTime(hourOfDay, *minute, *second);
-}
-
-QStringList timerLines(const TimerFields& fields)
-{
-    return {setTimeText(fields.hour, fields.minute, fields.halfDay), fields.hour, fields.minute,
-            fields.halfDay};
-}
-
-TimerFields timerFieldsFromLines(const QStringList& lines)
-{
-    TimerFields fields;
-    fields.hour = lines.value(1);
-    fields.minute = lines.value(2);
-    fields.halfDay = lines.value(3);
-    return fields;
-}
-
-TimerFields readTimerFile()
-{
-    return timerFieldsFromLines(LineFile::readSettings(DataPaths::timerIni(), 4));
-}
-
-void writeTimerFile(const TimerFields& fields)
-{
-    LineFile::writeSettings(DataPaths::timerIni(), timerLines(fields));
-}
-
-QString readSetTimeLine()
-{
-    return LineFile::readSettings(DataPaths::timerIni(), 1).value(0);
 }
 
 } // namespace SetTime

@@ -1,7 +1,7 @@
 // Paths of the data files.
 #include "store/DataPaths.h"
 
-#include "store/IoError.h"
+#include "store/UserError.h"
 #include "store/LocalText.h"
 
 #include <cerrno>
@@ -9,9 +9,6 @@
 namespace DataPaths {
 
 namespace {
-
-// The longest file name the file system takes, in bytes.
-constexpr qsizetype kMaxFileNameBytes = 255;
 
 QString groupFile(const QString& group, const char* suffix)
 {

@@ -6,6 +6,9 @@
 
 namespace DataPaths {
 
+// The longest file name the file system takes, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
 QString dataFolder();                   // "data"
 QString groupList();                    // "data/groups.ini"
 QString groupChecks();                  // "data/groupsconfig.ini"

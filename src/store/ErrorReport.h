@@ -3,7 +3,7 @@
 // returns to the event loop. Exceptions never cross Qt's event loop.
 #pragma once
 
-#include "store/IoError.h"
+#include "store/UserError.h"
 
 #include <functional>
 #include <utility>

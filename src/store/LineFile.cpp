@@ -2,7 +2,8 @@
 // system error number.
 #include "store/LineFile.h"
 
-#include "store/IoError.h"
+#include "store/DataPaths.h"
+#include "store/UserError.h"
 #include "store/LocalText.h"
 
 #include <QFileInfo>
@@ -13,9 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The longest file name the file system takes, in bytes.
-constexpr qsizetype kMaxFileNameBytes = 255;
 
 QByteArray nativePath(const QString& path)
 {
@@ -157,7 +155,7 @@ void replaceFile(const QString& path, const QByteArray& data)
     // file's own name is as long as the file system allows.
     const QByteArray folder = folderOf(native);
     const qsizetype slash = native.lastIndexOf('/');
-    QByteArray temp = folder + "/." + native.mid(slash + 1).left(kMaxFileNameBytes - 8) + ".XXXXXX";
+    QByteArray temp = folder + "/." + native.mid(slash + 1).left(DataPaths::kMaxFileNameBytes - 8) + ".XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         throw IoError(errno, path);
@@ -276,11 +274,6 @@ QStringList readSettings(const QString& path, int count)
     while (lines.size() < count)
         lines.append(QString());
     return lines;
-}
-
-void writeSettings(const QString& path, const QStringList& lines)
-{
-    writeLines(path, lines);
 }
 
 void deleteFile(const QString& path)

@@ -50,9 +50,6 @@ void writeCheckStateFile(const QString& path, const QList<Row>& rows);
 // The first count lines of a settings file; missing lines read as empty.
 QStringList readSettings(const QString& path, int count);
 
-// Writes the settings lines, each ended by CR LF.
-void writeSettings(const QString& path, const QStringList& lines);
-
 // Deletes a file; a file that does not exist is no error. A file without write
 // permission fails with EACCES, a missing folder with ENOTDIR.
 void deleteFile(const QString& path);

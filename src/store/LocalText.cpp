@@ -1,22 +1,13 @@
 // A UTF-8 codec that keeps invalid bytes as lone surrogates, so that a name
 // with bytes from another encoding survives a read and a rewrite unchanged.
+// Qt 6 takes the 8-bit encoding of every Unix locale to be UTF-8 (its file
+// names and local 8-bit text), and the data files follow it so that a name
+// and its file name agree.
 #include "store/LocalText.h"
 
 #include <QtGlobal>
 
 namespace {
-
-// Qt 6 takes the 8-bit encoding of every Unix locale to be UTF-8 (its file
-// names and local 8-bit text; the system encoding's name is only "Locale"),
-// and the data files follow it so that a name and its file name agree.
-bool localeIsUtf8()
-{
-#ifdef Q_OS_WIN
-    return false;
-#else
-    return true;
-#endif
-}
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
@@ -59,8 +50,6 @@ namespace LocalText {
 
 QString decode(QByteArrayView bytes)
 {
-    if (!localeIsUtf8())
-        return QString::fromLatin1(bytes.data(), bytes.size());
     QString out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
@@ -90,8 +79,6 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    if (!localeIsUtf8())
-        return text.toLatin1();
     QByteArray out;
     out.reserve(text.size());
     qsizetype start = 0;

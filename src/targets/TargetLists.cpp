@@ -3,7 +3,7 @@
 #include "targets/TargetLists.h"
 
 #include "store/DataPaths.h"
-#include "InputChecks.h"
+#include "store/ToolInput.h"
 
 #include <QCollator>
 #include <QHash>
@@ -61,11 +61,10 @@ QString pcNameRefusal(const QString& name)
 {
     if (name == kEofLine)
         return QStringLiteral("Cancelled. A PC cannot be named EOF.");
-    if (name.contains(u' ') || name.contains(u'\t') || name.contains(u'"'))
+    if (ToolInput::breaksCommandLine(name))
         return QStringLiteral("Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
-    const std::string problem = poweroff::hostProblem(name.toStdString());
-    if (!problem.empty())
-        return QStringLiteral("Cancelled. ") + sentence(QString::fromStdString(problem));
+    if (const QString problem = ToolInput::pcProblem(name); !problem.isEmpty())
+        return QStringLiteral("Cancelled. ") + sentence(problem);
     return {};
 }
 
@@ -112,7 +111,7 @@ void TargetLists::fillGroupView()
 void TargetLists::saveShown()
 {
     const QList<Row> rows = m_host.list().rows();
-    const bool groups = m_viewMode == 1;
+    const bool groups = m_view == View::Groups;
     LineFile::writeListFile(groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup),
                             namesOf(rows));
     LineFile::writeCheckStateFile(
@@ -121,28 +120,21 @@ void TargetLists::saveShown()
 
 void TargetLists::click()
 {
-    if (m_viewMode == 1)
+    if (m_view == View::Groups)
         setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown},
                    true);
     m_host.setStatus(kReady);
-    if (m_viewMode == 2) {
+    if (m_view == View::Pcs) {
         setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, true);
         m_host.setStatus(kViewing + m_currentGroup);
     }
 }
 
-void TargetLists::checkAll()
+void TargetLists::setAllTicked(bool ticked)
 {
     CheckList& list = m_host.list();
     for (int row = 0, n = list.count(); row < n; ++row)
-        list.setTicked(row, true);
-}
-
-void TargetLists::uncheckAll()
-{
-    CheckList& list = m_host.list();
-    for (int row = 0, n = list.count(); row < n; ++row)
-        list.setTicked(row, false);
+        list.setTicked(row, ticked);
 }
 
 void TargetLists::sort()
@@ -205,7 +197,7 @@ QList<bool> TargetLists::ticksInFileOrder(const QStringList& names) const
 
 void TargetLists::addGroup()
 {
-    if (m_viewMode != 1)
+    if (m_view != View::Groups)
         return;
     const QString name =
         m_host.askText(QStringLiteral("Add New Group"), QStringLiteral("Enter Group Name :"));
@@ -243,7 +235,7 @@ void TargetLists::addGroup()
 
 void TargetLists::delGroup()
 {
-    if (m_viewMode != 1)
+    if (m_view != View::Groups)
         return;
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
     CheckList& list = m_host.list();
@@ -276,7 +268,7 @@ void TargetLists::delGroup()
 
 void TargetLists::viewGroup()
 {
-    if (m_viewMode != 1)
+    if (m_view != View::Groups)
         return;
     // A View Group that does not switch views turns the row commands of the
     // PC view and the order commands off; one that cannot read the group's
@@ -314,12 +306,12 @@ void TargetLists::viewGroup()
     setEnabled({Command::AddPc, Command::Done}, true);
     list.setRows(rows);
     m_currentGroup = name;
-    m_viewMode = 2;
+    m_view = View::Pcs;
 }
 
 void TargetLists::addPc()
 {
-    if (m_viewMode != 2)
+    if (m_view != View::Pcs)
         return;
     const QString name =
         m_host.askText(QStringLiteral("Add New PC"), QStringLiteral("Enter PC Name :"));
@@ -347,7 +339,7 @@ void TargetLists::addPc()
 
 void TargetLists::delPc()
 {
-    if (m_viewMode != 2)
+    if (m_view != View::Pcs)
         return;
     const QStringList pcs = LineFile::readListFile(DataPaths::pcList(m_currentGroup));
     CheckList& list = m_host.list();
@@ -381,5 +373,5 @@ void TargetLists::done()
                 Command::Done, Command::MoveUp, Command::MoveDown},
                false);
     m_host.list().setRows(rows);
-    m_viewMode = 1;
+    m_view = View::Groups;
 }

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "targets/TargetsHost.h"
+#include "targets/View.h"
 
 class TargetLists {
 public:
     explicit TargetLists(TargetsHost& host) : m_host(host) {}
 
-    // 1: the group view is shown; 2: the PC view of currentGroup().
-    int viewMode() const { return m_viewMode; }
+    // The group view, or the PC view of currentGroup().
+    View view() const { return m_view; }
     // The group the PC view shows, or showed last; empty until a group is viewed.
     const QString& currentGroup() const { return m_currentGroup; }
 
@@ -22,8 +23,8 @@ public:
 
     // A click or tick in the list (Button4Click).
     void click();
-    void checkAll();
-    void uncheckAll();
+    void checkAll() { setAllTicked(true); }
+    void uncheckAll() { setAllTicked(false); }
     void sort();
     void moveUp();
     void moveDown();
@@ -36,11 +37,12 @@ public:
     void done();      // SpeedButton7Click
 
 private:
+    void setAllTicked(bool ticked);
     void setEnabled(std::initializer_list<Command> commands, bool enabled);
     // The check marks for names in the file's order, each taken from its row.
     QList<bool> ticksInFileOrder(const QStringList& names) const;
 
     TargetsHost& m_host;
-    int m_viewMode = 1;
+    View m_view = View::Groups;
     QString m_currentGroup;
 };

@@ -1,7 +1,8 @@
 // Tests of the Set Timer dialog, driven through its arrows and buttons.
-#include "schedule/WorkingFolder.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 #include "store/ErrorReport.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 #include "app/SpinButton.h"
 #include "app/TForm6.h"
 
@@ -34,25 +35,22 @@ private:
     }
     QPushButton* button(const char* name) const { return m_form->findChild<QPushButton*>(name); }
 
-    std::unique_ptr<WorkingFolder> m_folder;
+    std::unique_ptr<DataFolder> m_folder;
     std::unique_ptr<TForm6> m_form;
-    QStringList m_errors;
-    ErrorReport::Handler m_previousHandler;
+    std::unique_ptr<ErrorRecorder> m_errors;
 };
 
 void TestTForm6::init()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    WorkingFolder::write("data/timer.ini", "9:05:00 AM\r\n9\r\n05\r\nAM\r\n");
+    m_folder = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
+    m_folder->writeBytes("data/timer.ini", "9:05:00 AM\r\n9\r\n05\r\nAM\r\n");
     m_form = std::make_unique<TForm6>();
-    m_errors.clear();
-    m_previousHandler = ErrorReport::setHandler(
-        [this](const UserError& error) { m_errors << errorBoxText(error); });
+    m_errors = std::make_unique<ErrorRecorder>();
 }
 
 void TestTForm6::cleanup()
 {
-    ErrorReport::setHandler(m_previousHandler);
+    m_errors.reset();
     m_form.reset();
     m_folder.reset();
 }
@@ -112,7 +110,7 @@ void TestTForm6::arrowsStepTheFields()
         seen << this->field(field);
     }
     QCOMPARE(seen, after);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 void TestTForm6::holdingAnArrowRepeats()
@@ -140,10 +138,10 @@ void TestTForm6::openFillsTheFieldsFromTheFile()
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QCOMPARE(field("Label2"), QStringLiteral("10"));
     const QPoint place = m_form->pos();
-    WorkingFolder::write("data/timer.ini", "whatever\r\n11\r\n");
+    m_folder->writeBytes("data/timer.ini", "whatever\r\n11\r\n");
     m_form->Open();
     QCOMPARE(m_form->pos(), place);
-    QCOMPARE(m_form->fields(), (SetTime::TimerFields{"11", "", ""}));
+    QCOMPARE(m_form->fields(), (TimerFields{"11", "", ""}));
 }
 
 void TestTForm6::openWithoutTheFileKeepsTheFieldsShown()
@@ -156,7 +154,7 @@ void TestTForm6::openWithoutTheFileKeepsTheFieldsShown()
         QCOMPARE(error.message(), QStringLiteral("File not found"));
     }
     QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->fields(), (SetTime::TimerFields{"12", "59", "PM"}));
+    QCOMPARE(m_form->fields(), (TimerFields{"12", "59", "PM"}));
 }
 
 void TestTForm6::okWritesTheTimeFileAndHides()
@@ -167,13 +165,13 @@ void TestTForm6::okWritesTheTimeFileAndHides()
     QTest::mouseClick(arrow("SpinButton3", "Up"), Qt::LeftButton);   // PM
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("8:04:00 PM\r\n8\r\n04\r\nPM\r\n"));
+    QCOMPARE(m_folder->read("data/timer.ini"), QByteArray("8:04:00 PM\r\n8\r\n04\r\nPM\r\n"));
 
     m_form->setFields({"12", "00", "AM"});
     m_form->show();
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_folder->read("data/timer.ini"), QByteArray("12:00:00 AM\r\n12\r\n00\r\nAM\r\n"));
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 void TestTForm6::okThatCannotWriteKeepsTheDialog()
@@ -182,9 +180,9 @@ void TestTForm6::okThatCannotWriteKeepsTheDialog()
     QFile::remove("data/timer.ini");
     QVERIFY(QDir("data").removeRecursively());
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(m_errors, QStringList{"Invalid filename."});
+    QCOMPARE(m_errors->texts(), QStringList{"Invalid filename."});
     QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->fields(), (SetTime::TimerFields{"9", "05", "AM"}));
+    QCOMPARE(m_form->fields(), (TimerFields{"9", "05", "AM"}));
 }
 
 void TestTForm6::cancelWritesNothing()
@@ -193,7 +191,7 @@ void TestTForm6::cancelWritesNothing()
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
+    QCOMPARE(m_folder->read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
     // The fields keep the change until the next Open reloads them.
     QCOMPARE(field("Label2"), QStringLiteral("10"));
     m_form->Open();
@@ -202,14 +200,14 @@ void TestTForm6::cancelWritesNothing()
 
 void TestTForm6::stepOfAFieldWithoutANumberIsReported()
 {
-    WorkingFolder::write("data/timer.ini", "\r\n\r\nx5\r\n");
+    m_folder->writeBytes("data/timer.ini", "\r\n\r\nx5\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(arrow("SpinButton2", "Down"), Qt::LeftButton);
     QTest::mouseClick(arrow("SpinButton3", "Down"), Qt::LeftButton);
-    QCOMPARE(m_errors, (QStringList{"'' is not a valid integer value.",
+    QCOMPARE(m_errors->texts(), (QStringList{"'' is not a valid integer value.",
                                     "'x5' is not a valid integer value."}));
-    QCOMPARE(m_form->fields(), (SetTime::TimerFields{"", "x5", "PM"}));
+    QCOMPARE(m_form->fields(), (TimerFields{"", "x5", "PM"}));
 }
 
 QTEST_MAIN(TestTForm6)

@@ -1,8 +1,9 @@
 // Tests of the Options dialog, driven through its controls.
-#include "schedule/WorkingFolder.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 #include "app/SpinButton.h"
 #include "app/TForm7.h"
 
@@ -58,27 +59,24 @@ private:
         QTest::keyClicks(memo(), text);
     }
 
-    std::unique_ptr<WorkingFolder> m_folder;
+    std::unique_ptr<DataFolder> m_folder;
     std::unique_ptr<TForm7> m_form;
-    QStringList m_errors;
-    ErrorReport::Handler m_previousHandler;
+    std::unique_ptr<ErrorRecorder> m_errors;
 };
 
 const QByteArray kSaved = "unchecked\r\nchecked\r\n45 sec\r\nGoing down\r\n";
 
 void TestTForm7::init()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    WorkingFolder::write("data/options.ini", kSaved);
+    m_folder = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
+    m_folder->writeBytes("data/options.ini", kSaved);
     m_form = std::make_unique<TForm7>();
-    m_errors.clear();
-    m_previousHandler = ErrorReport::setHandler(
-        [this](const UserError& error) { m_errors << errorBoxText(error); });
+    m_errors = std::make_unique<ErrorRecorder>();
 }
 
 void TestTForm7::cleanup()
 {
-    ErrorReport::setHandler(m_previousHandler);
+    m_errors.reset();
     m_form.reset();
     m_folder.reset();
 }
@@ -138,7 +136,7 @@ void TestTForm7::openFillsTheDialog()
     QFETCH(bool, messageOn);
     QFETCH(QString, delayText);
     QFETCH(QString, firstRow);
-    WorkingFolder::write("data/options.ini", file);
+    m_folder->writeBytes("data/options.ini", file);
     m_form->Open();
     QVERIFY(m_form->isVisible());
     QCOMPARE(control<QCheckBox>("CheckBox1")->isChecked(), delayOn);
@@ -178,7 +176,7 @@ void TestTForm7::checkBoxesEnableTheirInputs()
 
 void TestTForm7::arrowsStepTheDelay()
 {
-    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n58 sec\r\n\r\n");
+    m_folder->writeBytes("data/options.ini", "checked\r\nchecked\r\n58 sec\r\n\r\n");
     m_form->Open();
     QStringList seen;
     for (const char* which : {"Up", "Up", "Up", "Down", "Down", "Down"}) {
@@ -189,23 +187,23 @@ void TestTForm7::arrowsStepTheDelay()
     QCOMPARE(m_form->delayUnit(), DelaySteps::kSeconds);
 
     // The unit lives on between Opens: "1000 min" has no unit letter.
-    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n2 min\r\n\r\n");
+    m_folder->writeBytes("data/options.ini", "checked\r\nchecked\r\n2 min\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Up"), Qt::LeftButton);
-    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n1000 min\r\n\r\n");
+    m_folder->writeBytes("data/options.ini", "checked\r\nchecked\r\n1000 min\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Down"), Qt::LeftButton);
     QCOMPARE(control<QLineEdit>("Label1")->text(), QStringLiteral("999 min"));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 void TestTForm7::badDelayTextIsReportedAndKept()
 {
-    WorkingFolder::write("data/options.ini", "checked\r\nchecked\r\n45sec\r\n\r\n");
+    m_folder->writeBytes("data/options.ini", "checked\r\nchecked\r\n45sec\r\n\r\n");
     m_form->Open();
     QTest::mouseClick(arrow("Up"), Qt::LeftButton);
     QTest::mouseClick(arrow("Down"), Qt::LeftButton);
-    QCOMPARE(m_errors, QStringList(2, QStringLiteral("'45sec' is not a valid integer value.")));
+    QCOMPARE(m_errors->texts(), QStringList(2, QStringLiteral("'45sec' is not a valid integer value.")));
     QCOMPARE(control<QLineEdit>("Label1")->text(), QStringLiteral("45sec"));
 }
 
@@ -217,7 +215,7 @@ void TestTForm7::okJoinsTheTypedLines()
     QTest::keyClicks(memo(), QStringLiteral("world"));
     click("SpeedButton1");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/options.ini"),
+    QCOMPARE(m_folder->read("data/options.ini"),
              QByteArray("unchecked\r\nchecked\r\n45 sec\r\nHelloworld\r\n"));
 }
 
@@ -254,7 +252,7 @@ void TestTForm7::okSavesTheWrappedRowsUpToTheEighth()
     click("SpeedButton1");
     const QString saved = rows.mid(0, 8).join(QString());
     QVERIFY(saved.size() < message.size());
-    QCOMPARE(WorkingFolder::read("data/options.ini"),
+    QCOMPARE(m_folder->read("data/options.ini"),
              "unchecked\r\nchecked\r\n45 sec\r\n" + saved.toUtf8() + "\r\n");
 }
 
@@ -301,13 +299,13 @@ void TestTForm7::okRefusesAMessageTheToolRefuses()
     poll.stop();
     QVERIFY2(boxText.contains(QStringLiteral("double quote")), qPrintable(boxText));
     QVERIFY(m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/options.ini"), kSaved);
+    QCOMPARE(m_folder->read("data/options.ini"), kSaved);
 
     // With the message switched off the tool never gets it: it is kept.
     clickCheckBox("CheckBox2");
     click("SpeedButton1");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/options.ini"),
+    QCOMPARE(m_folder->read("data/options.ini"),
              QByteArray("unchecked\r\nunchecked\r\n45 sec\r\nSay \"bye\"\r\n"));
 }
 
@@ -316,7 +314,7 @@ void TestTForm7::okThatCannotWriteKeepsTheDialog()
     m_form->Open();
     QVERIFY(QDir("data").removeRecursively());
     click("SpeedButton1");
-    QCOMPARE(m_errors, QStringList{"Invalid filename."});
+    QCOMPARE(m_errors->texts(), QStringList{"Invalid filename."});
     QVERIFY(m_form->isVisible());
 }
 
@@ -327,7 +325,7 @@ void TestTForm7::cancelWritesNothing()
     typeMessage(QStringLiteral("Changed"));
     click("SpeedButton2");
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(WorkingFolder::read("data/options.ini"), kSaved);
+    QCOMPARE(m_folder->read("data/options.ini"), kSaved);
     QVERIFY(control<QCheckBox>("CheckBox1")->isChecked());
 }
 

@@ -118,7 +118,7 @@ void TestListCommands::clickAndTickFollowTheView()
     // A double-click is a press and release, then the second press.
     w.clickRow(0);
     QTest::mouseDClick(w.list->viewport(), Qt::LeftButton, {}, w.rowRect(0).center());
-    QCOMPARE(w.form.viewMode(), 2);
+    QCOMPARE(w.form.view(), View::Pcs);
     QCOMPARE(w.form.currentGroup(), QStringLiteral("Lab"));
     QCOMPARE(w.enabledButtons(), names({"SpeedButton5", "SpeedButton7"}));
     QCOMPARE(w.form.list().rows(),
@@ -278,7 +278,7 @@ void TestListCommands::viewGroupEditPcsAndReturn()
     m_data->write(QStringLiteral("data/groupsconfig.ini"), names({"checked", "unchecked"}));
 
     QTest::mouseClick(w.button("SpeedButton7"), Qt::LeftButton);
-    QCOMPARE(w.form.viewMode(), 1);
+    QCOMPARE(w.form.view(), View::Groups);
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
     QCOMPARE(w.form.list().rows(),
              (QList<Row>{{QStringLiteral("Lab"), true}, {QStringLiteral("Office"), false}}));
@@ -293,7 +293,7 @@ void TestListCommands::missingPcListLeavesTheViewAsItWas()
     w.clickRow(1);
     w.item("EditGroup1")->trigger();
     QCOMPARE(m_errors->texts(), QStringList{QStringLiteral("File not found.")});
-    QCOMPARE(w.form.viewMode(), 1);
+    QCOMPARE(w.form.view(), View::Groups);
     QCOMPARE(w.form.status(), QStringLiteral("Ready."));
     QCOMPARE(w.form.list().count(), 2);
     QCOMPARE(w.enabledButtons(), names({"SpeedButton2", "SpeedButton3", "SpeedButton4",

@@ -5,7 +5,7 @@
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ModalAnswerer.h"
-#include "ProgramWindows.h"
+#include "support/ProgramWindows.h"
 #include "app/SpinButton.h"
 
 #include <QLabel>

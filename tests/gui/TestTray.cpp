@@ -3,7 +3,7 @@
 // items, minimising, and the About box.
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
-#include "ProgramWindows.h"
+#include "support/ProgramWindows.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,8 +75,8 @@ void TestTray::contextMenuAppliesTheDisplayRule_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("image");
     QTest::newRow("with the watch running the item names the set time")
-        << true << "Timer - 9:05:00 AM" << TrayLogic::TimerOnImage;
-    QTest::newRow("with the watch stopped the item is plain") << false << "Timer" << TrayLogic::TimerOffImage;
+        << true << "Timer - 9:05:00 AM" << int(TrayLogic::TimerOnImage);
+    QTest::newRow("with the watch stopped the item is plain") << false << "Timer" << int(TrayLogic::TimerOffImage);
 }
 
 void TestTray::contextMenuAppliesTheDisplayRule()

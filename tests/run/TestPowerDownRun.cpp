@@ -1,11 +1,12 @@
 // Tests of the power-down run against a host that records every call, in a
 // temporary working folder with its own data folder.
-#include "store/IoError.h"
 #include "run/PowerDownRun.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "support/MemoryCheckList.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -15,24 +16,17 @@ namespace {
 const QString kDateTime = QStringLiteral("12/18/26 9:05:00 AM");
 const QByteArray kRule(40, '-');
 
-struct HostRow {
-    QString text;
-    bool ticked;
-};
-
 // A window stand-in: the rows of the main list, Timer1's state, and a record
 // of everything the run did, in order. Nothing sleeps.
 class RecordingHost : public RunHost {
 public:
-    QList<HostRow> rows;
+    MemoryCheckList rows;
     bool clockWatch = false;
     QString startFailure; // when set, every start fails with this reason
     QStringList calls;
     QList<QStringList> starts;
 
-    int rowCount() const override { return int(rows.size()); }
-    QString rowText(int row) const override { return rows.at(row).text; }
-    bool rowTicked(int row) const override { return rows.at(row).ticked; }
+    const CheckList& checkList() const override { return rows; }
     void stopTriggers() override { calls << QStringLiteral("stop triggers"); }
     void setGauge(int position) override { calls << QStringLiteral("gauge %1").arg(position); }
     void setStatus(const QString& text) override { calls << QStringLiteral("status ") + text; }
@@ -141,22 +135,19 @@ private slots:
 
 private:
     // Runs once with the given view; returns the host for inspection.
-    void run(int viewMode = 1, const QString& currentGroup = {}, bool checkBox1 = true,
-             bool checkBox2 = false);
+    void run(View view = View::Groups, const QString& currentGroup = {}, bool shutDownOn = true,
+             bool cleanProfilesOn = false);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<DataFolder> m_data;
+    std::unique_ptr<ErrorRecorder> m_errors;
     RecordingHost m_host;
     bool m_abortRequested = false;
 };
 
 void TestPowerDownRun::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    QVERIFY(QDir().mkdir("data"));
+    m_data = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
+    m_errors = std::make_unique<ErrorRecorder>();
     writeOptions("unchecked", "unchecked", "30 sec", "Hello");
     m_host = RecordingHost();
     m_abortRequested = false;
@@ -164,15 +155,17 @@ void TestPowerDownRun::init()
 
 void TestPowerDownRun::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    m_errors.reset();
+    m_data.reset();
 }
 
-void TestPowerDownRun::run(int viewMode, const QString& currentGroup, bool checkBox1,
-                           bool checkBox2)
+void TestPowerDownRun::run(View view, const QString& currentGroup, bool shutDownOn,
+                           bool cleanProfilesOn)
 {
-    PowerDownRun(m_host, RunRequest{m_abortRequested, viewMode, currentGroup, checkBox1, checkBox2})
-        .perform();
+    m_abortRequested =
+        PowerDownRun(m_host,
+                     RunRequest{m_abortRequested, view, currentGroup, shutDownOn, cleanProfilesOn})
+            .perform();
 }
 
 void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()
@@ -180,7 +173,7 @@ void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()
     writeFile("data/groups.ini", crlf({"Lab A", "Lab B", "Lab C", "EOF"}));
     writeGroup("Lab A", {"lab01", "lab02", "lab03"}, {"checked", "unchecked", "checked"});
     writeGroup("Lab C", {"c01"}, {"checked"});
-    m_host.rows = {{"Lab A", true}, {"Lab B", false}, {"Lab C", true}};
+    m_host.rows.setRows({{"Lab A", true}, {"Lab B", false}, {"Lab C", true}});
     m_host.clockWatch = true;
 
     run();
@@ -204,10 +197,10 @@ void TestPowerDownRun::pcViewAbortRunActsOnTickedPcs()
 {
     // The rows on screen decide, not the state file; the file gives only n.
     writeGroup("Lab A", {"lab01", "lab02", "lab03", "lab04"}, {"unchecked"});
-    m_host.rows = {{"lab01", true}, {"lab02", false}, {"lab03", true}, {"lab04", false}};
+    m_host.rows.setRows({{"lab01", true}, {"lab02", false}, {"lab03", true}, {"lab04", false}});
     m_abortRequested = true;
 
-    run(2, "Lab A");
+    run(View::Pcs, "Lab A");
 
     QStringList expected{"stop triggers"};
     expected << pcCalls("-a|\\\\lab01", 50) << pcCalls("-a|\\\\lab03", 100) << kFlash;
@@ -273,7 +266,7 @@ void TestPowerDownRun::optionsShapeEveryCommandLine()
     writeOptions(delayOn, messageOn, delayText, message);
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
-    m_host.rows = {{"G", true}};
+    m_host.rows.setRows({{"G", true}});
     m_host.clockWatch = clockRunning;
 
     run();
@@ -292,11 +285,11 @@ void TestPowerDownRun::optionsShapeEveryCommandLine()
 void TestPowerDownRun::optionsAreReadAfreshAndAbortLastsOneRun()
 {
     writeGroup("G", {"pc1"}, {});
-    m_host.rows = {{"pc1", true}};
+    m_host.rows.setRows({{"pc1", true}});
     m_abortRequested = true;
-    run(2, "G");
+    run(View::Pcs, "G");
     writeOptions("checked", "unchecked", "2 min", "");
-    run(2, "G");
+    run(View::Pcs, "G");
     QCOMPARE(m_host.starts,
              (QList<QStringList>{{"-a", "\\\\pc1"}, {"-f", "-k", "-t", "120", "\\\\pc1"}}));
 }
@@ -324,10 +317,10 @@ void TestPowerDownRun::nothingTicked()
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeGroup("G", {"pc1"}, {"checked"});
     writeFile("log.txt", "an earlier run\r\n");
-    m_host.rows = {{viewMode == 1 ? "G" : "pc1", false}};
+    m_host.rows.setRows({{viewMode == 1 ? "G" : "pc1", false}});
     m_abortRequested = true; // "Abort!" with nothing ticked
 
-    run(viewMode, "G");
+    run(viewMode == 1 ? View::Groups : View::Pcs, "G");
 
     QCOMPARE(m_host.calls, calls);
     QCOMPARE(readFile("log.txt"), log);
@@ -358,7 +351,7 @@ void TestPowerDownRun::tickedGroupWithNothingToActOn()
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeFile("data/G.ini", list);
     writeFile("data/Gconfig.ini", states);
-    m_host.rows = {{"G", true}};
+    m_host.rows.setRows({{"G", true}});
 
     run();
 
@@ -393,15 +386,17 @@ void TestPowerDownRun::gaugeRoundsHalfToEvenAndCarriesForward()
     for (int i = 1; i <= pcs; ++i) {
         names << "pc" + QByteArray::number(i);
         states << "checked";
-        if (viewMode == 2)
-            m_host.rows << HostRow{"pc" + QString::number(i), true};
+        if (viewMode == 2) {
+            m_host.rows.append("pc" + QString::number(i));
+            m_host.rows.setTicked(i - 1, true);
+        }
     }
     writeGroup("G", names, states);
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     if (viewMode == 1)
-        m_host.rows = {{"G", true}};
+        m_host.rows.setRows({{"G", true}});
 
-    run(viewMode, "G");
+    run(viewMode == 1 ? View::Groups : View::Pcs, "G");
 
     QCOMPARE(m_host.gauges(), gauges);
     QCOMPARE(m_host.starts.size(), pcs);
@@ -422,9 +417,9 @@ void TestPowerDownRun::noToolWithoutShutDownOrWithCleanProfiles()
 
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
-    m_host.rows = {{"G", true}};
+    m_host.rows.setRows({{"G", true}});
 
-    run(1, {}, checkBox1, checkBox2);
+    run(View::Groups, {}, checkBox1, checkBox2);
 
     QStringList expected{"stop triggers", "gauge 0",   "gauge 50",  "pause 100",
                          "status pc1",    "gauge 100", "pause 100", "status pc2"};
@@ -481,7 +476,7 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
     writeOptions("unchecked", "checked", "30 sec", message);
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeGroup("G", {"pc1", "pc 2", "pc3"}, {"checked", "checked", "checked"});
-    m_host.rows = {{"G", true}};
+    m_host.rows.setRows({{"G", true}});
     m_host.startFailure = startFailure;
     m_abortRequested = abort;
 
@@ -535,9 +530,9 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
     writeGroup("One", {"a1"}, {"checked"});
     writeGroup("Two", {"b1"}, {"checked"});
     writeFile("log.txt", "an earlier run\r\n");
-    m_host.rows = {{"One", true}, {"Two", true}};
+    m_host.rows.setRows({{"One", true}, {"Two", true}});
     if (viewMode == 2)
-        m_host.rows = {{"a1", true}};
+        m_host.rows.setRows({{"a1", true}});
     if (breakage.startsWith("rm "))
         QVERIFY(QFile::remove(breakage.mid(3)));
     if (breakage == "escape") {
@@ -546,21 +541,16 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
         writeFile("data/groups.ini", crlf({"One", "../Two", "EOF"}));
         writeFile("Two.ini", "b1\r\nEOF\r\n");
         writeFile("Twoconfig.ini", "checked\r\n");
-        m_host.rows = {{"One", true}, {"../Two", true}};
+        m_host.rows.setRows({{"One", true}, {"../Two", true}});
     }
     if (breakage == "read-only log")
         QVERIFY(QFile::setPermissions("log.txt", QFileDevice::ReadOwner));
     m_host.clockWatch = true;
     m_abortRequested = true;
 
-    QString caught;
-    try {
-        run(viewMode, "One");
-    } catch (const UserError& e) {
-        caught = e.message();
-    }
+    run(viewMode == 1 ? View::Groups : View::Pcs, "One");
 
-    QCOMPARE(caught, error);
+    QCOMPARE(m_errors->take(), error.isEmpty() ? QStringList() : QStringList{error + u'.'});
     if (breakage == "escape")
         QCOMPARE(m_host.statuses().last(),
                  QStringLiteral("status Cannot Use Group : ../Two. A group name cannot hold any of "

@@ -1,8 +1,10 @@
 // Tests of the clock watch with a clock the test sets.
 #include "schedule/ClockWatch.h"
-#include "WorkingFolder.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "support/FakeClock.h"
 #include "store/ErrorReport.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,33 +28,30 @@ private slots:
     void aSetSecondDuringAPauseStillMatches();
 
 private:
-    void setTime(const QByteArray& line) { WorkingFolder::write("data/timer.ini", line + "\r\n"); }
+    void setTime(const QByteArray& line) { m_folder->writeBytes("data/timer.ini", line + "\r\n"); }
     QDateTime at(int h, int m, int s, int ms = 0, int day = 18) const
     {
         return QDateTime(QDate(2026, 12, day), QTime(h, m, s, ms));
     }
 
-    std::unique_ptr<WorkingFolder> m_folder;
-    QDateTime m_now;
+    std::unique_ptr<DataFolder> m_folder;
+    FakeClock m_clock;
     std::unique_ptr<ClockWatch> m_watch;
-    QStringList m_errors;
-    ErrorReport::Handler m_previousHandler;
+    std::unique_ptr<ErrorRecorder> m_errors;
 };
 
 void TestClockWatch::init()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    m_now = at(9, 0, 0);
+    m_folder = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
+    m_clock.set(at(9, 0, 0));
     m_watch = std::make_unique<ClockWatch>();
-    m_watch->setClock([this] { return m_now; });
-    m_errors.clear();
-    m_previousHandler = ErrorReport::setHandler(
-        [this](const UserError& error) { m_errors << errorBoxText(error); });
+    m_watch->setClock(m_clock.clock());
+    m_errors = std::make_unique<ErrorRecorder>();
 }
 
 void TestClockWatch::cleanup()
 {
-    ErrorReport::setHandler(m_previousHandler);
+    m_errors.reset();
     m_watch.reset();
     m_folder.reset();
 }
@@ -103,55 +102,55 @@ void TestClockWatch::tickMatches()
     QFETCH(QDateTime, tick);
     QFETCH(bool, fires);
     setTime(line);
-    m_now = previousTick;
+    m_clock.set(previousTick);
     m_watch->start();
-    m_now = tick;
+    m_clock.set(tick);
     QCOMPARE(m_watch->tick(), fires);
 }
 
 void TestClockWatch::neverTwiceForOneSetSecond()
 {
     setTime("9:05:00 AM");
-    m_now = at(9, 4, 59, 100);
+    m_clock.set(at(9, 4, 59, 100));
     m_watch->start();
     int fired = 0;
     // Two ticks inside the set second (the period restarted by Open Set
     // Timer), then a stop and start inside it, then a late tick.
     for (const QDateTime& t : {at(9, 5, 0, 50), at(9, 5, 0, 900)})
-        fired += (m_now = t, m_watch->tick());
+        fired += (m_clock.set(t), m_watch->tick());
     m_watch->stop();
     m_watch->start();
-    fired += (m_now = at(9, 5, 0, 950), m_watch->tick());
-    fired += (m_now = at(9, 5, 1, 950), m_watch->tick());
+    fired += (m_clock.set(at(9, 5, 0, 950)), m_watch->tick());
+    fired += (m_clock.set(at(9, 5, 1, 950)), m_watch->tick());
     QCOMPARE(fired, 1);
 }
 
 void TestClockWatch::firesAgainNextDay()
 {
     setTime("9:05:00 AM");
-    m_now = at(9, 4, 59, 500);
+    m_clock.set(at(9, 4, 59, 500));
     m_watch->start();
-    m_now = at(9, 5, 0, 500);
+    m_clock.set(at(9, 5, 0, 500));
     QVERIFY(m_watch->tick());
-    m_now = at(9, 4, 59, 500, 19);
+    m_clock.set(at(9, 4, 59, 500, 19));
     QVERIFY(!m_watch->tick());
-    m_now = at(9, 5, 0, 500, 19);
+    m_clock.set(at(9, 5, 0, 500, 19));
     QVERIFY(m_watch->tick());
 }
 
 void TestClockWatch::aNewSetTimeCountsFromTheNextTick()
 {
     setTime("9:05:00 AM");
-    m_now = at(9, 5, 59, 500);
+    m_clock.set(at(9, 5, 59, 500));
     m_watch->start();
     setTime("9:06:00 AM");
-    m_now = at(9, 6, 0, 500);
+    m_clock.set(at(9, 6, 0, 500));
     QVERIFY(m_watch->tick());
     // A later time set the same day runs again at that time.
     setTime("9:10:00 AM");
-    m_now = at(9, 9, 59, 500);
+    m_clock.set(at(9, 9, 59, 500));
     QVERIFY(!m_watch->tick());
-    m_now = at(9, 10, 0, 500);
+    m_clock.set(at(9, 10, 0, 500));
     QVERIFY(m_watch->tick());
 }
 
@@ -160,47 +159,47 @@ void TestClockWatch::unreadableFileIsReportedOnceAndRecovers()
     QFile::remove("data/timer.ini");
     m_watch->start();
     for (int i = 0; i < 5; ++i) {
-        m_now = m_now.addSecs(1);
+        m_clock.advanceSeconds(1);
         m_watch->Timer1Timer();
     }
-    QCOMPARE(m_errors, QStringList{"File not found."});
+    QCOMPARE(m_errors->texts(), QStringList{"File not found."});
     QVERIFY(m_watch->isRunning());
     QVERIFY(m_watch->failing());
 
     // The file comes back: the next tick reads it and matches as usual.
     setTime("9:00:06 AM");
-    m_now = at(9, 0, 6, 10);
+    m_clock.set(at(9, 0, 6, 10));
     QVERIFY(m_watch->tick());
     QVERIFY(!m_watch->failing());
 
     // A new failure after that is reported again, once.
     QFile::remove("data/timer.ini");
     for (int i = 0; i < 3; ++i) {
-        m_now = m_now.addSecs(1);
+        m_clock.advanceSeconds(1);
         m_watch->Timer1Timer();
     }
-    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(m_errors->texts().size(), 2);
 }
 
 void TestClockWatch::trayCheckOnlyWhileRunningAndNeverAddsASecondRun()
 {
     setTime("9:05:00 AM");
-    m_now = at(9, 5, 0, 300);
+    m_clock.set(at(9, 5, 0, 300));
     QVERIFY2(!m_watch->trayCheck("9:05:00 AM"), "the tray never starts a run with the timer off");
 
-    m_now = at(9, 4, 59, 800);
+    m_clock.set(at(9, 4, 59, 800));
     m_watch->start();
-    m_now = at(9, 5, 0, 300);
+    m_clock.set(at(9, 5, 0, 300));
     QVERIFY(!m_watch->trayCheck("9:04:00 AM"));
     QVERIFY(m_watch->trayCheck("9:05:00 AM"));
     QVERIFY(!m_watch->trayCheck("9:05:00 AM"));
-    m_now = at(9, 5, 0, 800);
+    m_clock.set(at(9, 5, 0, 800));
     QVERIFY2(!m_watch->tick(), "the watch does not add a run to the tray's");
 
     // The other way round: after the watch's match the tray adds nothing.
-    m_now = at(9, 4, 59, 900, 19);
+    m_clock.set(at(9, 4, 59, 900, 19));
     m_watch->start();
-    m_now = at(9, 5, 0, 100, 19);
+    m_clock.set(at(9, 5, 0, 100, 19));
     QVERIFY(m_watch->tick());
     QVERIFY(!m_watch->trayCheck("9:05:00 AM"));
 }
@@ -218,12 +217,12 @@ void TestClockWatch::timedRunStartsOnceThroughTimer2()
         ++runs;
     });
     setTime("9:05:00 AM");
-    m_now = at(9, 4, 59, 500);
+    m_clock.set(at(9, 4, 59, 500));
     m_watch->start();
     QCOMPARE(m_watch->timer()->objectName(), QStringLiteral("Timer1"));
     QSignalSpy matched(m_watch.get(), &ClockWatch::matched);
     // The clock stands still in the set second: tick after tick sees it.
-    m_now = at(9, 5, 0, 500);
+    m_clock.set(at(9, 5, 0, 500));
     QTRY_COMPARE_WITH_TIMEOUT(matched.size(), 1, 3000);
     QVERIFY(timer2.isActive());
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
@@ -231,7 +230,7 @@ void TestClockWatch::timedRunStartsOnceThroughTimer2()
     QCOMPARE(runs, 1);
     QCOMPARE(matched.size(), 1);
     QVERIFY(m_watch->isRunning());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 void TestClockWatch::pauseRestartsOnlyAWatchThatRan()
@@ -258,23 +257,23 @@ void TestClockWatch::pauseRestartsOnlyAWatchThatRan()
 void TestClockWatch::aSetSecondDuringAPauseStillMatches()
 {
     setTime("9:05:00 AM");
-    m_now = at(9, 4, 58);
+    m_clock.set(at(9, 4, 58));
     m_watch->start();
-    m_now = at(9, 4, 59);
+    m_clock.set(at(9, 4, 59));
     QVERIFY(!m_watch->tick());
     m_watch->stop();
-    m_now = at(9, 5, 20);
+    m_clock.set(at(9, 5, 20));
     m_watch->resume();
-    m_now = at(9, 5, 21);
+    m_clock.set(at(9, 5, 21));
     QVERIFY(m_watch->tick());
 
     setTime("9:06:00 AM");
-    m_now = at(9, 5, 59);
+    m_clock.set(at(9, 5, 59));
     QVERIFY(!m_watch->tick());
     m_watch->stop();
-    m_now = at(9, 6, 20);
+    m_clock.set(at(9, 6, 20));
     m_watch->start();
-    m_now = at(9, 6, 21);
+    m_clock.set(at(9, 6, 21));
     QVERIFY(!m_watch->tick());
 }
 

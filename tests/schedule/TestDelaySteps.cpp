@@ -1,6 +1,6 @@
 // Tests of the delay steps of the Options dialog.
 #include "schedule/DelaySteps.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 
 #include <QTest>
 

@@ -1,6 +1,5 @@
-// Tests of the set time: field steps, the time text and data/timer.ini.
-#include "WorkingFolder.h"
-#include "store/IoError.h"
+// Tests of the set time: field steps and the reading of the time text.
+#include "store/UserError.h"
 #include "schedule/SetTime.h"
 
 #include <QTest>
@@ -16,8 +15,6 @@ private slots:
     void stepOfNoNumberIsRefused();
     void parse_data();
     void parse();
-    void timerFileRoundTrip();
-    void timerFileShortAndMissing();
 };
 
 using Step = QString (*)(const QString&);
@@ -114,37 +111,6 @@ void TestSetTime::parse()
     QCOMPARE(parsed.has_value(), time.isValid());
     if (parsed)
         QCOMPARE(*parsed, time);
-}
-
-void TestSetTime::timerFileRoundTrip()
-{
-    WorkingFolder folder;
-    writeTimerFile({"9", "05", "AM"});
-    QCOMPARE(WorkingFolder::read("data/timer.ini"), QByteArray("9:05:00 AM\r\n9\r\n05\r\nAM\r\n"));
-    QCOMPARE(readSetTimeLine(), QStringLiteral("9:05:00 AM"));
-    const TimerFields expected{"9", "05", "AM"};
-    QCOMPARE(readTimerFile(), expected);
-
-    // The fields come from lines 2 to 4 only, each as it stands.
-    WorkingFolder::write("data/timer.ini", "1:00:00 AM\r\n12\r\n5\r\nPM \r\n");
-    const TimerFields edited{"12", "5", "PM "};
-    QCOMPARE(readTimerFile(), edited);
-}
-
-void TestSetTime::timerFileShortAndMissing()
-{
-    WorkingFolder folder;
-    WorkingFolder::write("data/timer.ini", "");
-    QCOMPARE(readSetTimeLine(), QString());
-    const TimerFields empty{"", "", ""};
-    QCOMPARE(readTimerFile(), empty);
-    QFile::remove("data/timer.ini");
-    try {
-        readSetTimeLine();
-        QFAIL("no IoError");
-    } catch (const IoError& error) {
-        QCOMPARE(error.message(), QStringLiteral("File not found"));
-    }
 }
 
 QTEST_GUILESS_MAIN(TestSetTime)

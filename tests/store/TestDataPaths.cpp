@@ -2,7 +2,7 @@
 // may become part of one.
 #include "store/DataPaths.h"
 #include "DiskFiles.h"
-#include "store/IoError.h"
+#include "store/UserError.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 

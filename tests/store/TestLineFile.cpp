@@ -1,12 +1,12 @@
 // Tests of LineFile: the line rules of the data files, the exact bytes written,
 // the error texts, and rewrites that never lose what was on disk.
 #include "DiskFiles.h"
-#include "store/IoError.h"
+#include "support/DataFolder.h"
+#include "store/UserError.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -81,14 +81,15 @@ private slots:
     void tenThousandNames();
 
 private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    // Every file of these tests lies in the data folder, which starts empty.
+    QString dataDir() const { return m_data->path(QStringLiteral("data")); }
+    QString path(const QString& name) const { return dataDir() + u'/' + name; }
+    std::unique_ptr<DataFolder> m_data;
 };
 
 void TestLineFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_data = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
 }
 
 void TestLineFile::readLines_data()
@@ -184,7 +185,7 @@ void TestLineFile::writeListFile()
     LineFile::writeListFile(path("groups.ini"), names);
     QCOMPARE(bytes(path("groups.ini")), onDisk);
     QCOMPARE(LineFile::readListFile(path("groups.ini")), names);
-    QCOMPARE(entries(m_dir->path()), QStringList{"groups.ini"});
+    QCOMPARE(entries(dataDir()), QStringList{"groups.ini"});
 }
 
 void TestLineFile::rewriteDropsLinesAfterEof()
@@ -263,7 +264,7 @@ void TestLineFile::writeCheckStateFile()
 
     LineFile::writeCheckStateFile(states, QList<bool>{});
     QCOMPARE(bytes(states), QByteArray());
-    QCOMPARE(entries(m_dir->path()), QStringList{"groupsconfig.ini"});
+    QCOMPARE(entries(dataDir()), QStringList{"groupsconfig.ini"});
 }
 
 void TestLineFile::readSettings_data()
@@ -301,11 +302,11 @@ void TestLineFile::readSettings()
 void TestLineFile::writeSettings()
 {
     put(path("halvern.ini"), "checked\r\n");
-    LineFile::writeSettings(path("halvern.ini"),
-                            {"unchecked", "checked", "unchecked", "MacMetal (internal)"});
+    LineFile::writeLines(path("halvern.ini"),
+                         {"unchecked", "checked", "unchecked", "MacMetal (internal)"});
     QCOMPARE(bytes(path("halvern.ini")),
              QByteArray("unchecked\r\nchecked\r\nunchecked\r\nMacMetal (internal)\r\n"));
-    LineFile::writeSettings(path("options.ini"), {"checked", "unchecked", "30 sec", ""});
+    LineFile::writeLines(path("options.ini"), {"checked", "unchecked", "30 sec", ""});
     QCOMPARE(bytes(path("options.ini")), QByteArray("checked\r\nunchecked\r\n30 sec\r\n\r\n"));
 }
 
@@ -415,7 +416,7 @@ void TestLineFile::failures()
     if (op == Op::WriteCheckStateFile)
         failing = states;
     QMap<QString, QByteArray> before;
-    for (const QString& entry : entries(m_dir->path()))
+    for (const QString& entry : entries(dataDir()))
         before[entry] = bytes(path(entry));
 
     QString got;
@@ -441,7 +442,7 @@ void TestLineFile::failures()
             LineFile::writeCheckStateFile(states, QList<bool>{true});
             break;
         case Op::WriteSettings:
-            LineFile::writeSettings(list, {"a", "b", "c", "d"});
+            LineFile::writeLines(list, {"a", "b", "c", "d"});
             break;
         case Op::DeleteFile:
             LineFile::deleteFile(list);
@@ -455,7 +456,7 @@ void TestLineFile::failures()
     QCOMPARE(gotPath, failing);
 
     QMap<QString, QByteArray> after;
-    for (const QString& entry : entries(m_dir->path()))
+    for (const QString& entry : entries(dataDir()))
         after[entry] = bytes(path(entry));
     QCOMPARE(after, before);
     struct stat st;
@@ -484,7 +485,7 @@ void TestLineFile::deleteFile()
     LineFile::deleteFile(path("Lab.ini"));
     LineFile::deleteFile(path("Lab.ini"));  // already gone: no error
     LineFile::deleteFile(path("link.ini")); // the link goes, what it names stays
-    QCOMPARE(entries(m_dir->path()), QStringList{"target.ini"});
+    QCOMPARE(entries(dataDir()), QStringList{"target.ini"});
     QCOMPARE(bytes(path("target.ini")), QByteArray("keep\r\n"));
 }
 
@@ -622,7 +623,7 @@ void TestLineFile::failedRewriteKeepsTheOldFileWhole()
     QFETCH(Failure, failure);
     QFETCH(QString, text);
 
-    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const QByteArray folder = QFile::encodeName(dataDir());
     QStringList oldNames;
     for (int i = 0; i < 1000; ++i)
         oldNames << QStringLiteral("old pc %1").arg(i);
@@ -646,7 +647,7 @@ void TestLineFile::failedRewriteKeepsTheOldFileWhole()
                 ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
                 report("skip");
         }
-        const QString list = m_dir->filePath("groups.ini");
+        const QString list = path("groups.ini");
         QByteArray result;
         try {
             LineFile::writeListFile(list, oldNames);
@@ -667,7 +668,7 @@ void TestLineFile::failedRewriteKeepsTheOldFileWhole()
             result += '\n';
             result += bytes(list) == old ? "whole" : "changed";
             result += '\n';
-            result += entries(m_dir->path()).join(u'/').toUtf8();
+            result += entries(dataDir()).join(u'/').toUtf8();
         } catch (const IoError& error) {
             result = "setup failed: " + error.message().toUtf8();
         }
@@ -707,7 +708,7 @@ void TestLineFile::rewriteKeepsModeAndLink()
     ::umask(mask);
     QVERIFY(::stat(QFile::encodeName(path("new.ini")).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0644));
-    QCOMPARE(entries(m_dir->path()), (QStringList{"groups.ini", "link.ini", "new.ini"}));
+    QCOMPARE(entries(dataDir()), (QStringList{"groups.ini", "link.ini", "new.ini"}));
 }
 
 void TestLineFile::tenThousandNames()

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QTest>
 
-DataFolder::DataFolder() : m_previous(QDir::currentPath())
+DataFolder::DataFolder(Contents contents) : m_previous(QDir::currentPath())
 {
     QVERIFY(m_dir.isValid());
     QDir(m_dir.path()).mkdir(QStringLiteral("data"));
     QDir::setCurrent(m_dir.path());
+    if (contents == Contents::Empty)
+        return;
     write(QStringLiteral("data/groups.ini"), {QStringLiteral("EOF")});
     write(QStringLiteral("data/groupsconfig.ini"), {});
     write(QStringLiteral("data/halvern.ini"),

@@ -10,13 +10,22 @@
 
 class DataFolder {
 public:
-    // A working folder with data/ and the files a first start needs: an empty
-    // group list, an empty check-mark file and the three settings files.
-    DataFolder();
+    enum class Contents {
+        // The files a first start needs: an empty group list, an empty
+        // check-mark file and the three settings files.
+        StarterFiles,
+        // An empty data folder, for tests that write every file themselves.
+        Empty,
+    };
+
+    // A working folder with data/ in it, made current.
+    explicit DataFolder(Contents contents = Contents::StarterFiles);
     ~DataFolder();
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
 
+    // The working folder itself.
+    QString folder() const { return m_dir.path(); }
     // Absolute path of a file under the working folder ("data/groups.ini").
     QString path(const QString& relative) const;
     // Writes the lines, each ended by CR LF.

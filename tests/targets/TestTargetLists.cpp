@@ -1,16 +1,18 @@
 // Tests of TargetLists: every command on a plain in-memory list, against the
 // data files on disk byte for byte, the status text and the enabled commands.
 #include "FakeTargetsHost.h"
-#include "store/IoError.h"
+#include "support/DataFolder.h"
+#include "store/UserError.h"
 #include "targets/TargetLists.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(View)
 
 namespace {
 
@@ -114,7 +116,7 @@ struct Case {
     QString rows = "*Lab|Office|*Spare";
     int highlight = -1;
     QString state = "G0";
-    int viewMode = 1;
+    View view = View::Groups;
     QString group = "";
     QString changes = ""; // "file=lines;file=<gone>" against the fixture
     QString error = "";
@@ -150,8 +152,7 @@ private:
     void run(const QString& script);
     QMap<QString, QByteArray> dataFiles() const;
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldCurrent;
+    std::unique_ptr<DataFolder> m_data;
     QMap<QString, QByteArray> m_fixture;
     FakeTargetsHost* m_host = nullptr;
     TargetLists* m_lists = nullptr;
@@ -159,11 +160,7 @@ private:
 
 void TestTargetLists::init()
 {
-    m_oldCurrent = QDir::currentPath();
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    QVERIFY(QDir().mkdir("data"));
+    m_data = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
     m_fixture.clear();
     for (const auto& [name, lines] : kFixture) {
         QFile file(QStringLiteral("data/") + QLatin1String(name));
@@ -183,8 +180,7 @@ void TestTargetLists::cleanup()
 {
     delete m_lists;
     delete m_host;
-    QDir::setCurrent(m_oldCurrent);
-    delete m_dir;
+    m_data.reset();
 }
 
 QMap<QString, QByteArray> TestTargetLists::dataFiles() const
@@ -279,7 +275,7 @@ void TestTargetLists::columns()
     QTest::addColumn<QString>("rows");
     QTest::addColumn<int>("highlight");
     QTest::addColumn<QString>("state");
-    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<View>("view");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("changes");
     QTest::addColumn<QString>("error");
@@ -288,7 +284,7 @@ void TestTargetLists::columns()
 
 void TestTargetLists::addCase(const char* name, const Case& c)
 {
-    QTest::newRow(name) << c.script << c.status << c.rows << c.highlight << c.state << c.viewMode
+    QTest::newRow(name) << c.script << c.status << c.rows << c.highlight << c.state << c.view
                         << c.group << c.changes << c.error << c.questions;
 }
 
@@ -299,7 +295,7 @@ void TestTargetLists::runCase()
     QFETCH(QString, rows);
     QFETCH(int, highlight);
     QFETCH(QString, state);
-    QFETCH(int, viewMode);
+    QFETCH(View, view);
     QFETCH(QString, group);
     QFETCH(QString, changes);
     QFETCH(QString, error);
@@ -318,7 +314,7 @@ void TestTargetLists::runCase()
     QCOMPARE(renderRows(m_host->list()), rows);
     QCOMPARE(m_host->list().highlighted(), highlight);
     QCOMPARE(stateName(*m_host), state);
-    QCOMPARE(m_lists->viewMode(), viewMode);
+    QCOMPARE(m_lists->view(), view);
     QCOMPARE(m_lists->currentGroup(), group);
     QCOMPARE(m_host->questions.join(u'|'), questions);
 
@@ -350,7 +346,7 @@ void TestTargetLists::listCommands_data()
                                                               .rows = "ws-1|*ws-2|ws-3",
                                                               .highlight = 2,
                                                               .state = "P1",
-                                                              .viewMode = 2,
+                                                              .view = View::Pcs,
                                                               .group = "Lab"});
     addCase("Check All ticks every row and leaves status and commands",
             {.script = "checkAll", .rows = "*Lab|*Office|*Spare"});
@@ -399,7 +395,7 @@ void TestTargetLists::listCommands_data()
              .rows = "*ws-1|ws-3|*ws-2",
              .highlight = 1,
              .state = "P1",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-1,ws-3,ws-2,EOF;Labconfig.ini=checked,unchecked,checked"});
     addCase(
@@ -522,13 +518,13 @@ void TestTargetLists::groupCommands_data()
              .status = "Viewing Group : Lab",
              .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     addCase("View Group of an empty group shows an empty list", {.script = "hl 1; view",
                                                                  .status = "Viewing Group : Office",
                                                                  .rows = "",
                                                                  .state = "P0",
-                                                                 .viewMode = 2,
+                                                                 .view = View::Pcs,
                                                                  .group = "Office"});
     addCase("View Group without a highlighted row turns Move Up and Down off only",
             {.script = "hl 0; select -1; view",
@@ -540,7 +536,7 @@ void TestTargetLists::groupCommands_data()
              .rows = "ws-1|*ws-2|ws-3",
              .highlight = 1,
              .state = "P1",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     addCase(
         "View Group of a hand-edited name that cannot be a file name forms no path",
@@ -558,7 +554,7 @@ void TestTargetLists::groupCommands_data()
              .rows = "ws-1|*ws-2|ws-3",
              .highlight = 0,
              .state = "P1",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
 }
 
@@ -574,7 +570,7 @@ void TestTargetLists::pcCommands_data()
              .status = "X",
              .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     addCase(
         "Add PC appends the PC unticked and saves the ticks shown",
@@ -583,7 +579,7 @@ void TestTargetLists::pcCommands_data()
          .rows = "*ws-1|*ws-2|ws-3|ws-4",
          .highlight = 0,
          .state = "P1",
-         .viewMode = 2,
+         .view = View::Pcs,
          .group = "Lab",
          .changes =
              "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=checked,checked,unchecked,unchecked"});
@@ -593,7 +589,7 @@ void TestTargetLists::pcCommands_data()
          .status = "PC Added : pc.lab-1",
          .rows = "pc.lab-1",
          .state = "P0",
-         .viewMode = 2,
+         .view = View::Pcs,
          .group = "Net",
          .changes =
              "groups.ini=Lab,Office,Spare,Net,EOF;Net.ini=pc.lab-1,EOF;Netconfig.ini=unchecked"});
@@ -602,7 +598,7 @@ void TestTargetLists::pcCommands_data()
              .status = "Cancelled. PC Already Exists.",
              .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     const QList<std::pair<const char*, const char*>> refused = {
         {"EOF", "Cancelled. A PC cannot be named EOF."},
@@ -622,7 +618,7 @@ void TestTargetLists::pcCommands_data()
                  .status = why,
                  .rows = "ws-1|*ws-2|ws-3",
                  .state = "P0",
-                 .viewMode = 2,
+                 .view = View::Pcs,
                  .group = "Lab"});
     }
     addCase("Add PC refuses a name longer than the shutdown tool takes",
@@ -630,21 +626,21 @@ void TestTargetLists::pcCommands_data()
              .status = "Cancelled. PC name longer than 255 characters.",
              .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     addCase("Del PC without a highlighted row asks nothing",
             {.script = script("delPc yes"),
              .status = "Highlight a PC Then Click Delete.",
              .rows = "ws-1|*ws-2|ws-3",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab"});
     addCase("Del PC answered No changes nothing", {.script = script("hl 1; delPc no"),
                                                    .status = "Delete Cancelled.",
                                                    .rows = "ws-1|*ws-2|ws-3",
                                                    .highlight = 1,
                                                    .state = "P1",
-                                                   .viewMode = 2,
+                                                   .view = View::Pcs,
                                                    .group = "Lab",
                                                    .questions = "Delete ws-2?"});
     addCase("Del PC question closed without an answer counts as No",
@@ -653,7 +649,7 @@ void TestTargetLists::pcCommands_data()
              .rows = "ws-1|*ws-2|ws-3",
              .highlight = 1,
              .state = "P1",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .questions = "Delete ws-2?"});
     addCase("Del PC answered Yes removes the PC and its tick line",
@@ -661,7 +657,7 @@ void TestTargetLists::pcCommands_data()
              .status = "PC Deleted : ws-3",
              .rows = "*ws-1|*ws-2",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-1,ws-2,EOF;Labconfig.ini=checked,checked",
              .questions = "Delete ws-3?"});
@@ -670,7 +666,7 @@ void TestTargetLists::pcCommands_data()
              .status = "PC Deleted : pc-9",
              .rows = "",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Spare",
              .changes = "Spare.ini=EOF;Spareconfig.ini=",
              .questions = "Delete pc-9?"});
@@ -679,7 +675,7 @@ void TestTargetLists::pcCommands_data()
              .status = "PC Deleted : ws-1",
              .rows = "*ws-2|ws-1",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-2,EOF;Labconfig.ini=checked",
              .questions = "Delete ws-1?"});
@@ -689,7 +685,7 @@ void TestTargetLists::pcCommands_data()
                                             .status = "Viewing Group : Lab",
                                             .rows = "ws-1|*ws-2|ws-3",
                                             .state = "P0",
-                                            .viewMode = 2,
+                                            .view = View::Pcs,
                                             .group = "Lab"});
     addCase("PC commands do nothing in the group view",
             {.script = "hl 0; status X; addPc ws-4; delPc yes",
@@ -707,7 +703,7 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .rows = "*ws-2|ws-1|ws-3|ws-4",
              .highlight = 0,
              .state = "P1",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,unchecked,"
                         "unchecked"});
@@ -716,7 +712,7 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .status = "PC Deleted : ws-3",
              .rows = "*ws-2|ws-1",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-1,ws-2,EOF;Labconfig.ini=unchecked,checked",
              .questions = "Delete ws-3?"});
@@ -736,7 +732,7 @@ void TestTargetLists::namesAndTicksStayPaired_data()
          .rows = "*ws-1|ws-1|ws-2|ws-4",
          .highlight = 1,
          .state = "P1",
-         .viewMode = 2,
+         .view = View::Pcs,
          .group = "Lab",
          .changes = "Lab.ini=ws-1,ws-2,ws-1,ws-4,EOF;Labconfig.ini=checked,unchecked,unchecked,"
                     "unchecked"});
@@ -745,7 +741,7 @@ void TestTargetLists::namesAndTicksStayPaired_data()
              .status = "PC Added : ws-4",
              .rows = "*ws-1|*ws-2|*ws-3|ws-4",
              .state = "P0",
-             .viewMode = 2,
+             .view = View::Pcs,
              .group = "Lab",
              .changes = "Lab.ini=ws-0,ws-1,ws-2,ws-3,ws-4,EOF;Labconfig.ini=unchecked,checked,"
                         "checked,checked,unchecked"});
@@ -758,7 +754,7 @@ void TestTargetLists::fileErrors_data()
                        .status = "Viewing Group : Lab",
                        .rows = "ws-1|*ws-2|ws-3",
                        .state = "P0",
-                       .viewMode = 2,
+                       .view = View::Pcs,
                        .group = "Lab",
                        .error = "File not found"};
     const auto inLab = [&labView](const char* script, Case c) {

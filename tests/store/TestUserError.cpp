@@ -1,11 +1,11 @@
 // Tests of IoError and ConvertError: the texts of the error box, and toInteger.
-#include "store/IoError.h"
+#include "store/UserError.h"
 
 #include <QTest>
 
 #include <cerrno>
 
-class TestIoError : public QObject {
+class TestUserError : public QObject {
     Q_OBJECT
 
 private slots:
@@ -18,7 +18,7 @@ private slots:
     void notAnInteger();
 };
 
-void TestIoError::textFor_data()
+void TestUserError::textFor_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
@@ -33,7 +33,7 @@ void TestIoError::textFor_data()
     QTest::newRow("any other error gives its number") << EIO << QString("I/O error %1").arg(EIO);
 }
 
-void TestIoError::textFor()
+void TestUserError::textFor()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
@@ -43,7 +43,7 @@ void TestIoError::textFor()
     QCOMPARE(error.path(), QString("data/groups.ini"));
 }
 
-void TestIoError::errorBoxText()
+void TestUserError::errorBoxText()
 {
     QCOMPARE(::errorBoxText(IoError(ENOENT, "data/timer.ini")), QString("File not found."));
     QCOMPARE(::errorBoxText(IoError(EIO, "x")), QString("I/O error %1.").arg(EIO));
@@ -52,7 +52,7 @@ void TestIoError::errorBoxText()
              QString("'%1 %2' is not a valid integer value."));
 }
 
-void TestIoError::toInteger_data()
+void TestUserError::toInteger_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
@@ -66,14 +66,14 @@ void TestIoError::toInteger_data()
     QTest::newRow("the smallest integer") << "-2147483648" << int(-2147483647 - 1);
 }
 
-void TestIoError::toInteger()
+void TestUserError::toInteger()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(::toInteger(text), value);
 }
 
-void TestIoError::notAnInteger_data()
+void TestUserError::notAnInteger_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("an empty text") << "";
@@ -92,7 +92,7 @@ void TestIoError::notAnInteger_data()
     QTest::newRow("full-width digits") << QStringLiteral("\uff11\uff12");
 }
 
-void TestIoError::notAnInteger()
+void TestUserError::notAnInteger()
 {
     QFETCH(QString, text);
     QString message;
@@ -105,5 +105,5 @@ void TestIoError::notAnInteger()
     QCOMPARE(message, QString("'%1' is not a valid integer value").arg(text));
 }
 
-QTEST_GUILESS_MAIN(TestIoError)
-#include "TestIoError.moc"
+QTEST_GUILESS_MAIN(TestUserError)
+#include "TestUserError.moc"

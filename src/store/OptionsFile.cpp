@@ -1,8 +1,9 @@
 // Options file mapping.
-#include "schedule/OptionsFile.h"
+#include "store/OptionsFile.h"
 
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
+#include "store/UserError.h"
 
 namespace OptionsFile {
 
@@ -29,7 +30,27 @@ Options read()
 
 void write(const Options& options)
 {
-    LineFile::writeSettings(DataPaths::optionsIni(), toLines(options));
+    LineFile::writeLines(DataPaths::optionsIni(), toLines(options));
+}
+
+int delayUnitSeconds(const QString& delayText)
+{
+    int unit = 0;
+    for (const QChar c : QStringView(delayText).left(5)) {
+        if (c == u'm')
+            unit = 60;
+        else if (c == u's')
+            unit = 1;
+    }
+    return unit;
+}
+
+qint64 countdownSeconds(const Options& options)
+{
+    if (!options.delayOn)
+        return 0;
+    const qint64 count = toInteger(options.delayText.section(u' ', 0, 0));
+    return count * delayUnitSeconds(options.delayText);
 }
 
 } // namespace OptionsFile

@@ -1,7 +1,8 @@
 // Tests of the mapping of data/options.ini.
-#include "WorkingFolder.h"
-#include "store/IoError.h"
-#include "schedule/OptionsFile.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "store/UserError.h"
+#include "store/OptionsFile.h"
 
 #include <QTest>
 
@@ -51,17 +52,17 @@ void TestOptionsFile::fromLines()
 
 void TestOptionsFile::writeReadsBackByteForByte()
 {
-    WorkingFolder folder;
+    DataFolder folder(DataFolder::Contents::Empty);
     const Options options{true, false, "10 min", "Saving your work now"};
     OptionsFile::write(options);
-    QCOMPARE(WorkingFolder::read("data/options.ini"),
+    QCOMPARE(folder.read("data/options.ini"),
              QByteArray("checked\r\nunchecked\r\n10 min\r\nSaving your work now\r\n"));
     QCOMPARE(OptionsFile::read(), options);
 }
 
 void TestOptionsFile::missingFileIsAnError()
 {
-    WorkingFolder folder;
+    DataFolder folder(DataFolder::Contents::Empty);
     try {
         OptionsFile::read();
         QFAIL("no IoError");
