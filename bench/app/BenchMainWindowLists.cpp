@@ -2,9 +2,9 @@
 // 10,000 PCs and more: View Group, Add PC, Del PC, Sort, Save Config, Done.
 // Prints the median of several runs; run as
 //   QT_QPA_PLATFORM=offscreen build/bench/app/BenchMainWindowLists
+#include "app/TForm1.h"
 #include "support/DataFolder.h"
 #include "support/ScriptedPrompter.h"
-#include "app/TForm1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

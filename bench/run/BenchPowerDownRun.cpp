@@ -52,7 +52,10 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         sleptNs += timer.nsecsElapsed();
     }
-    QString dateTimeText() const override { return QDateTime::currentDateTime().toString(Qt::ISODate); }
+    QString dateTimeText() const override
+    {
+        return QDateTime::currentDateTime().toString(Qt::ISODate);
+    }
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)

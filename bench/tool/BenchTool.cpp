@@ -3,10 +3,10 @@
 // Prints figures; asserts nothing.
 #include "Arguments.h"
 #include "Settings.h"
+#include "Transports.h"
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
 #include "peers/ToolRun.h"
-#include "Transports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

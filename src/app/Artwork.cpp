@@ -4,7 +4,10 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
-static void initArtwork() { Q_INIT_RESOURCE(halvern); }
+static void initArtwork()
+{
+    Q_INIT_RESOURCE(halvern);
+}
 
 namespace Artwork {
 

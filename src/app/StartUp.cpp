@@ -1,12 +1,12 @@
 // Start-up: the title and the carried shutdown tool.
 #include "app/StartUp.h"
 
-#include "store/DataPaths.h"
-#include "store/ErrorReport.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "store/DataPaths.h"
+#include "store/ErrorReport.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,20 +3,20 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
-#include "schedule/ClockWatch.h"
-#include "store/DataPaths.h"
-#include "store/ErrorReport.h"
-#include "store/LineFile.h"
-#include "store/TimerFile.h"
-#include "run/PowerDownRun.h"
-#include "run/ShutdownTool.h"
 #include "app/Skins.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
-#include "targets/TargetLists.h"
-#include "schedule/TimeText.h"
 #include "app/TrayLogic.h"
+#include "run/PowerDownRun.h"
+#include "run/ShutdownTool.h"
+#include "schedule/ClockWatch.h"
+#include "schedule/TimeText.h"
+#include "store/DataPaths.h"
+#include "store/ErrorReport.h"
+#include "store/LineFile.h"
+#include "store/TimerFile.h"
+#include "targets/TargetLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,7 +282,8 @@ void TForm1::createTray()
     m_popupMenu1->addSeparator();
     addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
     m_popupMenu1->addSeparator();
-    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click);
+    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage,
+            &TForm1::Button1Click);
     m_popupMenu1->addSeparator();
     addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click);
 
@@ -615,10 +616,10 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::Timer5Timer()
 {
-    m_abortRequested = PowerDownRun(*this, RunRequest{m_abortRequested, view(), currentGroup(),
-                                                      m_checkBox1->isChecked(),
-                                                      m_checkBox2->isChecked()})
-                           .perform();
+    m_abortRequested =
+        PowerDownRun(*this, RunRequest{m_abortRequested, view(), currentGroup(),
+                                       m_checkBox1->isChecked(), m_checkBox2->isChecked()})
+            .perform();
 }
 
 void TForm1::Button4Click()

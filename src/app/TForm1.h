@@ -5,11 +5,11 @@
 #pragma once
 
 #include "app/Prompter.h"
+#include "app/TrayLogic.h"
 #include "run/RunHost.h"
 #include "store/SwitchesFile.h"
-#include "targets/TargetsHost.h"
-#include "app/TrayLogic.h"
 #include "targets/TargetLists.h"
+#include "targets/TargetsHost.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>

@@ -42,9 +42,9 @@ void setFontSize(QWidget* widget, int pixels, bool bold)
 } // namespace
 
 TForm5::TForm5(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-    , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     Artwork::load();
     setObjectName(QStringLiteral("Form5"));
@@ -118,7 +118,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_label5 && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_label5->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            m_label5->rect().contains(mouse->position().toPoint())) {
             Label5Click();
             return true;
         }

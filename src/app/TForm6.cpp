@@ -1,10 +1,10 @@
 // The Set Timer dialog.
 #include "app/TForm6.h"
 
-#include "schedule/SetTime.h"
-#include "store/ErrorReport.h"
 #include "app/ShowCentred.h"
 #include "app/SpinButton.h"
+#include "schedule/SetTime.h"
+#include "store/ErrorReport.h"
 
 #include <QLabel>
 #include <QLinearGradient>

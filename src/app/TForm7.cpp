@@ -1,11 +1,11 @@
 // The Options dialog.
 #include "app/TForm7.h"
 
+#include "app/ShowCentred.h"
+#include "app/SpinButton.h"
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
 #include "store/ToolInput.h"
-#include "app/ShowCentred.h"
-#include "app/SpinButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -21,7 +21,7 @@ QString imageListPath(int index)
 {
     // In image list order; only 0, 1 and 6 have a fixed meaning.
     static const char* const paths[] = {
-        ":/icons/timer-on.svg", ":/icons/timer-off.svg", ":/icons/show.svg",
+        ":/icons/timer-on.svg",  ":/icons/timer-off.svg", ":/icons/show.svg",
         ":/icons/set-timer.svg", ":/buttons/halvern.svg", ":/icons/exit.svg",
         ":/icons/options.svg",
     };

@@ -3,8 +3,8 @@
 #include "store/LineFile.h"
 
 #include "store/DataPaths.h"
-#include "store/UserError.h"
 #include "store/LocalText.h"
+#include "store/UserError.h"
 
 #include <QFileInfo>
 
@@ -155,7 +155,8 @@ void replaceFile(const QString& path, const QByteArray& data)
     // file's own name is as long as the file system allows.
     const QByteArray folder = folderOf(native);
     const qsizetype slash = native.lastIndexOf('/');
-    QByteArray temp = folder + "/." + native.mid(slash + 1).left(DataPaths::kMaxFileNameBytes - 8) + ".XXXXXX";
+    QByteArray temp =
+        folder + "/." + native.mid(slash + 1).left(DataPaths::kMaxFileNameBytes - 8) + ".XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         throw IoError(errno, path);

@@ -13,8 +13,8 @@ public:
     virtual QString text(int row) const = 0;
     virtual bool ticked(int row) const = 0;
     virtual void setTicked(int row, bool ticked) = 0;
-    virtual int highlighted() const = 0; // -1: no row highlighted
-    virtual void setHighlighted(int row) = 0; // -1: none
+    virtual int highlighted() const = 0;          // -1: no row highlighted
+    virtual void setHighlighted(int row) = 0;     // -1: none
     virtual void append(const QString& text) = 0; // unticked, highlight unchanged
     virtual void remove(int row) = 0;
     // Moves the row at from to position to, with its tick; the rows between

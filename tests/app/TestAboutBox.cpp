@@ -67,11 +67,16 @@ void TestAboutBox::controls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("place");
-    QTest::newRow("product name") << "Label1" << "Halvern" << QPoint(171, 6);
-    QTest::newRow("what it is") << "Label6" << "Remote PC Shutdown Utility" << QPoint(141, 23);
-    QTest::newRow("version") << "Label2" << "Version 3.5 Build 26" << QPoint(159, 40);
-    QTest::newRow("notice") << "Label3" << "Free software, no warranty." << QPoint(139, 58);
-    QTest::newRow("contact") << "Label5" << "halvern.example.org" << QPoint(136, 92);
+    QTest::newRow("product name") << "Label1"
+                                  << "Halvern" << QPoint(171, 6);
+    QTest::newRow("what it is") << "Label6"
+                                << "Remote PC Shutdown Utility" << QPoint(141, 23);
+    QTest::newRow("version") << "Label2"
+                             << "Version 3.5 Build 26" << QPoint(159, 40);
+    QTest::newRow("notice") << "Label3"
+                            << "Free software, no warranty." << QPoint(139, 58);
+    QTest::newRow("contact") << "Label5"
+                             << "halvern.example.org" << QPoint(136, 92);
 }
 
 void TestAboutBox::controls()
@@ -132,8 +137,9 @@ void TestAboutBox::showBoxIsNotModalAndKeepsAShownBox()
     QVERIFY(m_box->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // Centred on the main window, give or take the platform's frame.
-    QVERIFY((m_box->frameGeometry().center() - m_owner->frameGeometry().center()).manhattanLength()
-            <= 4);
+    QVERIFY(
+        (m_box->frameGeometry().center() - m_owner->frameGeometry().center()).manhattanLength() <=
+        4);
     m_box->move(3, 4);
     const QPoint moved = m_box->pos();
     m_box->showBox();
@@ -146,7 +152,8 @@ void TestAboutBox::okAndCloseHideTheBox()
     QPointer<TForm5> box = m_box;
     m_box->showBox();
     QVERIFY(QTest::qWaitForWindowExposed(m_box));
-    QTest::mouseClick(m_box->findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    QTest::mouseClick(m_box->findChild<QPushButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
     QVERIFY(!m_box->isVisible());
     m_box->showBox();
     QVERIFY(m_box->isVisible());

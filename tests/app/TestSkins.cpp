@@ -41,9 +41,9 @@ void TestSkins::cleanup()
 
 void TestSkins::names()
 {
-    QCOMPARE(Skins::names(), QStringList({"MacMetal (internal)", "LongHorn (internal)",
-                                          "MacOS (internal)", "NextAlpha (internal)",
-                                          "XPSilver (internal)"}));
+    QCOMPARE(Skins::names(),
+             QStringList({"MacMetal (internal)", "LongHorn (internal)", "MacOS (internal)",
+                          "NextAlpha (internal)", "XPSilver (internal)"}));
 }
 
 void TestSkins::resolve_data()
@@ -134,9 +134,9 @@ void TestSkins::captionsFit()
     QWidget window;
     // The right-hand column of the main window, each control in its place.
     const Place places[] = {
-        {"Add Group", "add-group", 103, 23}, {" Del Group", "del-group", 103, 24},
+        {"Add Group", "add-group", 103, 23},   {" Del Group", "del-group", 103, 24},
         {"View Group", "view-group", 103, 24}, {"Add PC    ", "add-pc", 103, 25},
-        {" Del PC    ", "del-pc", 103, 25}, {"  Done      ", "done", 103, 25},
+        {" Del PC    ", "del-pc", 103, 25},    {"  Done      ", "done", 103, 25},
         {"Abort!", "abort", 104, 31},
     };
     for (const Place& place : places) {
@@ -148,8 +148,10 @@ void TestSkins::captionsFit()
         button->ensurePolished();
         const QSize hint = button->sizeHint();
         QVERIFY2(hint.width() <= place.width && hint.height() <= place.height,
-                 qPrintable(QStringLiteral("'%1' needs %2 x %3").arg(button->text())
-                                .arg(hint.width()).arg(hint.height())));
+                 qPrintable(QStringLiteral("'%1' needs %2 x %3")
+                                .arg(button->text())
+                                .arg(hint.width())
+                                .arg(hint.height())));
     }
     auto* big = new QToolButton(&window);
     big->setAutoRaise(true);
@@ -160,12 +162,14 @@ void TestSkins::captionsFit()
     big->ensurePolished();
     QVERIFY2(big->sizeHint().width() <= 103 && big->sizeHint().height() <= 89,
              qPrintable(QStringLiteral("Halvern! needs %1 x %2")
-                            .arg(big->sizeHint().width()).arg(big->sizeHint().height())));
+                            .arg(big->sizeHint().width())
+                            .arg(big->sizeHint().height())));
     auto* timer = new QCheckBox(QStringLiteral("Timer Shutdown"), &window);
     timer->ensurePolished();
     QVERIFY2(timer->sizeHint().width() <= 101 && timer->sizeHint().height() <= 19,
              qPrintable(QStringLiteral("Timer Shutdown needs %1 x %2")
-                            .arg(timer->sizeHint().width()).arg(timer->sizeHint().height())));
+                            .arg(timer->sizeHint().width())
+                            .arg(timer->sizeHint().height())));
 }
 
 void TestSkins::checkBoxShowsItsTick_data()

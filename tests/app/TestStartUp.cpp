@@ -1,8 +1,8 @@
 // Start-up: the application title and the carried tool.
-#include "support/DataFolder.h"
-#include "support/ErrorRecorder.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 
 #include <QApplication>
 #include <QFile>

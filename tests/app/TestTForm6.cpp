@@ -1,10 +1,10 @@
 // Tests of the Set Timer dialog, driven through its arrows and buttons.
-#include "support/DataFolder.h"
-#include "support/ErrorRecorder.h"
-#include "store/ErrorReport.h"
-#include "store/UserError.h"
 #include "app/SpinButton.h"
 #include "app/TForm6.h"
+#include "store/ErrorReport.h"
+#include "store/UserError.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -206,7 +206,7 @@ void TestTForm6::stepOfAFieldWithoutANumberIsReported()
     QTest::mouseClick(arrow("SpinButton2", "Down"), Qt::LeftButton);
     QTest::mouseClick(arrow("SpinButton3", "Down"), Qt::LeftButton);
     QCOMPARE(m_errors->texts(), (QStringList{"'' is not a valid integer value.",
-                                    "'x5' is not a valid integer value."}));
+                                             "'x5' is not a valid integer value."}));
     QCOMPARE(m_form->fields(), (TimerFields{"", "x5", "PM"}));
 }
 

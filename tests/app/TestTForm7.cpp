@@ -1,11 +1,11 @@
 // Tests of the Options dialog, driven through its controls.
-#include "support/DataFolder.h"
-#include "support/ErrorRecorder.h"
+#include "app/SpinButton.h"
+#include "app/TForm7.h"
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
 #include "store/UserError.h"
-#include "app/SpinButton.h"
-#include "app/TForm7.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,7 +203,8 @@ void TestTForm7::badDelayTextIsReportedAndKept()
     m_form->Open();
     QTest::mouseClick(arrow("Up"), Qt::LeftButton);
     QTest::mouseClick(arrow("Down"), Qt::LeftButton);
-    QCOMPARE(m_errors->texts(), QStringList(2, QStringLiteral("'45sec' is not a valid integer value.")));
+    QCOMPARE(m_errors->texts(),
+             QStringList(2, QStringLiteral("'45sec' is not a valid integer value.")));
     QCOMPARE(control<QLineEdit>("Label1")->text(), QStringLiteral("45sec"));
 }
 

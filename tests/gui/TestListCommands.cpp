@@ -1,11 +1,11 @@
 // The list views and the group and PC commands through the real main window:
 // mouse clicks and ticks on the list, the buttons and menu items, and the
 // real question boxes answered as a user would.
+#include "app/TForm1.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ScriptedPrompter.h"
-#include "app/TForm1.h"
 
 #include <QAction>
 #include <QLineEdit>

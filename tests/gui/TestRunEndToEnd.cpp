@@ -1,11 +1,11 @@
 // The program's main job end to end: the real main window, the real carried
 // shutdown tool and a loopback sshd standing in for the remote PCs, which
 // records the commands that reach them and runs no real shutdown.
-#include "support/DataFolder.h"
-#include "support/ErrorRecorder.h"
-#include "peers/SshPeer.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "peers/SshPeer.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -2,11 +2,11 @@
 // the timer switches kept in agreement, the Set Timer and Options dialogs
 // opened from the Tools menu and the tray menu, the switch across a restart,
 // and a timed run started by the clock watch exactly once.
+#include "app/SpinButton.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramWindows.h"
-#include "app/SpinButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,8 @@ QByteArray crlf(std::initializer_list<const char*> lines)
 
 QToolButton* arrow(QWidget* dialog, const char* spin, const char* which)
 {
-    return dialog->findChild<SpinButton*>(QLatin1String(spin))->findChild<QToolButton*>(QLatin1String(which));
+    return dialog->findChild<SpinButton*>(QLatin1String(spin))
+        ->findChild<QToolButton*>(QLatin1String(which));
 }
 
 QPushButton* button(QWidget* dialog, const char* name)
@@ -137,10 +138,14 @@ void TestTimerSwitches::setTimerWritesTheTimeFile_data()
     QTest::addColumn<QString>("opener");
     QTest::addColumn<bool>("fromTray");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("opened from the Tools menu, OK saves the new time") << "SetTimer1" << false << true;
-    QTest::newRow("opened from the tray menu, OK saves the new time") << "SetTimer2" << true << true;
-    QTest::newRow("opened from the Tools menu, Cancel writes nothing") << "SetTimer1" << false << false;
-    QTest::newRow("opened from the tray menu, Cancel writes nothing") << "SetTimer2" << true << false;
+    QTest::newRow("opened from the Tools menu, OK saves the new time")
+        << "SetTimer1" << false << true;
+    QTest::newRow("opened from the tray menu, OK saves the new time")
+        << "SetTimer2" << true << true;
+    QTest::newRow("opened from the Tools menu, Cancel writes nothing")
+        << "SetTimer1" << false << false;
+    QTest::newRow("opened from the tray menu, Cancel writes nothing")
+        << "SetTimer2" << true << false;
 }
 
 void TestTimerSwitches::setTimerWritesTheTimeFile()
@@ -157,16 +162,18 @@ void TestTimerSwitches::setTimerWritesTheTimeFile()
         program.item(qPrintable(opener))->trigger();
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isModal());
-    QCOMPARE(QStringList({field(&dialog, "Label2"), field(&dialog, "Label3"), field(&dialog, "Label4")}),
-             QStringList({"9", "05", "AM"}));
+    QCOMPARE(
+        QStringList({field(&dialog, "Label2"), field(&dialog, "Label3"), field(&dialog, "Label4")}),
+        QStringList({"9", "05", "AM"}));
 
     // 9 -> 11, 05 -> 04, AM -> PM.
     QTest::mouseClick(arrow(&dialog, "SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(arrow(&dialog, "SpinButton1", "Up"), Qt::LeftButton);
     QTest::mouseClick(arrow(&dialog, "SpinButton2", "Down"), Qt::LeftButton);
     QTest::mouseClick(arrow(&dialog, "SpinButton3", "Up"), Qt::LeftButton);
-    QCOMPARE(QStringList({field(&dialog, "Label2"), field(&dialog, "Label3"), field(&dialog, "Label4")}),
-             QStringList({"11", "04", "PM"}));
+    QCOMPARE(
+        QStringList({field(&dialog, "Label2"), field(&dialog, "Label3"), field(&dialog, "Label4")}),
+        QStringList({"11", "04", "PM"}));
 
     const QByteArray before = m_data->read(QStringLiteral("data/timer.ini"));
     QTest::mouseClick(button(&dialog, ok ? "SpeedButton1" : "SpeedButton2"), Qt::LeftButton);
@@ -206,7 +213,8 @@ void TestTimerSwitches::openingSetTimerKeepsTheTimerOn()
     QVERIFY(program.watchRunning());
     QVERIFY(program.checkBox3()->isChecked());
     // Its fields keep what they showed before.
-    QCOMPARE(field(&program.setTimer(), "Label2"), fileMissing ? QStringLiteral("12") : QStringLiteral("9"));
+    QCOMPARE(field(&program.setTimer(), "Label2"),
+             fileMissing ? QStringLiteral("12") : QStringLiteral("9"));
 }
 
 void TestTimerSwitches::optionsSavesTheDialog_data()
@@ -246,7 +254,8 @@ void TestTimerSwitches::optionsSavesTheDialog()
     QTest::keyClicks(memo, QStringLiteral(" soon"));
     QTest::mouseClick(button(&dialog, "SpeedButton1"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(m_data->read(QStringLiteral("data/options.ini")), crlf({"checked", "checked", "31 sec", "Back soon"}));
+    QCOMPARE(m_data->read(QStringLiteral("data/options.ini")),
+             crlf({"checked", "checked", "31 sec", "Back soon"}));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 
@@ -281,7 +290,8 @@ void TestTimerSwitches::optionsRefusesAMessageTheToolWouldRefuse()
     QTest::keyClicks(memo, QStringLiteral("Say bye"));
     QTest::mouseClick(button(&dialog, "SpeedButton1"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(m_data->read(QStringLiteral("data/options.ini")), crlf({"unchecked", "checked", "30 sec", "Say bye"}));
+    QCOMPARE(m_data->read(QStringLiteral("data/options.ini")),
+             crlf({"unchecked", "checked", "30 sec", "Say bye"}));
 }
 
 void TestTimerSwitches::timerSwitchSurvivesARestart()
@@ -301,7 +311,8 @@ void TestTimerSwitches::timerSwitchSurvivesARestart()
     QVERIFY(!program.checkBox3()->isChecked());
     QVERIFY(!program.watchRunning());
     QVERIFY(!program.item("TimerOn1")->isChecked());
-    QCOMPARE(m_data->read(QStringLiteral("data/halvern.ini")).split('\n').value(2), QByteArray("unchecked\r"));
+    QCOMPARE(m_data->read(QStringLiteral("data/halvern.ini")).split('\n').value(2),
+             QByteArray("unchecked\r"));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 
@@ -312,9 +323,11 @@ void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("status");
     QTest::newRow("a ticked group powers down its ticked PCs")
-        << true << false << QStringList({"-f -k -t 0 \\\\ws-1", "-f -k -t 0 \\\\ws-3"}) << "Complete.";
+        << true << false << QStringList({"-f -k -t 0 \\\\ws-1", "-f -k -t 0 \\\\ws-3"})
+        << "Complete.";
     QTest::newRow("with the delay on the watch rests during the run and goes on after")
-        << true << true << QStringList({"-f -k -t 30 \\\\ws-1", "-f -k -t 30 \\\\ws-3"}) << "Complete.";
+        << true << true << QStringList({"-f -k -t 30 \\\\ws-1", "-f -k -t 30 \\\\ws-3"})
+        << "Complete.";
     QTest::newRow("nothing ticked asks for a selection")
         << false << false << QStringList() << "Select Group(s) Then Click Halvern.";
 }
@@ -326,8 +339,10 @@ void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond()
     QFETCH(QStringList, calls);
     QFETCH(QString, status);
     if (delayOn)
-        m_data->write(QStringLiteral("data/options.ini"), {"checked", "unchecked", "30 sec", "Going down"});
-    m_data->addGroup(QStringLiteral("Lab"), {"ws-1", "ws-2", "ws-3"}, {true, false, true}, groupTicked);
+        m_data->write(QStringLiteral("data/options.ini"),
+                      {"checked", "unchecked", "30 sec", "Going down"});
+    m_data->addGroup(QStringLiteral("Lab"), {"ws-1", "ws-2", "ws-3"}, {true, false, true},
+                     groupTicked);
     ProgramWindows::writeStandInTool(*m_data);
     ProgramWindows program;
     QTimer* timer2 = program.timer("Timer2");

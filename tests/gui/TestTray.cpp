@@ -76,7 +76,8 @@ void TestTray::contextMenuAppliesTheDisplayRule_data()
     QTest::addColumn<int>("image");
     QTest::newRow("with the watch running the item names the set time")
         << true << "Timer - 9:05:00 AM" << int(TrayLogic::TimerOnImage);
-    QTest::newRow("with the watch stopped the item is plain") << false << "Timer" << int(TrayLogic::TimerOffImage);
+    QTest::newRow("with the watch stopped the item is plain")
+        << false << "Timer" << int(TrayLogic::TimerOffImage);
 }
 
 void TestTray::contextMenuAppliesTheDisplayRule()
@@ -102,7 +103,8 @@ void TestTray::contextMenuAppliesTheDisplayRule()
     QStringList items;
     for (QAction* action : menu->actions())
         items.append(action->isSeparator() ? QString() : action->objectName());
-    QCOMPARE(items, QStringList({"Show1", "", "SetTimer2", "TimerOn1", "", "Options", "", "Halvern2", "", "Exit1"}));
+    QCOMPARE(items, QStringList({"Show1", "", "SetTimer2", "TimerOn1", "", "Options", "",
+                                 "Halvern2", "", "Exit1"}));
     QVERIFY(program.item("Options")->icon().pixmap(16).toImage() ==
             QIcon(TrayLogic::imageListPath(TrayLogic::OptionsImage)).pixmap(16).toImage());
     program.closeTrayMenu();
@@ -186,7 +188,8 @@ void TestTray::aboutBoxIsModelessAndOkHidesIt()
     program.item("About2")->trigger();
     QCOMPARE(about.pos(), moved);
 
-    QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
     QVERIFY(!about.isVisible());
     program.item("About2")->trigger();
     QVERIFY(about.isVisible());
@@ -254,8 +257,9 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
     program.setTime(QTime(9, 5, 0));
     // Every kind of tray message within the set second; the watch's own tick
     // in that second agrees with the tray and adds nothing.
-    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
-                        QSystemTrayIcon::Context, QSystemTrayIcon::Unknown}) {
+    for (auto reason :
+         {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
+          QSystemTrayIcon::Context, QSystemTrayIcon::Unknown}) {
         program.trayMessage(reason);
         program.closeTrayMenu();
         QCOMPARE(timer2->isActive(), timerOn);
@@ -264,8 +268,10 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
         program.form().Timer1Timer();
     QTest::qWait(2500);
     QVERIFY(!timer2->isActive());
-    QCOMPARE(program.form().status(), timerOn ? QStringLiteral("Complete.") : QStringLiteral("Ready."));
-    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data), timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
+    QCOMPARE(program.form().status(),
+             timerOn ? QStringLiteral("Complete.") : QStringLiteral("Ready."));
+    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data),
+                 timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
     QCOMPARE(m_data->exists(QStringLiteral("log.txt")), timerOn);
     QCOMPARE(m_errors->texts(), QStringList());
 }

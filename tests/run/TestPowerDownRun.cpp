@@ -162,10 +162,9 @@ void TestPowerDownRun::cleanup()
 void TestPowerDownRun::run(View view, const QString& currentGroup, bool shutDownOn,
                            bool cleanProfilesOn)
 {
-    m_abortRequested =
-        PowerDownRun(m_host,
-                     RunRequest{m_abortRequested, view, currentGroup, shutDownOn, cleanProfilesOn})
-            .perform();
+    m_abortRequested = PowerDownRun(m_host, RunRequest{m_abortRequested, view, currentGroup,
+                                                       shutDownOn, cleanProfilesOn})
+                           .perform();
 }
 
 void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()

@@ -1,10 +1,10 @@
 // Tests of the clock watch with a clock the test sets.
 #include "schedule/ClockWatch.h"
+#include "store/ErrorReport.h"
+#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/FakeClock.h"
-#include "store/ErrorReport.h"
-#include "store/UserError.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,10 +1,10 @@
 // Tests of LineFile: the line rules of the data files, the exact bytes written,
 // the error texts, and rewrites that never lose what was on disk.
 #include "DiskFiles.h"
-#include "support/DataFolder.h"
-#include "store/UserError.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
+#include "store/UserError.h"
+#include "support/DataFolder.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Tests of the mapping of data/options.ini.
+#include "store/OptionsFile.h"
+#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
-#include "store/UserError.h"
-#include "store/OptionsFile.h"
 
 #include <QTest>
 

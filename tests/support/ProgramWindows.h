@@ -3,14 +3,14 @@
 // every start; for the tests that drive the main window and its dialogs.
 #pragma once
 
-#include "schedule/ClockWatch.h"
-#include "support/DataFolder.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
+#include "schedule/ClockWatch.h"
+#include "support/DataFolder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,7 +61,10 @@ public:
     }
 
     // A tray message, as the tray icon sends it.
-    void trayMessage(QSystemTrayIcon::ActivationReason reason) { emit form().trayIcon()->activated(reason); }
+    void trayMessage(QSystemTrayIcon::ActivationReason reason)
+    {
+        emit form().trayIcon()->activated(reason);
+    }
     void closeTrayMenu() { form().trayMenu()->hide(); }
 
     // Writes data/poweroff as a shell script that appends its arguments, one
@@ -78,7 +81,8 @@ public:
     {
         if (!data.exists(QStringLiteral("tool-calls.txt")))
             return {};
-        return QString::fromUtf8(data.read(QStringLiteral("tool-calls.txt"))).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(data.read(QStringLiteral("tool-calls.txt")))
+            .split(u'\n', Qt::SkipEmptyParts);
     }
 
 private:

@@ -1,8 +1,8 @@
 // Tests of TargetLists: every command on a plain in-memory list, against the
 // data files on disk byte for byte, the status text and the enabled commands.
 #include "FakeTargetsHost.h"
-#include "support/DataFolder.h"
 #include "store/UserError.h"
+#include "support/DataFolder.h"
 #include "targets/TargetLists.h"
 
 #include <QDir>

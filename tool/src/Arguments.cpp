@@ -16,7 +16,6 @@ ParsedArguments refused(std::string problem, std::string host = {})
     return parsed;
 }
 
-
 // The switch named in a refusal, shown only when it is harmless to print.
 std::string shown(std::string_view argument)
 {
