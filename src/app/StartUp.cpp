@@ -14,12 +14,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
 static void initCarriedTool()
 {
     Q_INIT_RESOURCE(poweroff);
 }
+
+namespace {
+
+// The tool's bytes are needed once: their pages of the program file leave
+// the program's memory again (they stay in the file and come back if read).
+void releasePages(const char* data, qint64 size)
+{
+    const auto pageSize = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(data) + pageSize - 1) & ~(pageSize - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(pageSize - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+} // namespace
 
 namespace StartUp {
 
@@ -37,9 +56,11 @@ bool writeToolIfMissing(QString* reason)
     const QString path = DataPaths::tool();
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         return true;
-    QFile carried(QStringLiteral(":/poweroff"));
-    if (!carried.open(QIODevice::ReadOnly)) {
-        *reason = carried.errorString();
+    // The tool is stored uncompressed, so its bytes are written straight from
+    // the program's own read-only data, without a copy.
+    const QResource carried(QStringLiteral(":/poweroff"));
+    if (!carried.isValid() || carried.compressionAlgorithm() != QResource::NoCompression) {
+        *reason = QStringLiteral("the program carries no shutdown tool");
         return false;
     }
     QFile file(path);
@@ -47,12 +68,13 @@ bool writeToolIfMissing(QString* reason)
         *reason = file.errorString();
         return false;
     }
-    const QByteArray bytes = carried.readAll();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const auto* bytes = reinterpret_cast<const char*>(carried.data());
+    if (file.write(bytes, carried.size()) != carried.size() || !file.flush()) {
         *reason = file.errorString();
         return false;
     }
     file.close();
+    releasePages(bytes, carried.size());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                              QFileDevice::ExeGroup | QFileDevice::ReadOther |

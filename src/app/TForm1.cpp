@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -33,22 +34,25 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
 constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 377;
 constexpr int kStatusBarHeight = 20;
+// How long creation waits for the window system to show the window.
+constexpr int kExposeWaitMs = 200;
 
 QIcon buttonPicture(const char* name)
 {
-    return QIcon(QStringLiteral(":/buttons/%1.svg").arg(QLatin1String(name)));
+    return Artwork::icon(QStringLiteral("buttons/") + QLatin1String(name));
 }
 
 // A picture of the tray menu's image list ImageList1.
 QIcon imageListPicture(int index)
 {
-    return QIcon(TrayLogic::imageListPath(index));
+    return Artwork::icon(TrayLogic::imageListName(index));
 }
 
 } // namespace
@@ -61,15 +65,24 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // The control places are measured for the skins' font, which must be in
     // force before the first control exists.
     QApplication::setFont(Skins::font());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/halvern.svg")));
+    setWindowIcon(Artwork::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_skinName = Skins::resolve(QString());
+    // data/halvern.ini is read once, here, so that the skin is in force
+    // before the first control exists and no control is styled twice; the
+    // creation handler reports a failure at its first step and restores the
+    // switches at its end.
+    try {
+        m_savedSwitches = SwitchesFile::read();
+    } catch (const UserError&) {
+        m_savedSwitchesError = std::current_exception();
+    }
+    m_skinName = Skins::resolve(m_savedSwitches ? m_savedSwitches->skinName : QString());
+    Skins::apply(m_skinName);
 
     createControls();
     createMenus();
-    createTray();
     bindCommands();
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -347,12 +360,11 @@ void TForm1::setPrompter(Prompter* prompter)
 
 // Creation -------------------------------------------------------------------
 
-std::optional<Switches> TForm1::LoadSkinName()
+void TForm1::LoadSkinName()
 {
-    std::optional<Switches> saved;
-    ErrorReport::run([&saved] { saved = SwitchesFile::read(); });
-    m_skinName = Skins::resolve(saved ? saved->skinName : QString());
-    return saved;
+    // Read at construction; the skin is already in force.
+    if (m_savedSwitchesError)
+        ErrorReport::run([this] { std::rethrow_exception(m_savedSwitchesError); });
 }
 
 void TForm1::CheckListBox1Fill()
@@ -360,8 +372,8 @@ void TForm1::CheckListBox1Fill()
     // The settings file is read once: the skin now, the switches at the end.
     // A missing one shows the error box; creation goes on with the first skin,
     // so the window and its tray icon are always set up.
-    const std::optional<Switches> saved = LoadSkinName();
-    Skins::apply(m_skinName);
+    LoadSkinName();
+    const std::optional<Switches>& saved = m_savedSwitches;
 
     // A normal user may not raise a thread above normal on this platform; the
     // request is made and its refusal does not matter.
@@ -370,7 +382,9 @@ void TForm1::CheckListBox1Fill()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+    paintNow();
 
+    createTray();
     QString setTime;
     ErrorReport::run([&setTime] { setTime = TimerFile::readSetTimeLine(); });
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
@@ -392,6 +406,22 @@ void TForm1::CheckListBox1Fill()
         m_checkBox3->setChecked(true);
         m_timerOn1->setChecked(true);
         m_timerOn1->setIcon(imageListPicture(TrayLogic::TimerOnImage));
+    }
+}
+
+// The window shows at once, before any list is loaded: it is painted here,
+// not only when creation has ended. Only the window system's own events are
+// handled meanwhile (no input, and no timer runs yet).
+void TForm1::paintNow()
+{
+    QWindow* window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    if (window && window->isExposed()) {
+        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -427,7 +457,8 @@ void TForm1::FormClose()
     // The program can always be left: a settings file that cannot be written
     // shows the error box and the close goes on.
     ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
-    m_trayIcon->hide();
+    if (m_trayIcon)
+        m_trayIcon->hide();
     try {
         LineFile::deleteFile(DataPaths::tool());
     } catch (const UserError&) {

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -112,11 +113,12 @@ private:
     void createMenus();
     void createTray();
     void bindCommands();
-    // Reads data/halvern.ini and sets the skin name; the switches it read, for
-    // the end of creation, or nothing when it could not be read.
-    std::optional<Switches> LoadSkinName();
+    // The first step of creation: reports a data/halvern.ini that could not
+    // be read (it was read, and its skin applied, when the window was made).
+    void LoadSkinName();
     void FormClose();
     Switches shownSwitches() const;
+    void paintNow();
     void applyTimerOn1(const TrayLogic::TimerItem& item);
     void startClockTrigger();
 
@@ -150,6 +152,8 @@ private:
     Prompter* m_prompter = &m_dialogPrompter;
 
     QString m_skinName;
+    std::optional<Switches> m_savedSwitches;
+    std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
     bool m_trayTimerFileFailed = false;

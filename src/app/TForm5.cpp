@@ -56,14 +56,25 @@ TForm5::TForm5(QWidget* parent)
     silver.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     setPalette(silver);
     setAutoFillBackground(true);
+}
 
+void TForm5::showEvent(QShowEvent* event)
+{
+    ensureContents();
+    QDialog::showEvent(event);
+}
+
+void TForm5::ensureContents()
+{
+    if (m_speedButton1)
+        return;
     m_imageFrame = sunkenFrame(this, "Bevel3", QFrame::Panel, 6, 6, 116, 155);
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(7, 6, 113, 155);
     // The picture is larger than its box: centred, only its middle shows.
     m_image1->setAlignment(Qt::AlignCenter);
-    m_image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about.svg")));
+    m_image1->setPixmap(Artwork::picture(QStringLiteral("pictures/about")));
 
     m_label1 = textLabel(this, "Label1", QStringLiteral("Halvern"), 171, 6);
     setFontSize(m_label1, 13, true);

@@ -29,23 +29,28 @@ public:
     // The desktop's browser by default; tests give their own.
     void setUrlOpener(UrlOpener opener);
 
+    // The controls are built when the box first shows (start-up creates the
+    // box but does not show it); this builds them at once.
+    void ensureContents();
+
 public slots:
     void SpeedButton1Click();
     void Label5Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     UrlOpener m_openUrl;
-    QFrame* m_imageFrame;
-    QLabel* m_image1;
-    QLabel* m_label1;
-    QLabel* m_label6;
-    QLabel* m_label2;
-    QLabel* m_label3;
-    QFrame* m_bevel1;
-    QLabel* m_label5;
-    QFrame* m_bevel2;
-    QPushButton* m_speedButton1;
+    QFrame* m_imageFrame = nullptr;
+    QLabel* m_image1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label6 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QFrame* m_bevel1 = nullptr;
+    QLabel* m_label5 = nullptr;
+    QFrame* m_bevel2 = nullptr;
+    QPushButton* m_speedButton1 = nullptr;
 };

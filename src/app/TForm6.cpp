@@ -69,7 +69,12 @@ TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     setPalette(palette);
+}
 
+void TForm6::ensureContents()
+{
+    if (m_image)
+        return;
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -118,19 +123,29 @@ TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
     connect(cancel, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
 }
 
+void TForm6::showEvent(QShowEvent* event)
+{
+    ensureContents();
+    QDialog::showEvent(event);
+}
+
 void TForm6::Open()
 {
+    ensureContents();
     showCentred(this);
     setFields(TimerFile::read());
 }
 
 TimerFields TForm6::fields() const
 {
+    if (!m_hour)
+        return {};
     return {m_hour->text(), m_minute->text(), m_halfDay->text()};
 }
 
 void TForm6::setFields(const TimerFields& fields)
 {
+    ensureContents();
     m_hour->setText(fields.hour);
     m_minute->setText(fields.minute);
     m_halfDay->setText(fields.halfDay);
@@ -170,6 +185,7 @@ void TForm6::SpeedButton2Click()
 
 void TForm6::setPicture(const QPixmap& picture)
 {
+    ensureContents();
     m_image->setPixmap(picture.scaled(m_image->contentsRect().size(),
                                       Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
 }

@@ -38,9 +38,16 @@ public:
     // The picture at the left; a drawn one until the artwork is given.
     void setPicture(const QPixmap& picture);
 
+    // The controls are built when the dialog first shows (start-up creates
+    // the dialog but does not show it); this builds them at once.
+    void ensureContents();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    QLabel* m_image;
-    QLabel* m_hour;
-    QLabel* m_minute;
-    QLabel* m_halfDay;
+    QLabel* m_image = nullptr;
+    QLabel* m_hour = nullptr;
+    QLabel* m_minute = nullptr;
+    QLabel* m_halfDay = nullptr;
 };

@@ -30,7 +30,20 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     setPalette(palette);
+    // Outer size about 226 x 271 with a small tool-window caption.
+    resize(kClientWidth, kClientHeight);
+}
 
+void TForm7::showEvent(QShowEvent* event)
+{
+    ensureContents();
+    QDialog::showEvent(event);
+}
+
+void TForm7::ensureContents()
+{
+    if (m_memo)
+        return;
     auto* delayBox = new QGroupBox(QStringLiteral("Delay "), this);
     delayBox->setObjectName(QStringLiteral("GroupBox1"));
     m_delayOn = new QCheckBox(QStringLiteral("Delay Shut Down for : "), delayBox);
@@ -106,8 +119,6 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     column->addWidget(delayBox);
     column->addWidget(messageBox, 1);
     column->addLayout(buttons);
-    // Outer size about 226 x 271 with a small tool-window caption.
-    resize(kClientWidth, kClientHeight);
 
     using ErrorReport::guarded;
     connect(m_delayOn, &QCheckBox::clicked, this, guarded([this] { CheckBox1Click(); }));
@@ -123,6 +134,7 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
 void TForm7::Open()
 {
     const Options options = OptionsFile::read();
+    ensureContents();
     m_delayOn->setChecked(options.delayOn);
     CheckBox1Click();
     m_messageOn->setChecked(options.messageOn);

@@ -47,15 +47,22 @@ public:
     static constexpr int kClientWidth = 222;
     static constexpr int kClientHeight = 250;
 
+    // The controls are built when the dialog first shows (start-up creates
+    // the dialog but does not show it); this builds them at once.
+    void ensureContents();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void limitMemo(int position, int removed, int added);
     void replaceFirstMemoRow(const QString& text);
 
-    QCheckBox* m_delayOn;
-    QLineEdit* m_delayText;
-    SpinButton* m_delayArrows;
-    QCheckBox* m_messageOn;
-    QPlainTextEdit* m_memo;
+    QCheckBox* m_delayOn = nullptr;
+    QLineEdit* m_delayText = nullptr;
+    SpinButton* m_delayArrows = nullptr;
+    QCheckBox* m_messageOn = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
     QString m_delayUnit;
     bool m_loading = false;
 };

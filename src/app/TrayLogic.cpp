@@ -17,17 +17,16 @@ TrayEvent trayEventOf(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-QString imageListPath(int index)
+QString imageListName(int index)
 {
     // In image list order; only 0, 1 and 6 have a fixed meaning.
-    static const char* const paths[] = {
-        ":/icons/timer-on.svg",  ":/icons/timer-off.svg", ":/icons/show.svg",
-        ":/icons/set-timer.svg", ":/buttons/halvern.svg", ":/icons/exit.svg",
-        ":/icons/options.svg",
+    static const char* const names[] = {
+        "icons/timer-on",  "icons/timer-off", "icons/show",    "icons/set-timer",
+        "buttons/halvern", "icons/exit",      "icons/options",
     };
-    if (index < 0 || index >= int(std::size(paths)))
+    if (index < 0 || index >= int(std::size(names)))
         return {};
-    return QString::fromLatin1(paths[index]);
+    return QString::fromLatin1(names[index]);
 }
 
 TimerItem timerItem(const std::optional<QString>& setTime, bool watchRunning)

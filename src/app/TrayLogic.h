@@ -30,9 +30,9 @@ enum Image : int {
     OptionsImage = 6,
 };
 
-// The resource path of picture index of ImageList1; empty for an index the
-// list does not hold.
-QString imageListPath(int index);
+// The name of picture index of ImageList1, for Artwork::icon(); empty for an
+// index the list does not hold.
+QString imageListName(int index);
 
 // Caption, check mark and picture of the tray item TimerOn1.
 struct TimerItem {

@@ -35,6 +35,7 @@ void TestAboutBox::init()
     m_owner->setGeometry(100, 100, 280, 377);
     m_owner->show();
     m_box = new TForm5(m_owner);
+    m_box->ensureContents();
     m_opened.clear();
     m_box->setUrlOpener([this](const QUrl& url) {
         m_opened << url;

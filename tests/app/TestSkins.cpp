@@ -1,5 +1,6 @@
 // Tests of Skins: the five sheets, the fallback rule, and that the captions
 // of the main window's fixed-size controls fit under every skin.
+#include "app/Artwork.h"
 #include "app/Skins.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void TestSkins::captionsFit()
         auto* button = new QToolButton(&window);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIcon(QIcon(QStringLiteral(":/buttons/%1.svg").arg(QLatin1String(place.icon))));
+        button->setIcon(Artwork::icon(QStringLiteral("buttons/") + QLatin1String(place.icon)));
         button->setText(QString::fromLatin1(place.caption));
         button->ensurePolished();
         const QSize hint = button->sizeHint();
@@ -157,7 +158,7 @@ void TestSkins::captionsFit()
     big->setAutoRaise(true);
     big->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     big->setIconSize(QSize(48, 48));
-    big->setIcon(QIcon(QStringLiteral(":/buttons/halvern.svg")));
+    big->setIcon(Artwork::icon(QStringLiteral("buttons/halvern")));
     big->setText(QStringLiteral("Halvern!"));
     big->ensurePolished();
     QVERIFY2(big->sizeHint().width() <= 103 && big->sizeHint().height() <= 89,

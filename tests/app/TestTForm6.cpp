@@ -45,6 +45,7 @@ void TestTForm6::init()
     m_folder = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
     m_folder->writeBytes("data/timer.ini", "9:05:00 AM\r\n9\r\n05\r\nAM\r\n");
     m_form = std::make_unique<TForm6>();
+    m_form->ensureContents();
     m_errors = std::make_unique<ErrorRecorder>();
 }
 

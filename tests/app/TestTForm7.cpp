@@ -71,6 +71,7 @@ void TestTForm7::init()
     m_folder = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
     m_folder->writeBytes("data/options.ini", kSaved);
     m_form = std::make_unique<TForm7>();
+    m_form->ensureContents();
     m_errors = std::make_unique<ErrorRecorder>();
 }
 

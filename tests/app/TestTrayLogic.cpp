@@ -111,16 +111,15 @@ void TestTrayLogic::trayEventOf()
 void TestTrayLogic::imageList()
 {
     Artwork::load();
-    QCOMPARE(imageListPath(TimerOnImage), QStringLiteral(":/icons/timer-on.svg"));
-    QCOMPARE(imageListPath(TimerOffImage), QStringLiteral(":/icons/timer-off.svg"));
-    QCOMPARE(imageListPath(OptionsImage), QStringLiteral(":/icons/options.svg"));
+    QCOMPARE(imageListName(TimerOnImage), QStringLiteral("icons/timer-on"));
+    QCOMPARE(imageListName(TimerOffImage), QStringLiteral("icons/timer-off"));
+    QCOMPARE(imageListName(OptionsImage), QStringLiteral("icons/options"));
     for (int index = 0; index <= 6; ++index) {
-        const QString path = imageListPath(index);
-        QVERIFY2(QFile::exists(path), qPrintable(path));
-        QVERIFY2(!QIcon(path).pixmap(16, 16).isNull(), qPrintable(path));
+        const QString name = imageListName(index);
+        QVERIFY2(!Artwork::icon(name).pixmap(16, 16).isNull(), qPrintable(name));
     }
-    QVERIFY(imageListPath(-1).isEmpty());
-    QVERIFY(imageListPath(7).isEmpty());
+    QVERIFY(imageListName(-1).isEmpty());
+    QVERIFY(imageListName(7).isEmpty());
 }
 
 QTEST_MAIN(TestTrayLogic)

@@ -1,6 +1,7 @@
 // The tray icon through the program's real windows under the offscreen
 // platform, which has no system tray: the tray messages, the tray menu's
 // items, minimising, and the About box.
+#include "app/Artwork.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
@@ -106,7 +107,7 @@ void TestTray::contextMenuAppliesTheDisplayRule()
     QCOMPARE(items, QStringList({"Show1", "", "SetTimer2", "TimerOn1", "", "Options", "",
                                  "Halvern2", "", "Exit1"}));
     QVERIFY(program.item("Options")->icon().pixmap(16).toImage() ==
-            QIcon(TrayLogic::imageListPath(TrayLogic::OptionsImage)).pixmap(16).toImage());
+            Artwork::icon(TrayLogic::imageListName(TrayLogic::OptionsImage)).pixmap(16).toImage());
     program.closeTrayMenu();
     QCOMPARE(m_errors->texts(), QStringList());
 }

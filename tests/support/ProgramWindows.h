@@ -3,6 +3,7 @@
 // every start; for the tests that drive the main window and its dialogs.
 #pragma once
 
+#include "app/Artwork.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
@@ -57,7 +58,7 @@ public:
     {
         const QSize size(16, 16);
         return item("TimerOn1")->icon().pixmap(size).toImage() ==
-               QIcon(TrayLogic::imageListPath(index)).pixmap(size).toImage();
+               Artwork::icon(TrayLogic::imageListName(index)).pixmap(size).toImage();
     }
 
     // A tray message, as the tray icon sends it.
