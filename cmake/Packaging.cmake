@@ -26,7 +26,7 @@ add_custom_target(halvern_package_files ALL
 set(halvern_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/halvern")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
         DESTINATION "${halvern_doc_dir}")
-install(FILES "${PROJECT_SOURCE_DIR}/README.md"
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/docs/guide.md"
         DESTINATION "${halvern_doc_dir}")
 # The demo data folder: its tool only records what it would do.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/demo-data" DESTINATION "${halvern_doc_dir}/examples")

@@ -3,6 +3,7 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
+#include "app/HelpWindow.h"
 #include "schedule/ClockWatch.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
@@ -263,8 +264,8 @@ void TForm1::createMenus()
     addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
     QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
-    // Help has never had a page behind it: choosing it does nothing.
-    addItem(help1, "Help2", QStringLiteral("&Help"), nullptr, QKeySequence(Qt::Key_F1));
+    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click,
+            QKeySequence(Qt::Key_F1));
     help1->addSeparator();
     addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click);
 }
@@ -748,4 +749,11 @@ void TForm1::About2Click()
 {
     if (m_form5)
         m_form5->showBox();
+}
+
+void TForm1::Help2Click()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->showGuide();
 }

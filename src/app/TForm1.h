@@ -17,6 +17,7 @@
 
 class CheckListBox;
 class ClockWatch;
+class HelpWindow;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -95,6 +96,7 @@ public:
     void SetTimer1Click();
     void Options1Click();
     void About2Click();
+    void Help2Click();
     void Show1Click();
     void MinimizeToTray();
     void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
@@ -143,6 +145,7 @@ private:
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
+    HelpWindow* m_helpWindow = nullptr; // made at the first Help
 
     DialogPrompter m_dialogPrompter;
     Prompter* m_prompter = &m_dialogPrompter;

@@ -50,6 +50,7 @@ for file in usr/bin/Halvern \
     usr/share/doc/halvern/copyright \
     usr/share/doc/halvern/changelog.gz \
     usr/share/doc/halvern/README.md \
+    usr/share/doc/halvern/guide.md \
     usr/share/doc/halvern/examples/demo-data/groups.ini \
     usr/share/doc/halvern/examples/demo-data/poweroff.ini; do
     grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
