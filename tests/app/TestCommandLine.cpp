@@ -43,20 +43,24 @@ void TestCommandLine::parse_data()
     QTest::addColumn<bool>("userFolder");
     QTest::addColumn<QString>("problem");
     const QString program = QStringLiteral("/usr/bin/Halvern");
-    QTest::newRow("no options open the window") << QStringList{program} << Action::Window << false << "";
+    QTest::newRow("no options open the window")
+        << QStringList{program} << Action::Window << false << "";
     QTest::newRow("--user-folder opens the window in the user folder")
         << QStringList{program, "--user-folder"} << Action::Window << true << "";
     QTest::newRow("--help") << QStringList{program, "--help"} << Action::Help << false << "";
     QTest::newRow("-h") << QStringList{program, "-h"} << Action::Help << false << "";
-    QTest::newRow("--version") << QStringList{program, "--version"} << Action::Version << false << "";
-    QTest::newRow("help wins over version") << QStringList{program, "--version", "--help"} << Action::Help
-                                            << false << "";
+    QTest::newRow("--version") << QStringList{program, "--version"} << Action::Version << false
+                               << "";
+    QTest::newRow("help wins over version")
+        << QStringList{program, "--version", "--help"} << Action::Help << false << "";
     QTest::newRow("an unknown option is refused")
-        << QStringList{program, "--user-folders"} << Action::Refused << false << "Unknown option 'user-folders'.";
+        << QStringList{program, "--user-folders"} << Action::Refused << false
+        << "Unknown option 'user-folders'.";
     QTest::newRow("an option of the windowing system is refused too")
-        << QStringList{program, "-platform", "xcb"} << Action::Refused << false << "Unknown options: p, l, a, t, f, o, r, m.";
-    QTest::newRow("a plain argument is refused")
-        << QStringList{program, "data"} << Action::Refused << false << "Unexpected argument 'data'.";
+        << QStringList{program, "-platform", "xcb"} << Action::Refused << false
+        << "Unknown options: p, l, a, t, f, o, r, m.";
+    QTest::newRow("a plain argument is refused") << QStringList{program, "data"} << Action::Refused
+                                                 << false << "Unexpected argument 'data'.";
     QTest::newRow("a value for a switch is refused")
         << QStringList{program, "--user-folder=/tmp"} << Action::Refused << false
         << "Unexpected value after '--user-folder'.";
@@ -84,9 +88,11 @@ void TestCommandLine::answer_data()
     QTest::newRow("--help prints the usage on standard output")
         << QStringList{"/opt/x/Halvern", "--help"} << usage << "" << 0;
     QTest::newRow("--version prints the version on standard output")
-        << QStringList{"/opt/x/Halvern", "--version"} << "Halvern " HALVERN_VERSION "\n" << "" << 0;
+        << QStringList{"/opt/x/Halvern", "--version"} << "Halvern " HALVERN_VERSION "\n"
+        << "" << 0;
     QTest::newRow("an unknown option prints why and the usage on standard error")
-        << QStringList{"/opt/x/Halvern", "--bogus"} << "" << "Unknown option 'bogus'.\n" + usage << 2;
+        << QStringList{"/opt/x/Halvern", "--bogus"} << ""
+        << "Unknown option 'bogus'.\n" + usage << 2;
 }
 
 void TestCommandLine::answer()
@@ -98,7 +104,8 @@ void TestCommandLine::answer()
     FILE* outStream = std::tmpfile();
     FILE* errStream = std::tmpfile();
     QVERIFY(outStream && errStream);
-    const int code = CommandLine::answer(CommandLine::parse(arguments), arguments[0], outStream, errStream);
+    const int code =
+        CommandLine::answer(CommandLine::parse(arguments), arguments[0], outStream, errStream);
     QCOMPARE(readBack(outStream), out);
     QCOMPARE(readBack(errStream), err);
     QCOMPARE(code, exitCode);

@@ -1,12 +1,12 @@
 // The user's working folder of a start with --user-folder: where it is, the
 // starter data folder it gets, the window that data opens, and folders that
 // are already there.
-#include "schedule/ClockWatch.h"
-#include "support/ErrorRecorder.h"
+#include "Settings.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
-#include "Settings.h"
+#include "schedule/ClockWatch.h"
+#include "support/ErrorRecorder.h"
 
 #include <QAction>
 #include <QDir>
@@ -98,9 +98,10 @@ void TestUserFolder::pathFollowsTheDataHome_data()
 {
     QTest::addColumn<QByteArray>("xdgDataHome");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_DATA_HOME names the data home") << QByteArray("/srv/people/ann/data/")
-                                                       << "/srv/people/ann/data/halvern";
-    QTest::newRow("without XDG_DATA_HOME: ~/.local/share") << QByteArray() << "HOME/.local/share/halvern";
+    QTest::newRow("XDG_DATA_HOME names the data home")
+        << QByteArray("/srv/people/ann/data/") << "/srv/people/ann/data/halvern";
+    QTest::newRow("without XDG_DATA_HOME: ~/.local/share")
+        << QByteArray() << "HOME/.local/share/halvern";
     QTest::newRow("a relative XDG_DATA_HOME is not taken")
         << QByteArray("share") << "HOME/.local/share/halvern";
 }
@@ -138,8 +139,8 @@ void TestUserFolder::firstStartMakesTheStarterDataFolder()
         {"data/groups.ini", "EOF\r\n"},
         {"data/groupsconfig.ini", ""},
         {"data/halvern.ini", "checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r\n"},
-        {"data/options.ini",
-         "unchecked\r\nunchecked\r\n30 sec\r\nThis PC is being switched off by the administrator.\r\n"},
+        {"data/options.ini", "unchecked\r\nunchecked\r\n30 sec\r\nThis PC is being switched off by "
+                             "the administrator.\r\n"},
         {"data/timer.ini", "12:59:00 PM\r\n12\r\n59\r\nPM\r\n"},
     };
     QCOMPARE(files, expected);
@@ -155,7 +156,8 @@ void TestUserFolder::starterPoweroffIniSelectsSshAndItsRpcExampleWorks()
     QFile file(QStringLiteral("data/poweroff.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    const std::string folder = QDir::current().absoluteFilePath(QStringLiteral("data")).toStdString();
+    const std::string folder =
+        QDir::current().absoluteFilePath(QStringLiteral("data")).toStdString();
     for (const char* pc : {"lab01", "win-07"}) {
         const poweroff::SettingsResult as = poweroff::settingsFor(text.toStdString(), pc, folder);
         QVERIFY2(as.problem.empty(), as.problem.c_str());
@@ -167,16 +169,19 @@ void TestUserFolder::starterPoweroffIniSelectsSshAndItsRpcExampleWorks()
     // rpc example then reaches the Windows PCs it names.
     QByteArray uncommented;
     for (const QByteArray& line : text.split('\n')) {
-        const bool setting = line.startsWith("#[") ||
-                             (line.startsWith('#') && !line.startsWith("# ") && line.contains(" = "));
+        const bool setting =
+            line.startsWith("#[") ||
+            (line.startsWith('#') && !line.startsWith("# ") && line.contains(" = "));
         uncommented += (setting ? line.mid(1) : line) + '\n';
     }
     QVERIFY(uncommented.contains("\n[win-* ws??]\ntransport = rpc\n"));
-    const poweroff::SettingsResult windows = poweroff::settingsFor(uncommented.toStdString(), "win-07", folder);
+    const poweroff::SettingsResult windows =
+        poweroff::settingsFor(uncommented.toStdString(), "win-07", folder);
     QVERIFY2(windows.problem.empty(), windows.problem.c_str());
     QVERIFY(windows.settings.transport == poweroff::Transport::Rpc);
     QVERIFY(!windows.settings.rpcAuth.empty());
-    const poweroff::SettingsResult linux = poweroff::settingsFor(uncommented.toStdString(), "lab01", folder);
+    const poweroff::SettingsResult linux =
+        poweroff::settingsFor(uncommented.toStdString(), "lab01", folder);
     QVERIFY2(linux.problem.empty(), linux.problem.c_str());
     QVERIFY(linux.settings.transport == poweroff::Transport::Ssh);
     QCOMPARE(linux.settings.sshPrefix, (std::vector<std::string>{"sudo", "-n"}));
@@ -212,7 +217,8 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs_data()
     QTest::addColumn<bool>("starterAdded");
     // Paths under the user folder; a trailing '/' makes a folder.
     QTest::newRow("a changed data folder with a file missing")
-        << QStringList{"data/groups.ini=Lab\r\nEOF\r\n", "data/groupsconfig.ini=checked\r\n", "log.txt=run"}
+        << QStringList{"data/groups.ini=Lab\r\nEOF\r\n", "data/groupsconfig.ini=checked\r\n",
+                       "log.txt=run"}
         << false;
     QTest::newRow("an empty data folder") << QStringList{"data/"} << false;
     QTest::newRow("a file named data") << QStringList{"data=not a folder"} << false;
@@ -242,7 +248,9 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs()
     Snapshot after = snapshot(folder);
     if (starterAdded) {
         QCOMPARE(after[QStringLiteral("data/groups.ini")], QByteArray("EOF\r\n"));
-        std::erase_if(after, [](const auto& entry) { return entry.first.startsWith(QStringLiteral("data")); });
+        std::erase_if(after, [](const auto& entry) {
+            return entry.first.startsWith(QStringLiteral("data"));
+        });
     }
     QCOMPARE(after, before);
 

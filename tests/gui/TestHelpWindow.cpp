@@ -1,9 +1,9 @@
 // The help window: F1 and Help -> Help open the user guide beside the main
 // window, without blocking it.
-#include "support/DataFolder.h"
-#include "support/ErrorRecorder.h"
 #include "app/HelpWindow.h"
 #include "app/TForm1.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
 
 #include <QAction>
 #include <QTest>
