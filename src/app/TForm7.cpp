@@ -1,6 +1,7 @@
 // The Options dialog.
 #include "app/TForm7.h"
 
+#include "app/BoxWidth.h"
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
 #include "InputChecks.h"
@@ -164,11 +165,14 @@ void TForm7::SpeedButton1Click()
         const std::string problem =
             poweroff::messageProblem(LocalText::encode(options.messageText).toStdString());
         if (!problem.empty()) {
-            QMessageBox::warning(
-                this, QGuiApplication::applicationDisplayName(),
+            QMessageBox box(
+                QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                 QStringLiteral("The message cannot be sent to the PCs (%1). Change it and "
                                "press OK again.")
-                    .arg(QString::fromStdString(problem)));
+                    .arg(QString::fromStdString(problem)),
+                QMessageBox::Ok, this);
+            BoxWidth::fitTitle(box);
+            box.exec();
             return;
         }
     }
