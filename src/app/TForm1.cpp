@@ -264,8 +264,7 @@ void TForm1::createMenus()
     addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
     QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
-    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click,
-            QKeySequence(Qt::Key_F1));
+    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, QKeySequence(Qt::Key_F1));
     help1->addSeparator();
     addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click);
 }
@@ -382,7 +381,9 @@ void TForm1::CheckListBox1Fill()
     show();
 
     QString setTime;
-    ErrorReport::run([&setTime] { setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0]; });
+    ErrorReport::run([this, &setTime] {
+        setTime = m_clockWatch->timerFile().readSetTimeLine().value_or(QString());
+    });
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
@@ -488,17 +489,10 @@ void TForm1::Show1Click()
 
 void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 {
-    // An unreadable timer file is reported once, not at every mouse event,
-    // and never keeps the user from the window or the menu.
+    // An unreadable timer file is reported once, not at every mouse event nor
+    // again for the watch, and never keeps the user from the window or the menu.
     std::optional<QString> setTime;
-    try {
-        setTime = LineFile::readSettings(DataPaths::timerIni(), 1)[0];
-        m_trayTimerFileFailed = false;
-    } catch (const UserError& error) {
-        if (!m_trayTimerFileFailed)
-            ErrorReport::show(error);
-        m_trayTimerFileFailed = true;
-    }
+    ErrorReport::run([this, &setTime] { setTime = m_clockWatch->timerFile().readSetTimeLine(); });
     const TrayLogic::TrayDecision decision =
         TrayLogic::decide(TrayLogic::trayEventOf(reason), setTime, clockWatchRunning());
     if (decision.checkTime && m_clockWatch->trayCheck(*setTime))

@@ -153,7 +153,6 @@ private:
     QString m_skinName;
     bool m_abortRequested = false;
     bool m_closing = false;
-    bool m_trayTimerFileFailed = false;
 
     struct Logic;
     std::unique_ptr<Logic> m_logic;
