@@ -105,8 +105,9 @@ void TestHelpWindow::opensTheGuide()
     QVERIFY(sections.size() >= 5);
     QCOMPARE(shownHeadings(document, 2), sections);
 
-    // Asking again brings the same window back.
-    help->hide();
+    // Escape puts it away; asking again brings the same window back.
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
     m_window->findChild<QAction*>(QStringLiteral("Help2"))->trigger();
     QVERIFY(help->isVisible());
     QCOMPARE(m_window->findChildren<HelpWindow*>().size(), 1);
