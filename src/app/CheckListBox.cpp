@@ -1,6 +1,8 @@
 // The main check list widget.
 #include "app/CheckListBox.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 // Marks a change made by the program, during which the widget's signals are
@@ -36,9 +38,27 @@ CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
 }
 
 // Moving the highlight with the keyboard counts as a click; the list taking
-// the focus, which may make a row current, does not.
+// the focus, which may make a row current, does not. The keyboard follows
+// what the list shows: a current row that is not highlighted counts for
+// nothing, so with no highlight the first Up or Down highlights the first row
+// and Space highlights and ticks it.
 void CheckListBox::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!m_programChange && plain && count() > 0 && highlighted() < 0 &&
+        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Space)) {
+        {
+            ProgramChange change(m_programChange);
+            setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        }
+        if (key == Qt::Key_Space)
+            item(0)->setCheckState(ticked(0) ? Qt::Unchecked : Qt::Checked); // raises the tick
+        else
+            emit clickedOrTicked();
+        event->accept();
+        return;
+    }
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
     if (!m_programChange && currentRow() != before && highlighted() >= 0)

@@ -1,6 +1,8 @@
 // The real question boxes.
 #include "app/Prompter.h"
 
+#include "app/BoxWidth.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -26,6 +28,7 @@ QString DialogPrompter::askText(QWidget* owner, const QString& caption, const QS
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    BoxWidth::fitTitle(box);
     return box.exec() == QDialog::Accepted ? edit->text() : QString();
 }
 
@@ -36,6 +39,7 @@ Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    BoxWidth::fitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

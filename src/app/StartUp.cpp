@@ -1,6 +1,7 @@
 // Start-up: the title and the carried shutdown tool.
 #include "app/StartUp.h"
 
+#include "app/BoxWidth.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
@@ -85,12 +86,22 @@ bool writeToolIfMissing(QString* reason)
     return true;
 }
 
+QString errorBoxFile(const UserError& error)
+{
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    if (!io || io->path().isEmpty())
+        return {};
+    return QDir::cleanPath(QDir::current().relativeFilePath(io->path()));
+}
+
 void installErrorBox()
 {
     ErrorReport::setHandler([](const UserError& error) {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), errorBoxText(error),
                         QMessageBox::Ok, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(errorBoxFile(error));
+        BoxWidth::fitTitle(box);
         box.exec();
     });
 }
@@ -108,7 +119,10 @@ Windows::~Windows() = default;
 
 void showApplicationError(const QString& text)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Application Error"), text);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+                    QMessageBox::Ok);
+    BoxWidth::fitTitle(box);
+    box.exec();
 }
 
 std::unique_ptr<Windows> start(ApplicationErrorBox box)

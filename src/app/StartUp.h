@@ -7,6 +7,7 @@
 #include <memory>
 
 class TForm1;
+class UserError;
 class TForm5;
 class TForm6;
 class TForm7;
@@ -23,8 +24,12 @@ QString applicationTitle(const QString& programPath);
 bool writeToolIfMissing(QString* reason);
 
 // The error box: the application title, an error icon, the text and a full
-// stop. Installed as the handler of every window's failures.
+// stop; for a failed file operation, the file's path (relative to the working
+// directory) on a second line. Installed as the handler of every window's
+// failures.
 void installErrorBox();
+// The file an error box names, or an empty text for an error about no file.
+QString errorBoxFile(const UserError& error);
 
 // The program's windows, created in order: the main window (whose creation
 // handler runs to its end first), then the About box, the Set Timer dialog

@@ -3,6 +3,7 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
+#include "app/HelpWindow.h"
 #include "app/Skins.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
@@ -266,8 +267,7 @@ void TForm1::createMenus()
     addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
     QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
-    // Help has never had a page behind it: choosing it does nothing.
-    addItem(help1, "Help2", QStringLiteral("&Help"), nullptr, QKeySequence(Qt::Key_F1));
+    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, QKeySequence(Qt::Key_F1));
     help1->addSeparator();
     addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click);
 }
@@ -386,7 +386,9 @@ void TForm1::CheckListBox1Fill()
 
     createTray();
     QString setTime;
-    ErrorReport::run([&setTime] { setTime = TimerFile::readSetTimeLine(); });
+    ErrorReport::run([this, &setTime] {
+        setTime = m_clockWatch->timerFile().readSetTimeLine().value_or(QString());
+    });
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
@@ -504,17 +506,10 @@ void TForm1::Show1Click()
 
 void TForm1::TrayIconMessage(QSystemTrayIcon::ActivationReason reason)
 {
-    // An unreadable timer file is reported once, not at every mouse event,
-    // and never keeps the user from the window or the menu.
+    // An unreadable timer file is reported once, not at every mouse event nor
+    // again for the watch, and never keeps the user from the window or the menu.
     std::optional<QString> setTime;
-    try {
-        setTime = TimerFile::readSetTimeLine();
-        m_trayTimerFileFailed = false;
-    } catch (const UserError& error) {
-        if (!m_trayTimerFileFailed)
-            ErrorReport::show(error);
-        m_trayTimerFileFailed = true;
-    }
+    ErrorReport::run([this, &setTime] { setTime = m_clockWatch->timerFile().readSetTimeLine(); });
     const TrayLogic::TrayDecision decision =
         TrayLogic::decide(TrayLogic::trayEventOf(reason), setTime, clockWatchRunning());
     if (decision.checkTime && m_clockWatch->trayCheck(*setTime))
@@ -758,4 +753,11 @@ void TForm1::About2Click()
 {
     if (m_form5)
         m_form5->showBox();
+}
+
+void TForm1::Help2Click()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->showGuide();
 }

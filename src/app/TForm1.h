@@ -20,6 +20,7 @@
 
 class CheckListBox;
 class ClockWatch;
+class HelpWindow;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -96,6 +97,7 @@ public:
     void SetTimer1Click();
     void Options1Click();
     void About2Click();
+    void Help2Click();
     void Show1Click();
     void MinimizeToTray();
     void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
@@ -147,6 +149,7 @@ private:
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
+    HelpWindow* m_helpWindow = nullptr; // made at the first Help
 
     DialogPrompter m_dialogPrompter;
     Prompter* m_prompter = &m_dialogPrompter;
@@ -156,7 +159,6 @@ private:
     std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
-    bool m_trayTimerFileFailed = false;
 
     // The target commands' logic, which reaches the screen through this window.
     TargetLists m_targets{*this};

@@ -1,6 +1,7 @@
 // The Options dialog.
 #include "app/TForm7.h"
 
+#include "app/BoxWidth.h"
 #include "app/ShowCentred.h"
 #include "app/SpinButton.h"
 #include "schedule/DelaySteps.h"
@@ -174,11 +175,14 @@ void TForm7::SpeedButton1Click()
         // saved.
         if (const QString problem = ToolInput::messageProblem(options.messageText);
             !problem.isEmpty()) {
-            QMessageBox::warning(
-                this, QGuiApplication::applicationDisplayName(),
+            QMessageBox box(
+                QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                 QStringLiteral("The message cannot be sent to the PCs (%1). Change it and "
                                "press OK again.")
-                    .arg(problem));
+                    .arg(problem),
+                QMessageBox::Ok, this);
+            BoxWidth::fitTitle(box);
+            box.exec();
             return;
         }
     }

@@ -1,11 +1,19 @@
 // Halvern: switches off networked PCs in named groups through its shutdown tool.
+#include "app/CommandLine.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "app/UserFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The command line is read before any application object exists.
+    const QStringList arguments = CommandLine::fromArgv(argc, argv);
+    const CommandLine::Request request = CommandLine::parse(arguments);
+    if (request.action != CommandLine::Action::Window)
+        return CommandLine::answer(request, arguments.value(0));
+
     QApplication app(argc, argv);
     const QString title = StartUp::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
@@ -14,6 +22,14 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     StartUp::installErrorBox();
 
+    if (request.userFolder) {
+        QString reason;
+        if (!UserFolder::enter(&reason)) {
+            StartUp::showApplicationError(
+                QStringLiteral("Cannot make the folder %1: %2.").arg(UserFolder::path(), reason));
+            return 1;
+        }
+    }
     const std::unique_ptr<StartUp::Windows> windows = StartUp::start();
     if (!windows)
         return 1;

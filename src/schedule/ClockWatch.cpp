@@ -54,18 +54,12 @@ bool ClockWatch::tick()
     const QDateTime previous = m_previousTick.isValid() ? m_previousTick : now;
     m_previousTick = now;
 
-    QString line;
-    try {
-        line = TimerFile::readSetTimeLine();
-    } catch (const IoError&) {
-        // Reported once per run of failures; later ticks try again quietly.
-        if (std::exchange(m_failing, true))
-            return false;
-        throw;
-    }
-    m_failing = false;
+    // Reported once per run of failures; later ticks try again quietly.
+    const std::optional<QString> line = m_timerFile.readSetTimeLine();
+    if (!line)
+        return false;
 
-    const std::optional<QTime> setTime = SetTime::parseSetTimeText(line);
+    const std::optional<QTime> setTime = SetTime::parseSetTimeText(*line);
     if (!setTime)
         return false;
     const std::optional<QDateTime> moment = dueMoment(*setTime, previous, now);

@@ -3,6 +3,8 @@
 // power-down trigger (Timer2) is to be switched on.
 #pragma once
 
+#include "schedule/TimerFileReport.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
@@ -43,8 +45,8 @@ public:
     // previous tick and now (a tick late because the program was busy or the
     // machine slept briefly, looking back at most kLookBackSeconds); one set
     // second of one day matches only once. A tick that cannot read the file
-    // throws the IoError only when the tick before it succeeded, so the error
-    // box shows once; the watch stays on and the next good read clears that.
+    // throws the IoError only when timerFile() has reported no failure since
+    // its last good read, so the error box shows once; the watch stays on.
     bool tick();
 
     // The tray icon's time check, given line 1 of data/timer.ini as the tray
@@ -75,8 +77,12 @@ public:
         bool m_ran;
     };
 
-    // Whether the last tick could not read data/timer.ini.
-    bool failing() const { return m_failing; }
+    // Whether the last read of data/timer.ini failed.
+    bool failing() const { return m_timerFile.failing(); }
+
+    // The report of data/timer.ini that the watch shares with the main
+    // window's creation and its tray icon.
+    TimerFileReport& timerFile() { return m_timerFile; }
 
     static constexpr int kLookBackSeconds = 60;
 
@@ -100,5 +106,5 @@ private:
     QTimer m_timer;
     QDateTime m_previousTick;
     QDateTime m_lastMatched; // the set second of the last match
-    bool m_failing = false;
+    TimerFileReport m_timerFile;
 };

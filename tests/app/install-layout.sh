@@ -16,6 +16,6 @@ for file in bin/Halvern share/applications/halvern.desktop share/icons/hicolor/s
     fi
 done
 [[ -x "$prefix/bin/Halvern" ]] || { echo "bin/Halvern is not executable"; status=1; }
-grep -qx 'Exec=Halvern' "$prefix/share/applications/halvern.desktop" || { echo "desktop entry does not start Halvern"; status=1; }
+grep -qx 'Exec=Halvern --user-folder' "$prefix/share/applications/halvern.desktop" || { echo "desktop entry does not start Halvern in the user folder"; status=1; }
 grep -qx 'Icon=halvern' "$prefix/share/applications/halvern.desktop" || { echo "desktop entry names no icon"; status=1; }
 exit $status

@@ -26,6 +26,8 @@ private slots:
     void aboutBoxIsModelessAndOkHidesIt();
     void minimisingWithoutATrayKeepsTheWindowMinimised();
     void missingTimeFileIsReportedOnceAndLocksNobodyOut();
+    void missingTimeFileShowsOneBoxWhoeverMeetsItFirst_data();
+    void missingTimeFileShowsOneBoxWhoeverMeetsItFirst();
     void trayMessageStartsARunOnlyWithTheWatch_data();
     void trayMessageStartsARunOnlyWithTheWatch();
 
@@ -235,6 +237,49 @@ void TestTray::missingTimeFileIsReportedOnceAndLocksNobodyOut()
     m_data->remove(QStringLiteral("data/timer.ini"));
     program.trayMessage(QSystemTrayIcon::Trigger);
     program.trayMessage(QSystemTrayIcon::Trigger);
+    QCOMPARE(m_errors->take(), QStringList{"File not found."});
+}
+
+void TestTray::missingTimeFileShowsOneBoxWhoeverMeetsItFirst_data()
+{
+    // The readers in the order they meet the missing file: "create" is the
+    // window's creation, "tray" a tray message, "tick" a clock-watch tick.
+    QTest::addColumn<QStringList>("readers");
+    QTest::newRow("creation first, then the tray and the watch")
+        << QStringList{"create", "tray", "tick", "tray"};
+    QTest::newRow("the tray first, then the watch") << QStringList{"tray", "tick", "tray", "tick"};
+    QTest::newRow("the watch first, then the tray") << QStringList{"tick", "tray", "tick", "tray"};
+}
+
+void TestTray::missingTimeFileShowsOneBoxWhoeverMeetsItFirst()
+{
+    QFETCH(QStringList, readers);
+    // The timer switch is on, so the watch runs from creation on.
+    m_data->write(QStringLiteral("data/halvern.ini"),
+                  {"checked", "unchecked", "checked", "MacMetal (internal)"});
+    if (readers.first() == "create")
+        m_data->remove(QStringLiteral("data/timer.ini"));
+    ProgramWindows program;
+    QVERIFY(program.watchRunning());
+    if (readers.first() != "create")
+        m_data->remove(QStringLiteral("data/timer.ini"));
+    const auto read = [&program](const QString& reader) {
+        if (reader == "tray")
+            program.trayMessage(QSystemTrayIcon::Trigger);
+        else if (reader == "tick")
+            program.form().Timer1Timer();
+    };
+    for (const QString& reader : readers)
+        read(reader);
+    QCOMPARE(m_errors->take(), QStringList{"File not found."});
+    QVERIFY(program.watchRunning());
+
+    // One good read by any of them, and the next failure shows again, once.
+    m_data->write(QStringLiteral("data/timer.ini"), {"9:05:00 AM", "9", "05", "AM"});
+    read(readers.last());
+    m_data->remove(QStringLiteral("data/timer.ini"));
+    for (const QString& reader : readers.mid(1))
+        read(reader);
     QCOMPARE(m_errors->take(), QStringList{"File not found."});
 }
 

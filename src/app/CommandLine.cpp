@@ -1,0 +1,132 @@
+// The command line: its options and their usage.
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace CommandLine {
+
+namespace {
+
+// Every option, in the order the usage lists them. A new option is one more
+// member here, one more line in all() and one more field of Request.
+struct Options {
+    QCommandLineOption userFolder{
+        QStringLiteral("user-folder"),
+        QStringLiteral("Work in $XDG_DATA_HOME/halvern (~/.local/share/halvern);\n"
+                       "make it, with a starter data folder, when it is missing.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this text and end.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and end.")};
+
+    QList<QCommandLineOption> all() const { return {userFolder, help, version}; }
+};
+
+QString optionNames(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    return names.join(QStringLiteral(", "));
+}
+
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+Request parse(const QStringList& arguments)
+{
+    const Options options;
+    QCommandLineParser parser;
+    parser.addOptions(options.all());
+    Request request;
+    if (!parser.parse(arguments)) {
+        request.action = Action::Refused;
+        request.problem = parser.errorText();
+        return request;
+    }
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        request.action = Action::Refused;
+        request.problem = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+        return request;
+    }
+    if (parser.isSet(options.help))
+        request.action = Action::Help;
+    else if (parser.isSet(options.version))
+        request.action = Action::Version;
+    request.userFolder = parser.isSet(options.userFolder);
+    return request;
+}
+
+QStringList fromArgv(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+QString usageText(const QString& programPath)
+{
+    const Options options;
+    QString name = QFileInfo(programPath).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("Halvern");
+    QString text = QStringLiteral("Usage: %1 [OPTION]...\n"
+                                  "Switches off networked PCs in named groups. Without options "
+                                  "the main\n"
+                                  "window opens and works on the folder data under the working "
+                                  "directory.\n\n"
+                                  "Options:\n")
+                       .arg(name);
+    int width = 0;
+    for (const QCommandLineOption& option : options.all())
+        width = std::max(width, int(optionNames(option).size()));
+    for (const QCommandLineOption& option : options.all()) {
+        // A description of several lines goes on below its first line.
+        const QString indent = QStringLiteral("\n") + QString(width + 4, u' ');
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(optionNames(option), -width)
+                    .arg(option.description().replace(u'\n', indent));
+    }
+    return text;
+}
+
+QString versionText()
+{
+    return QStringLiteral("Halvern " HALVERN_VERSION "\n");
+}
+
+int exitCode(Action action)
+{
+    return action == Action::Refused ? 2 : 0;
+}
+
+int answer(const Request& request, const QString& programPath, FILE* out, FILE* err)
+{
+    switch (request.action) {
+    case Action::Help:
+        print(out, usageText(programPath));
+        break;
+    case Action::Version:
+        print(out, versionText());
+        break;
+    case Action::Refused:
+        print(err, request.problem + u'\n' + usageText(programPath));
+        break;
+    case Action::Window:
+        break;
+    }
+    return exitCode(request.action);
+}
+
+} // namespace CommandLine

@@ -1,0 +1,46 @@
+// The program's command line. It is read before any application object
+// exists, so that a start can choose the kind of application it needs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace CommandLine {
+
+// What one start of the program is asked to do.
+enum class Action {
+    Window,  // the main window, as without options
+    Help,    // the usage on standard output, exit 0
+    Version, // the version on standard output, exit 0
+    Refused, // the usage on standard error, exit 2
+};
+
+struct Request {
+    Action action = Action::Window;
+    // --user-folder: work in UserFolder::path() instead of the working directory.
+    bool userFolder = false;
+    // Why a refused command line was refused.
+    QString problem;
+};
+
+// Reads the arguments, the program path first as argv has it.
+Request parse(const QStringList& arguments);
+
+// The arguments of main(), in the system's encoding.
+QStringList fromArgv(int argc, char** argv);
+
+// The usage, for the program started as programPath.
+QString usageText(const QString& programPath);
+// "Halvern " and the version.
+QString versionText();
+
+// Exit code of a start that is not a window: 0 for help and version, 2 for a
+// refused command line.
+int exitCode(Action action);
+
+// Answers a request that opens no window: prints its text to out (help,
+// version) or err (the problem and the usage), and returns its exit code.
+int answer(const Request& request, const QString& programPath, FILE* out = stdout,
+           FILE* err = stderr);
+
+} // namespace CommandLine

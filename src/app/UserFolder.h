@@ -1,0 +1,24 @@
+// The user's own working folder, for a start from the desktop menu: a
+// folder under the user's data home, with a data folder made from the
+// starter files the program carries (resources/starter-data).
+#pragma once
+
+#include <QString>
+
+namespace UserFolder {
+
+// $XDG_DATA_HOME/halvern, or ~/.local/share/halvern when XDG_DATA_HOME is
+// unset, empty or not an absolute path.
+QString path();
+
+// Makes path() the working directory. A missing folder is created (only the
+// user may enter it), and a folder without a "data" entry gets the starter
+// data folder, which appears whole or not at all. Whatever is already there
+// is left exactly as it is, an existing data folder with all its files.
+// False, with the reason, when the folder cannot be made or entered.
+bool enter(QString* reason);
+
+// Writes the starter data folder as folder/data, which must not exist.
+bool writeStarterData(const QString& folder, QString* reason);
+
+} // namespace UserFolder

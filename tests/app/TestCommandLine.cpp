@@ -1,0 +1,128 @@
+// The command line: which start each argument list asks for, and what the
+// starts without a window print and return.
+#include "app/CommandLine.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+using CommandLine::Action;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+// What answer() wrote to one stream.
+QString readBack(FILE* stream)
+{
+    std::rewind(stream);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    return QString::fromLocal8Bit(bytes);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void answer_data();
+    void answer();
+    void usageNamesEveryOptionOnce();
+};
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("userFolder");
+    QTest::addColumn<QString>("problem");
+    const QString program = QStringLiteral("/usr/bin/Halvern");
+    QTest::newRow("no options open the window")
+        << QStringList{program} << Action::Window << false << "";
+    QTest::newRow("--user-folder opens the window in the user folder")
+        << QStringList{program, "--user-folder"} << Action::Window << true << "";
+    QTest::newRow("--help") << QStringList{program, "--help"} << Action::Help << false << "";
+    QTest::newRow("-h") << QStringList{program, "-h"} << Action::Help << false << "";
+    QTest::newRow("--version") << QStringList{program, "--version"} << Action::Version << false
+                               << "";
+    QTest::newRow("help wins over version")
+        << QStringList{program, "--version", "--help"} << Action::Help << false << "";
+    QTest::newRow("an unknown option is refused")
+        << QStringList{program, "--user-folders"} << Action::Refused << false
+        << "Unknown option 'user-folders'.";
+    QTest::newRow("an option of the windowing system is refused too")
+        << QStringList{program, "-platform", "xcb"} << Action::Refused << false
+        << "Unknown options: p, l, a, t, f, o, r, m.";
+    QTest::newRow("a plain argument is refused") << QStringList{program, "data"} << Action::Refused
+                                                 << false << "Unexpected argument 'data'.";
+    QTest::newRow("a value for a switch is refused")
+        << QStringList{program, "--user-folder=/tmp"} << Action::Refused << false
+        << "Unexpected value after '--user-folder'.";
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(bool, userFolder);
+    QFETCH(QString, problem);
+    const CommandLine::Request request = CommandLine::parse(arguments);
+    QCOMPARE(request.action, action);
+    QCOMPARE(request.userFolder, userFolder);
+    QCOMPARE(request.problem, problem);
+}
+
+void TestCommandLine::answer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("exitCode");
+    const QString usage = CommandLine::usageText(QStringLiteral("/opt/x/Halvern"));
+    QTest::newRow("--help prints the usage on standard output")
+        << QStringList{"/opt/x/Halvern", "--help"} << usage << "" << 0;
+    QTest::newRow("--version prints the version on standard output")
+        << QStringList{"/opt/x/Halvern", "--version"} << "Halvern " HALVERN_VERSION "\n"
+        << "" << 0;
+    QTest::newRow("an unknown option prints why and the usage on standard error")
+        << QStringList{"/opt/x/Halvern", "--bogus"} << ""
+        << "Unknown option 'bogus'.\n" + usage << 2;
+}
+
+void TestCommandLine::answer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, exitCode);
+    FILE* outStream = std::tmpfile();
+    FILE* errStream = std::tmpfile();
+    QVERIFY(outStream && errStream);
+    const int code =
+        CommandLine::answer(CommandLine::parse(arguments), arguments[0], outStream, errStream);
+    QCOMPARE(readBack(outStream), out);
+    QCOMPARE(readBack(errStream), err);
+    QCOMPARE(code, exitCode);
+    std::fclose(outStream);
+    std::fclose(errStream);
+}
+
+void TestCommandLine::usageNamesEveryOptionOnce()
+{
+    const QString usage = CommandLine::usageText(QStringLiteral("/usr/bin/Halvern"));
+    QVERIFY2(usage.startsWith(QStringLiteral("Usage: Halvern [OPTION]...\n")), qPrintable(usage));
+    for (const char* option : {"--user-folder", "-h, --help", "-v, --version"})
+        QCOMPARE(usage.count(QLatin1String(option)), 1);
+    // Every line fits a terminal of 80 columns.
+    for (const QString& line : usage.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "TestCommandLine.moc"

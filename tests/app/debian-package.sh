@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The Debian package as cpack makes it: its name and fields, its contents,
+# lintian without errors, a valid desktop entry and AppStream file, and the
+# packaged program started from the desktop entry's command line: the first
+# start makes the user folder with the starter data, a later start changes
+# nothing in it.
+#   debian-package.sh BUILD_FOLDER VERSION
+# Exit 77 (skipped) only when the packaging tools are missing.
+set -uo pipefail
+build=$(realpath "${1:?the build folder}")
+version=${2:?the project version}
+
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup --test installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+program=
+cleanup() {
+    [[ -n $program ]] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+die() { echo "FAIL: $*"; exit 1; }
+
+# The package -----------------------------------------------------------------
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    die "cpack failed: $(tail -n 20 "$work/cpack.log")"
+deb="$work/package/halvern_${version}_$(dpkg --print-architecture).deb"
+[[ -f $deb ]] || die "no $(basename "$deb"): $(ls "$work/package")"
+echo "package: $(basename "$deb")"
+
+[[ $(dpkg-deb -f "$deb" Package) == halvern ]] || fail "Package is $(dpkg-deb -f "$deb" Package)"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in openssh-client libqt6widgets6 libqt6core6 libc6; do
+    [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
+done
+[[ $(dpkg-deb -f "$deb" Recommends) == samba-common-bin ]] || fail "Recommends is $(dpkg-deb -f "$deb" Recommends)"
+
+dpkg-deb -c "$deb" >"$work/contents"
+for file in usr/bin/Halvern \
+    usr/share/applications/halvern.desktop \
+    usr/share/icons/hicolor/scalable/apps/halvern.svg \
+    usr/share/metainfo/org.example.halvern.metainfo.xml \
+    usr/share/man/man1/Halvern.1.gz \
+    usr/share/man/man5/halvern-poweroff.5.gz \
+    usr/share/doc/halvern/copyright \
+    usr/share/doc/halvern/changelog.gz \
+    usr/share/doc/halvern/README.md \
+    usr/share/doc/halvern/guide.md \
+    usr/share/doc/halvern/examples/demo-data/groups.ini \
+    usr/share/doc/halvern/examples/demo-data/poweroff.ini; do
+    grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
+done
+awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
+
+lintian "$deb" >"$work/lintian.log" 2>&1
+grep -v '^running with root privileges' "$work/lintian.log"
+grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
+
+# The desktop files -------------------------------------------------------------
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/halvern.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=Halvern --user-folder' "$root/usr/share/applications/halvern.desktop" ||
+    fail "the desktop entry does not start Halvern --user-folder"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
+    fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
+    fail "the AppStream file does not name release $version"
+for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "$page: $warnings"
+done
+
+# The packaged program ----------------------------------------------------------
+mkdir -p "$work/home" "$work/xdg-runtime"
+chmod 700 "$work/xdg-runtime"
+folder="$work/xdg/halvern"
+
+# Starts the packaged program as the desktop entry does, in the home folder.
+start() {
+    (cd "$work/home" && exec env HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
+        XDG_RUNTIME_DIR="$work/xdg-runtime" QT_QPA_PLATFORM=offscreen \
+        "$root/usr/bin/Halvern" --user-folder) >>"$work/halvern.log" 2>&1 &
+    program=$!
+}
+# Waits up to 10 s for the program to write its tool into the data folder,
+# which start-up does just before it creates the windows; then checks that
+# the program is still running a second later and ends it.
+started_and_stopped() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [[ -x $folder/data/poweroff ]] && break
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ -x $folder/data/poweroff ]] || die "the program did not write data/poweroff: $(tail -n 5 "$work/halvern.log")"
+    sleep 1
+    kill -0 "$program" 2>/dev/null || die "the program ended by itself: $(tail -n 5 "$work/halvern.log")"
+    kill "$program"
+    wait "$program" 2>/dev/null
+    program=
+}
+# Every file under the user folder with its checksum, and every folder.
+listing() {
+    (cd "$folder" && find . -type d | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+}
+
+start
+started_and_stopped
+expect() {
+    cmp -s "$folder/data/$1" <(printf "$2") ||
+        fail "data/$1 holds $(od -An -c "$folder/data/$1")"
+}
+expect groups.ini 'EOF\r\n'
+expect groupsconfig.ini ''
+expect halvern.ini 'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r\n'
+expect timer.ini '12:59:00 PM\r\n12\r\n59\r\nPM\r\n'
+[[ $(head -n 3 "$folder/data/options.ini") == $'unchecked\r\nunchecked\r\n30 sec\r' ]] ||
+    fail "data/options.ini holds $(od -An -c "$folder/data/options.ini")"
+grep -qx 'transport = ssh' "$folder/data/poweroff.ini" || fail "data/poweroff.ini does not select ssh"
+grep -q 'rpc' "$folder/data/poweroff.ini" || fail "data/poweroff.ini does not explain rpc"
+[[ $(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ') == "./data ./data/groups.ini ./data/groupsconfig.ini ./data/halvern.ini ./data/options.ini ./data/poweroff ./data/poweroff.ini ./data/timer.ini " ]] ||
+    fail "the user folder holds: $(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ')"
+echo "first start: $folder made with the starter data"
+
+# The user's own changes, a file removed among them, stay as they are.
+printf 'Lab\r\nEOF\r\n' >"$folder/data/groups.ini"
+printf 'checked\r\n' >"$folder/data/groupsconfig.ini"
+rm "$folder/data/options.ini"
+listing >"$work/before"
+# The tool, written again at start, shows that the start went that far.
+rm "$folder/data/poweroff"
+start
+started_and_stopped
+listing >"$work/after"
+diff "$work/before" "$work/after" || fail "a second start changed the user folder"
+echo "second start: the user folder is as it was"
+
+[[ $status -eq 0 ]] && echo PASS
+exit $status
