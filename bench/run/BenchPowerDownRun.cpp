@@ -1,33 +1,55 @@
-// Benchmark of a whole power-down run: 100 ticked PCs in 10 groups, real
-// pauses and real starts of a stand-in tool. Prints the run's wall time
-// against the sum of its fixed pauses, and the time spent starting the tool.
+// Benchmark of whole power-down runs on the event loop, with real starts of
+// the carried tool (dry-run transport: it contacts nothing) and real pauses:
+// 100 and 2,000 ticked PCs in groups of 100. For each it prints the run's wall
+// time against the sum of its fixed pauses, the longest wait of an event that
+// another thread posts every 10 ms during the run, the time to start the tool
+// per PC, and the program's own time per PC beside the starts (mostly reading
+// the outcomes). Run as
+//   build/bench/run/BenchPowerDownRun [PCS ...]   (default 100 2000)
 #include "run/PowerDownRun.h"
 #include "run/ShutdownTool.h"
 #include "support/MemoryCheckList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
 
-constexpr int kGroups = 10;
-constexpr int kPcsPerGroup = 10;
+constexpr int kPcsPerGroup = 100;
 
-// A window without widgets: pauses really sleep, starts really start.
+using Clock = std::chrono::steady_clock;
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
+           usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+}
+
+// A window without widgets: pauses are timers, starts really start.
 class TimedHost : public RunHost {
 public:
     MemoryCheckList groups;
     qint64 pausedMs = 0;
-    qint64 sleptNs = 0;
-    qint64 startNs = 0;
+    double startMs = 0;    // wall time inside the starts
+    double startCpuMs = 0; // the program's CPU time inside the starts
     int started = 0;
     int failed = 0;
+    double overshootMs = 0; // how much later than asked the pauses ended
+    double stepMs = 0;      // the run's own steps between the pauses
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
@@ -35,26 +57,59 @@ public:
     void setStatus(const QString&) override {}
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
-    bool startTool(const QStringList& arguments, QString* reason) override
+    bool startTool(const QStringList& arguments, QString* reason,
+                   std::function<void(const ToolEnd&)> ended) override
     {
         QElapsedTimer timer;
         timer.start();
-        const bool ok = startShutdownTool(arguments, reason);
-        startNs += timer.nsecsElapsed();
+        const double cpu = cpuMs();
+        const bool ok = startShutdownTool(arguments, reason, std::move(ended));
+        startCpuMs += cpuMs() - cpu;
+        startMs += timer.nsecsElapsed() / 1e6;
         ok ? ++started : ++failed;
         return ok;
     }
-    void pause(int milliseconds) override
+    void pause(int milliseconds, std::function<void()> then) override
     {
         pausedMs += milliseconds;
-        QElapsedTimer timer;
-        timer.start();
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        sleptNs += timer.nsecsElapsed();
+        QElapsedTimer waited;
+        waited.start();
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer,
+                           [this, waited, milliseconds, then = std::move(then)] {
+                               overshootMs += waited.nsecsElapsed() / 1e6 - milliseconds;
+                               QElapsedTimer step;
+                               step.start();
+                               then();
+                               stepMs += step.nsecsElapsed() / 1e6;
+                           });
     }
     QString dateTimeText() const override
     {
         return QDateTime::currentDateTime().toString(Qt::ISODate);
+    }
+};
+
+// An event posted by the probe thread, stamped with the moment it was posted.
+class Probe : public QEvent {
+public:
+    explicit Probe(Clock::time_point posted) : QEvent(QEvent::User), posted(posted) {}
+    Clock::time_point posted;
+};
+
+class ProbeReceiver : public QObject {
+public:
+    double longestMs = 0;
+    int received = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const double waited =
+            std::chrono::duration<double, std::milli>(Clock::now() - static_cast<Probe*>(e)->posted)
+                .count();
+        longestMs = std::max(longestMs, waited);
+        ++received;
+        return true;
     }
 };
 
@@ -65,57 +120,105 @@ bool writeFile(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
-} // namespace
-
-int main()
+bool measure(int pcs)
 {
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkdir("data"))
-        return 1;
-
+        return false;
     TimedHost host;
     QByteArray groupList;
-    for (int g = 1; g <= kGroups; ++g) {
+    for (int g = 1; g <= (pcs + kPcsPerGroup - 1) / kPcsPerGroup; ++g) {
         const QString group = QStringLiteral("Lab%1").arg(g, 2, 10, QLatin1Char('0'));
         host.groups.append(group);
         host.groups.setTicked(g - 1, true);
         groupList += group.toLatin1() + "\r\n";
         QByteArray names, states;
-        for (int p = 1; p <= kPcsPerGroup; ++p) {
+        for (int p = 1; p <= kPcsPerGroup && (g - 1) * kPcsPerGroup + p <= pcs; ++p) {
             names += group.toLatin1() + "-pc" + QByteArray::number(p) + "\r\n";
             states += "checked\r\n";
         }
         if (!writeFile("data/" + group + ".ini", names + "EOF\r\n") ||
             !writeFile("data/" + group + "config.ini", states))
-            return 1;
+            return false;
     }
-    // The stand-in tool does what the real one does first: nothing visible.
-    QFile tool("data/poweroff");
     if (!writeFile("data/groups.ini", groupList + "EOF\r\n") ||
         !writeFile("data/options.ini",
                    "checked\r\nchecked\r\n5 min\r\nPlease save your work\r\n") ||
-        !writeFile("data/poweroff", "#!/bin/sh\nexit 0\n") ||
-        !tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ExeOwner))
-        return 1;
+        !writeFile("data/poweroff.ini", "transport = dry-run\n") ||
+        !QFile::copy(POWEROFF_BINARY, "data/poweroff") ||
+        !QFile::setPermissions("data/poweroff", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner))
+        return false;
 
+    ProbeReceiver receiver;
+    std::atomic<bool> probing{true};
+    std::thread probe([&] {
+        while (probing) {
+            QCoreApplication::postEvent(&receiver, new Probe(Clock::now()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    PowerDownRun run(host, RunRequest{});
+    RunResults* results = run.results();
     QElapsedTimer wall;
+    double walkMs = 0;
+    double lastOutcomeMs = 0;
+    bool walkEnded = false;
+    QEventLoop loop;
+    QObject::connect(&run, &PowerDownRun::finished, [&] {
+        walkMs = wall.nsecsElapsed() / 1e6;
+        walkEnded = true;
+        if (results->complete())
+            loop.quit();
+    });
+    QObject::connect(results, &RunResults::completed, [&] {
+        lastOutcomeMs = wall.nsecsElapsed() / 1e6;
+        if (walkEnded)
+            loop.quit();
+    });
+    const double cpuBefore = cpuMs();
     wall.start();
-    (void)PowerDownRun(host, RunRequest{}).perform();
-    const qint64 wallNs = wall.nsecsElapsed();
+    run.start();
+    loop.exec();
+    const double cpu = cpuMs() - cpuBefore;
+    probing = false;
+    probe.join();
+    QCoreApplication::removePostedEvents(&receiver);
 
-    const double wallMs = wallNs / 1e6;
-    std::printf("PCs started: %d, not started: %d\n", host.started, host.failed);
-    std::printf("run wall time:        %10.1f ms\n", wallMs);
-    std::printf("sum of fixed pauses:  %10lld ms\n", static_cast<long long>(host.pausedMs));
-    std::printf("ratio:                %10.4f (target < 1.02)\n", wallMs / double(host.pausedMs));
-    std::printf("tool start per PC:    %10.3f ms\n",
-                host.startNs / 1e6 / double(host.started + host.failed));
-    std::printf("time beyond the pauses: %8.1f ms: starting the tool %.1f ms, sleeping longer "
-                "than asked %.1f ms, the rest (files, log.txt) %.1f ms\n",
-                wallMs - double(host.pausedMs), host.startNs / 1e6,
-                host.sleptNs / 1e6 - double(host.pausedMs),
-                (wallNs - host.startNs - host.sleptNs) / 1e6);
+    const int acted = host.started + host.failed;
+    std::printf("%d PCs (%d started, %d not started, %d accepted):\n", pcs, host.started,
+                host.failed, results->accepted());
+    std::printf("  run wall time %.1f ms, sum of fixed pauses %lld ms: ratio %.4f (target < "
+                "1.02)\n",
+                walkMs, static_cast<long long>(host.pausedMs), walkMs / double(host.pausedMs));
+    std::printf("  longest wait of an event posted every 10 ms: %.2f ms over %d events (target "
+                "< 20 ms)\n",
+                receiver.longestMs, receiver.received);
+    std::printf(
+        "  beyond the pauses: the pauses ended %.1f ms late in all, the steps took %.1f ms\n",
+        host.overshootMs, host.stepMs);
+    std::printf("  last outcome %.1f ms after the walk ended\n", lastOutcomeMs - walkMs);
+    std::printf("  starting the tool: %.3f ms per PC (wall)\n", host.startMs / acted);
+    std::printf("  program CPU per PC beside the starts (reading outcomes, the walk): %.3f ms\n",
+                (cpu - host.startCpuMs) / acted);
+    delete results;
     QDir::setCurrent(QDir::rootPath());
-    return host.failed == 0 ? 0 : 1;
+    return host.failed == 0 && results != nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (const QString& arg : app.arguments().mid(1))
+        sizes << arg.toInt();
+    if (sizes.isEmpty())
+        sizes = {100, 2000};
+    bool ok = true;
+    for (const int pcs : sizes)
+        ok = measure(pcs) && ok;
+    return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "app/BoxWidth.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -32,12 +33,15 @@ QString DialogPrompter::askText(QWidget* owner, const QString& caption, const QS
     return box.exec() == QDialog::Accepted ? edit->text() : QString();
 }
 
-Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
+namespace {
+
+Answer askYesOrNo(QWidget* owner, const QString& title, const QString& question,
+                  QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
-                    QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,
+                    owner);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
     BoxWidth::fitTitle(box);
     switch (box.exec()) {
@@ -48,4 +52,16 @@ Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
     default:
         return Answer::Neither;
     }
+}
+
+} // namespace
+
+Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
+{
+    return askYesOrNo(owner, QStringLiteral("Confirm"), question, QMessageBox::Yes);
+}
+
+Answer DialogPrompter::askStopRun(QWidget* owner, const QString& question)
+{
+    return askYesOrNo(owner, QApplication::applicationName(), question, QMessageBox::No);
 }

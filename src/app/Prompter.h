@@ -1,5 +1,5 @@
-// The two question boxes of the main window's commands, replaceable so that a
-// test can answer them.
+// The question boxes of the main window, replaceable so that a test can
+// answer them.
 #pragma once
 
 #include "targets/TargetsHost.h"
@@ -11,12 +11,17 @@ public:
     virtual ~Prompter() = default;
     virtual QString askText(QWidget* owner, const QString& caption, const QString& prompt) = 0;
     virtual Answer askYesNo(QWidget* owner, const QString& question) = 0;
+    // Whether to stop a run in progress: Yes and No, No the default.
+    virtual Answer askStopRun(QWidget* owner, const QString& question) = 0;
 };
 
-// The real boxes: a one-line input box taking at most 255 characters, and the
-// "Confirm" Yes/No box with Yes the default and Escape answering No.
+// The real boxes: a one-line input box taking at most 255 characters, the
+// "Confirm" Yes/No box with Yes the default and Escape answering No, and the
+// question before stopping a run, titled with the application title, No the
+// default.
 class DialogPrompter : public Prompter {
 public:
     QString askText(QWidget* owner, const QString& caption, const QString& prompt) override;
     Answer askYesNo(QWidget* owner, const QString& question) override;
+    Answer askStopRun(QWidget* owner, const QString& question) override;
 };

@@ -4,6 +4,8 @@
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
 #include "app/HelpWindow.h"
+#include "app/ResultsWindow.h"
+#include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
@@ -16,6 +18,7 @@
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
+#include "store/ResultsFile.h"
 #include "store/TimerFile.h"
 #include "targets/TargetLists.h"
 
@@ -25,6 +28,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -230,6 +234,8 @@ void TForm1::createMenus()
 
     QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
     addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click);
+    addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_R));
     main1->addSeparator();
     addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click);
     main1->addSeparator();
@@ -295,6 +301,7 @@ void TForm1::createTray()
     m_popupMenu1->addSeparator();
     addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
     m_popupMenu1->addSeparator();
+    addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click);
     addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage,
             &TForm1::Button1Click);
     m_popupMenu1->addSeparator();
@@ -339,7 +346,7 @@ void TForm1::bindCommands()
 
     // The watch's ticks run through the error report themselves.
     connect(m_clockWatch, &ClockWatch::matched, this, [this] { startClockTrigger(); });
-    connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
+    connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer2Timer(); }));
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
 
@@ -393,6 +400,7 @@ void TForm1::CheckListBox1Fill()
     m_trayIcon->show();
 
     ErrorReport::run([this] { m_targets.fillGroupView(); });
+    readEarlierResults();
 
     // The switches are restored even when the group list could not be read:
     // the close writes them back, and must not turn off what was saved.
@@ -459,6 +467,8 @@ void TForm1::FormClose()
     // The program can always be left: a settings file that cannot be written
     // shows the error box and the close goes on.
     ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
+    if (m_lastResults && !m_lastResults->restored())
+        writeResults();
     if (m_trayIcon)
         m_trayIcon->hide();
     try {
@@ -470,6 +480,17 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!m_closing && runInProgress()) {
+        // The run stops before its next PC and logs what it did; No keeps
+        // it going.
+        if (m_prompter->askStopRun(this,
+                                   QStringLiteral("A power-down run is in progress. Stop it and "
+                                                  "exit?")) != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+        m_run->stop();
+    }
     if (!m_closing) {
         m_closing = true;
         FormClose();
@@ -605,17 +626,17 @@ void TForm1::stopTriggers()
     m_timer3->stop();
 }
 
-bool TForm1::startTool(const QStringList& arguments, QString* reason)
+bool TForm1::startTool(const QStringList& arguments, QString* reason,
+                       std::function<void(const ToolEnd&)> ended)
 {
-    return startShutdownTool(arguments, reason);
+    return startShutdownTool(arguments, reason, std::move(ended));
 }
 
-// The run works on the user-interface thread from start to end: a pause
-// handles no events, so nothing can start inside a run; the gauge and the
-// status text repaint themselves as they change.
-void TForm1::pause(int milliseconds)
+// A pause is a wait on the event loop: the window repaints, moves and answers
+// the tray meanwhile, and the commands that could disturb the run are off.
+void TForm1::pause(int milliseconds, std::function<void()> then)
 {
-    QThread::msleep(milliseconds);
+    QTimer::singleShot(milliseconds, this, ErrorReport::guarded(std::move(then)));
 }
 
 QString TForm1::dateTimeText() const
@@ -627,7 +648,10 @@ QString TForm1::dateTimeText() const
 
 void TForm1::Button1Click()
 {
-    setStatus(runRequestedText(m_abortRequested));
+    // A second request while a run is in progress starts no second run.
+    if (runInProgress())
+        return;
+    setStatus(runRequestedText(m_retryRequest ? m_retryRequest->abort : m_abortRequested));
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
@@ -642,10 +666,177 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::Timer5Timer()
 {
-    m_abortRequested =
-        PowerDownRun(*this, RunRequest{m_abortRequested, view(), currentGroup(),
-                                       m_checkBox1->isChecked(), m_checkBox2->isChecked()})
-            .perform();
+    if (runInProgress())
+        return;
+    RunRequest request = m_retryRequest
+                             ? *std::exchange(m_retryRequest, std::nullopt)
+                             : RunRequest{m_abortRequested, view(), currentGroup(),
+                                          m_checkBox1->isChecked(), m_checkBox2->isChecked()};
+    m_lastRequest = request;
+    m_run = new PowerDownRun(*this, std::move(request), this);
+    adoptResults(m_run->results());
+    connect(m_run, &PowerDownRun::finished, this, &TForm1::runFinished);
+    setRunInProgress(true);
+    m_run->start();
+}
+
+void TForm1::Timer2Timer()
+{
+    // The set second passed during a run: that day's run starts when this
+    // one ends.
+    if (runInProgress()) {
+        m_timer2->stop();
+        m_timedRunPending = true;
+        return;
+    }
+    Button1Click();
+}
+
+bool TForm1::runInProgress() const
+{
+    return m_run && m_run->running();
+}
+
+void TForm1::runFinished(bool abortStaysRequested)
+{
+    PowerDownRun* run = std::exchange(m_run, nullptr);
+    const bool retried = run && run->request().retry.has_value();
+    if (run) {
+        // The order of a retry is that of the run the PCs came from.
+        if (m_lastRequest && !m_lastRequest->order)
+            m_lastRequest->order = run->order();
+        run->deleteLater();
+    }
+    if (!retried)
+        m_abortRequested = abortStaysRequested;
+    setRunInProgress(false);
+    showResultsSummary();
+    if (std::exchange(m_timedRunPending, false))
+        Button1Click();
+}
+
+void TForm1::setRunInProgress(bool inProgress)
+{
+    if (inProgress) {
+        m_enabledBeforeRun.clear();
+        QList<QObject*> controls{m_speedButton1, m_speedButton10, m_checkListBox1, m_checkBox3};
+        for (const auto& [command, pair] : m_commands)
+            controls << pair.button << pair.item;
+        for (const char* name :
+             {"Halvern1", "Save1", "SelectAll2", "DeselectAll1", "SetTimer1", "Sort1", "Options1",
+              "SetTimer2", "TimerOn1", "Options", "Halvern2"})
+            controls << findChild<QAction*>(QLatin1String(name));
+        for (QObject* control : controls) {
+            if (auto* widget = qobject_cast<QWidget*>(control)) {
+                m_enabledBeforeRun.emplace_back(widget, widget->isEnabled());
+                widget->setEnabled(false);
+            } else if (auto* action = qobject_cast<QAction*>(control)) {
+                m_enabledBeforeRun.emplace_back(action, action->isEnabled());
+                action->setEnabled(false);
+            }
+        }
+    } else {
+        for (const auto& [control, enabled] : std::exchange(m_enabledBeforeRun, {})) {
+            if (auto* widget = qobject_cast<QWidget*>(control.data()))
+                widget->setEnabled(enabled);
+            else if (auto* action = qobject_cast<QAction*>(control.data()))
+                action->setEnabled(enabled);
+        }
+    }
+    if (m_resultsWindow)
+        m_resultsWindow->setRetryAllowed(!inProgress);
+}
+
+void TForm1::adoptResults(RunResults* results)
+{
+    if (m_lastResults && m_lastResults != results)
+        m_lastResults->deleteLater();
+    m_lastResults = results;
+    m_summaryShown.clear();
+    if (results) {
+        connect(results, &RunResults::rowChanged, this, [this, results] {
+            if (results == m_lastResults && results->walkEnded())
+                showResultsSummary();
+        });
+        connect(results, &RunResults::completed, this, [this, results] {
+            if (results == m_lastResults)
+                resultsCompleted();
+        });
+    }
+    if (m_resultsWindow)
+        m_resultsWindow->setResults(results);
+}
+
+// The status follows the outcomes only while it still shows the run's end.
+void TForm1::showResultsSummary()
+{
+    if (!m_lastResults || m_lastResults->restored() || !m_lastResults->walkEnded() ||
+        m_lastResults->total() == 0)
+        return;
+    const QString shown = status();
+    if (shown != QStringLiteral("Complete.") && shown != m_summaryShown)
+        return;
+    m_summaryShown = m_lastResults->summaryText();
+    setStatus(m_summaryShown);
+}
+
+void TForm1::resultsCompleted()
+{
+    showResultsSummary();
+    ErrorReport::run([this] { writeResults(); });
+    // Nobody watching: the tray says what did not go as asked.
+    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0)
+        m_trayIcon->showMessage(QApplication::applicationName(),
+                                QStringLiteral("%1 of %2 PCs did not power down")
+                                    .arg(m_lastResults->failed())
+                                    .arg(m_lastResults->total()),
+                                QSystemTrayIcon::Warning);
+}
+
+void TForm1::writeResults()
+{
+    if (m_lastResults)
+        ResultsFile::write(m_lastResults->records());
+}
+
+// The last run's results, kept in results.csv, come back at start. A file
+// that cannot be read is no error box: the Results window says why.
+void TForm1::readEarlierResults()
+{
+    try {
+        if (!QFileInfo::exists(DataPaths::results()) &&
+            !QFileInfo(DataPaths::results()).isSymLink())
+            return;
+        adoptResults(RunResults::fromRecords(ResultsFile::read(), this));
+    } catch (const UserError& error) {
+        m_resultsLoadProblem = errorBoxText(error);
+    }
+}
+
+void TForm1::Results1Click()
+{
+    if (!m_resultsWindow) {
+        m_resultsWindow = new ResultsWindow(this);
+        m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
+        m_resultsWindow->setResults(m_lastResults);
+        m_resultsWindow->setRetryAllowed(!runInProgress());
+        connect(m_resultsWindow, &ResultsWindow::retryRequested, this,
+                ErrorReport::guarded([this] { RetryFailedClick(); }));
+    }
+    showCentred(m_resultsWindow);
+}
+
+void TForm1::RetryFailedClick()
+{
+    if (runInProgress() || !m_lastResults || m_lastResults->restored() || !m_lastRequest)
+        return;
+    const QList<RetryGroup> targets = m_lastResults->retryTargets();
+    if (targets.isEmpty())
+        return;
+    RunRequest retry = *m_lastRequest;
+    retry.retry = targets;
+    m_retryRequest = retry;
+    Button1Click();
 }
 
 void TForm1::Button4Click()

@@ -6,17 +6,20 @@
 
 #include "app/Prompter.h"
 #include "app/TrayLogic.h"
+#include "run/PowerDownRun.h"
 #include "run/RunHost.h"
 #include "store/SwitchesFile.h"
 #include "targets/TargetLists.h"
 #include "targets/TargetsHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <exception>
 #include <map>
 #include <optional>
+#include <vector>
 
 class CheckListBox;
 class ClockWatch;
@@ -32,6 +35,9 @@ class QToolButton;
 class TForm5;
 class TForm6;
 class TForm7;
+class PowerDownRun;
+class ResultsWindow;
+class RunResults;
 
 class TForm1 : public QMainWindow, public TargetsHost, public RunHost {
     Q_OBJECT
@@ -53,6 +59,14 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     ClockWatch* clockWatch() const { return m_clockWatch; }
     QMenu* trayMenu() const { return m_popupMenu1; }
+    // The run in progress, or none.
+    PowerDownRun* run() const { return m_run; }
+    bool runInProgress() const;
+    // The results of the last run (of this session, or read back from
+    // results.csv), or none.
+    RunResults* lastResults() const { return m_lastResults; }
+    // The Results window, made when it is first opened.
+    ResultsWindow* resultsWindow() const { return m_resultsWindow; }
 
     // TargetsHost
     CheckList& list() override;
@@ -69,14 +83,18 @@ public:
     void setGauge(int position) override;
     bool clockWatchRunning() const override;
     void setClockWatchRunning(bool running) override;
-    bool startTool(const QStringList& arguments, QString* reason) override;
-    void pause(int milliseconds) override;
+    bool startTool(const QStringList& arguments, QString* reason,
+                   std::function<void(const ToolEnd&)> ended) override;
+    void pause(int milliseconds, std::function<void()> then) override;
     QString dateTimeText() const override;
 
     // Handlers, named after the controls they were first written for.
     void Button1Click();
     void SpeedButton10Click();
     void Timer5Timer();
+    void Timer2Timer();
+    void Results1Click();
+    void RetryFailedClick();
     void Save1Click();
     void Exit1Click();
     void Button4Click();
@@ -123,6 +141,16 @@ private:
     void paintNow();
     void applyTimerOn1(const TrayLogic::TimerItem& item);
     void startClockTrigger();
+    // Every command that would change the lists or the files a run reads, or
+    // start another run, is off while a run is in progress, and comes back as
+    // it was when the run ends.
+    void setRunInProgress(bool inProgress);
+    void runFinished(bool abortStaysRequested);
+    void adoptResults(RunResults* results);
+    void showResultsSummary();
+    void resultsCompleted();
+    void readEarlierResults();
+    void writeResults();
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -159,6 +187,22 @@ private:
     std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
+
+    PowerDownRun* m_run = nullptr;
+    RunResults* m_lastResults = nullptr;
+    ResultsWindow* m_resultsWindow = nullptr;
+    QString m_resultsLoadProblem;
+    // The request of the last run of this session, for Retry Failed.
+    std::optional<RunRequest> m_lastRequest;
+    // A retry waiting for Timer5.
+    std::optional<RunRequest> m_retryRequest;
+    // The daily timer's set second passed during a run: its run starts when
+    // that run ends.
+    bool m_timedRunPending = false;
+    // The last summary this window showed, which later outcomes may update.
+    QString m_summaryShown;
+    // What the commands were before a run turned them off.
+    std::vector<std::pair<QPointer<QObject>, bool>> m_enabledBeforeRun;
 
     // The target commands' logic, which reaches the screen through this window.
     TargetLists m_targets{*this};

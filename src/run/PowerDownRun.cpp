@@ -1,4 +1,6 @@
-// The power-down run, step by step, through the window's RunHost.
+// The power-down run, step by step, through the window's RunHost. The walk is
+// one coroutine: each co_yield Pause is a wait on the event loop, so the steps
+// stay in their order while the window keeps answering.
 #include "run/PowerDownRun.h"
 
 #include "store/DataPaths.h"
@@ -28,21 +30,6 @@ int roundHalfEven(double value)
     return std::fmod(below, 2.0) == 0.0 ? int(below) : int(below) + 1;
 }
 
-} // namespace
-
-QString runRequestedText(bool abortRequested)
-{
-    return abortRequested ? QStringLiteral("Aborting Halvern..")
-                          : QStringLiteral("Powering Down..");
-}
-
-PowerDownRun::PowerDownRun(RunHost& host, RunRequest request)
-    : m_host(host), m_request(std::move(request))
-{
-}
-
-namespace {
-
 // A ticked group whose name cannot form a file name (a hand-edited group
 // list) ends the run with a status text that names it.
 struct UnusableGroup {
@@ -51,27 +38,80 @@ struct UnusableGroup {
 
 } // namespace
 
-bool PowerDownRun::perform()
+QString runRequestedText(bool abortRequested)
 {
+    return abortRequested ? QStringLiteral("Aborting Halvern..")
+                          : QStringLiteral("Powering Down..");
+}
+
+PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
+    : QObject(parent), m_host(host), m_request(std::move(request)),
+      m_results(new RunResults(parent))
+{
+}
+
+PowerDownRun::~PowerDownRun() = default;
+
+void PowerDownRun::start()
+{
+    m_running = true;
     m_host.stopTriggers();
+    m_rows = m_host.checkList().rows();
+    m_steps = walk();
+    step();
+}
+
+void PowerDownRun::step()
+{
     // The next run must not turn into an abort run, nor may the daily timer
     // stay off, however this run ends; the error box tells the user what
     // went wrong.
     try {
-        readOptions();
-        walk();
+        if (const std::optional<int> pause = m_steps.advance()) {
+            m_host.pause(*pause, [run = QPointer<PowerDownRun>(this)] {
+                if (run && run->m_running)
+                    run->step();
+            });
+            return;
+        }
     } catch (const UnusableGroup& unusable) {
         resumeClockWatch();
         m_host.setStatus(unusable.status);
-        return false;
+        end();
+        return;
     } catch (const UserError& error) {
         resumeClockWatch();
         ErrorReport::show(error);
-        return false;
+        end();
+        return;
     }
     resumeClockWatch();
-    m_host.pause(kFinalPause);
-    return false;
+    m_host.pause(kFinalPause, [run = QPointer<PowerDownRun>(this)] {
+        if (run && run->m_running)
+            run->end();
+    });
+}
+
+void PowerDownRun::end()
+{
+    m_running = false;
+    if (m_results)
+        m_results->endWalk();
+    emit finished(false);
+}
+
+void PowerDownRun::stop()
+{
+    if (!m_running)
+        return;
+    m_steps = RunSteps();
+    resumeClockWatch();
+    try {
+        LineFile::writeLines(DataPaths::runLog(), m_logLines);
+    } catch (const UserError& error) {
+        ErrorReport::show(error);
+    }
+    end();
 }
 
 void PowerDownRun::resumeClockWatch()
@@ -82,11 +122,17 @@ void PowerDownRun::resumeClockWatch()
 
 void PowerDownRun::readOptions()
 {
-    const Options options = OptionsFile::read();
+    Options options;
+    if (m_request.order) {
+        m_order = *m_request.order;
+        options.delayOn = m_order.delaySeconds > 0;
+    } else {
+        options = OptionsFile::read();
+        m_order.messageOn = options.messageOn;
+        m_order.message = options.messageText;
+        m_order.delaySeconds = OptionsFile::countdownSeconds(options);
+    }
     m_order.abort = m_request.abort;
-    m_order.messageOn = options.messageOn;
-    m_order.message = options.messageText;
-    m_order.delaySeconds = OptionsFile::countdownSeconds(options);
     // The clock watch rests while the countdowns run, so a run with a delay
     // cannot trigger itself again at the same minute.
     if (options.delayOn && m_host.clockWatchRunning()) {
@@ -95,50 +141,71 @@ void PowerDownRun::readOptions()
     }
 }
 
-void PowerDownRun::flashGauge()
+RunSteps PowerDownRun::flashGauge()
 {
     m_host.setGauge(100);
-    m_host.pause(kPcPause);
+    co_yield Pause{kPcPause};
     m_host.setGauge(0);
 }
 
-void PowerDownRun::walk()
+RunSteps PowerDownRun::walk()
 {
-    const CheckList& list = m_host.checkList();
+    readOptions();
     const bool pcView = m_request.view == View::Pcs;
-    QString listPath;
+
+    // The entries of the walk: the list's rows as the run found them, or the
+    // groups of a retry, every one of them ticked.
+    QList<Row> entries = m_rows;
+    qsizetype names = entries.size();
+    if (m_request.retry) {
+        entries.clear();
+        if (pcView) {
+            for (const RetryGroup& group : *m_request.retry)
+                for (const QString& pc : group.pcs)
+                    entries.append(Row{pc, true});
+        } else {
+            for (const RetryGroup& group : *m_request.retry)
+                entries.append(Row{group.group, true});
+        }
+        names = entries.size();
+    }
+
     if (pcView) {
-        listPath = DataPaths::pcList(m_request.currentGroup);
         int ticked = 0;
-        for (int row = 0; row < list.count(); ++row) {
-            if (list.ticked(row))
+        for (const Row& row : entries) {
+            if (row.ticked)
                 ++ticked;
         }
         if (ticked != 0)
             m_progressStep = 100.0 / ticked;
-    } else {
-        listPath = DataPaths::groupList();
     }
 
     m_progress = 0;
     // Only the number of names counts; the names are the list's rows.
-    const qsizetype names = LineFile::readListFile(listPath).size();
+    if (!m_request.retry)
+        names = LineFile::readListFile(pcView ? DataPaths::pcList(m_request.currentGroup)
+                                              : DataPaths::groupList())
+                    .size();
 
     if (pcView)
         m_logLines << kRule << QStringLiteral("PC Halvern - ") + m_host.dateTimeText() << kRule;
 
-    const qsizetype entries = qMin<qsizetype>(names, list.count());
-    for (int row = 0; row < entries; ++row) {
-        if (list.ticked(row)) {
-            const QString entry = list.text(row);
-            if (pcView)
-                actOnPc(entry);
-            else
-                walkGroup(entry);
+    const qsizetype count = qMin<qsizetype>(names, entries.size());
+    for (qsizetype row = 0; row < count; ++row) {
+        if (entries[row].ticked) {
+            const QString entry = entries[row].name;
+            if (pcView) {
+                co_yield actOnPc(m_request.currentGroup, entry);
+            } else {
+                std::optional<QStringList> pcs;
+                if (m_request.retry)
+                    pcs = m_request.retry->at(row).pcs;
+                co_yield walkGroup(entry, pcs);
+            }
             m_tickedEntryMet = true;
         }
         if (!pcView && m_tickedEntryMet)
-            flashGauge();
+            co_yield flashGauge();
     }
 
     LineFile::writeLines(DataPaths::runLog(), m_logLines);
@@ -146,23 +213,26 @@ void PowerDownRun::walk()
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? QStringLiteral("Select PC(s) Then Click Halvern.")
                                 : QStringLiteral("Select Group(s) Then Click Halvern."));
-        return;
+        co_return;
     }
     if (pcView)
-        flashGauge();
-    m_host.setStatus(
-        m_notStarted == 0
-            ? QStringLiteral("Complete.")
-            : QStringLiteral("Complete. %1 PC(s) not started, see log.txt").arg(m_notStarted));
+        co_yield flashGauge();
+    m_host.setStatus(QStringLiteral("Complete."));
 }
 
-void PowerDownRun::walkGroup(const QString& group)
+RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNames)
 {
     m_progressStep = 0;
     m_host.setGauge(0);
-    if (const QString unusable = DataPaths::unusableGroupText(group); !unusable.isEmpty())
-        throw UnusableGroup{unusable};
-    const QList<Row> pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
+    QList<Row> pcs;
+    if (pcNames) {
+        for (const QString& pc : *pcNames)
+            pcs.append(Row{pc, true});
+    } else {
+        if (const QString unusable = DataPaths::unusableGroupText(group); !unusable.isEmpty())
+            throw UnusableGroup{unusable};
+        pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
+    }
     int checked = 0;
     for (const Row& pc : pcs) {
         if (pc.ticked)
@@ -178,17 +248,25 @@ void PowerDownRun::walkGroup(const QString& group)
     for (const Row& pc : pcs) {
         if (!pc.ticked)
             continue;
-        actOnPc(pc.name);
+        co_yield actOnPc(group, pc.name);
         m_host.setStatus(pc.name);
     }
 }
 
-void PowerDownRun::actOnPc(const QString& pc)
+RunSteps PowerDownRun::actOnPc(QString group, QString pc)
 {
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
+        const int row =
+            m_results ? m_results->add(group, pc,
+                                       RunResults::actionText(m_order.abort, m_order.delaySeconds))
+                      : -1;
         QString reason;
         const QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
-        if (!arguments.isEmpty() && m_host.startTool(arguments, &reason)) {
+        const auto arrived = [results = m_results, row](const ToolEnd& end) {
+            if (results)
+                results->arrive(row, outcomeOf(end));
+        };
+        if (!arguments.isEmpty() && m_host.startTool(arguments, &reason, arrived)) {
             m_logLines << QStringLiteral("Powering Down : ") + pc;
         } else {
             if (reason.isEmpty())
@@ -196,11 +274,13 @@ void PowerDownRun::actOnPc(const QString& pc)
             m_logLines << QStringLiteral("Not Powered Down : ") + pc + QStringLiteral(" (") +
                               reason + u')';
             ++m_notStarted;
+            if (m_results)
+                m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
         }
     } else {
         m_logLines << QString();
     }
     m_progress = roundHalfEven(m_progress + m_progressStep);
     m_host.setGauge(m_progress);
-    m_host.pause(kPcPause);
+    co_yield Pause{kPcPause};
 }

@@ -1,13 +1,21 @@
 // The power-down run: walks the ticked entries of the main list and starts the
 // shutdown tool for every PC they designate, with gauge, status and log.txt.
+// It advances on the event loop: every pause is a wait for a timer, and every
+// tool's outcome arrives later into the run's results.
 #pragma once
 
 #include "run/RunHost.h"
+#include "run/RunResults.h"
+#include "run/RunSteps.h"
 #include "run/ToolCommandLine.h"
 #include "targets/View.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What the run takes from the window when Timer5 fires.
 struct RunRequest {
@@ -16,37 +24,67 @@ struct RunRequest {
     QString currentGroup;         // the group the PC view shows
     bool shutDownOn = true;       // PCs are acted on only while on
     bool cleanProfilesOn = false; // while on, no tool is started
+
+    // A retry: these PCs, group by group, in place of the ticked rows and the
+    // files, with the options of the run they came from in place of
+    // data/options.ini.
+    std::optional<QList<RetryGroup>> retry;
+    std::optional<ToolCommandLine::Order> order;
 };
 
 // The status text Button1Click shows when it arms Timer5.
 QString runRequestedText(bool abortRequested);
 
-class PowerDownRun {
+class PowerDownRun : public QObject {
+    Q_OBJECT
 public:
-    PowerDownRun(RunHost& host, RunRequest request);
+    PowerDownRun(RunHost& host, RunRequest request, QObject* parent = nullptr);
+    ~PowerDownRun() override;
 
-    // Timer5Timer's body, in full. A file that cannot be read or a delay count
+    // Timer5Timer's body: the run's steps up to its first pause; the rest
+    // follows on the event loop. A file that cannot be read or a delay count
     // that is not a number ends the run at that step and goes to the error
-    // report; a paused Timer1 is started again first. Returns whether an
-    // abort stays requested for the next run: never, however the run ends.
-    [[nodiscard]] bool perform();
+    // report; a paused Timer1 is started again first.
+    void start();
+    bool running() const { return m_running; }
 
-    // After perform(): the lines written to log.txt and the PCs the tool could
-    // not be started for.
+    // Ends a run in progress before its next PC: log.txt gets what was done.
+    // The run ends at once, without its last pause.
+    void stop();
+
+    // The outcome of every PC acted on, as the outcomes arrive. They outlive
+    // the run: outcomes keep arriving after it has ended.
+    RunResults* results() const { return m_results; }
+
+    // The lines written to log.txt and the PCs the tool could not be started for.
     const QStringList& logLines() const { return m_logLines; }
     int notStartedCount() const { return m_notStarted; }
+    // What every start of this run shares, for a retry of its failures.
+    const ToolCommandLine::Order& order() const { return m_order; }
+    const RunRequest& request() const { return m_request; }
+
+signals:
+    // The run has ended; abortStaysRequested says whether the next run is to
+    // be an abort run (never, however the run ends).
+    void finished(bool abortStaysRequested);
 
 private:
+    void step();
+    void end();
+    RunSteps walk();
+    RunSteps walkGroup(QString group, std::optional<QStringList> pcs);
+    RunSteps actOnPc(QString group, QString pc);
+    RunSteps flashGauge();
     void readOptions();
-    void walk();
-    void walkGroup(const QString& group);
-    void actOnPc(const QString& pc);
-    void flashGauge();
     void resumeClockWatch();
 
     RunHost& m_host;
     RunRequest m_request;
+    RunSteps m_steps;
+    QList<Row> m_rows; // the main list as it was when the run started
+    QPointer<RunResults> m_results;
     ToolCommandLine::Order m_order;
+    bool m_running = false;
     bool m_clockWatchPaused = false;
     double m_progressStep = 0;
     int m_progress = 0;

@@ -1,16 +1,19 @@
 // The one place where the shutdown tool is started. posix_spawn starts it
 // without copying the program (a fork of a GUI program costs milliseconds per
-// PC, which a run of many PCs would feel); the program keeps the tools' PIDs
-// only to collect them when they end, and never waits for one.
+// PC, which a run of many PCs would feel). Each tool writes into a pipe of its
+// own that a socket notifier watches, so no thread waits for any tool: the
+// tool's end is seen when the pipe closes, and its status is collected then.
 #include "run/ShutdownTool.h"
 
 #include "store/DataPaths.h"
+#include "store/LocalText.h"
 #include "store/ToolInput.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
@@ -18,54 +21,135 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-std::vector<pid_t>& unreaped()
+// The first line is the results line; anything after the first few KiB is
+// never looked at.
+constexpr qsizetype kMaxOutput = 16 * 1024;
+// After the pipe has closed the tool is ending; its status is looked for at
+// this interval.
+constexpr int kReapIntervalMs = 2;
+
+int& running()
 {
-    static std::vector<pid_t> pids;
-    return pids;
+    static int count = 0;
+    return count;
 }
 
-void reapEnded()
+// Every tool of a long run may still be at work when the walk ends: one pipe
+// each must not run out of file descriptors.
+void allowManyPipes()
 {
-    std::erase_if(unreaped(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    static const bool done = [] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        return true;
+    }();
+    (void)done;
 }
 
-// Collects ended tools once a second while any is outstanding.
-void scheduleReaping()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    static QTimer* reaper = nullptr;
-    if (!reaper) {
-        reaper = new QTimer(app);
-        reaper->setInterval(1000);
-        QObject::connect(reaper, &QTimer::timeout, [] {
-            reapEnded();
-            if (unreaped().empty())
-                reaper->stop();
-        });
+// Watches one started tool until it has ended.
+class ToolWatch : public QObject {
+public:
+    ToolWatch(pid_t pid, int fd, std::function<void(const ToolEnd&)> done)
+        : QObject(QCoreApplication::instance()), m_pid(pid), m_fd(fd), m_done(std::move(done)),
+          m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        ++running();
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readOutput(); });
+        m_reaper.setInterval(kReapIntervalMs);
+        connect(&m_reaper, &QTimer::timeout, this, [this] { reap(); });
     }
-    if (!reaper->isActive())
-        reaper->start();
-}
+    ~ToolWatch() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    void readOutput()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n > 0) {
+                if (m_output.size() < kMaxOutput)
+                    m_output.append(buffer, std::min<qsizetype>(n, kMaxOutput - m_output.size()));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            break; // the end of the pipe, or an error that ends it
+        }
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+        reap();
+    }
+
+    void reap()
+    {
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == 0) {
+            if (!m_reaper.isActive())
+                m_reaper.start();
+            return;
+        }
+        m_reaper.stop();
+        --running();
+        ToolEnd end;
+        if (ended < 0) {
+            end.signalled = false;
+            end.code = 255;
+        } else if (WIFSIGNALED(status)) {
+            end.signalled = true;
+            end.code = WTERMSIG(status);
+        } else {
+            end.code = WEXITSTATUS(status);
+        }
+        const qsizetype newline = m_output.indexOf('\n');
+        QByteArray line = newline < 0 ? m_output : m_output.left(newline);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        end.line = LocalText::decode(line);
+        const auto done = std::move(m_done);
+        deleteLater();
+        if (done)
+            done(end);
+    }
+
+    pid_t m_pid;
+    int m_fd;
+    std::function<void(const ToolEnd&)> m_done;
+    QSocketNotifier m_notifier;
+    QTimer m_reaper;
+    QByteArray m_output;
+};
 
 } // namespace
 
-bool startShutdownTool(const QStringList& arguments, QString* reason)
+bool startShutdownTool(const QStringList& arguments, QString* reason,
+                       std::function<void(const ToolEnd&)> done)
 {
     const auto fail = [reason](const QString& text) {
         if (reason)
             *reason = text;
         return false;
     };
-    reapEnded();
+    allowManyPipes();
 
     const QFileInfo tool(QDir::current().absoluteFilePath(DataPaths::tool()));
     if (!tool.exists())
@@ -82,13 +166,18 @@ bool startShutdownTool(const QStringList& arguments, QString* reason)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    // Nobody reads the tool's output, and it must not wait on the program's
-    // terminal either.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return fail(DataPaths::tool() + QStringLiteral(" could not be started: ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
+
+    // The tool's output and errors go into the pipe, and it must not wait on
+    // the program's terminal.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t all;
@@ -104,16 +193,18 @@ bool startShutdownTool(const QStringList& arguments, QString* reason)
         ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0)
+    ::close(fds[1]);
+    if (error != 0) {
+        ::close(fds[0]);
         return fail(DataPaths::tool() + QStringLiteral(" could not be started: ") +
                     QString::fromLocal8Bit(std::strerror(error)));
-    unreaped().push_back(pid);
-    scheduleReaping();
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    new ToolWatch(pid, fds[0], std::move(done));
     return true;
 }
 
 int unreapedShutdownTools()
 {
-    reapEnded();
-    return int(unreaped().size());
+    return running();
 }

@@ -1,16 +1,23 @@
-// Starting the carried shutdown tool for real, for the window's RunHost.
+// Starting the carried shutdown tool for real, and reading how it ended.
 #pragma once
+
+#include "run/Outcome.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Starts data/poweroff under the working directory with these arguments, each
 // passed unchanged as its own argument (no shell), in the working directory,
-// in a session of its own, its input and output on the null device, without
-// waiting for it. False, with the reason, when the tool file is missing or
-// not executable or the start failed.
-bool startShutdownTool(const QStringList& arguments, QString* reason);
+// in a session of its own, its input on the null device, without waiting for
+// it. Its standard output and error come back through one pipe that the event
+// loop watches; when the tool has ended, done() gets its exit status (or the
+// signal that ended it) and its first line, on the event loop. False, with
+// the reason, when the tool file is missing or not executable or the start
+// failed; done() is then never called.
+bool startShutdownTool(const QStringList& arguments, QString* reason,
+                       std::function<void(const ToolEnd&)> done = {});
 
-// Tools started and not yet seen to end. Ended tools are collected once a
-// second while the event loop runs, and at every start.
+// Tools started and not yet seen to end.
 int unreapedShutdownTools();

@@ -59,6 +59,10 @@ QString runLog()
 {
     return QStringLiteral("log.txt");
 }
+QString results()
+{
+    return QStringLiteral("results.csv");
+}
 
 QString groupFileNameProblem(const QString& group)
 {

@@ -19,6 +19,7 @@ QString optionsIni();                   // "data/options.ini"
 QString timerIni();                     // "data/timer.ini"
 QString tool();                         // "data/poweroff", the carried shutdown tool
 QString runLog();                       // "log.txt", beside the data folder
+QString results();                      // "results.csv", beside log.txt
 
 // Why a group name cannot be part of a file name, in the user's words, or an
 // empty text when it can. pcList() and pcChecks() throw IoError ("Invalid

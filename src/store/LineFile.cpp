@@ -226,6 +226,16 @@ void writeLines(const QString& path, const QStringList& lines)
     replaceFile(path, data);
 }
 
+QByteArray readBytes(const QString& path)
+{
+    return readWhole(path);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    replaceFile(path, bytes);
+}
+
 QStringList readListFile(const QString& path)
 {
     return namesOf(readLines(path));

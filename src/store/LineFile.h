@@ -31,6 +31,11 @@ QStringList readLines(const QString& path);
 // ("File access denied"), a missing folder with ENOTDIR ("Invalid filename").
 void writeLines(const QString& path, const QStringList& lines);
 
+// The bytes of a file, and a file replaced by these bytes as writeLines()
+// replaces it.
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
 // The names of a ListFile: the lines before the first "EOF" line, or all lines
 // when the file has none.
 QStringList readListFile(const QString& path);

@@ -44,6 +44,16 @@ private:
     QString m_text;
 };
 
+// A file whose content is not what it must be; message() says what is wrong.
+class FormatError : public UserError {
+public:
+    explicit FormatError(QString reason) : m_reason(std::move(reason)) {}
+    QString message() const override { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 // The whole box text: the message and a full stop.
 QString errorBoxText(const UserError& error);
 

@@ -107,7 +107,9 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("disabled");
-    QTest::newRow("Main") << "Main1" << lines({"&Halvern", "", "&Save Config", "", "E&xit"})
+    QTest::newRow("Main") << "Main1"
+                          << lines(
+                                 {"&Halvern", "&Results\tCtrl+R", "", "&Save Config", "", "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",

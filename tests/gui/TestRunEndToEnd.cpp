@@ -76,7 +76,7 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton1")),
                       Qt::LeftButton);
     QCOMPARE(form.status(), QStringLiteral("Powering Down.."));
-    QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete."), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 3 of 3 accepted."), 20000);
     QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
     // A countdown of 90 s is two whole minutes on a POSIX PC.
     const QString powerOff = QStringLiteral("shutdown|-P|--|+2|") + message;
@@ -95,7 +95,7 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     QVERIFY(form.abortRequested());
     // The abort run ends by clearing the request.
     QTRY_VERIFY_WITH_TIMEOUT(!form.abortRequested(), 10000);
-    QCOMPARE(form.status(), QStringLiteral("Complete."));
+    QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 3 of 3 accepted."), 20000);
     QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
     QCOMPARE(callsOf(peer), texts({"lab01:shutdown|-c", "lab03:shutdown|-c", "lab04:shutdown|-c"}));
     QCOMPARE(errors.texts(), QStringList());

@@ -324,10 +324,10 @@ void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("a ticked group powers down its ticked PCs")
         << true << false << QStringList({"-f -k -t 0 \\\\ws-1", "-f -k -t 0 \\\\ws-3"})
-        << "Complete.";
+        << "Complete. 2 of 2 accepted.";
     QTest::newRow("with the delay on the watch rests during the run and goes on after")
         << true << true << QStringList({"-f -k -t 30 \\\\ws-1", "-f -k -t 30 \\\\ws-3"})
-        << "Complete.";
+        << "Complete. 2 of 2 accepted.";
     QTest::newRow("nothing ticked asks for a selection")
         << false << false << QStringList() << "Select Group(s) Then Click Halvern.";
 }

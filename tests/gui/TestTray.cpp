@@ -107,7 +107,7 @@ void TestTray::contextMenuAppliesTheDisplayRule()
     for (QAction* action : menu->actions())
         items.append(action->isSeparator() ? QString() : action->objectName());
     QCOMPARE(items, QStringList({"Show1", "", "SetTimer2", "TimerOn1", "", "Options", "",
-                                 "Halvern2", "", "Exit1"}));
+                                 "Results2", "Halvern2", "", "Exit1"}));
     QVERIFY(program.item("Options")->icon().pixmap(16).toImage() ==
             Artwork::icon(TrayLogic::imageListName(TrayLogic::OptionsImage)).pixmap(16).toImage());
     program.closeTrayMenu();
@@ -142,7 +142,7 @@ void TestTray::menuItemsWhileTheWindowIsHidden()
     if (item == "Halvern2") {
         // The run goes on with the window hidden, exactly as when shown.
         QCOMPARE(program.form().status(), QStringLiteral("Powering Down.."));
-        QTRY_COMPARE(program.form().status(), QStringLiteral("Complete."));
+        QTRY_COMPARE(program.form().status(), QStringLiteral("Complete. 1 of 1 accepted."));
         QTRY_COMPARE(ProgramWindows::toolCalls(*m_data), QStringList{"-f -k -t 0 \\\\ws-1"});
     } else {
         // The list, its ticks and the status text are as they were.
@@ -314,8 +314,8 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
         program.form().Timer1Timer();
     QTest::qWait(2500);
     QVERIFY(!timer2->isActive());
-    QCOMPARE(program.form().status(),
-             timerOn ? QStringLiteral("Complete.") : QStringLiteral("Ready."));
+    QTRY_COMPARE(program.form().status(),
+                 timerOn ? QStringLiteral("Complete. 1 of 1 accepted.") : QStringLiteral("Ready."));
     QTRY_COMPARE(ProgramWindows::toolCalls(*m_data),
                  timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
     QCOMPARE(m_data->exists(QStringLiteral("log.txt")), timerOn);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -36,16 +37,33 @@ public:
         clockWatch = running;
         calls << (running ? QStringLiteral("clock on") : QStringLiteral("clock off"));
     }
-    bool startTool(const QStringList& arguments, QString* reason) override
+    bool startTool(const QStringList& arguments, QString* reason,
+                   std::function<void(const ToolEnd&)> ended) override
     {
         calls << QStringLiteral("start ") + arguments.join(u'|');
         starts << arguments;
-        if (startFailure.isEmpty())
+        if (startFailure.isEmpty()) {
+            endings << ended;
             return true;
+        }
         *reason = startFailure;
         return false;
     }
-    void pause(int milliseconds) override { calls << QStringLiteral("pause %1").arg(milliseconds); }
+    // The run waits for the test to go on: nothing sleeps.
+    void pause(int milliseconds, std::function<void()> then) override
+    {
+        calls << QStringLiteral("pause %1").arg(milliseconds);
+        pending = std::move(then);
+    }
+    // Goes on with the run until it waits for nothing more.
+    void drain()
+    {
+        while (pending)
+            std::exchange(pending, {})();
+    }
+    std::function<void()> pending;
+    // How to tell each started tool's end, in start order.
+    QList<std::function<void(const ToolEnd&)>> endings;
     QString dateTimeText() const override { return kDateTime; }
 
     QList<int> gauges() const
@@ -132,6 +150,9 @@ private slots:
     void errorEndsTheRunButClearsAbortAndResumesClock_data();
     void errorEndsTheRunButClearsAbortAndResumesClock();
     void requestTexts();
+    void outcomesArriveAfterTheWalk();
+    void retryStartsExactlyTheFailedWithTheirRunsOptions();
+    void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -139,8 +160,11 @@ private:
              bool cleanProfilesOn = false);
 
     std::unique_ptr<DataFolder> m_data;
+    void runRequest(RunRequest request);
+
     std::unique_ptr<ErrorRecorder> m_errors;
     RecordingHost m_host;
+    std::unique_ptr<PowerDownRun> m_run;
     bool m_abortRequested = false;
 };
 
@@ -155,6 +179,9 @@ void TestPowerDownRun::init()
 
 void TestPowerDownRun::cleanup()
 {
+    if (m_run)
+        delete m_run->results();
+    m_run.reset();
     m_errors.reset();
     m_data.reset();
 }
@@ -162,9 +189,23 @@ void TestPowerDownRun::cleanup()
 void TestPowerDownRun::run(View view, const QString& currentGroup, bool shutDownOn,
                            bool cleanProfilesOn)
 {
-    m_abortRequested = PowerDownRun(m_host, RunRequest{m_abortRequested, view, currentGroup,
-                                                       shutDownOn, cleanProfilesOn})
-                           .perform();
+    runRequest(RunRequest{m_abortRequested, view, currentGroup, shutDownOn, cleanProfilesOn});
+}
+
+void TestPowerDownRun::runRequest(RunRequest request)
+{
+    if (m_run)
+        delete m_run->results();
+    m_run = std::make_unique<PowerDownRun>(m_host, std::move(request));
+    bool ended = false;
+    connect(m_run.get(), &PowerDownRun::finished, this, [this, &ended](bool abortStays) {
+        m_abortRequested = abortStays;
+        ended = true;
+    });
+    m_run->start();
+    m_host.drain();
+    QVERIFY(ended);
+    QVERIFY(!m_run->running());
 }
 
 void TestPowerDownRun::groupViewPowersOffCheckedPcsOfTickedGroups()
@@ -442,25 +483,25 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted_data()
         << QList<QByteArray>{"Not Powered Down : pc1 (data/poweroff is missing)",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Not Powered Down : pc3 (data/poweroff is missing)"}
-        << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
+        << QStringLiteral("Complete. 0 of 3 accepted, 3 failed: see Results.");
     QTest::newRow("PC name refused, the others started")
         << false << QByteArray("Bye") << QString() << 2
         << QList<QByteArray>{"Powering Down : pc1",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
-        << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
+        << QStringLiteral("Complete. 0 of 3 accepted, 1 failed, 2 waiting.");
     QTest::newRow("message with a double quote starts no PC")
         << false << QByteArray("say \"now\"") << QString() << 0
         << QList<QByteArray>{"Not Powered Down : pc1 (message holds a double quote)",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Not Powered Down : pc3 (message holds a double quote)"}
-        << QStringLiteral("Complete. 3 PC(s) not started, see log.txt");
+        << QStringLiteral("Complete. 0 of 3 accepted, 3 failed: see Results.");
     QTest::newRow("the message does not stop an abort run")
         << true << QByteArray("say \"now\"") << QString() << 2
         << QList<QByteArray>{"Powering Down : pc1",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
-        << QStringLiteral("Complete. 1 PC(s) not started, see log.txt");
+        << QStringLiteral("Complete. 0 of 3 accepted, 1 failed, 2 waiting.");
 }
 
 void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
@@ -485,7 +526,9 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
     QCOMPARE(readFile("log.txt"),
              crlf(QList<QByteArray>{kRule, "Group : G - 12/18/26 9:05:00 AM", kRule} + pcLines));
     QCOMPARE(m_host.statuses(),
-             (QStringList{"status pc1", "status pc 2", "status pc3", "status " + status}));
+             (QStringList{"status pc1", "status pc 2", "status pc3", "status Complete."}));
+    // Not started counts as failed; the started PCs wait for their tools.
+    QCOMPARE(m_run->results()->summaryText(), status);
     QCOMPARE(m_host.gauges(), (QList<int>{0, 33, 66, 99, 100, 0}));
 }
 
@@ -569,6 +612,86 @@ void TestPowerDownRun::requestTexts()
 {
     QCOMPARE(runRequestedText(false), QStringLiteral("Powering Down.."));
     QCOMPARE(runRequestedText(true), QStringLiteral("Aborting Halvern.."));
+}
+
+void TestPowerDownRun::outcomesArriveAfterTheWalk()
+{
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
+    m_host.rows.setRows({{"G", true}});
+    run();
+    RunResults* results = m_run->results();
+    QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
+    QCOMPARE(results->summaryText(), QStringLiteral("Complete. 0 of 2 accepted, 2 waiting."));
+    QCOMPARE(m_host.endings.size(), 2);
+    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable: Connection refused"});
+    m_host.endings[0](ToolEnd{false, 0, "pc1: power-off now requested"});
+    QCOMPARE(results->rows().at(0).outcome, Outcome::Accepted);
+    QCOMPARE(results->rows().at(1).detail,
+             QStringLiteral("pc2: not reachable: Connection refused"));
+    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power off now"));
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
+}
+
+void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
+{
+    writeOptions("checked", "checked", "45 sec", "Bye");
+    writeFile("data/groups.ini", crlf({"G", "H", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3", "pc 4"}, {"checked", "checked", "checked", "checked"});
+    writeGroup("H", {"h1"}, {"checked"});
+    m_host.rows.setRows({{"G", true}, {"H", true}});
+    run();
+    m_host.endings[0](ToolEnd{false, 0, "pc1: ok"});
+    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_host.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
+    m_host.endings[3](ToolEnd{true, 9, ""});
+    RunResults* first = m_run->results();
+    const QList<RetryGroup> targets = first->retryTargets();
+    QCOMPARE(targets, (QList<RetryGroup>{{"G", {"pc2", "pc 4"}}, {"H", {"h1"}}}));
+
+    // The options of the first run hold, whatever the file says now.
+    writeOptions("unchecked", "unchecked", "5 min", "");
+    RunRequest retry{false, View::Groups, {}, true, false, targets, m_run->order()};
+    const RunResults* kept = first;
+    m_run.release(); // its results stay with this test
+    m_host.starts.clear();
+    m_host.calls.clear();
+    runRequest(retry);
+    delete kept;
+    QCOMPARE(m_host.starts, (QList<QStringList>{{"-f", "-k", "-t", "45", "-m", "Bye", "\\\\pc2"},
+                                                {"-f", "-k", "-t", "45", "-m", "Bye", "\\\\h1"}}));
+    QCOMPARE(readFile("log.txt"),
+             crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc2",
+                   "Not Powered Down : pc 4 (PC name holds a blank)", kRule,
+                   "Group : H - 12/18/26 9:05:00 AM", kRule, "Powering Down : h1"}));
+    QCOMPARE(m_run->results()->total(), 3);
+    QCOMPARE(m_run->results()->rows().at(0).action, QStringLiteral("Power off in 45 s"));
+    // Paced as any run: a gauge pass per group, the flash after each.
+    QCOMPARE(m_host.gauges(), (QList<int>{0, 50, 100, 100, 0, 0, 100, 100, 0}));
+}
+
+void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
+{
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3"}, {"checked", "checked", "checked"});
+    m_host.rows.setRows({{"G", true}});
+    m_host.clockWatch = true;
+    writeOptions("checked", "unchecked", "10 sec", "");
+    m_run = std::make_unique<PowerDownRun>(m_host, RunRequest{});
+    QSignalSpy finished(m_run.get(), &PowerDownRun::finished);
+    m_run->start();
+    QVERIFY(m_host.pending);             // waiting after pc1
+    std::exchange(m_host.pending, {})(); // pc2
+    m_run->stop();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!m_run->running());
+    if (m_host.pending)
+        std::exchange(m_host.pending, {})(); // a pause that ends after the stop does nothing
+    QCOMPARE(m_host.starts.size(), 2);
+    QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
+                                        "Powering Down : pc1", "Powering Down : pc2"}));
+    QVERIFY(m_host.clockWatch); // the watch the run paused goes on again
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)

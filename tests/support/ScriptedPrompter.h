@@ -23,4 +23,9 @@ public:
         asked.append(question);
         return answers.isEmpty() ? Answer::Neither : answers.takeFirst();
     }
+    Answer askStopRun(QWidget*, const QString& question) override
+    {
+        asked.append(question);
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
 };

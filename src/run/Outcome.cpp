@@ -1,0 +1,56 @@
+// Outcome classes.
+#include "run/Outcome.h"
+
+QString outcomeText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Waiting:
+        return QStringLiteral("Waiting");
+    case Outcome::Accepted:
+        return QStringLiteral("Accepted");
+    case Outcome::Failed:
+        return QStringLiteral("Failed");
+    case Outcome::Refused:
+        return QStringLiteral("Refused");
+    case Outcome::NotStarted:
+        return QStringLiteral("Not started");
+    }
+    return {};
+}
+
+std::optional<Outcome> outcomeFromText(const QString& text)
+{
+    for (const Outcome outcome : {Outcome::Waiting, Outcome::Accepted, Outcome::Failed,
+                                  Outcome::Refused, Outcome::NotStarted}) {
+        if (text == outcomeText(outcome))
+            return outcome;
+    }
+    return std::nullopt;
+}
+
+bool isFailure(Outcome outcome)
+{
+    return outcome != Outcome::Accepted && outcome != Outcome::Waiting;
+}
+
+ToolOutcome outcomeOf(const ToolEnd& end)
+{
+    if (end.signalled)
+        return {Outcome::Failed, QStringLiteral("the tool ended with signal %1").arg(end.code)};
+    const auto detail = [&end](const char* without) {
+        return end.line.isEmpty() ? QString::fromLatin1(without).arg(end.code) : end.line;
+    };
+    switch (end.code) {
+    case 0:
+        return {Outcome::Accepted, detail("the tool ended with status %1")};
+    case 1:
+        return {Outcome::Failed, detail("the tool ended with status %1")};
+    case 2:
+        return {Outcome::Refused, detail("the tool ended with status %1")};
+    default:
+        // Not a status the tool gives: it did not end as it should.
+        return {Outcome::Failed,
+                QStringLiteral("the tool ended with status %1").arg(end.code) +
+                    (end.line.isEmpty() ? QString() : QStringLiteral(": ") + end.line)};
+    }
+}

@@ -1,0 +1,38 @@
+// What became of one PC of a run: the outcome classes and how a tool's end
+// reads as one of them.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+enum class Outcome {
+    Waiting,    // the tool still runs
+    Accepted,   // exit status 0: the PC accepted the request
+    Failed,     // exit status 1, another status or a signal: refused, not reachable, timed out
+    Refused,    // exit status 2: the tool refused its input or settings
+    NotStarted, // the run could not hand the PC to the tool
+};
+
+// "Waiting", "Accepted", "Failed", "Refused", "Not started".
+QString outcomeText(Outcome outcome);
+std::optional<Outcome> outcomeFromText(const QString& text);
+
+// Whether the PC did not do what the run asked: every outcome but Accepted
+// and Waiting.
+bool isFailure(Outcome outcome);
+
+// How a started tool ended: its exit status or the signal that ended it, and
+// the first line it wrote (its results line).
+struct ToolEnd {
+    bool signalled = false;
+    int code = 0; // the exit status, or the signal's number
+    QString line;
+};
+
+struct ToolOutcome {
+    Outcome outcome = Outcome::Waiting;
+    QString detail; // the tool's line, or why there is none
+};
+
+ToolOutcome outcomeOf(const ToolEnd& end);

@@ -1,0 +1,133 @@
+// Results of a run.
+#include "run/RunResults.h"
+
+RunResults::RunResults(QObject* parent) : QObject(parent) {}
+
+int RunResults::add(const QString& group, const QString& pc, const QString& action)
+{
+    m_rows.append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
+    const int index = int(m_rows.size()) - 1;
+    emit rowAdded(index);
+    return index;
+}
+
+void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& time)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    ResultRow& row = m_rows[index];
+    row.outcome = outcome.outcome;
+    row.detail = outcome.detail;
+    row.time = time.isValid() ? time : QDateTime::currentDateTime();
+    emit rowChanged(index);
+    checkComplete();
+}
+
+void RunResults::endWalk()
+{
+    m_walkEnded = true;
+    checkComplete();
+}
+
+void RunResults::checkComplete()
+{
+    if (complete() && !m_completedSent) {
+        m_completedSent = true;
+        emit completed();
+    }
+}
+
+int RunResults::accepted() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const ResultRow& r) { return r.outcome == Outcome::Accepted; }));
+}
+
+int RunResults::failed() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const ResultRow& r) { return isFailure(r.outcome); }));
+}
+
+int RunResults::waiting() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const ResultRow& r) { return r.outcome == Outcome::Waiting; }));
+}
+
+QString RunResults::summaryText() const
+{
+    const QString complete = QStringLiteral("Complete.");
+    if (m_rows.isEmpty())
+        return complete;
+    QString text = complete + QStringLiteral(" %1 of %2 accepted").arg(accepted()).arg(total());
+    const int failures = failed();
+    const int open = waiting();
+    if (open > 0) {
+        if (failures > 0)
+            text += QStringLiteral(", %1 failed").arg(failures);
+        return text + QStringLiteral(", %1 waiting.").arg(open);
+    }
+    if (failures > 0)
+        return text + QStringLiteral(", %1 failed: see Results.").arg(failures);
+    return text + u'.';
+}
+
+QList<RetryGroup> RunResults::retryTargets() const
+{
+    QList<RetryGroup> groups;
+    for (const ResultRow& row : m_rows) {
+        if (row.outcome != Outcome::Failed && row.outcome != Outcome::NotStarted)
+            continue;
+        auto found = std::find_if(groups.begin(), groups.end(),
+                                  [&row](const RetryGroup& g) { return g.group == row.group; });
+        if (found == groups.end())
+            groups.append(RetryGroup{row.group, {row.pc}});
+        else
+            found->pcs.append(row.pc);
+    }
+    return groups;
+}
+
+QList<ResultsRecord> RunResults::records() const
+{
+    QList<ResultsRecord> records;
+    records.reserve(m_rows.size());
+    for (const ResultRow& row : m_rows) {
+        records.append(
+            {row.group, row.pc, row.action, outcomeText(row.outcome), row.detail,
+             row.time.isValid()
+                 ? row.time.toOffsetFromUtc(row.time.offsetFromUtc()).toString(Qt::ISODate)
+                 : QString()});
+    }
+    return records;
+}
+
+RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject* parent)
+{
+    auto* results = new RunResults(parent);
+    for (const ResultsRecord& r : records) {
+        ResultRow row{r.group, r.pc, r.action, Outcome::Failed, r.detail, QDateTime()};
+        if (const std::optional<Outcome> known = outcomeFromText(r.outcome))
+            row.outcome = *known;
+        else
+            row.detail = r.outcome + QStringLiteral(": ") + r.detail;
+        row.time = QDateTime::fromString(r.time, Qt::ISODate);
+        results->m_rows.append(row);
+    }
+    results->m_restored = true;
+    results->m_walkEnded = true;
+    results->m_completedSent = true;
+    return results;
+}
+
+QString RunResults::actionText(bool abort, qint64 countdownSeconds)
+{
+    if (abort)
+        return QStringLiteral("Abort");
+    if (countdownSeconds == 0)
+        return QStringLiteral("Power off now");
+    if (countdownSeconds % 60 == 0)
+        return QStringLiteral("Power off in %1 min").arg(countdownSeconds / 60);
+    return QStringLiteral("Power off in %1 s").arg(countdownSeconds);
+}

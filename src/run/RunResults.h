@@ -1,0 +1,86 @@
+// The outcome of every PC of one run, in run order, as the outcomes arrive:
+// what the Results window shows, the status text says and results.csv keeps.
+#pragma once
+
+#include "run/Outcome.h"
+#include "store/ResultsFile.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct ResultRow {
+    QString group;
+    QString pc;
+    QString action; // "Power off now", "Power off in 45 s", "Abort"
+    Outcome outcome = Outcome::Waiting;
+    QString detail;
+    QDateTime time; // when the outcome arrived; invalid while waiting
+    friend bool operator==(const ResultRow&, const ResultRow&) = default;
+};
+
+// The PCs of one group that a retry starts again.
+struct RetryGroup {
+    QString group;
+    QStringList pcs;
+    friend bool operator==(const RetryGroup&, const RetryGroup&) = default;
+};
+
+class RunResults : public QObject {
+    Q_OBJECT
+public:
+    explicit RunResults(QObject* parent = nullptr);
+
+    // A row for a PC of the run, waiting for its outcome; returns its index.
+    int add(const QString& group, const QString& pc, const QString& action);
+    // The outcome of row index, arrived now (or at the time given).
+    void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
+    // The run's walk has ended: from now on the summary counts.
+    void endWalk();
+
+    const QList<ResultRow>& rows() const { return m_rows; }
+    int total() const { return int(m_rows.size()); }
+    int accepted() const;
+    int failed() const; // every failure, not started and refused included
+    int waiting() const;
+    bool walkEnded() const { return m_walkEnded; }
+    // Whether every outcome is in, after the walk.
+    bool complete() const { return m_walkEnded && waiting() == 0; }
+
+    // The status text at the end of a run: "Complete." with the counts once
+    // there are PCs: "Complete. 12 of 20 accepted, 1 failed, 7 waiting.",
+    // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 2 failed:
+    // see Results.".
+    QString summaryText() const;
+
+    // The PCs whose outcome is Failed or Not started, group by group in run
+    // order.
+    QList<RetryGroup> retryTargets() const;
+
+    // Results read back from results.csv rather than made by a run of this
+    // session; they cannot be retried, having lost their run's options.
+    bool restored() const { return m_restored; }
+    QList<ResultsRecord> records() const;
+    // Rows from results.csv; a record whose outcome is no known text is kept
+    // as Failed with its text in front of the detail.
+    static RunResults* fromRecords(const QList<ResultsRecord>& records, QObject* parent = nullptr);
+
+    // "Power off now", "Power off in 45 s", "Power off in 5 min", "Abort".
+    static QString actionText(bool abort, qint64 countdownSeconds);
+
+signals:
+    void rowAdded(int index);
+    void rowChanged(int index);
+    // Every outcome of a walk that has ended is in; emitted once.
+    void completed();
+
+private:
+    void checkComplete();
+
+    QList<ResultRow> m_rows;
+    bool m_walkEnded = false;
+    bool m_completedSent = false;
+    bool m_restored = false;
+};

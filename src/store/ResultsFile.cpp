@@ -1,0 +1,143 @@
+// RFC 4180 text: a field holding a comma, a double quote, CR or LF is written
+// in double quotes, a double quote inside it doubled.
+#include "store/ResultsFile.h"
+
+#include "store/DataPaths.h"
+#include "store/LineFile.h"
+#include "store/LocalText.h"
+#include "store/UserError.h"
+
+namespace ResultsFile {
+
+namespace {
+
+constexpr int kColumns = 6;
+
+QByteArray field(const QString& text)
+{
+    const QByteArray bytes = LocalText::encode(text);
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') &&
+        !bytes.contains('\n'))
+        return bytes;
+    QByteArray quoted = bytes;
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+QStringList fields(const ResultsRecord& r)
+{
+    return {r.group, r.pc, r.action, r.outcome, r.detail, r.time};
+}
+
+// Splits the bytes into records of fields.
+QList<QStringList> parse(const QByteArray& bytes)
+{
+    QList<QStringList> records;
+    QStringList current;
+    QByteArray value;
+    bool quoted = false;    // inside a quoted field
+    bool wasQuoted = false; // the field began with a quote
+    bool fieldStarted = false;
+    int line = 1;
+    const auto endField = [&] {
+        current.append(LocalText::decode(value));
+        value.clear();
+        wasQuoted = false;
+        fieldStarted = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        records.append(current);
+        current.clear();
+        ++line;
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c != '"') {
+                value += c;
+            } else if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                value += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            if (fieldStarted)
+                throw FormatError(
+                    QStringLiteral("a double quote inside a field on line %1").arg(line));
+            quoted = wasQuoted = fieldStarted = true;
+        } else if (c == ',') {
+            endField();
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            endRecord();
+        } else {
+            if (wasQuoted)
+                throw FormatError(QStringLiteral("text after a quoted field on line %1").arg(line));
+            value += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted)
+        throw FormatError(QStringLiteral("a quoted field is not closed"));
+    if (fieldStarted || !current.isEmpty())
+        endRecord();
+    return records;
+}
+
+} // namespace
+
+QStringList heading()
+{
+    return {QStringLiteral("Group"),   QStringLiteral("PC"),     QStringLiteral("Action"),
+            QStringLiteral("Outcome"), QStringLiteral("Detail"), QStringLiteral("Time")};
+}
+
+QByteArray toBytes(const QList<ResultsRecord>& records)
+{
+    QByteArray bytes;
+    const auto line = [&bytes](const QStringList& values) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                bytes += ',';
+            bytes += field(values[i]);
+        }
+        bytes += "\r\n";
+    };
+    line(heading());
+    for (const ResultsRecord& record : records)
+        line(fields(record));
+    return bytes;
+}
+
+QList<ResultsRecord> fromBytes(const QByteArray& bytes)
+{
+    const QList<QStringList> all = parse(bytes);
+    if (all.isEmpty() || all.first() != heading())
+        throw FormatError(QStringLiteral("it does not start with the heading line"));
+    QList<ResultsRecord> records;
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QStringList& f = all[i];
+        if (f.size() != kColumns)
+            throw FormatError(
+                QStringLiteral("line %1 has %2 fields, not 6").arg(i + 1).arg(f.size()));
+        records.append({f[0], f[1], f[2], f[3], f[4], f[5]});
+    }
+    return records;
+}
+
+void write(const QList<ResultsRecord>& records)
+{
+    LineFile::writeBytes(DataPaths::results(), toBytes(records));
+}
+
+QList<ResultsRecord> read()
+{
+    return fromBytes(LineFile::readBytes(DataPaths::results()));
+}
+
+} // namespace ResultsFile

@@ -1,0 +1,36 @@
+// The one reader and writer of results.csv, the last run's outcome per PC,
+// beside log.txt in the working directory: a heading line, then one line per
+// PC (group, PC, action, outcome, detail, ISO 8601 time), quoted as RFC 4180
+// has it, CR LF after every line, in the data files' encoding.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct ResultsRecord {
+    QString group;
+    QString pc;
+    QString action;
+    QString outcome;
+    QString detail;
+    QString time; // ISO 8601 with the offset, or empty
+    friend bool operator==(const ResultsRecord&, const ResultsRecord&) = default;
+};
+
+namespace ResultsFile {
+
+// "Group,PC,Action,Outcome,Detail,Time".
+QStringList heading();
+
+// The file's bytes for these records, and the records of such bytes. A
+// text that is not such a file throws FormatError.
+QByteArray toBytes(const QList<ResultsRecord>& records);
+QList<ResultsRecord> fromBytes(const QByteArray& bytes);
+
+// results.csv replaced whole (through a temporary file and a rename), or
+// read; failures throw IoError, a damaged file FormatError.
+void write(const QList<ResultsRecord>& records);
+QList<ResultsRecord> read();
+
+} // namespace ResultsFile

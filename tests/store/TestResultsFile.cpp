@@ -1,0 +1,98 @@
+// Tests of results.csv: RFC 4180 quoting, the data files' encoding, an
+// atomic rewrite and a file that cannot be read.
+#include "store/LocalText.h"
+#include "store/ResultsFile.h"
+#include "store/UserError.h"
+#include "support/DataFolder.h"
+
+#include <QDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ResultsRecord)
+
+class TestResultsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void quotingRoundTrips_data();
+    void quotingRoundTrips();
+    void fileIsReplacedWhole();
+    void damagedFilesAreRefused_data();
+    void damagedFilesAreRefused();
+};
+
+void TestResultsFile::quotingRoundTrips_data()
+{
+    QTest::addColumn<ResultsRecord>("record");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain fields stay bare")
+        << ResultsRecord{"Lab A",
+                         "lab07",
+                         "Abort",
+                         "Accepted",
+                         "lab07: abort requested",
+                         "2026-12-18T21:00:04+01:00"}
+        << QByteArray("Lab A,lab07,Abort,Accepted,lab07: abort requested,"
+                      "2026-12-18T21:00:04+01:00\r\n");
+    QTest::newRow("commas and quotes are quoted, quotes doubled")
+        << ResultsRecord{"Lab, A", "pc", "Power off now", "Failed", "said \"no\"", ""}
+        << QByteArray("\"Lab, A\",pc,Power off now,Failed,\"said \"\"no\"\"\",\r\n");
+    QTest::newRow("line breaks stay inside their field")
+        << ResultsRecord{"G", "pc", "Abort", "Failed", "one\r\ntwo\nthree", ""}
+        << QByteArray("G,pc,Abort,Failed,\"one\r\ntwo\nthree\",\r\n");
+    QTest::newRow("bytes of another encoding come back as they were")
+        << ResultsRecord{LocalText::decode("Labor \xe4"), "pc", "Abort", "Waiting", "", ""}
+        << QByteArray("Labor \xe4,pc,Abort,Waiting,,\r\n");
+}
+
+void TestResultsFile::quotingRoundTrips()
+{
+    QFETCH(ResultsRecord, record);
+    QFETCH(QByteArray, line);
+    const QByteArray bytes = ResultsFile::toBytes({record});
+    QCOMPARE(bytes, QByteArray("Group,PC,Action,Outcome,Detail,Time\r\n") + line);
+    QCOMPARE(ResultsFile::fromBytes(bytes), QList<ResultsRecord>{record});
+}
+
+void TestResultsFile::fileIsReplacedWhole()
+{
+    DataFolder folder(DataFolder::Contents::Empty);
+    folder.writeBytes("results.csv", "old\r\n");
+    const QList<ResultsRecord> records{{"G", "pc1", "Abort", "Accepted", "ok", ""},
+                                       {"G", "pc2", "Abort", "Failed", "no", ""}};
+    ResultsFile::write(records);
+    QCOMPARE(folder.read("results.csv"), ResultsFile::toBytes(records));
+    QCOMPARE(ResultsFile::read(), records);
+    // Nothing of the rewrite is left beside it.
+    QCOMPARE(QDir(folder.folder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"data", "results.csv"}));
+}
+
+void TestResultsFile::damagedFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no heading") << QByteArray("G,pc,Abort,Failed,,\r\n")
+                                << "it does not start with the heading line";
+    QTest::newRow("a line short of fields")
+        << QByteArray("Group,PC,Action,Outcome,Detail,Time\r\nG,pc\r\n")
+        << "line 2 has 2 fields, not 6";
+    QTest::newRow("a quote never closed")
+        << QByteArray("Group,PC,Action,Outcome,Detail,Time\r\nG,\"pc,Abort\r\n")
+        << "a quoted field is not closed";
+}
+
+void TestResultsFile::damagedFilesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    try {
+        ResultsFile::fromBytes(bytes);
+        QFAIL("no FormatError");
+    } catch (const FormatError& error) {
+        QCOMPARE(error.message(), reason);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestResultsFile)
+#include "TestResultsFile.moc"
