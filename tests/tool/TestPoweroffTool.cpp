@@ -118,14 +118,27 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
 
 void TestPoweroffTool::sshArgumentsAsStarted()
 {
-    // No settings file: the defaults, ssh without a config file of its own.
+    // No settings file: the defaults, ssh without a config file of its own,
+    // and the message also for the desktops: the notice script with the
+    // message as a parameter. This ssh runs nothing, so no report comes back.
+    const QByteArray sshOptions =
+        "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QString("lab07: power-off in 2 min requested\n"));
     QCOMPARE(
-        recorded(),
-        QByteArray("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n"
-                   "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n"));
+        r.out,
+        QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n"), recorded().constData());
+    QVERIFY(logText().endsWith(
+        " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+
+    QFile::remove(m_dir->filePath("recorded"));
+    writeIni("ssh-notify = no\n");
+    const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
+    QCOMPARE(plain.status, 0);
+    QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
+    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
 }
 

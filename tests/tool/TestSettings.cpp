@@ -70,6 +70,8 @@ void TestSettings::valuesAndPaths()
     QCOMPARE(QString::fromStdString(s.sshConfig), QString("/opt/halvern/data/ssh_config"));
     QCOMPARE(QString::fromStdString(s.log), QString("/opt/halvern/data/poweroff.log"));
     QCOMPARE(s.sshConnectTimeout, 10);
+    QVERIFY(s.sshNotify);
+    QVERIFY(!settingsFor("[lab*]\nssh-notify = no\n", "lab07", "/d").settings.sshNotify);
 
     const SettingsResult rpc = settingsFor(kSample, "WIN-02", "/opt/halvern/data");
     QCOMPARE(QString::fromStdString(rpc.settings.rpcAuth), QString("/etc/halvern/auth"));
@@ -98,6 +100,8 @@ void TestSettings::refused_data()
                                        << "rpc-port must be";
     QTest::newRow("user that would be an ssh option") << "ssh-user = -oProxyCommand=x"
                                                       << "ssh-user must be";
+    QTest::newRow("ssh-notify neither yes nor no") << "ssh-notify = on"
+                                                   << "ssh-notify must be yes or no";
     QTest::newRow("address that would be a switch") << "rpc-address = -x"
                                                     << "rpc-address must be";
     QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x"

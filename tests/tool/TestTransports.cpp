@@ -1,6 +1,8 @@
 // Tests of the commands each transport starts and of how their ends read.
 #include "Transports.h"
 
+#include "DesktopNotices.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,14 +41,15 @@ Request abortRequest()
 }
 
 // The words a POSIX shell makes of the remote command, as the remote side
-// parses it: shutdown and sudo are shell functions that print their words.
+// parses it: printf prints them instead of running any, and with a PATH that
+// leads nowhere nothing a broken quoting let through could run either.
 QStringList wordsOnRemoteShell(const std::string& remote)
 {
-    const QString script = QStringLiteral("shutdown() { printf '%s\\0' shutdown \"$@\"; }; "
-                                          "sudo() { printf '%s\\0' sudo \"$@\"; }; ") +
-                           QString::fromStdString(remote);
     QProcess sh;
-    sh.start("/bin/sh", {"-c", script});
+    QProcessEnvironment env;
+    env.insert("PATH", "/nonexistent");
+    sh.setProcessEnvironment(env);
+    sh.start("/bin/sh", {"-c", "printf '%s\\0' " + QString::fromStdString(remote)});
     sh.waitForFinished();
     QByteArray out = sh.readAllStandardOutput();
     if (out.endsWith('\0'))
@@ -55,6 +58,13 @@ QStringList wordsOnRemoteShell(const std::string& remote)
     for (const QByteArray& w : out.split('\0'))
         words << QString::fromUtf8(w);
     return words;
+}
+
+PcSettings plainShutdown()
+{
+    PcSettings settings;
+    settings.sshNotify = false;
+    return settings;
 }
 
 } // namespace
@@ -67,6 +77,11 @@ private slots:
     void sshWordsArriveExactly();
     void sshCountdownInMinutes_data();
     void sshCountdownInMinutes();
+    void noticeScriptTakesTheMessageAsAParameter_data();
+    void noticeScriptTakesTheMessageAsAParameter();
+    void noticesOnlyWhereTheyBelong();
+    void noticeReports_data();
+    void noticeReports();
     void rpcArguments_data();
     void rpcArguments();
     void rpcCredentials();
@@ -76,7 +91,7 @@ private slots:
 
 void TestTransports::sshArguments()
 {
-    PcSettings settings;
+    PcSettings settings = plainShutdown();
     settings.sshConfig = "/etc/halvern/ssh_config";
     settings.sshUser = "admin";
     settings.sshConnectTimeout = 7;
@@ -84,7 +99,7 @@ void TestTransports::sshArguments()
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=7", "-F",
                           "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07",
                           "'shutdown' '-P' '--' '+1' 'it'\\''s late'"}));
-    QCOMPARE(qt(sshCommand(abortRequest(), PcSettings{})),
+    QCOMPARE(qt(sshCommand(abortRequest(), plainShutdown())),
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--",
                           "lab07", "'shutdown' '-c'"}));
 }
@@ -117,7 +132,7 @@ void TestTransports::sshWordsArriveExactly()
 {
     QFETCH(QString, message);
     QFETCH(QString, prefix);
-    PcSettings settings;
+    PcSettings settings = plainShutdown();
     QStringList expected;
     if (!prefix.isEmpty()) {
         settings.sshPrefix = {"sudo", "-n"};
@@ -157,6 +172,119 @@ void TestTransports::sshCountdownInMinutes()
     QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), PcSettings{})),
              (QStringList{"shutdown", "-P", "--", time}));
     QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
+}
+
+void TestTransports::noticeScriptTakesTheMessageAsAParameter_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("sudo");
+    QTest::addColumn<QStringList>("parameters");
+    const QString message = "-r it's $(reboot); `halt` \"x\" \\ *";
+    QTest::newRow("five minutes: shown again after four")
+        << 300 << false << QStringList{"+5", "240", message};
+    QTest::newRow("61 s are two minutes: shown again after one")
+        << 61 << false << QStringList{"+2", "60", message};
+    QTest::newRow("one minute: the first notice is the last")
+        << 60 << false << QStringList{"+1", "0", message};
+    QTest::newRow("now: no timer") << 0 << false << QStringList{"now", "0", message};
+    QTest::newRow("the prefix comes last, as parameters too")
+        << 600 << true << QStringList{"+10", "540", message, "sudo", "-n"};
+}
+
+void TestTransports::noticeScriptTakesTheMessageAsAParameter()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, sudo);
+    QFETCH(QStringList, parameters);
+    PcSettings settings;
+    if (sudo)
+        settings.sshPrefix = {"sudo", "-n"};
+    const std::string message = parameters.at(2).toStdString();
+    const QStringList words =
+        wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds, message.c_str()), settings));
+    QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(words.value(3), QString("sh"));
+    QCOMPARE(words.mid(4), parameters);
+    const QString script = words.value(2);
+    QVERIFY(script.contains("shutdown -P -- \"$t\" \"$msg\""));
+    // The message is never a part of the script's text, and a login shell of
+    // any kind (csh cannot take a line break in quotes) passes it as one word.
+    QVERIFY(!script.contains("reboot"));
+    QVERIFY(!script.contains('\n'));
+}
+
+void TestTransports::noticesOnlyWhereTheyBelong()
+{
+    PcSettings settings;
+    settings.sshPrefix = {"sudo", "-n"};
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5"}));
+    const QStringList abort = wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings));
+    QCOMPARE(abort.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(abort.mid(3), (QStringList{"sh", "sudo", "-n"}));
+    QVERIFY(abort.value(2).contains("\"$@\" shutdown -c || exit;"));
+    QVERIFY(abort.value(2).contains("halvern-notice.timer"));
+    settings.sshNotify = false;
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300, "bye"), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-c"}));
+}
+
+void TestTransports::noticeReports_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("report");
+    const QString two = "halvern-notice shown\nhalvern-notice shown\n";
+    QTest::newRow("two sessions") << false << two + "halvern-notice end\n"
+                                  << "; message shown in 2 desktop sessions";
+    QTest::newRow("shutdown's own words first, CR LF")
+        << false
+        << "Shutdown scheduled for Fri 2026-12-18 21:05:00 CET, use 'shutdown -c' to cancel.\r\n"
+           "halvern-notice shown\r\nhalvern-notice end\r\n"
+        << "; message shown in 1 desktop session";
+    QTest::newRow("shown in one, failed in one")
+        << false << "halvern-notice failed\nhalvern-notice shown\nhalvern-notice end\n"
+        << "; message shown in 1 desktop session, not in 1";
+    QTest::newRow("failed in all")
+        << false << "halvern-notice failed\nhalvern-notice failed\nhalvern-notice end\n"
+        << "; message not shown: notify-send failed in 2 desktop sessions";
+    QTest::newRow("no graphical session") << false << "halvern-notice end\n"
+                                          << "; no desktop session";
+    QTest::newRow("notify-send missing")
+        << false << "halvern-notice missing notify-send\nhalvern-notice end\n"
+        << "; message not shown: notify-send missing";
+    QTest::newRow("loginctl missing") << false << "halvern-notice missing loginctl\n"
+                                      << "; message not shown: loginctl missing";
+    QTest::newRow("no report at all") << false << "something else\n"
+                                      << "; message not shown: no report from the PC";
+    QTest::newRow("a line that only begins like a report is none")
+        << false << "halvern-notice shown twice\nhalvern-notice end\n"
+        << "; no desktop session";
+    QTest::newRow("abort") << true << two + "halvern-notice end\n"
+                           << "; cancellation shown in 2 desktop sessions";
+    QTest::newRow("abort without notify-send")
+        << true << "halvern-notice missing notify-send\nhalvern-notice end\n"
+        << "; cancellation not shown: notify-send missing";
+}
+
+void TestTransports::noticeReports()
+{
+    QFETCH(bool, abort);
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QCOMPARE(QString::fromStdString(noticeReport(output.toStdString(), abort)), report);
+    ChildResult child;
+    child.started = true;
+    child.exitCode = 0;
+    child.output = output.toStdString();
+    const Request request = abort ? abortRequest() : powerOff(300, "bye");
+    const QString action = abort ? "abort" : "power-off in 5 min";
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true).line),
+             "lab07: " + action + " requested" + report);
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false).line),
+             "lab07: " + action + " requested");
 }
 
 void TestTransports::rpcArguments_data()

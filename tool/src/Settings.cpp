@@ -111,6 +111,13 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "ssh-connect-timeout") {
         if (!readNumber(value, 1, 3600, settings.sshConnectTimeout))
             return "ssh-connect-timeout must be 1 to 3600 seconds";
+    } else if (key == "ssh-notify") {
+        if (value == "yes")
+            settings.sshNotify = true;
+        else if (value == "no")
+            settings.sshNotify = false;
+        else
+            return "ssh-notify must be yes or no";
     } else if (key == "rpc-auth") {
         settings.rpcAuth = resolved(value, folder);
     } else if (key == "rpc-kerberos") {

@@ -20,6 +20,7 @@ struct PcSettings {
     std::string sshUser;                // -l user, empty: the client's choice
     std::vector<std::string> sshPrefix; // words put before the remote shutdown, e.g. sudo -n
     int sshConnectTimeout = 10;
+    bool sshNotify = true; // a message is also shown on the PC's desktops
 
     std::string rpcAuth; // authentication file (-A), never the secret itself
     bool rpcKerberos = false;

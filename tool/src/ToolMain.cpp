@@ -78,8 +78,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh:
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, logPath);
-        outcome =
-            sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
+        outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
+                             settings.timeLimit, sshNotices(request, settings));
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())

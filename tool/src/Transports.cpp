@@ -1,6 +1,8 @@
 // ssh for POSIX PCs, Samba's net rpc for Windows PCs, and the dry run.
 #include "Transports.h"
 
+#include "DesktopNotices.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -87,21 +89,39 @@ std::string shellQuote(std::string_view word)
     return quoted;
 }
 
+bool sshNotices(const Request& request, const PcSettings& settings)
+{
+    return settings.sshNotify && (request.action == Action::Abort ||
+                                  (request.action == Action::PowerOff && request.hasMessage));
+}
+
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
 {
-    std::vector<std::string> words = settings.sshPrefix;
-    words.push_back("shutdown");
-    if (request.action == Action::Abort) {
-        words.push_back("-c");
+    const std::string time =
+        request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
+    std::vector<std::string> words;
+    if (sshNotices(request, settings) && request.action == Action::Abort) {
+        words = noticeAbortWords(settings.sshPrefix);
+    } else if (sshNotices(request, settings)) {
+        // The timer shows the message again one minute before; with one
+        // minute to go the first notice is that one.
+        const long minutes = minutesUp(request.countdown);
+        words = noticePowerOffWords(time, minutes >= 2 ? (minutes - 1) * 60 : 0, request.message,
+                                    settings.sshPrefix);
     } else {
-        words.push_back("-P");
-        // After "--" neither the time nor a message starting with '-' can be
-        // taken for an option of shutdown.
-        words.push_back("--");
-        words.push_back(
-            request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown)));
-        if (request.hasMessage)
-            words.push_back(request.message);
+        words = settings.sshPrefix;
+        words.push_back("shutdown");
+        if (request.action == Action::Abort) {
+            words.push_back("-c");
+        } else {
+            words.push_back("-P");
+            // After "--" neither the time nor a message starting with '-' can be
+            // taken for an option of shutdown.
+            words.push_back("--");
+            words.push_back(time);
+            if (request.hasMessage)
+                words.push_back(request.message);
+        }
     }
     std::string command;
     for (const std::string& word : words) {
@@ -195,7 +215,7 @@ std::string actionText(const Request& request, Transport transport)
     return "power-off in " + std::to_string(request.countdown) + " s";
 }
 
-Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit)
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices)
 {
     Outcome outcome = common(request, child, timeLimit, "ssh");
     if (!outcome.line.empty())
@@ -203,6 +223,8 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     if (child.exitCode == 0) {
         outcome.status = 0;
         outcome.line = request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+        if (notices)
+            outcome.line += noticeReport(child.output, request.action == Action::Abort);
         return outcome;
     }
     const std::vector<std::string> said = lines(child.output);

@@ -15,9 +15,14 @@ namespace poweroff {
 // One word for a POSIX shell: in single quotes, a ' inside written as '\''.
 std::string shellQuote(std::string_view word);
 
+// Whether the ssh transport also shows a notice on the PC's desktops: for a
+// power-off with a message and for an abort, unless ssh-notify = no.
+bool sshNotices(const Request& request, const PcSettings& settings);
+
 // The remote command as the remote shell receives it, every word quoted:
-// [prefix ...] shutdown -P -- TIME [MESSAGE]  or  [prefix ...] shutdown -c.
-// TIME is "now" for 0, else "+N" minutes rounded up.
+// [prefix ...] shutdown -P -- TIME [MESSAGE]  or  [prefix ...] shutdown -c,
+// or, with desktop notices, the notice script that runs the same shutdown
+// (see DesktopNotices.h). TIME is "now" for 0, else "+N" minutes rounded up.
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings);
 
 // ssh [options] -- HOST REMOTE: the host after "--" so that no name becomes
@@ -45,7 +50,9 @@ struct Outcome {
     std::string line;
 };
 
-Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit);
+// With notices, a done power-off or abort also tells what became of the notice.
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit,
+                   bool notices = false);
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit);
 Outcome dryRunOutcome(const Request& request);
 
