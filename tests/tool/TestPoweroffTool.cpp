@@ -18,6 +18,8 @@ private slots:
     void refusedSettingsStartNothing_data();
     void refusedSettingsStartNothing();
     void unreachablePcGivesStatus1();
+    void hostileTextIsShownAsEscapes_data();
+    void hostileTextIsShownAsEscapes();
     void helpGivesUsage();
 
 private:
@@ -223,6 +225,46 @@ void TestPoweroffTool::unreachablePcGivesStatus1()
     QFile log(m_dir->filePath("data/results.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().endsWith(" lab07: not reachable: Connection refused\n"));
+}
+
+void TestPoweroffTool::hostileTextIsShownAsEscapes_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("say"); // what the ssh stand-in prints before it fails
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a settings key with a line break in disguise")
+        << QByteArray("x\xe2\x80\xa8\x1b[2j = 1\n") << QByteArray()
+        << QByteArray(
+               "lab07: settings refused: poweroff.ini line 1: unknown key 'x\\u2028\\x1b[2j'");
+    QTest::newRow("remote output with controls and bytes that are not UTF-8")
+        << QByteArray() << QByteArray("sudo: \x1b]0;owned\x07 \xff\xc2\x85 no")
+        << QByteArray("lab07: refused: sudo: \\x1b]0;owned\\x07 \\xff\\u0085 no");
+    QTest::newRow("a long remote reason is cut")
+        << QByteArray() << QByteArray(300, 'x')
+        << "lab07: refused: " + QByteArray(194, 'x') + " [cut]";
+}
+
+void TestPoweroffTool::hostileTextIsShownAsEscapes()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, say);
+    QFETCH(QByteArray, line);
+    writeIni(ini);
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", m_dir->filePath("bin") + ":/usr/bin:/bin");
+    env.insert("STANDIN_EXIT", "1");
+    tool.setProcessEnvironment(env);
+    // The environment of QProcess holds text; the raw bytes go through sh's
+    // printf, written as octal escapes.
+    QString octal;
+    for (const char c : say)
+        octal += QString("\\0%1").arg(uint(uchar(c)), 3, 8, QChar('0'));
+    tool.start("/bin/sh", {"-c", "STANDIN_SAY=$(printf '%b' \"$1\") exec \"$2\" -a '\\\\lab07'",
+                           "sh", octal, m_dir->filePath("data/poweroff")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), line + "\n");
+    QVERIFY(logText().endsWith(" " + line + "\n"));
 }
 
 void TestPoweroffTool::helpGivesUsage()

@@ -24,14 +24,17 @@ void say(std::FILE* stream, const std::string& text)
 
 // Prints the results line and appends it to the results log; a log that
 // cannot be written is reported but does not change the outcome.
-int finish(int status, const std::string& line, const std::string& logPath, bool withUsage = false)
+int finish(int status, const std::string& rawLine, const std::string& logPath,
+           bool withUsage = false)
 {
+    // Settings keys, paths and remote output all reach the line.
+    const std::string line = cleanLine(rawLine);
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
     if (const std::string problem = appendResultLine(logPath, line, std::time(nullptr));
         !problem.empty())
-        say(stderr, "poweroff: results log: " + problem + "\n");
+        say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
 }
 

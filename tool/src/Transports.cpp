@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "ResultsLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,17 +43,11 @@ std::vector<std::string> lines(std::string_view text)
     return result;
 }
 
-// A reason from outside output goes into one results line: no control
-// characters, not too long.
-std::string oneLine(std::string text)
+// A reason from outside output goes into one results line: control
+// characters and bytes that are not UTF-8 shown as escapes, not too long.
+std::string oneLine(const std::string& text)
 {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    }
-    if (text.size() > 200)
-        text = text.substr(0, 200) + "...";
-    return text;
+    return cleanLine(text, 200);
 }
 
 bool contains(std::string_view text, std::string_view part)
