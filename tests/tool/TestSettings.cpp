@@ -110,6 +110,12 @@ void TestSettings::refused_data()
                                    << "a section is written";
     QTest::newRow("unclosed section") << "[lab*"
                                       << "a section is written";
+    QTest::newRow("a NUL in a comment refuses the whole file")
+        << QString::fromUtf8("transport = ssh\n# a\0b\n", 22) << "poweroff.ini line 2: a NUL byte";
+    QTest::newRow("a NUL that would end a value early")
+        << QString::fromUtf8("ssh-prefix = sudo '\0'", 21) << "poweroff.ini line 1: a NUL byte";
+    QTest::newRow("1 MiB and a byte")
+        << QString(1024 * 1024 + 1, '#') << "poweroff.ini is larger than 1 MiB";
 }
 
 void TestSettings::refused()
@@ -126,6 +132,8 @@ void TestSettings::missingFileGivesDefaults()
         readSettingsFile("/nonexistent/poweroff.ini", "lab07", "/nonexistent");
     QCOMPARE(QString::fromStdString(result.problem), QString());
     QCOMPARE(result.settings.transport, Transport::Ssh);
+    QCOMPARE(settingsFor(QByteArray(1024 * 1024, '#').toStdString(), "lab07", "/d").problem,
+             std::string());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

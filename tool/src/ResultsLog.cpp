@@ -2,6 +2,7 @@
 #include "ResultsLog.h"
 
 #include "InputChecks.h"
+#include "RegularFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,18 +68,25 @@ std::string isoStamp(std::time_t when)
 
 std::string appendResultLine(const std::string& path, const std::string& line, std::time_t when)
 {
-    const std::string record = isoStamp(when) + " " + line + "\n";
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    std::string problem;
+    const int fd = openLogFile(path, problem);
     if (fd < 0)
-        return "cannot open " + path + ": " + std::strerror(errno);
+        return problem;
+    problem = appendResultLine(fd, path, line, when);
+    close(fd);
+    return problem;
+}
+
+std::string appendResultLine(int fd, const std::string& path, const std::string& line,
+                             std::time_t when)
+{
+    const std::string record = isoStamp(when) + " " + line + "\n";
     ssize_t written;
     do {
         written = write(fd, record.data(), record.size());
     } while (written < 0 && errno == EINTR);
-    const int writeErrno = errno;
-    close(fd);
     if (written < 0)
-        return "cannot write " + path + ": " + std::strerror(writeErrno);
+        return "cannot write " + path + ": " + std::strerror(errno);
     if (static_cast<std::size_t>(written) != record.size())
         return "cannot write " + path + ": short write";
     return {};

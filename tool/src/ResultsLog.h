@@ -23,6 +23,11 @@ std::string isoStamp(std::time_t when);
 
 // Appends "STAMP LINE\n" with a single write() on an O_APPEND file, so lines
 // of tools that run at once never mix. Returns why it failed, or an empty text.
+// The file is opened as openLogFile() opens it.
 std::string appendResultLine(const std::string& path, const std::string& line, std::time_t when);
+
+// The same on a log opened with openLogFile().
+std::string appendResultLine(int fd, const std::string& path, const std::string& line,
+                             std::time_t when);
 
 } // namespace poweroff

@@ -28,6 +28,8 @@ struct PcSettings {
     int rpcPort = 0;        // -p, 0: net's default
 };
 
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
 struct SettingsResult {
     PcSettings settings;
     std::string problem; // empty when the settings were accepted
@@ -35,10 +37,12 @@ struct SettingsResult {
 
 // The settings for host from the text of a settings file. Relative paths are
 // taken against folder. Every line is checked, also those of sections that do
-// not match, so a mistake shows on the first start.
+// not match, so a mistake shows on the first start; a text over 1 MiB or with
+// a NUL byte anywhere is refused as a whole.
 SettingsResult settingsFor(std::string_view text, std::string_view host, const std::string& folder);
 
-// The same from a file; a missing file gives the defaults.
+// The same from a file; a missing file gives the defaults. Only a regular file
+// (or a link to one) is read, and at most one byte more than 1 MiB of it.
 SettingsResult readSettingsFile(const std::string& path, std::string_view host,
                                 const std::string& folder);
 

@@ -2,10 +2,9 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "RegularFiles.h"
 #include "ResultsLog.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,9 +170,9 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
 
 std::string sshSettingsProblem(const PcSettings& settings)
 {
-    if (!settings.sshConfig.empty() && access(settings.sshConfig.c_str(), R_OK) != 0)
-        return "ssh-config " + settings.sshConfig + ": " + std::strerror(errno);
-    return {};
+    if (settings.sshConfig.empty())
+        return {};
+    return openRegularFile("ssh-config", settings.sshConfig, nullptr);
 }
 
 std::string rpcSettingsProblem(const PcSettings& settings)
@@ -183,13 +182,16 @@ std::string rpcSettingsProblem(const PcSettings& settings)
     if (settings.rpcAuth.empty())
         return "the rpc transport needs rpc-auth or rpc-kerberos = yes";
     struct stat info {};
-    if (stat(settings.rpcAuth.c_str(), &info) != 0)
-        return "rpc-auth " + settings.rpcAuth + ": " + std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return "rpc-auth " + settings.rpcAuth + " is not a file";
+    if (std::string problem = openRegularFile("rpc-auth", settings.rpcAuth, nullptr, &info);
+        !problem.empty())
+        return problem;
     if (info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH))
         return "rpc-auth " + settings.rpcAuth +
                " can be read or changed by group or others (chmod 600 it)";
+    // Another user could change it whatever its mode says.
+    if (info.st_uid != geteuid() && info.st_uid != 0)
+        return "rpc-auth " + settings.rpcAuth + " belongs to uid " + std::to_string(info.st_uid) +
+               ", neither to this user nor to root";
     return {};
 }
 

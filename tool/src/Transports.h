@@ -33,12 +33,13 @@ std::vector<std::string> sshCommand(const Request& request, const PcSettings& se
 // Kerberos, the message as --comment=M so that it can never be a switch.
 std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings);
 
-// Why the ssh settings cannot be used: an ssh_config file that cannot be
-// read. Empty when usable.
+// Why the ssh settings cannot be used: an ssh_config that is not a regular
+// file that can be read. Empty when usable.
 std::string sshSettingsProblem(const PcSettings& settings);
 
 // Why the rpc settings cannot be used: no credentials, or an authentication
-// file that is missing or readable by group or others. Empty when usable.
+// file that is not a regular file, is readable or writable by group or
+// others, or belongs to another user than this one or root. Empty when usable.
 std::string rpcSettingsProblem(const PcSettings& settings);
 
 // "power-off in 45 s", "power-off in 2 min", "power-off now", "abort", as the
