@@ -26,6 +26,8 @@ private slots:
     void noticeFallbacks_data();
     void noticeFallbacks();
     void abortReplacesTheNotices();
+    void checkChangesNothing_data();
+    void checkChangesNothing();
     void cleanupTestCase();
 
 private:
@@ -424,6 +426,56 @@ void TestSshTransport::abortReplacesTheNotices()
     QCOMPARE(noticeId(1000, "2"), QString());
     QCOMPARE(noticeId(1001, "c5"), QString());
     QCOMPARE(callsOf("systemd-run").size(), 0);
+}
+
+void TestSshTransport::checkChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("remote"); // the command as sent; empty: none reached the peer
+    QTest::newRow("ready as root") << "root" << 0 << "lab01: ready"
+                                   << "'command' '-v' 'shutdown'";
+    QTest::newRow("ready through sudo") << "sudo" << 0 << "lab01: ready"
+                                        << "'sudo' '-n' '-l' 'shutdown'";
+    QTest::newRow("sudo without a rule for shutdown")
+        << "no rule" << 1 << "lab01: sudo may not run shutdown"
+        << "'sudo' '-n' '-l' 'shutdown'";
+    QTest::newRow("a key the server does not know")
+        << "stranger" << 1 << "lab01: login refused: Permission denied (publickey)."
+        << "";
+    QTest::newRow("closed port") << "closed" << 1 << "lab01: not reachable: Connection refused"
+                                 << "";
+}
+
+void TestSshTransport::checkChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QString, remote);
+    m_peer->setDesktop(kDesktops);
+    if (kind == "sudo" || kind == "no rule")
+        m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    m_peer->setSudoRefusesShutdown(kind == "no rule");
+    if (kind == "stranger" || kind == "closed") {
+        const QString config = m_dir.filePath("check_ssh_config");
+        m_peer->writeSshConfig(config, kind == "closed" ? freeLoopbackPort() : m_peer->port(),
+                               kind == "closed" ? m_peer->clientKeyPath()
+                                                : m_peer->strangerKeyPath());
+        m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\n");
+    }
+    const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    QCOMPARE(run.status == 0 ? run.err : run.out, QString());
+    const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
+    QCOMPARE(commands.size(), remote.isEmpty() ? 0 : 1);
+    if (!remote.isEmpty())
+        QCOMPARE(commands[0].second, remote);
+    // sudo only listed; no shutdown, no notice, nothing else ran.
+    for (const SshPeer::Call& call : m_peer->calls())
+        QCOMPARE(call.words, (QStringList{"sudo", "-n", "-l", "shutdown"}));
 }
 
 QTEST_GUILESS_MAIN(TestSshTransport)

@@ -149,10 +149,14 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
     QCOMPARE(r.err, QString());
     const Run abort = run({"-a", "\\\\lab08"});
     QCOMPARE(abort.status, 0);
+    const Run check = run({"-c", "\\\\lab09"});
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.out, QString("lab09: ready (dry run, nothing contacted)\n"));
     QCOMPARE(recorded(), QByteArray());
     QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 " +
                                QRegularExpression::escape(line) +
-                               "\n\\S+ lab08: abort recorded \\(dry run, nothing contacted\\)\n$")
+                               "\n\\S+ lab08: abort recorded \\(dry run, nothing contacted\\)\n"
+                               "\\S+ lab09: ready \\(dry run, nothing contacted\\)\n$")
                 .match(QString::fromUtf8(logText()))
                 .hasMatch());
 }
@@ -194,6 +198,8 @@ void TestPoweroffTool::refusedInputStartsNothing_data()
         << "lab07: refused input: message holds a control character";
     QTest::newRow("unknown switch")
         << QStringList{"-x", "\\\\lab07"} << "lab07: refused input: unknown switch '-x'";
+    QTest::newRow("check with another switch")
+        << QStringList{"-c", "-a", "\\\\lab07"} << "lab07: refused input: -c takes no other switch";
 }
 
 void TestPoweroffTool::refusedInputStartsNothing()

@@ -32,6 +32,14 @@ Request powerOff(long countdown, const char* message = nullptr)
     return request;
 }
 
+Request checkRequest()
+{
+    Request request;
+    request.action = Action::Check;
+    request.host = "lab07";
+    return request;
+}
+
 Request abortRequest()
 {
     Request request;
@@ -87,6 +95,10 @@ private slots:
     void rpcCredentials();
     void outcomes_data();
     void outcomes();
+    void checkCommands_data();
+    void checkCommands();
+    void checkOutcomes_data();
+    void checkOutcomes();
 };
 
 void TestTransports::sshArguments()
@@ -431,6 +443,106 @@ void TestTransports::outcomes()
     child.output = output.toStdString();
     const Outcome outcome =
         rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
+}
+
+void TestTransports::checkCommands_data()
+{
+    QTest::addColumn<QStringList>("prefix");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("no prefix: only look for shutdown")
+        << QStringList{} << QStringList{"command", "-v", "shutdown"};
+    QTest::newRow("sudo lists, runs nothing")
+        << QStringList{"sudo", "-n"} << QStringList{"sudo", "-n", "-l", "shutdown"};
+    QTest::newRow("sudo by path with its own options")
+        << QStringList{"/usr/bin/sudo", "-n", "-u", "root"}
+        << QStringList{"/usr/bin/sudo", "-n", "-u", "root", "-l", "shutdown"};
+    QTest::newRow("a prefix that is not sudo is not run")
+        << QStringList{"doas", "-n"} << QStringList{"command", "-v", "shutdown"};
+}
+
+void TestTransports::checkCommands()
+{
+    QFETCH(QStringList, prefix);
+    QFETCH(QStringList, words);
+    PcSettings settings;
+    for (const QString& word : prefix)
+        settings.sshPrefix.push_back(word.toStdString());
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(checkRequest(), settings)), words);
+    settings.rpcAuth = "/etc/halvern/auth";
+    QCOMPARE(qt(rpcCommand(checkRequest(), settings)),
+             (QStringList{"net", "rpc", "info", "-S", "lab07",
+                          "--authentication-file=/etc/halvern/auth"}));
+}
+
+void TestTransports::checkOutcomes_data()
+{
+    QTest::addColumn<bool>("rpc");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ssh ready") << false << "" << 0 << "/usr/sbin/shutdown\n" << 0 << "lab07: ready";
+    QTest::newRow("ssh ready through sudo") << false << "sudo -n" << 0 << "/usr/sbin/shutdown\n"
+                                            << 0 << "lab07: ready";
+    QTest::newRow("ssh with a prefix that is not checked")
+        << false << "doas -n" << 0 << "" << 0 << "lab07: ready; ssh-prefix not checked";
+    QTest::newRow("ssh key refused")
+        << false << "" << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
+        << 1 << "lab07: login refused: Permission denied (publickey).";
+    QTest::newRow("ssh host key unknown")
+        << false << "" << 255 << "Host key verification failed.\n"
+        << 1 << "lab07: login refused: Host key verification failed.";
+    QTest::newRow("ssh connection refused")
+        << false << "" << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
+        << 1 << "lab07: not reachable: Connection refused";
+    QTest::newRow("sudo without a rule for shutdown")
+        << false << "sudo -n" << 1 << "" << 1 << "lab07: sudo may not run shutdown";
+    QTest::newRow("sudo that wants a password")
+        << false << "sudo -n" << 1 << "sudo: a password is required\n"
+        << 1 << "lab07: sudo may not run shutdown: sudo: a password is required";
+    QTest::newRow("sudo missing on the PC")
+        << false << "sudo -n" << 127 << "bash: line 1: sudo: command not found\n"
+        << 1 << "lab07: refused: bash: line 1: sudo: command not found";
+    QTest::newRow("shutdown not on the PATH")
+        << false << "" << 1 << "" << 1 << "lab07: refused: shutdown not found on the PC";
+    QTest::newRow("rpc ready") << true << "" << 0 << "Domain Name: HALVERN\n"
+                               << 0 << "lab07: ready";
+    QTest::newRow("rpc wrong password")
+        << true << "" << 255
+        << "Could not connect to server lab07\nThe username or password was not correct.\n"
+           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
+        << 1
+        << "lab07: login refused: Logon failure: wrong user name or password "
+           "(NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("rpc access denied is no word on the shutdown right")
+        << true << "" << 255 << "result was: WERR_ACCESS_DENIED\n"
+        << 1 << "lab07: login refused: Access denied (WERR_ACCESS_DENIED)";
+    QTest::newRow("rpc connection refused")
+        << true << "" << 255
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
+        << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+}
+
+void TestTransports::checkOutcomes()
+{
+    QFETCH(bool, rpc);
+    QFETCH(QString, prefix);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    PcSettings settings;
+    for (const QString& word : prefix.split(' ', Qt::SkipEmptyParts))
+        settings.sshPrefix.push_back(word.toStdString());
+    ChildResult child;
+    child.started = true;
+    child.exitCode = exitCode;
+    child.output = output.toStdString();
+    const Outcome outcome = rpc ? rpcOutcome(checkRequest(), child, 30)
+                                : sshCheckOutcome(checkRequest(), settings, child);
     QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
 }

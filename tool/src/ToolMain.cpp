@@ -102,8 +102,12 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh:
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, log);
-        outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
-                             settings.timeLimit, sshNotices(request, settings));
+        if (request.action == Action::Check)
+            outcome =
+                sshCheckOutcome(request, settings, runChild(sshCommand(request, settings), limit));
+        else
+            outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
+                                 settings.timeLimit, sshNotices(request, settings));
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())

@@ -103,7 +103,15 @@ void checkRemote(const Request& request, const PcSettings& settings)
     const std::string time = request.countdown == 0 ? "now" : "+" + std::to_string(minutes);
     std::vector<std::string> expected;
     std::vector<std::string> tail;
-    if (sshNotices(request, settings)) {
+    if (request.action == Action::Check) {
+        if (sshCheckAsksSudo(settings)) {
+            expected = settings.sshPrefix;
+            expected.insert(expected.end(), {"-l", "shutdown"});
+        } else {
+            expected = {"command", "-v", "shutdown"};
+        }
+        tail = words;
+    } else if (sshNotices(request, settings)) {
         require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" && words[3] == "sh",
                 "the notice command is not /bin/sh -c SCRIPT sh ...");
         require(!contains(words[2], '\n'), "the notice script holds a line break");
@@ -224,6 +232,8 @@ Verdict settingsFile(std::string_view data)
         request.message = "it's $(reboot)";
         checkRemote(request, s);
         request.action = Action::Abort;
+        checkRemote(request, s);
+        request.action = Action::Check;
         checkRemote(request, s);
     }
     return Verdict::Accepted;

@@ -18,7 +18,7 @@ Verdict commandLine(std::string_view data);
 // data is the text of a poweroff.ini, read for the PC lab07 (and for win-01,
 // which must agree that the text is accepted or refused). Accepted settings
 // hold only values in their ranges, absolute paths, and prefix words that
-// reach the remote side exactly.
+// reach the remote side exactly, in a power-off, an abort and a check.
 Verdict settingsFile(std::string_view data);
 
 } // namespace poweroff::fuzz
