@@ -41,7 +41,7 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
         say(stderr, usageText());
     const std::string problem =
         log.fd >= 0 ? appendResultLine(log.fd, log.path, line, std::time(nullptr)) : log.problem;
-    if (!problem.empty() && rawLine.find(problem) == std::string::npos)
+    if (!problem.empty())
         say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
 }
@@ -88,9 +88,10 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     const Request& request = parsed.request;
     if (!read.problem.empty())
         return finish(2, request.host + ": settings refused: " + read.problem, log);
-    // A log that cannot take the outcome is refused before anything is contacted.
+    // A log that cannot take the outcome is refused before anything is
+    // contacted; the line itself says why, once.
     if (log.fd < 0)
-        return finish(2, request.host + ": settings refused: " + log.problem, log);
+        return finish(2, request.host + ": settings refused: " + log.problem, Log{});
 
     const PcSettings& settings = read.settings;
     const std::chrono::seconds limit(settings.timeLimit);
