@@ -26,6 +26,7 @@ private slots:
     void noticeFallbacks_data();
     void noticeFallbacks();
     void abortReplacesTheNotices();
+    void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
     void cleanupTestCase();
@@ -426,6 +427,35 @@ void TestSshTransport::abortReplacesTheNotices()
     QCOMPARE(noticeId(1000, "2"), QString());
     QCOMPARE(noticeId(1001, "c5"), QString());
     QCOMPARE(callsOf("systemd-run").size(), 0);
+}
+
+void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
+{
+    // Going down now, the notice comes before the shutdown.
+    m_peer->setDesktop(kDesktops);
+    m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    m_peer->setSudoRefusesShutdown(true);
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "0", "-m", "bye", "\\\\lab01"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.line(), QString("lab01: refused: Sorry, user root is not allowed to execute "
+                                 "'/usr/sbin/shutdown -P -- now bye' as root on lab01."));
+    QVERIFY(callsOf("shutdown").isEmpty());
+    QStringList notices;
+    for (const SshPeer::Call& notice : callsOf("notify-send"))
+        notices << notice.user + ": " + notice.words.mid(1).join(' ');
+    notices.sort();
+    // Each notice was replaced by the cancellation, and none is left to replace.
+    QCOMPARE(noticeId(1000, "2"), QString());
+    QCOMPARE(noticeId(1001, "c5"), QString());
+    QCOMPARE(notices.size(), 4);
+    QVERIFY2(notices[0].startsWith("alice: -p -r ") &&
+                 notices[0].endsWith(" -u normal -a Halvern -- Halvern Shutdown cancelled"),
+             qPrintable(notices[0]));
+    QCOMPARE(notices[1], QString("alice: -p -u critical -a Halvern -- Halvern: power-off now bye"));
+    QVERIFY2(notices[2].startsWith("bob: -p -r ") &&
+                 notices[2].endsWith(" -u normal -a Halvern -- Halvern Shutdown cancelled"),
+             qPrintable(notices[2]));
+    QCOMPARE(notices[3], QString("bob: -p -u critical -a Halvern -- Halvern: power-off now bye"));
 }
 
 void TestSshTransport::checkChangesNothing_data()

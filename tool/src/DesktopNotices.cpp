@@ -72,12 +72,18 @@ std::string powerOffScript()
     return functions() + "r=" + shellQuote(systemdEscaped(reminderScript())) +
            "; "
            "t=$1; remind=$2; msg=$3; shift 3; "
-           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; "
            // The PC's own clock and time zone name the time it goes down.
            "if [ \"$t\" = now ]; then title='Halvern: power-off now'; else "
            "at=$(date -d \"$t min\" +%H:%M </dev/null 2>/dev/null); "
            "case $at in [0-2][0-9]:[0-5][0-9]) title=\"Halvern: power-off at $at\" ;; "
-           "*) title=\"Halvern: power-off in ${t#+} min\" ;; esac; fi; " +
+           "*) title=\"Halvern: power-off in ${t#+} min\" ;; esac; fi; "
+           // Going down now, the PC would end the session before a notice
+           // after the shutdown; so the notice comes first, and is taken back
+           // when the shutdown fails.
+           "if [ \"$t\" = now ]; then notices show \"$title\" \"$msg\" \"$@\"; "
+           "\"$@\" shutdown -P -- now \"$msg\" && exit 0; s=$?; "
+           "notices cancel Halvern 'Shutdown cancelled' \"$@\" >/dev/null; exit $s; fi; "
+           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; " +
            kStopTimer +
            "if [ \"$remind\" -gt 0 ] && command -v systemd-run >/dev/null 2>&1; then "
            "\"$@\" systemd-run --quiet --unit=halvern-notice \"--on-active=${remind}s\" "
