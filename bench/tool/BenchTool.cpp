@@ -1,5 +1,6 @@
 // Wall time of one start of the shutdown tool against the bare ssh and net
-// calls it makes, and of 100 tools started at once, on loopback peers.
+// calls it makes, of 100 tools started at once, and of a power-off with
+// desktop notices against one without, on loopback peers.
 // Prints figures; asserts nothing.
 #include "Arguments.h"
 #include "Settings.h"
@@ -160,6 +161,24 @@ int main(int argc, char** argv)
         std::printf("%d tools at once (ssh): %.0f ms, %d succeeded, %d recorded on the peer\n",
                     kAtOnce, toolMs, toolOk, recorded);
         std::printf("%d bare ssh at once:    %.0f ms, %d succeeded\n", kAtOnce, bareMs, bareOk);
+
+        // The notice script against the bare shutdown, on a PC with two
+        // graphical sessions and a text console, alternating.
+        sshPeer.setDesktop(
+            {{"2", 1000, "alice", "x11"}, {"5", 1001, "bob", "wayland"}, {"7", 0, "root", "tty"}});
+        const QStringList arguments{"-f", "-k", "-t", "300", "-m", "Benchmark", "\\\\lab001"};
+        std::vector<double> notices, plain;
+        for (int i = 0; i < kRounds; ++i) {
+            sshPeer.writePoweroffIni(ssh);
+            notices.push_back(timed(ssh + "/poweroff", arguments));
+            sshPeer.writePoweroffIni(ssh, "ssh-notify = no\n");
+            plain.push_back(timed(ssh + "/poweroff", arguments));
+        }
+        sshPeer.removeDesktop();
+        std::printf(
+            "ssh power-off with notices in 2 sessions: %.1f ms   ssh-notify = no: %.1f ms   "
+            "(median of %d)\n",
+            median(notices), median(plain), kRounds);
     }
 
     SmbPeer smbPeer;

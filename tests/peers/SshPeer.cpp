@@ -32,6 +32,27 @@ QByteArray readFile(const QString& path)
 
 const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
+// The first lines of every stand-in: its name, and its call recorded under
+// folder/calls as PC, user, bus, name, arguments.
+QByteArray recordPrelude(const QString& folder)
+{
+    return "#!/bin/sh\n"
+           "name=${0##*/}\n"
+           "rec=" +
+           folder.toUtf8() +
+           "/calls/$(/bin/date +%s%N)-$$\n"
+           "printf '%s\\0' \"$HALVERN_PC\" \"$HALVERN_AS\" \"$DBUS_SESSION_BUS_ADDRESS\" \"$name\" "
+           "\"$@\" > \"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n";
+}
+
+// One word for the remote POSIX shell.
+QString shellQuoted(const QString& word)
+{
+    QString quoted = word;
+    quoted.replace('\'', "'\\''");
+    return '\'' + quoted + '\'';
+}
+
 QString findProgram(const QString& name)
 {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
@@ -144,21 +165,35 @@ SshPeer::Start SshPeer::start()
     }
 
     // The stand-in behind every command name the remote side may reach: it
-    // writes PC, its name and its arguments, NUL-separated, one file per call
-    // (renamed into place so that a reader never sees half a record).
-    // sudo's stand-in then runs the rest of its words through the stand-ins.
-    const QByteArray standIn = "#!/bin/sh\n"
-                               "name=${0##*/}\n"
-                               "rec=" +
-                               dir.toUtf8() +
-                               "/calls/$(/bin/date +%s%N)-$$\n"
-                               "printf '%s\\0' \"$HALVERN_PC\" \"$name\" \"$@\" > \"$rec.tmp\" && "
-                               "/bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
-                               "if [ \"$name\" = sudo ]; then\n"
-                               "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do shift; done\n"
-                               "  [ $# -gt 0 ] && exec \"$@\"\n"
-                               "fi\n"
-                               "exit 0\n";
+    // writes PC, user, bus, its name and its arguments, NUL-separated, one
+    // file per call (renamed into place so that a reader never sees half a
+    // record). sudo's stand-in then runs the rest of its words through the
+    // stand-ins, or lists or refuses as sudo does.
+    const QByteArray standIn =
+        recordPrelude(dir) +
+        "if [ \"$name\" = sudo ]; then\n"
+        "  list=\n"
+        "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
+        "    [ \"$1\" = -l ] && list=yes\n"
+        "    shift\n"
+        "  done\n"
+        "  refused=\n"
+        "  [ \"$1\" = shutdown ] && [ -e " +
+        dir.toUtf8() +
+        "/sudo-refuses-shutdown ] && refused=yes\n"
+        "  if [ -n \"$list\" ]; then\n"
+        "    [ -n \"$refused\" ] && exit 1\n"
+        "    [ $# -gt 0 ] && echo \"/usr/sbin/$1\"\n"
+        "    exit 0\n"
+        "  fi\n"
+        "  if [ -n \"$refused\" ]; then\n"
+        "    echo \"Sorry, user root is not allowed to execute '/usr/sbin/$*' "
+        "as root on $HALVERN_PC.\" >&2\n"
+        "    exit 1\n"
+        "  fi\n"
+        "  [ $# -gt 0 ] && exec \"$@\"\n"
+        "fi\n"
+        "exit 0\n";
     for (const char* name :
          {"shutdown", "sudo", "poweroff", "reboot", "halt", "systemctl", "init", "telinit"}) {
         if (!writeFile(dir + "/bin/" + name, standIn, kExecutable)) {
@@ -180,7 +215,7 @@ SshPeer::Start SshPeer::start()
                                 "export PATH\n"
                                 "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
     const QByteArray stub =
-        "#!/bin/sh\necho 'systemctl is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
+        "#!/bin/sh\necho 'this is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
     if (!writeFile(dir + "/recorder", recorder, kExecutable) ||
         !writeFile(dir + "/systemctl-stub", stub, kExecutable)) {
         m_problem = "cannot write the recorder";
@@ -231,9 +266,13 @@ SshPeer::Start SshPeer::start()
     // Every file the machine's shutdown commands lead to is covered by the
     // stub inside the server's own mount namespace.
     QStringList targets;
-    for (const char* path : {"/usr/bin/systemctl", "/bin/systemctl", "/usr/sbin/shutdown",
-                             "/sbin/shutdown", "/usr/sbin/poweroff", "/sbin/poweroff",
-                             "/usr/sbin/reboot", "/sbin/reboot", "/usr/sbin/halt", "/sbin/halt"}) {
+    for (const char* path : {"/usr/bin/systemctl",   "/bin/systemctl",      "/usr/sbin/shutdown",
+                             "/sbin/shutdown",       "/usr/sbin/poweroff",  "/sbin/poweroff",
+                             "/usr/sbin/reboot",     "/sbin/reboot",        "/usr/sbin/halt",
+                             "/sbin/halt",           "/usr/bin/loginctl",   "/bin/loginctl",
+                             "/usr/bin/systemd-run", "/bin/systemd-run",    "/usr/sbin/runuser",
+                             "/sbin/runuser",        "/usr/bin/su",         "/bin/su",
+                             "/usr/bin/sudo",        "/usr/bin/notify-send"}) {
         const QString real = QFileInfo(path).canonicalFilePath();
         if (!real.isEmpty() && !targets.contains(real))
             targets << real;
@@ -342,7 +381,9 @@ QList<SshPeer::Call> SshPeer::calls() const
         const QList<QByteArray> fields = content.split('\0');
         Call call;
         call.pc = QString::fromUtf8(fields.value(0));
-        for (int i = 1; i < fields.size(); ++i)
+        call.user = QString::fromUtf8(fields.value(1));
+        call.bus = QString::fromUtf8(fields.value(2));
+        for (int i = 3; i < fields.size(); ++i)
             call.words << QString::fromUtf8(fields[i]);
         result << call;
     }
@@ -377,4 +418,129 @@ void SshPeer::clearRecords() const
         for (const QString& file : recordFiles(folder() + sub))
             QFile::remove(file);
     }
+}
+
+QString SshPeer::runtimeFolder(int uid) const
+{
+    return folder() + "/desktop/run/" + QString::number(uid);
+}
+
+void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
+{
+    removeDesktop();
+    const QString dir = folder();
+    QDir().mkpath(dir + "/desktop/run");
+    QByteArray table;
+    for (const Session& session : sessions) {
+        table += session.id.toUtf8() + " " + QByteArray::number(session.uid) + " " +
+                 session.user.toUtf8() + " " + session.type.toUtf8() + "\n";
+        QDir().mkpath(runtimeFolder(session.uid));
+    }
+    writeFile(dir + "/desktop/sessions", table);
+    const QByteArray d = dir.toUtf8();
+    // Only the forms the tool uses are answered; anything else fails loudly.
+    const QByteArray loginctl =
+        recordPrelude(dir) +
+        "case \"$*\" in\n"
+        "'list-sessions --no-legend')\n"
+        "  while read -r sid uid user type; do\n"
+        "    printf '%10s %5s %-8s %-6s %s\\n' \"$sid\" \"$uid\" \"$user\" seat0 \"tty$sid\"\n"
+        "  done < " +
+        d +
+        "/desktop/sessions\n"
+        "  exit 0 ;;\n"
+        "\"show-session $2 -p Type --value\")\n"
+        "  while read -r sid uid user type; do\n"
+        "    [ \"$sid\" = \"$2\" ] && { echo \"$type\"; exit 0; }\n"
+        "  done < " +
+        d +
+        "/desktop/sessions\n"
+        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "\"show-user $2 -p RuntimePath --value\")\n"
+        "  echo \"" +
+        d +
+        "/desktop/run/$2\"; exit 0 ;;\n"
+        "esac\n"
+        "echo \"loginctl stand-in: unexpected arguments: $*\" >&2\n"
+        "exit 1\n";
+    const QByteArray runuser =
+        recordPrelude(dir) + "if [ \"$1\" != -u ] || [ \"$3\" != -- ] || [ $# -lt 4 ]; then\n"
+                             "  echo 'runuser stand-in: expected -u USER -- COMMAND' >&2; exit 1\n"
+                             "fi\n"
+                             "HALVERN_AS=$2\n"
+                             "export HALVERN_AS\n"
+                             "shift 3\n"
+                             "exec \"$@\"\n";
+    // A notice id as a server gives it: the replaced one for -r, else a new one.
+    const QByteArray notifySend = recordPrelude(dir) + "print= id=$$\n"
+                                                       "while [ $# -gt 0 ]; do\n"
+                                                       "  case $1 in\n"
+                                                       "  -p) print=yes ;;\n"
+                                                       "  -r) id=$2; shift ;;\n"
+                                                       "  --) break ;;\n"
+                                                       "  esac\n"
+                                                       "  shift\n"
+                                                       "done\n"
+                                                       "[ -n \"$print\" ] && echo \"$id\"\n"
+                                                       "exit 0\n";
+    const QByteArray date = recordPrelude(dir) + "exec /bin/date \"$@\"\n";
+    const QByteArray systemdRun = recordPrelude(dir) + "exit 0\n";
+    writeFile(dir + "/bin/loginctl", loginctl, kExecutable);
+    writeFile(dir + "/bin/runuser", runuser, kExecutable);
+    writeFile(dir + "/bin/systemd-run", systemdRun, kExecutable);
+    writeFile(dir + "/bin/date", date, kExecutable);
+    if (withNotifySend)
+        writeFile(dir + "/bin/notify-send", notifySend, kExecutable);
+}
+
+void SshPeer::removeDesktop()
+{
+    for (const char* name : {"loginctl", "runuser", "systemd-run", "notify-send", "date"})
+        QFile::remove(folder() + "/bin/" + name);
+    QDir(folder() + "/desktop").removeRecursively();
+}
+
+void SshPeer::setSudoRefusesShutdown(bool refuses)
+{
+    const QString flag = folder() + "/sudo-refuses-shutdown";
+    if (refuses)
+        writeFile(flag, "no sudoers line for shutdown\n");
+    else
+        QFile::remove(flag);
+}
+
+QString SshPeer::fireTimer(const Call& systemdRun) const
+{
+    const int end = systemdRun.words.indexOf("--");
+    if (systemdRun.words.value(0) != "systemd-run" || end < 0 || end + 1 >= systemdRun.words.size())
+        return "not a systemd-run call with a command: " + systemdRun.words.join(' ');
+    QStringList command{"/usr/bin/env"};
+    for (const QString& word : systemdRun.words.mid(1, end - 1)) {
+        if (word.startsWith("--setenv="))
+            command << word.mid(int(qstrlen("--setenv=")));
+    }
+    for (const QString& word : systemdRun.words.mid(end + 1)) {
+        QString unescaped;
+        for (int i = 0; i < word.size(); ++i) {
+            if (word[i] != '$') {
+                unescaped += word[i];
+            } else if (i + 1 < word.size() && word[i + 1] == '$') {
+                unescaped += '$';
+                ++i;
+            } else {
+                return "systemd would expand the lone $ at " + QString::number(i) + " of " + word;
+            }
+        }
+        command << unescaped;
+    }
+    QString remote;
+    for (const QString& word : command)
+        remote += (remote.isEmpty() ? "" : " ") + shellQuoted(word);
+    QProcess ssh;
+    ssh.setProcessChannelMode(QProcess::MergedChannels);
+    ssh.start("ssh", {"-F", sshConfigPath(), "--", systemdRun.pc, remote});
+    if (!ssh.waitForFinished(30000) || ssh.exitStatus() != QProcess::NormalExit ||
+        ssh.exitCode() != 0)
+        return "the timer's command failed: " + QString::fromLocal8Bit(ssh.readAll());
+    return {};
 }

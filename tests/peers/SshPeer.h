@@ -28,10 +28,18 @@
 // (SetEnv HALVERN_PC) so that each recorded call names its PC.
 //
 // Safety: the server runs in a private mount namespace in which systemctl (and
-// so shutdown, poweroff, reboot, halt) is bind-mounted over by a stand-in that
-// does nothing; its ForceCommand records SSH_ORIGINAL_COMMAND and runs it with
-// a PATH that holds only recording stand-ins (shutdown, sudo, poweroff, reboot,
-// halt, systemctl). start() checks the namespace before it reports Running.
+// so shutdown, poweroff, reboot, halt), loginctl, systemd-run, runuser, su,
+// sudo and notify-send are bind-mounted over by a stand-in that does nothing;
+// its ForceCommand records SSH_ORIGINAL_COMMAND and runs it with a PATH that
+// holds only recording stand-ins (shutdown, sudo, poweroff, reboot, halt,
+// systemctl, and with setDesktop() loginctl, runuser, systemd-run, notify-send
+// and date). start() checks the namespace before it reports Running.
+//
+// Without setDesktop() the PCs are servers without desktop tools. With it,
+// loginctl reports the given sessions, runuser runs its command "as" the user
+// (HALVERN_AS, recorded with every call), notify-send prints a notice id for
+// -p, systemd-run only records (fireTimer() runs a recorded timer's command as
+// systemd would), and date is the real one.
 class SshPeer {
 public:
     enum class Start { Running, CannotRun, Failed };
@@ -40,6 +48,16 @@ public:
     struct Call {
         QString pc;        // the PC name the tool connected to
         QStringList words; // the stand-in's name, then its arguments exactly as received
+        QString user;      // the user runuser ran it as; empty for the login user
+        QString bus;       // DBUS_SESSION_BUS_ADDRESS it ran with, if any
+    };
+
+    // A login session that the stand-in loginctl reports.
+    struct Session {
+        QString id;   // "2", "c1"
+        int uid = 0;  // its runtime folder is runtimeFolder(uid)
+        QString user; // "alice"
+        QString type; // "x11", "wayland", "tty"
     };
 
     explicit SshPeer(const QStringList& pcNames);
@@ -66,6 +84,22 @@ public:
     // Writes an ssh_config like sshConfigPath() to path, with another port
     // and/or key, for tests of refusals.
     void writeSshConfig(const QString& path, int port, const QString& identityFile) const;
+
+    // Gives every PC of the peer the desktop tools and sessions (see above);
+    // withNotifySend false leaves notify-send out. removeDesktop() takes them away.
+    void setDesktop(const QList<Session>& sessions, bool withNotifySend = true);
+    void removeDesktop();
+    QString runtimeFolder(int uid) const;
+
+    // true: the stand-in sudo has no rule for shutdown, as real sudo without a
+    // sudoers line: "sudo -l shutdown" exits 1, "sudo shutdown ..." is refused.
+    void setSudoRefusesShutdown(bool refuses);
+
+    // Runs the command of a recorded systemd-run timer call on its PC as the
+    // timer's service would: the --setenv variables set, "$$" turned into "$"
+    // as systemd does (a lone "$" would have been expanded, and is an error
+    // here). Returns why it could not, or an empty text.
+    QString fireTimer(const Call& systemdRun) const;
 
     // Every stand-in call so far, oldest first.
     QList<Call> calls() const;

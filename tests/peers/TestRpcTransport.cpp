@@ -35,6 +35,8 @@ private slots:
     void failures_data();
     void failures();
     void silentPeerIsStoppedAtTheLimit();
+    void checkChangesNothing_data();
+    void checkChangesNothing();
     void cleanupTestCase();
 
 private:
@@ -196,6 +198,44 @@ void TestRpcTransport::silentPeerIsStoppedAtTheLimit()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, QString("lab07: not reachable: no answer within 2 s, net stopped\n"));
     QVERIFY2(timer.elapsed() < 30000, "the time limit was not kept");
+}
+
+void TestRpcTransport::checkChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("right credentials") << "right" << 0 << "lab07: ready";
+    QTest::newRow("wrong password")
+        << "password" << 1
+        << "lab07: login refused: Logon failure: wrong user name or password "
+           "(NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("closed port")
+        << "port" << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+}
+
+void TestRpcTransport::checkChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    if (kind == "password")
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
+    else if (kind == "port")
+        writeIni("rpc-port = " + QByteArray::number(freeLoopbackPort()) + "\n");
+    const int requests = m_peer->shutdownRequests().size();
+    const int aborts = m_peer->abortRequests();
+    const int calls = m_peer->scriptCalls().size();
+    const ToolRun run = runTool(m_data, {"-c", "\\\\lab07"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    QCOMPARE(m_peer->shutdownRequests().size(), requests);
+    QCOMPARE(m_peer->abortRequests(), aborts);
+    QCOMPARE(m_peer->scriptCalls().size(), calls);
+    QFile log(m_data + "/poweroff.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().endsWith(" " + line.toUtf8() + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRpcTransport)

@@ -21,9 +21,19 @@ private slots:
     void failures_data();
     void failures();
     void silentPeerIsStoppedAtTheLimit();
+    void noticesReachEveryDesktop_data();
+    void noticesReachEveryDesktop();
+    void noticeFallbacks_data();
+    void noticeFallbacks();
+    void abortReplacesTheNotices();
+    void refusedPowerOffNowTakesItsNoticeBack();
+    void checkChangesNothing_data();
+    void checkChangesNothing();
     void cleanupTestCase();
 
 private:
+    QList<SshPeer::Call> callsOf(const QString& program) const;
+    QString noticeId(int uid, const QString& session) const;
     std::unique_ptr<SshPeer> m_peer;
     QTemporaryDir m_dir;
     QString m_data;
@@ -43,6 +53,8 @@ void TestSshTransport::initTestCase()
 void TestSshTransport::init()
 {
     m_peer->clearRecords();
+    m_peer->removeDesktop();
+    m_peer->setSudoRefusesShutdown(false);
     m_peer->writePoweroffIni(m_data);
 }
 
@@ -78,8 +90,10 @@ void TestSshTransport::powerOffWordsArriveExactly()
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", seconds, "-m", message, "\\\\lab01"});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.line(), time == "now" ? QString("lab01: power-off now requested")
-                                       : "lab01: power-off in " + time.mid(1) + " min requested");
+    // A server without desktop tools still powers off, and the line says so.
+    QCOMPARE(run.line(), (time == "now" ? QString("lab01: power-off now requested")
+                                        : "lab01: power-off in " + time.mid(1) + " min requested") +
+                             "; message not shown: loginctl missing");
     const QList<SshPeer::Call> calls = m_peer->calls();
     QCOMPARE(calls.size(), 1); // nothing else ran on the remote side: no reboot, no halt
     QCOMPARE(calls[0].pc, QString("lab01"));
@@ -88,7 +102,8 @@ void TestSshTransport::powerOffWordsArriveExactly()
 
 void TestSshTransport::abortAndPrefix()
 {
-    m_peer->writePoweroffIni(m_data, "[lab02]\nssh-prefix = sudo -n\n");
+    // Without desktop notices the remote command is the bare shutdown.
+    m_peer->writePoweroffIni(m_data, "ssh-notify = no\n[lab02]\nssh-prefix = sudo -n\n");
     const ToolRun plain = runTool(m_data, {"-a", "\\\\lab01"});
     QCOMPARE(plain.status, 0);
     QCOMPARE(plain.line(), QString("lab01: abort requested"));
@@ -148,7 +163,8 @@ void TestSshTransport::toolsStartedAtOnce()
     const QList<QByteArray> lines = log.readAll().split('\n');
     QCOMPARE(lines.size(), 11);
     for (int i = 0; i < 10; ++i)
-        QVERIFY2(QRegularExpression("^\\S+ lab0[12]: power-off in 5 min requested$")
+        QVERIFY2(QRegularExpression("^\\S+ lab0[12]: power-off in 5 min requested; message not "
+                                    "shown: loginctl missing$")
                      .match(QString(lines[i]))
                      .hasMatch(),
                  lines[i].constData());
@@ -199,6 +215,297 @@ void TestSshTransport::silentPeerIsStoppedAtTheLimit()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, QString("lab01: not reachable: no answer within 2 s, ssh stopped\n"));
     QVERIFY2(timer.elapsed() < 30000, "the time limit was not kept");
+}
+
+namespace {
+
+// Two people at graphical sessions and root on a text console.
+const QList<SshPeer::Session> kDesktops{
+    {"2", 1000, "alice", "x11"}, {"c5", 1001, "bob", "wayland"}, {"7", 0, "root", "tty"}};
+
+// Programs that the notice script may run on the remote side; anything else
+// (a reboot or halt out of a message) shows up among the calls.
+const QStringList kNoticePrograms{"shutdown",  "sudo",        "loginctl", "date",
+                                  "systemctl", "systemd-run", "runuser",  "notify-send"};
+
+} // namespace
+
+QList<SshPeer::Call> TestSshTransport::callsOf(const QString& program) const
+{
+    QList<SshPeer::Call> result;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        if (call.words.value(0) == program)
+            result << call;
+    }
+    return result;
+}
+
+QString TestSshTransport::noticeId(int uid, const QString& session) const
+{
+    QFile file(m_peer->runtimeFolder(uid) + "/halvern-notice-" + session);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+void TestSshTransport::noticesReachEveryDesktop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("sudo");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("remind"); // seconds until the timer, 0: none
+    QTest::newRow("quotes, $() and ; stay text; shown again a minute before")
+        << "it's $(reboot); `halt` && echo 'x' $HOME %n" << false << 300 << 240;
+    QTest::newRow("a leading dash is no option of notify-send")
+        << "-u low --app-name=x -r 1" << false << 61 << 60;
+    QTest::newRow("through sudo -n; one minute needs no timer")
+        << "-r it's $(reboot) \\ *" << true << 60 << 0;
+    QTest::newRow("now") << "Bye; `halt`" << false << 0 << 0;
+}
+
+void TestSshTransport::noticesReachEveryDesktop()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, sudo);
+    QFETCH(int, seconds);
+    QFETCH(int, remind);
+    m_peer->setDesktop(kDesktops);
+    if (sudo)
+        m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    const int minutes = (seconds + 59) / 60;
+    const QTime before = QTime::currentTime().addSecs(minutes * 60);
+    const ToolRun run =
+        runTool(m_data, {"-f", "-k", "-t", QString::number(seconds), "-m", message, "\\\\lab01"});
+    const QTime after = QTime::currentTime().addSecs(minutes * 60);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab01: power-off ") +
+                             (minutes ? QString("in %1 min").arg(minutes) : QString("now")) +
+                             " requested; message shown in 2 desktop sessions");
+
+    for (const SshPeer::Call& call : m_peer->calls())
+        QVERIFY2(kNoticePrograms.contains(call.words.value(0)), qPrintable(call.words.join(' ')));
+    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    QCOMPARE(shutdown.size(), 1);
+    QCOMPARE(shutdown[0].words,
+             (QStringList{"shutdown", "-P", "--", minutes ? QString("+%1").arg(minutes) : "now",
+                          message}));
+
+    const QStringList titles =
+        minutes ? QStringList{"Halvern: power-off at " + before.toString("HH:mm"),
+                              "Halvern: power-off at " + after.toString("HH:mm")}
+                : QStringList{"Halvern: power-off now"};
+    const QList<SshPeer::Call> notices = callsOf("notify-send");
+    QCOMPARE(notices.size(), 2);
+    const QString title = notices[0].words.value(7);
+    QVERIFY2(titles.contains(title), qPrintable(title));
+    QStringList users;
+    for (const SshPeer::Call& notice : notices) {
+        users << notice.user;
+        const int uid = notice.user == "alice" ? 1000 : 1001;
+        QCOMPARE(notice.bus, "unix:path=" + m_peer->runtimeFolder(uid) + "/bus");
+        QCOMPARE(notice.words, (QStringList{"notify-send", "-p", "-u", "critical", "-a", "Halvern",
+                                            "--", title, message}));
+    }
+    users.sort();
+    QCOMPARE(users, (QStringList{"alice", "bob"}));
+    if (sudo) {
+        int throughSudo = 0;
+        for (const SshPeer::Call& call : callsOf("sudo"))
+            throughSudo += call.words.mid(0, 3) == QStringList{"sudo", "-n", "runuser"};
+        QCOMPARE(throughSudo, 2);
+    }
+
+    const QList<SshPeer::Call> timers = callsOf("systemd-run");
+    QCOMPARE(timers.size(), remind ? 1 : 0);
+    if (!remind)
+        return;
+    const QStringList& words = timers[0].words;
+    QVERIFY(words.contains("--unit=halvern-notice"));
+    QVERIFY(words.contains(QString("--on-active=%1s").arg(remind)));
+    QVERIFY(words.contains("--setenv=HALVERN_MESSAGE=" + message));
+    QVERIFY(words.contains("--setenv=HALVERN_TITLE=" + title));
+
+    // The timer's service shows the same notice again in place of the first.
+    const QString aliceId = noticeId(1000, "2"), bobId = noticeId(1001, "c5");
+    QVERIFY(!aliceId.isEmpty() && !bobId.isEmpty());
+    m_peer->clearRecords();
+    const QString problem = m_peer->fireTimer(timers[0]);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(callsOf("shutdown").isEmpty());
+    const QList<SshPeer::Call> again = callsOf("notify-send");
+    QCOMPARE(again.size(), 2);
+    for (const SshPeer::Call& notice : again) {
+        QCOMPARE(notice.words,
+                 (QStringList{"notify-send", "-p", "-r", notice.user == "alice" ? aliceId : bobId,
+                              "-u", "critical", "-a", "Halvern", "--", title, message}));
+    }
+    for (const SshPeer::Call& call : m_peer->calls())
+        QVERIFY2(kNoticePrograms.contains(call.words.value(0)), qPrintable(call.words.join(' ')));
+}
+
+void TestSshTransport::noticeFallbacks_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("desktop"); // 0 none, 1 graphical sessions, 2 only a text console
+    QTest::addColumn<bool>("notifySend");
+    QTest::addColumn<bool>("sudoRefuses");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("only a text console")
+        << QByteArray() << 2 << true << false << 0
+        << "lab01: power-off in 5 min requested; no desktop session";
+    QTest::newRow("notify-send missing")
+        << QByteArray() << 1 << false << false << 0
+        << "lab01: power-off in 5 min requested; message not shown: notify-send missing";
+    QTest::newRow("a server without loginctl")
+        << QByteArray() << 0 << true << false << 0
+        << "lab01: power-off in 5 min requested; message not shown: loginctl missing";
+    QTest::newRow("ssh-notify = no") << QByteArray("ssh-notify = no\n") << 1 << true << false << 0
+                                     << "lab01: power-off in 5 min requested";
+    QTest::newRow("a refused shutdown shows no notice")
+        << QByteArray("ssh-prefix = sudo -n\n") << 1 << true << true << 1
+        << "lab01: refused: Sorry, user root is not allowed to execute '/usr/sbin/shutdown -P -- "
+           "+5 bye; $(reboot)' as root on lab01.";
+}
+
+void TestSshTransport::noticeFallbacks()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, desktop);
+    QFETCH(bool, notifySend);
+    QFETCH(bool, sudoRefuses);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    if (desktop)
+        m_peer->setDesktop(desktop == 1 ? kDesktops : kDesktops.mid(2), notifySend);
+    m_peer->setSudoRefusesShutdown(sudoRefuses);
+    m_peer->writePoweroffIni(m_data, ini);
+    const QString message = "bye; $(reboot)";
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "300", "-m", message, "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    for (const SshPeer::Call& call : m_peer->calls())
+        QVERIFY2(kNoticePrograms.contains(call.words.value(0)), qPrintable(call.words.join(' ')));
+    QCOMPARE(callsOf("notify-send").size(), 0);
+    QCOMPARE(callsOf("runuser").size(), 0);
+    if (sudoRefuses)
+        return;
+    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    QCOMPARE(shutdown.size(), 1);
+    QCOMPARE(shutdown[0].words, (QStringList{"shutdown", "-P", "--", "+5", message}));
+    if (ini.contains("ssh-notify = no")) {
+        QCOMPARE(m_peer->calls().size(), 1);
+        QCOMPARE(m_peer->originalCommands().value(0).second,
+                 QString("'shutdown' '-P' '--' '+5' 'bye; $(reboot)'"));
+    }
+}
+
+void TestSshTransport::abortReplacesTheNotices()
+{
+    m_peer->setDesktop(kDesktops);
+    const ToolRun powerOff = runTool(m_data, {"-f", "-k", "-t", "600", "-m", "bye", "\\\\lab01"});
+    QCOMPARE(powerOff.status, 0);
+    const QString aliceId = noticeId(1000, "2"), bobId = noticeId(1001, "c5");
+    QVERIFY(!aliceId.isEmpty() && !bobId.isEmpty());
+    m_peer->clearRecords();
+
+    const ToolRun abort = runTool(m_data, {"-a", "\\\\lab01"});
+    QCOMPARE(abort.status, 0);
+    QCOMPARE(abort.line(),
+             QString("lab01: abort requested; cancellation shown in 2 desktop sessions"));
+    QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
+    QCOMPARE(callsOf("systemctl").value(0).words,
+             (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service"}));
+    const QList<SshPeer::Call> notices = callsOf("notify-send");
+    QCOMPARE(notices.size(), 2);
+    for (const SshPeer::Call& notice : notices) {
+        QCOMPARE(
+            notice.words,
+            (QStringList{"notify-send", "-p", "-r", notice.user == "alice" ? aliceId : bobId, "-u",
+                         "normal", "-a", "Halvern", "--", "Halvern", "Shutdown cancelled"}));
+    }
+    // The cancellation is not replaced by a later notice.
+    QCOMPARE(noticeId(1000, "2"), QString());
+    QCOMPARE(noticeId(1001, "c5"), QString());
+    QCOMPARE(callsOf("systemd-run").size(), 0);
+}
+
+void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
+{
+    // Going down now, the notice comes before the shutdown.
+    m_peer->setDesktop(kDesktops);
+    m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    m_peer->setSudoRefusesShutdown(true);
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "0", "-m", "bye", "\\\\lab01"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.line(), QString("lab01: refused: Sorry, user root is not allowed to execute "
+                                 "'/usr/sbin/shutdown -P -- now bye' as root on lab01."));
+    QVERIFY(callsOf("shutdown").isEmpty());
+    QStringList notices;
+    for (const SshPeer::Call& notice : callsOf("notify-send"))
+        notices << notice.user + ": " + notice.words.mid(1).join(' ');
+    notices.sort();
+    // Each notice was replaced by the cancellation, and none is left to replace.
+    QCOMPARE(noticeId(1000, "2"), QString());
+    QCOMPARE(noticeId(1001, "c5"), QString());
+    QCOMPARE(notices.size(), 4);
+    QVERIFY2(notices[0].startsWith("alice: -p -r ") &&
+                 notices[0].endsWith(" -u normal -a Halvern -- Halvern Shutdown cancelled"),
+             qPrintable(notices[0]));
+    QCOMPARE(notices[1], QString("alice: -p -u critical -a Halvern -- Halvern: power-off now bye"));
+    QVERIFY2(notices[2].startsWith("bob: -p -r ") &&
+                 notices[2].endsWith(" -u normal -a Halvern -- Halvern Shutdown cancelled"),
+             qPrintable(notices[2]));
+    QCOMPARE(notices[3], QString("bob: -p -u critical -a Halvern -- Halvern: power-off now bye"));
+}
+
+void TestSshTransport::checkChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("remote"); // the command as sent; empty: none reached the peer
+    QTest::newRow("ready as root") << "root" << 0 << "lab01: ready"
+                                   << "'command' '-v' 'shutdown'";
+    QTest::newRow("ready through sudo") << "sudo" << 0 << "lab01: ready"
+                                        << "'sudo' '-n' '-l' 'shutdown'";
+    QTest::newRow("sudo without a rule for shutdown")
+        << "no rule" << 1 << "lab01: sudo may not run shutdown"
+        << "'sudo' '-n' '-l' 'shutdown'";
+    QTest::newRow("a key the server does not know")
+        << "stranger" << 1 << "lab01: login refused: Permission denied (publickey)."
+        << "";
+    QTest::newRow("closed port") << "closed" << 1 << "lab01: not reachable: Connection refused"
+                                 << "";
+}
+
+void TestSshTransport::checkChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QString, remote);
+    m_peer->setDesktop(kDesktops);
+    if (kind == "sudo" || kind == "no rule")
+        m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    m_peer->setSudoRefusesShutdown(kind == "no rule");
+    if (kind == "stranger" || kind == "closed") {
+        const QString config = m_dir.filePath("check_ssh_config");
+        m_peer->writeSshConfig(config, kind == "closed" ? freeLoopbackPort() : m_peer->port(),
+                               kind == "closed" ? m_peer->clientKeyPath()
+                                                : m_peer->strangerKeyPath());
+        m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\n");
+    }
+    const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    QCOMPARE(run.status == 0 ? run.err : run.out, QString());
+    const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
+    QCOMPARE(commands.size(), remote.isEmpty() ? 0 : 1);
+    if (!remote.isEmpty())
+        QCOMPARE(commands[0].second, remote);
+    // sudo only listed; no shutdown, no notice, nothing else ran.
+    for (const SshPeer::Call& call : m_peer->calls())
+        QCOMPARE(call.words, (QStringList{"sudo", "-n", "-l", "shutdown"}));
 }
 
 QTEST_GUILESS_MAIN(TestSshTransport)

@@ -26,6 +26,7 @@ private slots:
     void refused_data();
     void refused();
     void helpIsNotARun();
+    void checkIsItsOwnCommandLine();
 };
 
 void TestArguments::accepted_data()
@@ -120,6 +121,17 @@ void TestArguments::refused_data()
     QTest::newRow("message with line break")
         << QStringList{"-f", "-k", "-t", "5", "-m", "a\nreboot", "\\\\lab07"}
         << "control character";
+    QTest::newRow("check with abort")
+        << QStringList{"-c", "-a", "\\\\lab07"} << "-c takes no other";
+    QTest::newRow("check with a power-off")
+        << QStringList{"-f", "-k", "-t", "5", "-c", "\\\\lab07"} << "-c takes no other";
+    QTest::newRow("check with a message")
+        << QStringList{"-c", "-m", "hi", "\\\\lab07"} << "-c takes no other";
+    QTest::newRow("check given twice")
+        << QStringList{"-c", "-c", "\\\\lab07"} << "'-c' given twice";
+    QTest::newRow("check without a PC") << QStringList{"-c"} << "\\\\NAME";
+    QTest::newRow("check of a hostile PC")
+        << QStringList{"-c", "\\\\-oProxyCommand=x"} << "starts with '-'";
     QTest::newRow("message of 600 characters")
         << QStringList{"-f", "-k", "-t", "5", "-m", QString(600, 'x'), "\\\\lab07"}
         << "longer than 512";
@@ -141,6 +153,16 @@ void TestArguments::helpIsNotARun()
     QCOMPARE(parse({"-h"}).kind, ParsedArguments::Kind::Help);
     QCOMPARE(parse({"-h", "\\\\lab07"}).kind, ParsedArguments::Kind::Refused);
     QVERIFY(QString::fromStdString(usageText()).contains("-f -k -t SECONDS -m MESSAGE \\\\PC"));
+}
+
+void TestArguments::checkIsItsOwnCommandLine()
+{
+    const ParsedArguments parsed = parse({"-c", "\\\\lab07"});
+    QCOMPARE(parsed.kind, ParsedArguments::Kind::Run);
+    QCOMPARE(parsed.request.action, Action::Check);
+    QCOMPARE(QString::fromStdString(parsed.request.host), QString("lab07"));
+    QVERIFY(!parsed.request.hasMessage);
+    QVERIFY(QString::fromStdString(usageText()).contains("poweroff -c \\\\PC "));
 }
 
 QTEST_GUILESS_MAIN(TestArguments)

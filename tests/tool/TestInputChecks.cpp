@@ -12,6 +12,8 @@ private slots:
     void hosts();
     void messages_data();
     void messages();
+    void notUtf8_data();
+    void notUtf8();
 };
 
 void TestInputChecks::hosts_data()
@@ -78,6 +80,13 @@ void TestInputChecks::messages_data()
                                                                  "b")
                                                    << true;
     QTest::newRow("broken UTF-8") << QByteArray("\xc3") << false;
+    QTest::newRow("U+0800, the first three-byte character") << QByteArray("\xe0\xa0\x80") << true;
+    QTest::newRow("U+D7FF before the surrogates") << QByteArray("\xed\x9f\xbf") << true;
+    QTest::newRow("U+E000 after the surrogates") << QByteArray("\xee\x80\x80") << true;
+    QTest::newRow("U+10000, the first four-byte character")
+        << QByteArray("\xf0\x90\x80\x80") << true;
+    QTest::newRow("U+10FFFF, the last code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("emoji U+1F600") << QByteArray("\xf0\x9f\x98\x80") << true;
 }
 
 void TestInputChecks::messages()
@@ -87,6 +96,34 @@ void TestInputChecks::messages()
     const std::string problem =
         messageProblem(std::string_view(message.constData(), message.size()));
     QCOMPARE(problem.empty(), accepted);
+}
+
+void TestInputChecks::notUtf8_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80");
+    QTest::newRow("overlong '/' in two bytes C0 AF") << QByteArray("\xc0\xaf");
+    QTest::newRow("overlong NUL C1 80") << QByteArray("\xc1\x80");
+    QTest::newRow("overlong '/' in three bytes E0 80 AF") << QByteArray("\xe0\x80\xaf");
+    QTest::newRow("overlong U+07FF in three bytes E0 9F BF") << QByteArray("\xe0\x9f\xbf");
+    QTest::newRow("overlong '/' in four bytes F0 80 80 AF") << QByteArray("\xf0\x80\x80\xaf");
+    QTest::newRow("overlong U+FFFF in four bytes F0 8F BF BF") << QByteArray("\xf0\x8f\xbf\xbf");
+    QTest::newRow("first surrogate U+D800") << QByteArray("\xed\xa0\x80");
+    QTest::newRow("last surrogate U+DFFF") << QByteArray("\xed\xbf\xbf");
+    QTest::newRow("surrogate pair as two characters") << QByteArray("\xed\xa0\xbd\xed\xb8\x80");
+    QTest::newRow("U+110000 beyond the last code point") << QByteArray("\xf4\x90\x80\x80");
+    QTest::newRow("lead byte F5") << QByteArray("\xf5\x80\x80\x80");
+    QTest::newRow("lead byte FF") << QByteArray("\xff");
+    QTest::newRow("four-byte character cut short") << QByteArray("\xf0\x9f\x98");
+}
+
+void TestInputChecks::notUtf8()
+{
+    QFETCH(QByteArray, message);
+    const QByteArray text = "Going down " + message + " now";
+    QCOMPARE(
+        QString::fromStdString(messageProblem(std::string_view(text.constData(), text.size()))),
+        QString("message is not valid UTF-8"));
 }
 
 QTEST_GUILESS_MAIN(TestInputChecks)

@@ -5,7 +5,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDirIterator>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TestPoweroffTool : public QObject {
     Q_OBJECT
@@ -18,7 +24,11 @@ private slots:
     void refusedSettingsStartNothing_data();
     void refusedSettingsStartNothing();
     void unreachablePcGivesStatus1();
+    void hostileTextIsShownAsEscapes_data();
+    void hostileTextIsShownAsEscapes();
     void helpGivesUsage();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
 
 private:
     struct Run {
@@ -30,6 +40,7 @@ private:
     void writeIni(const QByteArray& text);
     QByteArray recorded() const;
     QByteArray logText() const;
+    QMap<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -94,6 +105,36 @@ QByteArray TestPoweroffTool::logText() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every entry under the test folder as lstat sees it, with a regular file's
+// content and a link's target: what a run must leave as it was.
+QMap<QString, QByteArray> TestPoweroffTool::snapshot() const
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(m_dir->path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        QByteArray state = QByteArray::number(info.st_mode, 8) + " " +
+                           QByteArray::number(qint64(info.st_size)) + " " +
+                           QByteArray::number(qint64(info.st_mtim.tv_sec)) + "." +
+                           QByteArray::number(qint64(info.st_mtim.tv_nsec)) + " " +
+                           QByteArray::number(qint64(info.st_nlink));
+        if (S_ISLNK(info.st_mode)) {
+            state += " -> " + QFile::encodeName(QFile::symLinkTarget(path));
+        } else if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                state += " " + file.readAll().toHex().left(256);
+        }
+        entries.insert(path.mid(m_dir->path().size() + 1), state);
+    }
+    return entries;
+}
+
 void TestPoweroffTool::dryRunRecordsAndContactsNothing()
 {
     // The demo data folder's own settings file.
@@ -108,24 +149,41 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
     QCOMPARE(r.err, QString());
     const Run abort = run({"-a", "\\\\lab08"});
     QCOMPARE(abort.status, 0);
+    const Run check = run({"-c", "\\\\lab09"});
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.out, QString("lab09: ready (dry run, nothing contacted)\n"));
     QCOMPARE(recorded(), QByteArray());
     QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 " +
                                QRegularExpression::escape(line) +
-                               "\n\\S+ lab08: abort recorded \\(dry run, nothing contacted\\)\n$")
+                               "\n\\S+ lab08: abort recorded \\(dry run, nothing contacted\\)\n"
+                               "\\S+ lab09: ready \\(dry run, nothing contacted\\)\n$")
                 .match(QString::fromUtf8(logText()))
                 .hasMatch());
 }
 
 void TestPoweroffTool::sshArgumentsAsStarted()
 {
-    // No settings file: the defaults, ssh without a config file of its own.
+    // No settings file: the defaults, ssh without a config file of its own,
+    // and the message also for the desktops: the notice script with the
+    // message as a parameter. This ssh runs nothing, so no report comes back.
+    const QByteArray sshOptions =
+        "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QString("lab07: power-off in 2 min requested\n"));
     QCOMPARE(
-        recorded(),
-        QByteArray("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n"
-                   "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n"));
+        r.out,
+        QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n"), recorded().constData());
+    QVERIFY(logText().endsWith(
+        " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+
+    QFile::remove(m_dir->filePath("recorded"));
+    writeIni("ssh-notify = no\n");
+    const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
+    QCOMPARE(plain.status, 0);
+    QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
+    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
 }
 
@@ -140,6 +198,8 @@ void TestPoweroffTool::refusedInputStartsNothing_data()
         << "lab07: refused input: message holds a control character";
     QTest::newRow("unknown switch")
         << QStringList{"-x", "\\\\lab07"} << "lab07: refused input: unknown switch '-x'";
+    QTest::newRow("check with another switch")
+        << QStringList{"-c", "-a", "\\\\lab07"} << "lab07: refused input: -c takes no other switch";
 }
 
 void TestPoweroffTool::refusedInputStartsNothing()
@@ -212,12 +272,210 @@ void TestPoweroffTool::unreachablePcGivesStatus1()
     QVERIFY(log.readAll().endsWith(" lab07: not reachable: Connection refused\n"));
 }
 
+void TestPoweroffTool::hostileTextIsShownAsEscapes_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("say"); // what the ssh stand-in prints before it fails
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a settings key with a line break in disguise")
+        << QByteArray("x\xe2\x80\xa8\x1b[2j = 1\n") << QByteArray()
+        << QByteArray(
+               "lab07: settings refused: poweroff.ini line 1: unknown key 'x\\u2028\\x1b[2j'");
+    QTest::newRow("remote output with controls and bytes that are not UTF-8")
+        << QByteArray() << QByteArray("sudo: \x1b]0;owned\x07 \xff\xc2\x85 no")
+        << QByteArray("lab07: refused: sudo: \\x1b]0;owned\\x07 \\xff\\u0085 no");
+    QTest::newRow("a long remote reason is cut")
+        << QByteArray() << QByteArray(300, 'x')
+        << "lab07: refused: " + QByteArray(194, 'x') + " [cut]";
+}
+
+void TestPoweroffTool::hostileTextIsShownAsEscapes()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, say);
+    QFETCH(QByteArray, line);
+    writeIni(ini);
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", m_dir->filePath("bin") + ":/usr/bin:/bin");
+    env.insert("STANDIN_EXIT", "1");
+    tool.setProcessEnvironment(env);
+    // The environment of QProcess holds text; the raw bytes go through sh's
+    // printf, written as octal escapes.
+    QString octal;
+    for (const char c : say)
+        octal += QString("\\0%1").arg(uint(uchar(c)), 3, 8, QChar('0'));
+    tool.start("/bin/sh", {"-c", "STANDIN_SAY=$(printf '%b' \"$1\") exec \"$2\" -a '\\\\lab07'",
+                           "sh", octal, m_dir->filePath("data/poweroff")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), line + "\n");
+    QVERIFY(logText().endsWith(" " + line + "\n"));
+}
+
 void TestPoweroffTool::helpGivesUsage()
 {
     const Run r = run({"-h"});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith("usage: poweroff -a \\\\PC"));
     QVERIFY(r.out.contains("sends 1 for 0"));
+}
+
+void TestPoweroffTool::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("role"); // the file that is hostile
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line"); // %1: the data folder
+    const struct {
+        const char* role;
+        const char* label; // how the line names it
+        const char* file;
+    } roles[] = {{"poweroff.ini", "settings file", "poweroff.ini"},
+                 {"ssh-config", "ssh-config", "ssh_config"},
+                 {"rpc-auth", "rpc-auth", "auth"},
+                 {"poweroff.log", "log", "poweroff.log"}};
+    const struct {
+        const char* kind;
+        const char* what;    // as the line says it
+        const char* logWhat; // the same for the log, which takes no link at all
+    } kinds[] = {
+        {"fifo", "is a fifo, not a regular file", nullptr},
+        {"directory", "is a directory, not a regular file", nullptr},
+        {"device", "is a character device, not a regular file", nullptr},
+        {"socket", "is a socket, not a regular file", nullptr},
+        {"link to a fifo", "is a symbolic link to a fifo, not a regular file",
+         "is a symbolic link, not a regular file"},
+        {"link to a device", "is a symbolic link to a character device, not a regular file",
+         "is a symbolic link, not a regular file"},
+        {"dangling link", "is a symbolic link to nothing",
+         "is a symbolic link, not a regular file"},
+        {"link loop", "is a symbolic link loop", "is a symbolic link, not a regular file"}};
+    for (const auto& role : roles) {
+        for (const auto& kind : kinds) {
+            const bool log = QByteArray(role.role) == "poweroff.log";
+            QTest::addRow("%s is a %s", role.role, kind.kind)
+                << role.role << kind.kind
+                << QString("lab07: settings refused: %1 %2/%3 %4")
+                       .arg(role.label, "%1", role.file,
+                            log && kind.logWhat ? kind.logWhat : kind.what);
+        }
+    }
+    QTest::newRow("poweroff.log is a link to a regular file")
+        << "poweroff.log"
+        << "link to a file"
+        << "lab07: settings refused: log %1/poweroff.log is a symbolic link, not a regular file";
+    QTest::newRow("poweroff.log is a hard link of another file")
+        << "poweroff.log"
+        << "hard link"
+        << "lab07: settings refused: log %1/poweroff.log has other hard links, not a file of its "
+           "own";
+    QTest::newRow("poweroff.ini of 1 MiB and 1 byte")
+        << "poweroff.ini"
+        << "big"
+        << "lab07: settings refused: poweroff.ini is larger than 1 MiB";
+    QTest::newRow("poweroff.ini with a NUL that would cut a prefix to an open quote")
+        << "poweroff.ini"
+        << "NUL"
+        << "lab07: settings refused: poweroff.ini line 2: a NUL byte";
+    QTest::newRow("rpc-auth of 0600 that belongs to another user")
+        << "rpc-auth"
+        << "foreign"
+        << "lab07: settings refused: rpc-auth %1/auth belongs to uid 65534, neither to this user "
+           "nor to root";
+}
+
+void TestPoweroffTool::hostileFilesAreRefused()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    const QString data = m_dir->filePath("data");
+    line = line.arg(data);
+    if ((kind == "device" || kind == "foreign") && geteuid() != 0)
+        QSKIP("a device node and a file of another user need root");
+    // Each run points at a transport that would start ssh or net, which the
+    // stand-ins record: a refused run starts neither.
+    if (role == "ssh-config")
+        writeIni("ssh-config = ssh_config\n");
+    else if (role == "rpc-auth")
+        writeIni("transport = rpc\nrpc-auth = auth\n");
+    else if (role == "poweroff.log")
+        writeIni("transport = ssh\n");
+    const QString name = role == "ssh-config" ? "ssh_config" : role == "rpc-auth" ? "auth" : role;
+    const QString path = data + "/" + name;
+    const QByteArray native = QFile::encodeName(path);
+    QFile::remove(path);
+    QFile victim(data + "/victim");
+    QVERIFY(victim.open(QIODevice::WriteOnly));
+    victim.write("username = admin\npassword = secret\n");
+    victim.close();
+
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "directory") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "device") {
+        QCOMPARE(mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)), 0); // as /dev/null
+    } else if (kind == "socket") {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+        memcpy(address.sun_path, native.constData(), native.size());
+        QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    } else if (kind == "link to a fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(data + "/fifo").constData(), 0600), 0);
+        QVERIFY(QFile::link("fifo", path));
+    } else if (kind == "link to a device") {
+        QVERIFY(QFile::link("/dev/null", path));
+    } else if (kind == "dangling link") {
+        QVERIFY(QFile::link("nothing-here", path));
+    } else if (kind == "link loop") {
+        QVERIFY(QFile::link(name, path));
+    } else if (kind == "link to a file") {
+        QVERIFY(QFile::link("victim", path));
+    } else if (kind == "hard link") {
+        QCOMPARE(link(QFile::encodeName(victim.fileName()).constData(), native.constData()), 0);
+    } else if (kind == "big") {
+        const QByteArray comment = "# " + QByteArray(1021, 'x') + "\n";
+        writeIni("transport = ssh\n" + comment.repeated(1024 - 1) + QByteArray(1024 - 16 + 1, '#'));
+        QCOMPARE(QFileInfo(path).size(), 1024 * 1024 + 1);
+    } else if (kind == "NUL") {
+        writeIni(QByteArray("transport = ssh\nssh-prefix = sudo -n '\0'\n", 41));
+    } else if (kind == "foreign") {
+        QVERIFY(QFile::rename(victim.fileName(), path));
+        QCOMPARE(chmod(native.constData(), 0600), 0);
+        QCOMPARE(chown(native.constData(), 65534, 65534), 0);
+    }
+
+    // The log exists already, so that its folder does not change when it is made.
+    if (role != "poweroff.log") {
+        QFile log(data + "/poweroff.log");
+        QVERIFY(log.open(QIODevice::WriteOnly));
+    }
+    QMap<QString, QByteArray> before = snapshot();
+    QElapsedTimer timer;
+    timer.start();
+    const Run r = run({"-f", "-k", "-t", "60", "-m", "bye", "\\\\lab07"});
+    QVERIFY2(timer.elapsed() < 20000, "the tool waited on a file");
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, line + "\n");
+    QCOMPARE(recorded(), QByteArray());
+    QMap<QString, QByteArray> after = snapshot();
+    if (role != "poweroff.log") {
+        // The only change: the line in the results log.
+        QVERIFY(logText().endsWith(" " + line.toUtf8() + "\n"));
+        after.remove("data/poweroff.log");
+        before.remove("data/poweroff.log");
+    }
+    QStringList changed;
+    for (const QString& entry : QSet<QString>(before.keyBegin(), before.keyEnd()) +
+                                    QSet<QString>(after.keyBegin(), after.keyEnd())) {
+        if (before.value(entry) != after.value(entry))
+            changed << entry + ": " + before.value(entry) + " / " + after.value(entry);
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestPoweroffTool)

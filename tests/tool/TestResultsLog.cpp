@@ -17,6 +17,10 @@ private slots:
     void appendsStampedLines();
     void concurrentToolsNeverMixWithinALine();
     void unwritableLogIsReported();
+    void cleanLineShowsControlsAsEscapes_data();
+    void cleanLineShowsControlsAsEscapes();
+    void cleanLineCutsAt4KiB_data();
+    void cleanLineCutsAt4KiB();
 };
 
 void TestResultsLog::stampIsIso8601WithOffset()
@@ -92,6 +96,66 @@ void TestResultsLog::unwritableLogIsReported()
         appendResultLine("/nonexistent/poweroff.log", "lab07: abort requested", 0);
     QCOMPARE(QString::fromStdString(problem),
              QString("cannot open /nonexistent/poweroff.log: No such file or directory"));
+}
+
+void TestResultsLog::cleanLineShowsControlsAsEscapes_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QByteArray>("clean");
+    QTest::newRow("plain text, tab, backslash and UTF-8 stay")
+        << QByteArray("lab07: it's \t C:\\tmp \xc3\xa4 \xf0\x9f\x98\x80 \xc2\xa0")
+        << QByteArray("lab07: it's \t C:\\tmp \xc3\xa4 \xf0\x9f\x98\x80 \xc2\xa0");
+    QTest::newRow("a line break cannot start a second line")
+        << QByteArray("lab07: refused\n2026-12-18T21:00:00+01:00 lab08: power-off now requested")
+        << QByteArray(
+               "lab07: refused\\x0a2026-12-18T21:00:00+01:00 lab08: power-off now requested");
+    QTest::newRow("CR, NUL, escape sequence and DEL")
+        << QByteArray("a\rb\0c\x1b[2Jd\x7f", 11) << QByteArray("a\\x0db\\x00c\\x1b[2Jd\\x7f");
+    QTest::newRow("C1 controls NEL and CSI")
+        << QByteArray("a\xc2\x85z\xc2\x9b") << QByteArray("a\\u0085z\\u009b");
+    QTest::newRow("line and paragraph separators")
+        << QByteArray("a\xe2\x80\xa8z\xe2\x80\xa9") << QByteArray("a\\u2028z\\u2029");
+    QTest::newRow("bytes that are not UTF-8, overlong and surrogate forms")
+        << QByteArray("\xff\xc0\xaf\xed\xa0\x80\xc3")
+        << QByteArray("\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3");
+}
+
+void TestResultsLog::cleanLineShowsControlsAsEscapes()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, clean);
+    const std::string result = cleanLine(std::string_view(raw.constData(), raw.size()));
+    QCOMPARE(QByteArray::fromStdString(result), clean);
+    // Clean text stays as it is.
+    QCOMPARE(cleanLine(result), result);
+}
+
+void TestResultsLog::cleanLineCutsAt4KiB_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QByteArray>("start"); // what the cut line holds before " [cut]"; empty: no cut
+    QTest::newRow("4096 bytes stay whole") << QByteArray(4096, 'a') << QByteArray();
+    QTest::newRow("4097 bytes are cut to 4096")
+        << QByteArray(4097, 'a') << QByteArray(4096 - 6, 'a');
+    QTest::newRow("an escape is never split")
+        << QByteArray(4088, 'a') + QByteArray(10, '\n') << QByteArray(4088, 'a');
+    QTest::newRow("a character is never split")
+        << QByteArray(4089, 'a') + QByteArray("\xe2\x82\xac").repeated(4) << QByteArray(4089, 'a');
+    QTest::newRow("a megabyte of escapes")
+        << QByteArray(1 << 20, '\x1b') << QByteArray("\\x1b").repeated(1022);
+}
+
+void TestResultsLog::cleanLineCutsAt4KiB()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, start);
+    const QByteArray result =
+        QByteArray::fromStdString(cleanLine(std::string_view(raw.constData(), raw.size())));
+    QVERIFY(result.size() <= 4096);
+    if (start.isEmpty())
+        QCOMPARE(result, raw);
+    else
+        QCOMPARE(result, start + " [cut]");
 }
 
 QTEST_GUILESS_MAIN(TestResultsLog)

@@ -70,6 +70,8 @@ void TestSettings::valuesAndPaths()
     QCOMPARE(QString::fromStdString(s.sshConfig), QString("/opt/halvern/data/ssh_config"));
     QCOMPARE(QString::fromStdString(s.log), QString("/opt/halvern/data/poweroff.log"));
     QCOMPARE(s.sshConnectTimeout, 10);
+    QVERIFY(s.sshNotify);
+    QVERIFY(!settingsFor("[lab*]\nssh-notify = no\n", "lab07", "/d").settings.sshNotify);
 
     const SettingsResult rpc = settingsFor(kSample, "WIN-02", "/opt/halvern/data");
     QCOMPARE(QString::fromStdString(rpc.settings.rpcAuth), QString("/etc/halvern/auth"));
@@ -98,6 +100,8 @@ void TestSettings::refused_data()
                                        << "rpc-port must be";
     QTest::newRow("user that would be an ssh option") << "ssh-user = -oProxyCommand=x"
                                                       << "ssh-user must be";
+    QTest::newRow("ssh-notify neither yes nor no") << "ssh-notify = on"
+                                                   << "ssh-notify must be yes or no";
     QTest::newRow("address that would be a switch") << "rpc-address = -x"
                                                     << "rpc-address must be";
     QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x"
@@ -106,6 +110,12 @@ void TestSettings::refused_data()
                                    << "a section is written";
     QTest::newRow("unclosed section") << "[lab*"
                                       << "a section is written";
+    QTest::newRow("a NUL in a comment refuses the whole file")
+        << QString::fromUtf8("transport = ssh\n# a\0b\n", 22) << "poweroff.ini line 2: a NUL byte";
+    QTest::newRow("a NUL that would end a value early")
+        << QString::fromUtf8("ssh-prefix = sudo '\0'", 21) << "poweroff.ini line 1: a NUL byte";
+    QTest::newRow("1 MiB and a byte")
+        << QString(1024 * 1024 + 1, '#') << "poweroff.ini is larger than 1 MiB";
 }
 
 void TestSettings::refused()
@@ -122,6 +132,8 @@ void TestSettings::missingFileGivesDefaults()
         readSettingsFile("/nonexistent/poweroff.ini", "lab07", "/nonexistent");
     QCOMPARE(QString::fromStdString(result.problem), QString());
     QCOMPARE(result.settings.transport, Transport::Ssh);
+    QCOMPARE(settingsFor(QByteArray(1024 * 1024, '#').toStdString(), "lab07", "/d").problem,
+             std::string());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

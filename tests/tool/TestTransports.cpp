@@ -1,6 +1,8 @@
 // Tests of the commands each transport starts and of how their ends read.
 #include "Transports.h"
 
+#include "DesktopNotices.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +32,14 @@ Request powerOff(long countdown, const char* message = nullptr)
     return request;
 }
 
+Request checkRequest()
+{
+    Request request;
+    request.action = Action::Check;
+    request.host = "lab07";
+    return request;
+}
+
 Request abortRequest()
 {
     Request request;
@@ -39,14 +49,15 @@ Request abortRequest()
 }
 
 // The words a POSIX shell makes of the remote command, as the remote side
-// parses it: shutdown and sudo are shell functions that print their words.
+// parses it: printf prints them instead of running any, and with a PATH that
+// leads nowhere nothing a broken quoting let through could run either.
 QStringList wordsOnRemoteShell(const std::string& remote)
 {
-    const QString script = QStringLiteral("shutdown() { printf '%s\\0' shutdown \"$@\"; }; "
-                                          "sudo() { printf '%s\\0' sudo \"$@\"; }; ") +
-                           QString::fromStdString(remote);
     QProcess sh;
-    sh.start("/bin/sh", {"-c", script});
+    QProcessEnvironment env;
+    env.insert("PATH", "/nonexistent");
+    sh.setProcessEnvironment(env);
+    sh.start("/bin/sh", {"-c", "printf '%s\\0' " + QString::fromStdString(remote)});
     sh.waitForFinished();
     QByteArray out = sh.readAllStandardOutput();
     if (out.endsWith('\0'))
@@ -55,6 +66,13 @@ QStringList wordsOnRemoteShell(const std::string& remote)
     for (const QByteArray& w : out.split('\0'))
         words << QString::fromUtf8(w);
     return words;
+}
+
+PcSettings plainShutdown()
+{
+    PcSettings settings;
+    settings.sshNotify = false;
+    return settings;
 }
 
 } // namespace
@@ -67,16 +85,25 @@ private slots:
     void sshWordsArriveExactly();
     void sshCountdownInMinutes_data();
     void sshCountdownInMinutes();
+    void noticeScriptTakesTheMessageAsAParameter_data();
+    void noticeScriptTakesTheMessageAsAParameter();
+    void noticesOnlyWhereTheyBelong();
+    void noticeReports_data();
+    void noticeReports();
     void rpcArguments_data();
     void rpcArguments();
     void rpcCredentials();
     void outcomes_data();
     void outcomes();
+    void checkCommands_data();
+    void checkCommands();
+    void checkOutcomes_data();
+    void checkOutcomes();
 };
 
 void TestTransports::sshArguments()
 {
-    PcSettings settings;
+    PcSettings settings = plainShutdown();
     settings.sshConfig = "/etc/halvern/ssh_config";
     settings.sshUser = "admin";
     settings.sshConnectTimeout = 7;
@@ -84,7 +111,7 @@ void TestTransports::sshArguments()
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=7", "-F",
                           "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07",
                           "'shutdown' '-P' '--' '+1' 'it'\\''s late'"}));
-    QCOMPARE(qt(sshCommand(abortRequest(), PcSettings{})),
+    QCOMPARE(qt(sshCommand(abortRequest(), plainShutdown())),
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--",
                           "lab07", "'shutdown' '-c'"}));
 }
@@ -117,7 +144,7 @@ void TestTransports::sshWordsArriveExactly()
 {
     QFETCH(QString, message);
     QFETCH(QString, prefix);
-    PcSettings settings;
+    PcSettings settings = plainShutdown();
     QStringList expected;
     if (!prefix.isEmpty()) {
         settings.sshPrefix = {"sudo", "-n"};
@@ -157,6 +184,119 @@ void TestTransports::sshCountdownInMinutes()
     QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), PcSettings{})),
              (QStringList{"shutdown", "-P", "--", time}));
     QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
+}
+
+void TestTransports::noticeScriptTakesTheMessageAsAParameter_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("sudo");
+    QTest::addColumn<QStringList>("parameters");
+    const QString message = "-r it's $(reboot); `halt` \"x\" \\ *";
+    QTest::newRow("five minutes: shown again after four")
+        << 300 << false << QStringList{"+5", "240", message};
+    QTest::newRow("61 s are two minutes: shown again after one")
+        << 61 << false << QStringList{"+2", "60", message};
+    QTest::newRow("one minute: the first notice is the last")
+        << 60 << false << QStringList{"+1", "0", message};
+    QTest::newRow("now: no timer") << 0 << false << QStringList{"now", "0", message};
+    QTest::newRow("the prefix comes last, as parameters too")
+        << 600 << true << QStringList{"+10", "540", message, "sudo", "-n"};
+}
+
+void TestTransports::noticeScriptTakesTheMessageAsAParameter()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, sudo);
+    QFETCH(QStringList, parameters);
+    PcSettings settings;
+    if (sudo)
+        settings.sshPrefix = {"sudo", "-n"};
+    const std::string message = parameters.at(2).toStdString();
+    const QStringList words =
+        wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds, message.c_str()), settings));
+    QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(words.value(3), QString("sh"));
+    QCOMPARE(words.mid(4), parameters);
+    const QString script = words.value(2);
+    QVERIFY(script.contains("shutdown -P -- \"$t\" \"$msg\""));
+    // The message is never a part of the script's text, and a login shell of
+    // any kind (csh cannot take a line break in quotes) passes it as one word.
+    QVERIFY(!script.contains("reboot"));
+    QVERIFY(!script.contains('\n'));
+}
+
+void TestTransports::noticesOnlyWhereTheyBelong()
+{
+    PcSettings settings;
+    settings.sshPrefix = {"sudo", "-n"};
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5"}));
+    const QStringList abort = wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings));
+    QCOMPARE(abort.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(abort.mid(3), (QStringList{"sh", "sudo", "-n"}));
+    QVERIFY(abort.value(2).contains("\"$@\" shutdown -c || exit;"));
+    QVERIFY(abort.value(2).contains("halvern-notice.timer"));
+    settings.sshNotify = false;
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300, "bye"), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings)),
+             (QStringList{"sudo", "-n", "shutdown", "-c"}));
+}
+
+void TestTransports::noticeReports_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("report");
+    const QString two = "halvern-notice shown\nhalvern-notice shown\n";
+    QTest::newRow("two sessions") << false << two + "halvern-notice end\n"
+                                  << "; message shown in 2 desktop sessions";
+    QTest::newRow("shutdown's own words first, CR LF")
+        << false
+        << "Shutdown scheduled for Fri 2026-12-18 21:05:00 CET, use 'shutdown -c' to cancel.\r\n"
+           "halvern-notice shown\r\nhalvern-notice end\r\n"
+        << "; message shown in 1 desktop session";
+    QTest::newRow("shown in one, failed in one")
+        << false << "halvern-notice failed\nhalvern-notice shown\nhalvern-notice end\n"
+        << "; message shown in 1 desktop session, not in 1";
+    QTest::newRow("failed in all")
+        << false << "halvern-notice failed\nhalvern-notice failed\nhalvern-notice end\n"
+        << "; message not shown: notify-send failed in 2 desktop sessions";
+    QTest::newRow("no graphical session") << false << "halvern-notice end\n"
+                                          << "; no desktop session";
+    QTest::newRow("notify-send missing")
+        << false << "halvern-notice missing notify-send\nhalvern-notice end\n"
+        << "; message not shown: notify-send missing";
+    QTest::newRow("loginctl missing") << false << "halvern-notice missing loginctl\n"
+                                      << "; message not shown: loginctl missing";
+    QTest::newRow("no report at all") << false << "something else\n"
+                                      << "; message not shown: no report from the PC";
+    QTest::newRow("a line that only begins like a report is none")
+        << false << "halvern-notice shown twice\nhalvern-notice end\n"
+        << "; no desktop session";
+    QTest::newRow("abort") << true << two + "halvern-notice end\n"
+                           << "; cancellation shown in 2 desktop sessions";
+    QTest::newRow("abort without notify-send")
+        << true << "halvern-notice missing notify-send\nhalvern-notice end\n"
+        << "; cancellation not shown: notify-send missing";
+}
+
+void TestTransports::noticeReports()
+{
+    QFETCH(bool, abort);
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QCOMPARE(QString::fromStdString(noticeReport(output.toStdString(), abort)), report);
+    ChildResult child;
+    child.started = true;
+    child.exitCode = 0;
+    child.output = output.toStdString();
+    const Request request = abort ? abortRequest() : powerOff(300, "bye");
+    const QString action = abort ? "abort" : "power-off in 5 min";
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true).line),
+             "lab07: " + action + " requested" + report);
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false).line),
+             "lab07: " + action + " requested");
 }
 
 void TestTransports::rpcArguments_data()
@@ -303,6 +443,106 @@ void TestTransports::outcomes()
     child.output = output.toStdString();
     const Outcome outcome =
         rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
+}
+
+void TestTransports::checkCommands_data()
+{
+    QTest::addColumn<QStringList>("prefix");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("no prefix: only look for shutdown")
+        << QStringList{} << QStringList{"command", "-v", "shutdown"};
+    QTest::newRow("sudo lists, runs nothing")
+        << QStringList{"sudo", "-n"} << QStringList{"sudo", "-n", "-l", "shutdown"};
+    QTest::newRow("sudo by path with its own options")
+        << QStringList{"/usr/bin/sudo", "-n", "-u", "root"}
+        << QStringList{"/usr/bin/sudo", "-n", "-u", "root", "-l", "shutdown"};
+    QTest::newRow("a prefix that is not sudo is not run")
+        << QStringList{"doas", "-n"} << QStringList{"command", "-v", "shutdown"};
+}
+
+void TestTransports::checkCommands()
+{
+    QFETCH(QStringList, prefix);
+    QFETCH(QStringList, words);
+    PcSettings settings;
+    for (const QString& word : prefix)
+        settings.sshPrefix.push_back(word.toStdString());
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(checkRequest(), settings)), words);
+    settings.rpcAuth = "/etc/halvern/auth";
+    QCOMPARE(qt(rpcCommand(checkRequest(), settings)),
+             (QStringList{"net", "rpc", "info", "-S", "lab07",
+                          "--authentication-file=/etc/halvern/auth"}));
+}
+
+void TestTransports::checkOutcomes_data()
+{
+    QTest::addColumn<bool>("rpc");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ssh ready") << false << "" << 0 << "/usr/sbin/shutdown\n" << 0 << "lab07: ready";
+    QTest::newRow("ssh ready through sudo") << false << "sudo -n" << 0 << "/usr/sbin/shutdown\n"
+                                            << 0 << "lab07: ready";
+    QTest::newRow("ssh with a prefix that is not checked")
+        << false << "doas -n" << 0 << "" << 0 << "lab07: ready; ssh-prefix not checked";
+    QTest::newRow("ssh key refused")
+        << false << "" << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
+        << 1 << "lab07: login refused: Permission denied (publickey).";
+    QTest::newRow("ssh host key unknown")
+        << false << "" << 255 << "Host key verification failed.\n"
+        << 1 << "lab07: login refused: Host key verification failed.";
+    QTest::newRow("ssh connection refused")
+        << false << "" << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
+        << 1 << "lab07: not reachable: Connection refused";
+    QTest::newRow("sudo without a rule for shutdown")
+        << false << "sudo -n" << 1 << "" << 1 << "lab07: sudo may not run shutdown";
+    QTest::newRow("sudo that wants a password")
+        << false << "sudo -n" << 1 << "sudo: a password is required\n"
+        << 1 << "lab07: sudo may not run shutdown: sudo: a password is required";
+    QTest::newRow("sudo missing on the PC")
+        << false << "sudo -n" << 127 << "bash: line 1: sudo: command not found\n"
+        << 1 << "lab07: refused: bash: line 1: sudo: command not found";
+    QTest::newRow("shutdown not on the PATH")
+        << false << "" << 1 << "" << 1 << "lab07: refused: shutdown not found on the PC";
+    QTest::newRow("rpc ready") << true << "" << 0 << "Domain Name: HALVERN\n"
+                               << 0 << "lab07: ready";
+    QTest::newRow("rpc wrong password")
+        << true << "" << 255
+        << "Could not connect to server lab07\nThe username or password was not correct.\n"
+           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
+        << 1
+        << "lab07: login refused: Logon failure: wrong user name or password "
+           "(NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("rpc access denied is no word on the shutdown right")
+        << true << "" << 255 << "result was: WERR_ACCESS_DENIED\n"
+        << 1 << "lab07: login refused: Access denied (WERR_ACCESS_DENIED)";
+    QTest::newRow("rpc connection refused")
+        << true << "" << 255
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
+        << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+}
+
+void TestTransports::checkOutcomes()
+{
+    QFETCH(bool, rpc);
+    QFETCH(QString, prefix);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    PcSettings settings;
+    for (const QString& word : prefix.split(' ', Qt::SkipEmptyParts))
+        settings.sshPrefix.push_back(word.toStdString());
+    ChildResult child;
+    child.started = true;
+    child.exitCode = exitCode;
+    child.output = output.toStdString();
+    const Outcome outcome = rpc ? rpcOutcome(checkRequest(), child, 30)
+                                : sshCheckOutcome(checkRequest(), settings, child);
     QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
 }

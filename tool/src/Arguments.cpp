@@ -1,4 +1,4 @@
-// Reads the tool's command line strictly: anything but the three forms is refused.
+// Reads the tool's command line strictly: anything but the four forms is refused.
 #include "Arguments.h"
 
 #include "InputChecks.h"
@@ -51,11 +51,13 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
 
     Request request;
     request.host = std::string(host);
-    bool abort = false, force = false, powerOff = false, countdown = false;
+    bool abort = false, check = false, force = false, powerOff = false, countdown = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
         if (a == "-a" && !abort) {
             abort = true;
+        } else if (a == "-c" && !check) {
+            check = true;
         } else if (a == "-f" && !force) {
             force = true;
         } else if (a == "-k" && !powerOff) {
@@ -74,7 +76,7 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
                 return refused(problem, request.host);
             request.hasMessage = true;
             request.message = std::string(message);
-        } else if (a == "-a" || a == "-f" || a == "-k" || a == "-t" || a == "-m") {
+        } else if (a == "-a" || a == "-c" || a == "-f" || a == "-k" || a == "-t" || a == "-m") {
             return refused(shown(a) + " given twice", request.host);
         } else if (!a.empty() && a.front() == '-') {
             return refused("unknown switch " + shown(a), request.host);
@@ -83,7 +85,11 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
         }
     }
 
-    if (abort) {
+    if (check) {
+        if (abort || force || powerOff || countdown || request.hasMessage)
+            return refused("-c takes no other switch", request.host);
+        request.action = Action::Check;
+    } else if (abort) {
         if (force || powerOff || countdown || request.hasMessage)
             return refused("-a takes no other switch", request.host);
         request.action = Action::Abort;
@@ -107,6 +113,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
 std::string usageText()
 {
     return "usage: poweroff -a \\\\PC                          abort the pending shutdown of PC\n"
+           "       poweroff -c \\\\PC                          check, changing nothing, that PC\n"
+           "                                                 may be powered off\n"
            "       poweroff -f -k -t SECONDS \\\\PC            power PC off after SECONDS\n"
            "       poweroff -f -k -t SECONDS -m MESSAGE \\\\PC  the same, showing MESSAGE\n"
            "       poweroff -h                               this text\n"

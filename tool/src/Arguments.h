@@ -1,4 +1,5 @@
-// The tool's three command lines: abort, power off, power off with a message.
+// The tool's four command lines: abort, power off, power off with a message,
+// and the check that a power-off would be allowed.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ namespace poweroff {
 
 constexpr long kMaxCountdown = 315360000; // ten years in seconds
 
-enum class Action { Abort, PowerOff };
+enum class Action { Abort, PowerOff, Check };
 
 struct Request {
     Action action = Action::PowerOff;
@@ -26,8 +27,8 @@ struct ParsedArguments {
     std::string host;    // the PC name when it was readable, for the results line
 };
 
-// Reads "-a \\P", "-f -k -t D \\P" or "-f -k -t D -m M \\P" (arguments
-// without the program name), or "-h".
+// Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P" or "-c \\P"
+// (arguments without the program name), or "-h".
 ParsedArguments parseArguments(const std::vector<std::string_view>& arguments);
 
 std::string usageText();

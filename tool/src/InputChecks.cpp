@@ -32,36 +32,60 @@ std::string messageProblem(std::string_view message)
 {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < message.size();) {
+        const std::size_t length = utf8Length(message.substr(i));
+        if (length == 0)
+            return "message is not valid UTF-8";
         const unsigned char c = message[i];
-        int length = 1;
-        if (c >= 0x80) {
-            if ((c & 0xE0) == 0xC0)
-                length = 2;
-            else if ((c & 0xF0) == 0xE0)
-                length = 3;
-            else if ((c & 0xF8) == 0xF0)
-                length = 4;
-            else
-                return "message is not valid UTF-8";
-            if (i + length > message.size())
-                return "message is not valid UTF-8";
-            for (int k = 1; k < length; ++k) {
-                if ((static_cast<unsigned char>(message[i + k]) & 0xC0) != 0x80)
-                    return "message is not valid UTF-8";
-            }
-            // U+0080 to U+009F, the C1 controls, are written C2 80 to C2 9F.
-            if (c == 0xC2 && static_cast<unsigned char>(message[i + 1]) < 0xA0)
-                return "message holds a control character";
-        } else if (c < 0x20 || c == 0x7F) {
+        if (length == 1 && (c < 0x20 || c == 0x7F))
             return "message holds a control character";
-        } else if (c == '"') {
+        if (length == 1 && c == '"')
             return "message holds a double quote";
-        }
+        // U+0080 to U+009F, the C1 controls, are written C2 80 to C2 9F.
+        if (c == 0xC2 && static_cast<unsigned char>(message[i + 1]) < 0xA0)
+            return "message holds a control character";
         i += length;
         if (++characters > kMaxMessageLength)
             return "message longer than 512 characters";
     }
     return {};
+}
+
+std::size_t utf8Length(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const unsigned char c = text[0];
+    if (c < 0x80)
+        return 1;
+    std::size_t length;
+    char32_t point;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        point = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        point = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        point = c & 0x07;
+    } else {
+        // 80..BF continue a character, C0 and C1 start only overlong forms,
+        // F5..FF start none.
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = text[k];
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    // The shortest form only, no surrogate, nothing beyond U+10FFFF.
+    if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
+        (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+        return 0;
+    return length;
 }
 
 bool readDecimal(std::string_view text, long low, long high, long& value)

@@ -17,8 +17,13 @@ constexpr std::size_t kMaxMessageLength = 512;
 std::string hostProblem(std::string_view host);
 
 // Why a message is refused, or an empty text: at most 512 characters of valid
-// UTF-8, no control character, no double quote.
+// UTF-8 (shortest forms only, no surrogates, nothing beyond U+10FFFF), no
+// control character, no double quote.
 std::string messageProblem(std::string_view message);
+
+// The length in bytes of the valid UTF-8 character at the start of text, by
+// the same strict rules; 0 when text is empty or does not start with one.
+std::size_t utf8Length(std::string_view text);
 
 // A count written in decimal digits only (no sign, no blank), from low to
 // high; false leaves value unchanged.

@@ -3,11 +3,10 @@
 
 #include "InputChecks.h"
 
-#include <cerrno>
-#include <cstring>
+#include "RegularFiles.h"
+
+#include <algorithm>
 #include <fnmatch.h>
-#include <fstream>
-#include <sstream>
 
 namespace poweroff {
 
@@ -111,6 +110,13 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "ssh-connect-timeout") {
         if (!readNumber(value, 1, 3600, settings.sshConnectTimeout))
             return "ssh-connect-timeout must be 1 to 3600 seconds";
+    } else if (key == "ssh-notify") {
+        if (value == "yes")
+            settings.sshNotify = true;
+        else if (value == "no")
+            settings.sshNotify = false;
+        else
+            return "ssh-notify must be yes or no";
     } else if (key == "rpc-auth") {
         settings.rpcAuth = resolved(value, folder);
     } else if (key == "rpc-kerberos") {
@@ -141,6 +147,17 @@ SettingsResult settingsFor(std::string_view text, std::string_view host, const s
     SettingsResult result;
     result.settings.log = resolved(result.settings.log, folder);
     const std::string pc = lower(host);
+    if (text.size() > kMaxSettingsBytes) {
+        result.problem = "poweroff.ini is larger than 1 MiB";
+        return result;
+    }
+    // A NUL would cut a value short wherever the text is taken as a C string.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+        result.problem = "poweroff.ini line " + std::to_string(line) + ": a NUL byte";
+        return result;
+    }
 
     // Defaults apply at once; the lines of the first section that matches
     // apply over them at the end, wherever that section stands.
@@ -198,17 +215,14 @@ SettingsResult settingsFor(std::string_view text, std::string_view host, const s
 SettingsResult readSettingsFile(const std::string& path, std::string_view host,
                                 const std::string& folder)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno == ENOENT)
-            return settingsFor({}, host, folder);
+    const FileText file = readRegularFile("settings file", path, kMaxSettingsBytes);
+    if (!file.problem.empty()) {
         SettingsResult result;
-        result.problem = "cannot read " + path + ": " + std::strerror(errno);
+        result.settings.log = resolved(result.settings.log, folder);
+        result.problem = file.problem;
         return result;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return settingsFor(content.str(), host, folder);
+    return settingsFor(file.text, host, folder);
 }
 
 std::string transportName(Transport transport)

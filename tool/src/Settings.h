@@ -20,12 +20,15 @@ struct PcSettings {
     std::string sshUser;                // -l user, empty: the client's choice
     std::vector<std::string> sshPrefix; // words put before the remote shutdown, e.g. sudo -n
     int sshConnectTimeout = 10;
+    bool sshNotify = true; // a message is also shown on the PC's desktops
 
     std::string rpcAuth; // authentication file (-A), never the secret itself
     bool rpcKerberos = false;
     std::string rpcAddress; // -I, empty: the PC name is resolved by net
     int rpcPort = 0;        // -p, 0: net's default
 };
+
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
 
 struct SettingsResult {
     PcSettings settings;
@@ -34,10 +37,12 @@ struct SettingsResult {
 
 // The settings for host from the text of a settings file. Relative paths are
 // taken against folder. Every line is checked, also those of sections that do
-// not match, so a mistake shows on the first start.
+// not match, so a mistake shows on the first start; a text over 1 MiB or with
+// a NUL byte anywhere is refused as a whole.
 SettingsResult settingsFor(std::string_view text, std::string_view host, const std::string& folder);
 
-// The same from a file; a missing file gives the defaults.
+// The same from a file; a missing file gives the defaults. Only a regular file
+// (or a link to one) is read, and at most one byte more than 1 MiB of it.
 SettingsResult readSettingsFile(const std::string& path, std::string_view host,
                                 const std::string& folder);
 

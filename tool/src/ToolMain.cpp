@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "ChildRunner.h"
+#include "RegularFiles.h"
 #include "ResultsLog.h"
 #include "Settings.h"
 #include "Transports.h"
@@ -22,16 +23,26 @@ void say(std::FILE* stream, const std::string& text)
     std::fflush(stream);
 }
 
+// The results log, opened before anything is contacted.
+struct Log {
+    std::string path;
+    int fd = -1;
+    std::string problem; // why it cannot be used, when fd < 0
+};
+
 // Prints the results line and appends it to the results log; a log that
 // cannot be written is reported but does not change the outcome.
-int finish(int status, const std::string& line, const std::string& logPath, bool withUsage = false)
+int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false)
 {
+    // Settings keys, paths and remote output all reach the line.
+    const std::string line = cleanLine(rawLine);
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
-    if (const std::string problem = appendResultLine(logPath, line, std::time(nullptr));
-        !problem.empty())
-        say(stderr, "poweroff: results log: " + problem + "\n");
+    const std::string problem =
+        log.fd >= 0 ? appendResultLine(log.fd, log.path, line, std::time(nullptr)) : log.problem;
+    if (!problem.empty())
+        say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
 }
 
@@ -58,15 +69,29 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
 
     const std::string settingsPath = folder + "/poweroff.ini";
     const SettingsResult read = readSettingsFile(settingsPath, parsed.host, folder);
-    const std::string logPath = read.settings.log;
+    Log log;
+    log.path = read.settings.log;
+    log.fd = openLogFile(log.path, log.problem);
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } closer{log.fd};
 
     if (parsed.kind == ParsedArguments::Kind::Refused) {
         const std::string who = parsed.host.empty() ? std::string("poweroff") : parsed.host;
-        return finish(2, who + ": refused input: " + parsed.problem, logPath, true);
+        return finish(2, who + ": refused input: " + parsed.problem, log, true);
     }
     const Request& request = parsed.request;
     if (!read.problem.empty())
-        return finish(2, request.host + ": settings refused: " + read.problem, logPath);
+        return finish(2, request.host + ": settings refused: " + read.problem, log);
+    // A log that cannot take the outcome is refused before anything is
+    // contacted; the line itself says why, once.
+    if (log.fd < 0)
+        return finish(2, request.host + ": settings refused: " + log.problem, Log{});
 
     const PcSettings& settings = read.settings;
     const std::chrono::seconds limit(settings.timeLimit);
@@ -77,18 +102,22 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         break;
     case Transport::Ssh:
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
-            return finish(2, request.host + ": settings refused: " + problem, logPath);
-        outcome =
-            sshOutcome(request, runChild(sshCommand(request, settings), limit), settings.timeLimit);
+            return finish(2, request.host + ": settings refused: " + problem, log);
+        if (request.action == Action::Check)
+            outcome =
+                sshCheckOutcome(request, settings, runChild(sshCommand(request, settings), limit));
+        else
+            outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
+                                 settings.timeLimit, sshNotices(request, settings));
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
-            return finish(2, request.host + ": settings refused: " + problem, logPath);
+            return finish(2, request.host + ": settings refused: " + problem, log);
         outcome =
             rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
         break;
     }
-    return finish(outcome.status, outcome.line, logPath);
+    return finish(outcome.status, outcome.line, log);
 }
 
 } // namespace poweroff

@@ -1,8 +1,10 @@
 // ssh for POSIX PCs, Samba's net rpc for Windows PCs, and the dry run.
 #include "Transports.h"
 
-#include <cerrno>
-#include <cstring>
+#include "DesktopNotices.h"
+#include "RegularFiles.h"
+#include "ResultsLog.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,22 +42,23 @@ std::vector<std::string> lines(std::string_view text)
     return result;
 }
 
-// A reason from outside output goes into one results line: no control
-// characters, not too long.
-std::string oneLine(std::string text)
+// A reason from outside output goes into one results line: control
+// characters and bytes that are not UTF-8 shown as escapes, not too long.
+std::string oneLine(const std::string& text)
 {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    }
-    if (text.size() > 200)
-        text = text.substr(0, 200) + "...";
-    return text;
+    return cleanLine(text, 200);
 }
 
 bool contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
+}
+
+// ssh's own words for a login the PC refused, as against one it never saw.
+bool sshRefusal(std::string_view reason)
+{
+    return contains(reason, "Permission denied") || contains(reason, "Host key verification") ||
+           contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
 }
 
 Outcome common(const Request& request, const ChildResult& child, int timeLimit, const char* program)
@@ -87,21 +90,55 @@ std::string shellQuote(std::string_view word)
     return quoted;
 }
 
+bool sshCheckAsksSudo(const PcSettings& settings)
+{
+    if (settings.sshPrefix.empty())
+        return false;
+    const std::string& first = settings.sshPrefix.front();
+    return first == "sudo" || (first.size() > 5 && first.ends_with("/sudo"));
+}
+
+bool sshNotices(const Request& request, const PcSettings& settings)
+{
+    return settings.sshNotify && (request.action == Action::Abort ||
+                                  (request.action == Action::PowerOff && request.hasMessage));
+}
+
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
 {
-    std::vector<std::string> words = settings.sshPrefix;
-    words.push_back("shutdown");
-    if (request.action == Action::Abort) {
-        words.push_back("-c");
+    const std::string time =
+        request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
+    std::vector<std::string> words;
+    if (request.action == Action::Check) {
+        // Nothing that changes the PC: sudo only lists, command -v only looks.
+        if (sshCheckAsksSudo(settings)) {
+            words = settings.sshPrefix;
+            words.insert(words.end(), {"-l", "shutdown"});
+        } else {
+            words = {"command", "-v", "shutdown"};
+        }
+    } else if (sshNotices(request, settings) && request.action == Action::Abort) {
+        words = noticeAbortWords(settings.sshPrefix);
+    } else if (sshNotices(request, settings)) {
+        // The timer shows the message again one minute before; with one
+        // minute to go the first notice is that one.
+        const long minutes = minutesUp(request.countdown);
+        words = noticePowerOffWords(time, minutes >= 2 ? (minutes - 1) * 60 : 0, request.message,
+                                    settings.sshPrefix);
     } else {
-        words.push_back("-P");
-        // After "--" neither the time nor a message starting with '-' can be
-        // taken for an option of shutdown.
-        words.push_back("--");
-        words.push_back(
-            request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown)));
-        if (request.hasMessage)
-            words.push_back(request.message);
+        words = settings.sshPrefix;
+        words.push_back("shutdown");
+        if (request.action == Action::Abort) {
+            words.push_back("-c");
+        } else {
+            words.push_back("-P");
+            // After "--" neither the time nor a message starting with '-' can be
+            // taken for an option of shutdown.
+            words.push_back("--");
+            words.push_back(time);
+            if (request.hasMessage)
+                words.push_back(request.message);
+        }
     }
     std::string command;
     for (const std::string& word : words) {
@@ -133,9 +170,12 @@ std::vector<std::string> sshCommand(const Request& request, const PcSettings& se
 
 std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings)
 {
-    std::vector<std::string> argv{"net", "rpc",
-                                  request.action == Action::Abort ? "abortshutdown" : "shutdown",
-                                  "-S", request.host};
+    // A check asks for the domain's name and counts: a read that needs the
+    // login and changes nothing.
+    const char* call = request.action == Action::Abort   ? "abortshutdown"
+                       : request.action == Action::Check ? "info"
+                                                         : "shutdown";
+    std::vector<std::string> argv{"net", "rpc", call, "-S", request.host};
     if (!settings.rpcAddress.empty())
         argv.push_back("--ipaddress=" + settings.rpcAddress);
     if (settings.rpcPort != 0)
@@ -156,9 +196,9 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
 
 std::string sshSettingsProblem(const PcSettings& settings)
 {
-    if (!settings.sshConfig.empty() && access(settings.sshConfig.c_str(), R_OK) != 0)
-        return "ssh-config " + settings.sshConfig + ": " + std::strerror(errno);
-    return {};
+    if (settings.sshConfig.empty())
+        return {};
+    return openRegularFile("ssh-config", settings.sshConfig, nullptr);
 }
 
 std::string rpcSettingsProblem(const PcSettings& settings)
@@ -168,13 +208,16 @@ std::string rpcSettingsProblem(const PcSettings& settings)
     if (settings.rpcAuth.empty())
         return "the rpc transport needs rpc-auth or rpc-kerberos = yes";
     struct stat info {};
-    if (stat(settings.rpcAuth.c_str(), &info) != 0)
-        return "rpc-auth " + settings.rpcAuth + ": " + std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return "rpc-auth " + settings.rpcAuth + " is not a file";
+    if (std::string problem = openRegularFile("rpc-auth", settings.rpcAuth, nullptr, &info);
+        !problem.empty())
+        return problem;
     if (info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH))
         return "rpc-auth " + settings.rpcAuth +
                " can be read or changed by group or others (chmod 600 it)";
+    // Another user could change it whatever its mode says.
+    if (info.st_uid != geteuid() && info.st_uid != 0)
+        return "rpc-auth " + settings.rpcAuth + " belongs to uid " + std::to_string(info.st_uid) +
+               ", neither to this user nor to root";
     return {};
 }
 
@@ -182,6 +225,8 @@ std::string actionText(const Request& request, Transport transport)
 {
     if (request.action == Action::Abort)
         return "abort";
+    if (request.action == Action::Check)
+        return "check";
     switch (transport) {
     case Transport::Ssh:
         return request.countdown == 0
@@ -195,7 +240,7 @@ std::string actionText(const Request& request, Transport transport)
     return "power-off in " + std::to_string(request.countdown) + " s";
 }
 
-Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit)
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices)
 {
     Outcome outcome = common(request, child, timeLimit, "ssh");
     if (!outcome.line.empty())
@@ -203,6 +248,8 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     if (child.exitCode == 0) {
         outcome.status = 0;
         outcome.line = request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+        if (notices)
+            outcome.line += noticeReport(child.output, request.action == Action::Abort);
         return outcome;
     }
     const std::vector<std::string> said = lines(child.output);
@@ -215,11 +262,8 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             reason = reason.substr(colon + 2);
         if (reason.empty())
             reason = "ssh failed";
-        const bool refusal =
-            contains(reason, "Permission denied") || contains(reason, "Host key verification") ||
-            contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
-        outcome.line =
-            request.host + (refusal ? ": refused: " : ": not reachable: ") + oneLine(reason);
+        outcome.line = request.host + (sshRefusal(reason) ? ": refused: " : ": not reachable: ") +
+                       oneLine(reason);
         return outcome;
     }
     // The remote command's own failure, for example "sudo: a password is
@@ -230,14 +274,60 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     return outcome;
 }
 
+Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
+                        const ChildResult& child)
+{
+    Outcome outcome = common(request, child, settings.timeLimit, "ssh");
+    if (!outcome.line.empty())
+        return outcome;
+    const bool sudo = sshCheckAsksSudo(settings);
+    if (child.exitCode == 0) {
+        outcome.status = 0;
+        outcome.line = request.host + ": ready";
+        if (!sudo && !settings.sshPrefix.empty())
+            outcome.line += "; ssh-prefix not checked";
+        return outcome;
+    }
+    const std::vector<std::string> said = lines(child.output);
+    std::string reason = said.empty() ? std::string() : said.back();
+    if (child.exitCode == 255) {
+        const std::size_t colon = reason.rfind(": ");
+        if (colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        if (reason.empty())
+            reason = "ssh failed";
+        outcome.line = request.host +
+                       (sshRefusal(reason) ? ": login refused: " : ": not reachable: ") +
+                       oneLine(reason);
+    } else if (sudo && child.exitCode == 1) {
+        // sudo -l names nothing for a command it would not run; asked for a
+        // password it cannot ask for under -n, it says so.
+        outcome.line = request.host + ": sudo may not run shutdown" +
+                       (reason.empty() ? std::string() : ": " + oneLine(reason));
+    } else if (!sudo && child.exitCode == 1 && reason.empty()) {
+        outcome.line = request.host + ": refused: shutdown not found on the PC";
+    } else {
+        if (reason.empty())
+            reason = "remote check ended with status " + std::to_string(child.exitCode);
+        outcome.line = request.host + ": refused: " + oneLine(reason);
+    }
+    return outcome;
+}
+
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit)
 {
     Outcome outcome = common(request, child, timeLimit, "net");
     if (!outcome.line.empty())
         return outcome;
+    const bool check = request.action == Action::Check;
+    // A check's call reaches the PC only through the login, so whatever the
+    // PC refuses refuses the login.
+    const std::string refused = check ? ": login refused: " : ": refused: ";
     if (child.exitCode == 0) {
         outcome.status = 0;
-        outcome.line = request.host + ": " + actionText(request, Transport::Rpc) + " requested";
+        outcome.line =
+            request.host + (check ? std::string(": ready")
+                                  : ": " + actionText(request, Transport::Rpc) + " requested");
         return outcome;
     }
     // net exits 255 for every remote failure; the status code in its output
@@ -265,8 +355,11 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     };
     for (const Known& k : known) {
         if (contains(child.output, k.code)) {
-            outcome.line = request.host + (k.reachable ? ": refused: " : ": not reachable: ") +
-                           k.text + " (" + k.code + ")";
+            const std::string text = check && std::string_view(k.code) == "WERR_ACCESS_DENIED"
+                                         ? "Access denied"
+                                         : k.text;
+            outcome.line = request.host + (k.reachable ? refused : ": not reachable: ") + text +
+                           " (" + k.code + ")";
             return outcome;
         }
     }
@@ -282,8 +375,7 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
         reason = "net ended with status " + std::to_string(child.exitCode);
     const bool reachable = !contains(child.output, "Unable to find a suitable server") &&
                            !contains(child.output, "Could not connect");
-    outcome.line =
-        request.host + (reachable ? ": refused: " : ": not reachable: ") + oneLine(reason);
+    outcome.line = request.host + (reachable ? refused : ": not reachable: ") + oneLine(reason);
     return outcome;
 }
 
@@ -291,6 +383,10 @@ Outcome dryRunOutcome(const Request& request)
 {
     Outcome outcome;
     outcome.status = 0;
+    if (request.action == Action::Check) {
+        outcome.line = request.host + ": ready (dry run, nothing contacted)";
+        return outcome;
+    }
     std::string what = actionText(request, Transport::DryRun);
     if (request.hasMessage)
         what += " with message \"" + request.message + "\"";

@@ -1,0 +1,242 @@
+// What every command line and every settings text must give, checked on
+// the tool's own functions; a broken rule aborts with its name.
+#include "FuzzEntries.h"
+
+#include "Arguments.h"
+#include "DesktopNotices.h"
+#include "InputChecks.h"
+#include "ResultsLog.h"
+#include "Settings.h"
+#include "Transports.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace poweroff::fuzz {
+
+namespace {
+
+void require(bool holds, const char* rule)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", rule);
+        std::abort();
+    }
+}
+
+bool contains(std::string_view text, char c)
+{
+    return text.find(c) != std::string_view::npos;
+}
+
+// True when line has no control character, separator or broken UTF-8 left.
+bool clean(std::string_view line)
+{
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t length = utf8Length(line.substr(i));
+        if (length == 0)
+            return false;
+        const unsigned char c = line[i];
+        if (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))
+            return false;
+        if (length == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0)
+            return false;
+        const std::string_view piece = line.substr(i, length);
+        if (piece == "\xe2\x80\xa8" || piece == "\xe2\x80\xa9")
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void checkLine(std::string_view raw)
+{
+    const std::string line = cleanLine(raw);
+    require(clean(line), "a cleaned line holds a control, a separator or broken UTF-8");
+    require(line.size() <= kMaxLineBytes, "a cleaned line is longer than 4 KiB");
+    require(cleanLine(line) == line, "cleaning a clean line changes it");
+    require(raw.size() > kMaxLineBytes || !clean(raw) || line == raw, "clean text was changed");
+}
+
+// The words a POSIX shell makes of a command built only of single-quoted
+// words ('\'' for a quote) separated by one blank; false for anything else.
+bool unquote(std::string_view command, std::vector<std::string>& words)
+{
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < command.size();) {
+        const char c = command[i];
+        if (c == ' ' && inWord) {
+            words.push_back(word);
+            word.clear();
+            inWord = false;
+            ++i;
+        } else if (c == '\'') {
+            const std::size_t end = command.find('\'', i + 1);
+            if (end == std::string_view::npos)
+                return false;
+            word += command.substr(i + 1, end - i - 1);
+            inWord = true;
+            i = end + 1;
+        } else if (c == '\\' && i + 1 < command.size() && command[i + 1] == '\'') {
+            word += '\'';
+            inWord = true;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+// The remote command of request reaches the remote shell as exactly its words.
+void checkRemote(const Request& request, const PcSettings& settings)
+{
+    std::vector<std::string> words;
+    require(unquote(sshRemoteCommand(request, settings), words),
+            "the remote command is not made of quoted words alone");
+    const long minutes = (request.countdown + 59) / 60;
+    const std::string time = request.countdown == 0 ? "now" : "+" + std::to_string(minutes);
+    std::vector<std::string> expected;
+    std::vector<std::string> tail;
+    if (request.action == Action::Check) {
+        if (sshCheckAsksSudo(settings)) {
+            expected = settings.sshPrefix;
+            expected.insert(expected.end(), {"-l", "shutdown"});
+        } else {
+            expected = {"command", "-v", "shutdown"};
+        }
+        tail = words;
+    } else if (sshNotices(request, settings)) {
+        require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" && words[3] == "sh",
+                "the notice command is not /bin/sh -c SCRIPT sh ...");
+        require(!contains(words[2], '\n'), "the notice script holds a line break");
+        if (request.action == Action::PowerOff)
+            expected = {time, std::to_string(minutes >= 2 ? (minutes - 1) * 60 : 0),
+                        request.message};
+        expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
+        tail.assign(words.begin() + 4, words.end());
+    } else {
+        expected = settings.sshPrefix;
+        expected.push_back("shutdown");
+        if (request.action == Action::Abort) {
+            expected.push_back("-c");
+        } else {
+            for (const char* word : {"-P", "--"})
+                expected.push_back(word);
+            expected.push_back(time);
+            if (request.hasMessage)
+                expected.push_back(request.message);
+        }
+        tail = words;
+    }
+    require(tail == expected, "the remote words are not the intended ones");
+}
+
+void checkRefusal(const std::string& problem)
+{
+    require(!problem.empty(), "a refusal without a reason");
+    require(!contains(problem, '\n'), "a reason of more than one line");
+    checkLine(problem);
+}
+
+} // namespace
+
+Verdict commandLine(std::string_view data)
+{
+    std::vector<std::string> storage;
+    std::size_t start = 0;
+    while (!data.empty()) {
+        const std::size_t nul = data.find('\0', start);
+        if (nul == std::string_view::npos) {
+            storage.emplace_back(data.substr(start));
+            break;
+        }
+        storage.emplace_back(data.substr(start, nul - start));
+        start = nul + 1;
+    }
+    const std::vector<std::string_view> arguments(storage.begin(), storage.end());
+    for (const std::string_view argument : arguments)
+        checkLine(argument);
+
+    const ParsedArguments parsed = parseArguments(arguments);
+    switch (parsed.kind) {
+    case ParsedArguments::Kind::Help:
+        require(arguments.size() == 1 && arguments[0] == "-h", "help for another command line");
+        return Verdict::Accepted;
+    case ParsedArguments::Kind::Refused:
+        checkRefusal(parsed.problem);
+        return Verdict::Refused;
+    case ParsedArguments::Kind::Run:
+        break;
+    }
+    const Request& request = parsed.request;
+    require(hostProblem(request.host).empty(), "an accepted PC name that the checks refuse");
+    require(arguments.back() == "\\\\" + request.host, "the PC is not the last argument");
+    require(!request.hasMessage || messageProblem(request.message).empty(),
+            "an accepted message that the checks refuse");
+    require(request.countdown >= 0 && request.countdown <= kMaxCountdown,
+            "a countdown out of range");
+    PcSettings settings;
+    checkRemote(request, settings);
+    settings.sshNotify = false;
+    settings.sshPrefix = {"sudo", "-n"};
+    checkRemote(request, settings);
+    const std::vector<std::string> rpc = rpcCommand(request, settings);
+    require(rpc.size() > 4 && rpc[3] == "-S" && rpc[4] == request.host,
+            "net does not get the PC after -S");
+    if (request.action == Action::PowerOff)
+        require(rpc.back() == "--comment=" + request.message, "net does not get the message whole");
+    return Verdict::Accepted;
+}
+
+Verdict settingsFile(std::string_view data)
+{
+    const SettingsResult lab = settingsFor(data, "lab07", "/data");
+    const SettingsResult win = settingsFor(data, "win-01", "/data");
+    require(lab.problem.empty() == win.problem.empty(),
+            "a text accepted for one PC and refused for another");
+    if (!lab.problem.empty()) {
+        checkRefusal(lab.problem);
+        return Verdict::Refused;
+    }
+    for (const SettingsResult* result : {&lab, &win}) {
+        const PcSettings& s = result->settings;
+        require(s.timeLimit >= 1 && s.timeLimit <= 3600, "time-limit out of range");
+        require(s.sshConnectTimeout >= 1 && s.sshConnectTimeout <= 3600,
+                "ssh-connect-timeout out of range");
+        require(s.rpcPort >= 0 && s.rpcPort <= 65535, "rpc-port out of range");
+        require(!s.log.empty() && s.log.front() == '/', "a log that is not an absolute path");
+        for (const std::string* path : {&s.sshConfig, &s.rpcAuth})
+            require(path->empty() || path->front() == '/', "a path that is not absolute");
+        for (const std::string* value :
+             {&s.log, &s.sshConfig, &s.rpcAuth, &s.sshUser, &s.rpcAddress})
+            require(!contains(*value, '\0') && !contains(*value, '\n'),
+                    "a value with a NUL or a line break");
+        require(s.sshUser.empty() || s.sshUser.front() != '-', "an ssh-user that is an option");
+        require(s.rpcAddress.empty() || s.rpcAddress.front() != '-',
+                "an rpc-address that is a switch");
+        for (const std::string& word : s.sshPrefix)
+            require(!word.empty() && !contains(word, ' ') && !contains(word, '\t') &&
+                        !contains(word, '\n') && !contains(word, '\0'),
+                    "a prefix word that is empty or holds a blank, a line break or a NUL");
+
+        Request request;
+        request.host = "lab07";
+        request.countdown = 300;
+        request.hasMessage = true;
+        request.message = "it's $(reboot)";
+        checkRemote(request, s);
+        request.action = Action::Abort;
+        checkRemote(request, s);
+        request.action = Action::Check;
+        checkRemote(request, s);
+    }
+    return Verdict::Accepted;
+}
+
+} // namespace poweroff::fuzz

@@ -1,0 +1,176 @@
+// The notice scripts run by the remote /bin/sh, and the reading of their report.
+#include "DesktopNotices.h"
+
+#include "Transports.h"
+
+namespace poweroff {
+
+namespace {
+
+// Runs as the session's user (through runuser), with the session's bus:
+//   $1 runtime folder, $2 session, $3 show|cancel, $4 title, $5 body.
+// The id of the shown notice is kept in the user's own runtime folder, so that
+// the reminder and the abort replace it instead of piling up beside it; a
+// notify-send older than its -p and -r options still shows the notice.
+const char* const kUserScript =
+    "rt=$1; sid=$2; mode=$3; title=$4; body=$5; "
+    "export DBUS_SESSION_BUS_ADDRESS=\"unix:path=$rt/bus\"; "
+    "f=\"$rt/halvern-notice-$sid\"; old=; "
+    "if [ -f \"$f\" ]; then read -r old <\"$f\"; fi; "
+    "case $old in \"\"|*[!0-9]*) set -- ;; *) set -- -r \"$old\" ;; esac; "
+    "urgency=critical; if [ \"$mode\" = cancel ]; then urgency=normal; fi; "
+    "if id=$(notify-send -p \"$@\" -u \"$urgency\" -a Halvern -- \"$title\" \"$body\" "
+    "</dev/null 2>/dev/null); then :; "
+    "else notify-send -u \"$urgency\" -a Halvern -- \"$title\" \"$body\" "
+    "</dev/null >/dev/null 2>&1 || exit 1; id=; fi; "
+    "if [ \"$mode\" = cancel ]; then id=; fi; "
+    "printf '%s\\n' \"$id\" 2>/dev/null >\"$f\"; exit 0";
+
+// notices MODE TITLE BODY [PREFIX ...], as root or through the prefix: one
+// report line per graphical session (x11 or wayland) and one at the end. The
+// loop runs in a pipeline's subshell, so it reports instead of counting.
+const char* const kNoticesFunction =
+    "notices() { mode=$1; title=$2; body=$3; shift 3; "
+    "if ! command -v loginctl >/dev/null 2>&1; then "
+    "echo 'halvern-notice missing loginctl'; return 0; fi; "
+    "loginctl list-sessions --no-legend </dev/null 2>/dev/null | "
+    "while read -r sid uid user rest; do "
+    "case $sid in \"\"|*[!A-Za-z0-9]*) continue ;; esac; "
+    "case $uid in \"\"|*[!0-9]*) continue ;; esac; "
+    "[ -n \"$user\" ] || continue; "
+    "case $(loginctl show-session \"$sid\" -p Type --value </dev/null 2>/dev/null) in "
+    "x11|wayland) ;; *) continue ;; esac; "
+    "if ! command -v notify-send >/dev/null 2>&1; then "
+    "echo 'halvern-notice missing notify-send'; continue; fi; "
+    "rt=$(loginctl show-user \"$uid\" -p RuntimePath --value </dev/null 2>/dev/null); "
+    "case $rt in /*) ;; *) rt=/run/user/$uid ;; esac; "
+    "if \"$@\" runuser -u \"$user\" -- /bin/sh -c \"$u\" sh \"$rt\" \"$sid\" \"$mode\" "
+    "\"$title\" \"$body\" </dev/null >/dev/null 2>&1; "
+    "then echo 'halvern-notice shown'; else echo 'halvern-notice failed'; fi; "
+    "done; echo 'halvern-notice end'; }";
+
+// Stops a timer of an earlier power-off (stopping one that does not exist
+// fails quietly). Only a PC with systemd-run can have one.
+const char* const kStopTimer = "if command -v systemd-run >/dev/null 2>&1; then "
+                               "\"$@\" systemctl stop halvern-notice.timer halvern-notice.service "
+                               "</dev/null >/dev/null 2>&1; fi; ";
+
+std::string functions()
+{
+    return "u=" + shellQuote(kUserScript) + "; " + kNoticesFunction + "; ";
+}
+
+// The timer's service runs this as root; title and message come from its
+// environment, which systemd passes on without expansion.
+std::string reminderScript()
+{
+    return functions() + "notices show \"$HALVERN_TITLE\" \"$HALVERN_MESSAGE\"";
+}
+
+std::string powerOffScript()
+{
+    return functions() + "r=" + shellQuote(systemdEscaped(reminderScript())) +
+           "; "
+           "t=$1; remind=$2; msg=$3; shift 3; "
+           // The PC's own clock and time zone name the time it goes down.
+           "if [ \"$t\" = now ]; then title='Halvern: power-off now'; else "
+           "at=$(date -d \"$t min\" +%H:%M </dev/null 2>/dev/null); "
+           "case $at in [0-2][0-9]:[0-5][0-9]) title=\"Halvern: power-off at $at\" ;; "
+           "*) title=\"Halvern: power-off in ${t#+} min\" ;; esac; fi; "
+           // Going down now, the PC would end the session before a notice
+           // after the shutdown; so the notice comes first, and is taken back
+           // when the shutdown fails.
+           "if [ \"$t\" = now ]; then notices show \"$title\" \"$msg\" \"$@\"; "
+           "\"$@\" shutdown -P -- now \"$msg\" && exit 0; s=$?; "
+           "notices cancel Halvern 'Shutdown cancelled' \"$@\" >/dev/null; exit $s; fi; "
+           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; " +
+           kStopTimer +
+           "if [ \"$remind\" -gt 0 ] && command -v systemd-run >/dev/null 2>&1; then "
+           "\"$@\" systemd-run --quiet --unit=halvern-notice \"--on-active=${remind}s\" "
+           "--timer-property=AccuracySec=1s \"--setenv=HALVERN_TITLE=$title\" "
+           "\"--setenv=HALVERN_MESSAGE=$msg\" -- /bin/sh -c \"$r\" sh "
+           "</dev/null >/dev/null 2>&1; fi; "
+           "notices show \"$title\" \"$msg\" \"$@\"";
+}
+
+std::string abortScript()
+{
+    return functions() + "\"$@\" shutdown -c || exit; " + kStopTimer +
+           "notices cancel Halvern 'Shutdown cancelled' \"$@\"";
+}
+
+std::string sessions(int count)
+{
+    return std::to_string(count) + (count == 1 ? " desktop session" : " desktop sessions");
+}
+
+} // namespace
+
+std::string systemdEscaped(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        escaped += c;
+        if (c == '$')
+            escaped += '$';
+    }
+    return escaped;
+}
+
+std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
+                                             const std::string& message,
+                                             const std::vector<std::string>& prefix)
+{
+    std::vector<std::string> words{
+        "/bin/sh", "-c", powerOffScript(), "sh", time, std::to_string(remindSeconds), message};
+    words.insert(words.end(), prefix.begin(), prefix.end());
+    return words;
+}
+
+std::vector<std::string> noticeAbortWords(const std::vector<std::string>& prefix)
+{
+    std::vector<std::string> words{"/bin/sh", "-c", abortScript(), "sh"};
+    words.insert(words.end(), prefix.begin(), prefix.end());
+    return words;
+}
+
+std::string noticeReport(std::string_view output, bool abort)
+{
+    const std::string notice = abort ? "cancellation" : "message";
+    int shown = 0, failed = 0, missingNotifySend = 0;
+    bool missingLoginctl = false, end = false;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t stop = output.find('\n', start);
+        if (stop == std::string_view::npos)
+            stop = output.size();
+        std::string_view line = output.substr(start, stop - start);
+        start = stop + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        if (line == "halvern-notice shown")
+            ++shown;
+        else if (line == "halvern-notice failed")
+            ++failed;
+        else if (line == "halvern-notice missing notify-send")
+            ++missingNotifySend;
+        else if (line == "halvern-notice missing loginctl")
+            missingLoginctl = true;
+        else if (line == "halvern-notice end")
+            end = true;
+    }
+    if (missingLoginctl)
+        return "; " + notice + " not shown: loginctl missing";
+    if (!end)
+        return "; " + notice + " not shown: no report from the PC";
+    if (shown > 0)
+        return "; " + notice + " shown in " + sessions(shown) +
+               (failed > 0 ? ", not in " + std::to_string(failed) : std::string());
+    if (failed > 0)
+        return "; " + notice + " not shown: notify-send failed in " + sessions(failed);
+    if (missingNotifySend > 0)
+        return "; " + notice + " not shown: notify-send missing";
+    return "; no desktop session";
+}
+
+} // namespace poweroff

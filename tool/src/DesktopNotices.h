@@ -1,0 +1,42 @@
+// The remote side of the desktop notices of the ssh transport: the sh scripts
+// that power off or abort and show a notice in every graphical session of the
+// PC, and how their report reads in the results line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poweroff {
+
+// The name of the remote timer unit (halvern-notice.timer and .service) that
+// shows the message again one minute before the power-off.
+inline constexpr const char* kNoticeUnit = "halvern-notice";
+
+// text with every '$' doubled: systemd expands $NAME in a unit's command line
+// and gives "$$" back as "$", so the doubled text reaches the shell as it was.
+std::string systemdEscaped(std::string_view text);
+
+// The words, unquoted, of a power-off that also shows message on the desktops:
+//   /bin/sh -c SCRIPT sh TIME REMIND MESSAGE [PREFIX ...]
+// TIME is shutdown's "now" or "+N"; REMIND the seconds after which the timer
+// shows the message again (0: no timer). The message, the time and the prefix
+// are positional parameters of the script, never a part of its text, and the
+// script holds no line break, so that any login shell passes it through as
+// one quoted word.
+std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
+                                             const std::string& message,
+                                             const std::vector<std::string>& prefix);
+
+// The same for an abort: cancel, stop the timer, replace the shown notices
+// by "Shutdown cancelled":  /bin/sh -c SCRIPT sh [PREFIX ...]
+std::vector<std::string> noticeAbortWords(const std::vector<std::string>& prefix);
+
+// What the script's report lines ("halvern-notice shown", ... "halvern-notice
+// end") in output say, as the end of a results line:
+//   "; message shown in 2 desktop sessions", "; no desktop session",
+//   "; message not shown: notify-send missing", ...
+// For an abort the notice is the cancellation: "; cancellation shown in ...".
+std::string noticeReport(std::string_view output, bool abort);
+
+} // namespace poweroff
