@@ -313,6 +313,9 @@ void TForm1::createTray()
     m_trayIcon->setToolTip(QApplication::applicationName().left(63));
     // The menu is opened by TrayIconMessage, after the timer item has been
     // brought up to date.
+    // The message about a run that did not go as asked opens Results.
+    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this,
+            ErrorReport::guarded([this] { Results1Click(); }));
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 ErrorReport::run([this, reason] { TrayIconMessage(reason); });
@@ -785,12 +788,13 @@ void TForm1::resultsCompleted()
     showResultsSummary();
     ErrorReport::run([this] { writeResults(); });
     // Nobody watching: the tray says what did not go as asked.
-    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0)
-        m_trayIcon->showMessage(QApplication::applicationName(),
-                                QStringLiteral("%1 of %2 PCs did not power down")
-                                    .arg(m_lastResults->failed())
-                                    .arg(m_lastResults->total()),
-                                QSystemTrayIcon::Warning);
+    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0) {
+        const QString text = QStringLiteral("%1 of %2 PCs did not power down")
+                                 .arg(m_lastResults->failed())
+                                 .arg(m_lastResults->total());
+        m_trayIcon->showMessage(QApplication::applicationName(), text, QSystemTrayIcon::Warning);
+        emit trayMessageShown(text);
+    }
 }
 
 void TForm1::writeResults()

@@ -123,6 +123,8 @@ public:
 signals:
     // The window has closed; the program ends.
     void closed();
+    // The tray showed this message (nobody was watching when a run ended).
+    void trayMessageShown(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -26,12 +26,14 @@ void ClockWatch::start()
 {
     m_previousTick = m_clock();
     m_timer.start();
+    m_resumed = false;
 }
 
 void ClockWatch::resume()
 {
     if (!m_previousTick.isValid())
         m_previousTick = m_clock();
+    m_resumed = true;
     m_timer.start();
 }
 
@@ -53,6 +55,7 @@ bool ClockWatch::tick()
     const QDateTime now = m_clock();
     const QDateTime previous = m_previousTick.isValid() ? m_previousTick : now;
     m_previousTick = now;
+    const int lookBack = std::exchange(m_resumed, false) ? kPauseLookBackSeconds : kLookBackSeconds;
 
     // Reported once per run of failures; later ticks try again quietly.
     const std::optional<QString> line = m_timerFile.readSetTimeLine();
@@ -62,7 +65,7 @@ bool ClockWatch::tick()
     const std::optional<QTime> setTime = SetTime::parseSetTimeText(*line);
     if (!setTime)
         return false;
-    const std::optional<QDateTime> moment = dueMoment(*setTime, previous, now);
+    const std::optional<QDateTime> moment = dueMoment(*setTime, previous, now, lookBack);
     return moment && claim(*moment);
 }
 
@@ -74,16 +77,16 @@ bool ClockWatch::trayCheck(const QString& setTimeText)
     if (!setTime)
         return false;
     const QDateTime now = m_clock();
-    const std::optional<QDateTime> moment = dueMoment(*setTime, now, now);
+    const std::optional<QDateTime> moment = dueMoment(*setTime, now, now, kLookBackSeconds);
     return moment && claim(*moment);
 }
 
 std::optional<QDateTime> ClockWatch::dueMoment(const QTime& setTime, const QDateTime& from,
-                                               const QDateTime& to) const
+                                               const QDateTime& to, int lookBackSeconds) const
 {
     // The set second is a whole second: it is due when [moment, moment + 1 s)
     // meets (from, to], or holds to itself when the clock stood or went back.
-    const QDateTime earliest = std::max(from, to.addSecs(-kLookBackSeconds));
+    const QDateTime earliest = std::max(from, to.addSecs(-lookBackSeconds));
     for (const QDate& day : {to.date(), to.date().addDays(-1)}) {
         const QDateTime moment(day, setTime);
         const QDateTime end = moment.addSecs(1);

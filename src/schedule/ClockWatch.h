@@ -36,7 +36,8 @@ public:
     void stop();
     // Starts a watch that was paused (by a run with a delay, or while Set
     // Timer is filled) and keeps its previous tick, so that a set second that
-    // passed during the pause still matches at the next tick.
+    // passed during the pause, however long it lasted, still matches at the
+    // next tick.
     void resume();
     bool isRunning() const { return m_timer.isActive(); }
 
@@ -85,6 +86,8 @@ public:
     TimerFileReport& timerFile() { return m_timerFile; }
 
     static constexpr int kLookBackSeconds = 60;
+    // After a pause: back to the tick before it, at most a day.
+    static constexpr int kPauseLookBackSeconds = 24 * 3600 - 1;
 
 signals:
     // Emitted by the timer's own ticks (Timer1Timer) on a match.
@@ -99,12 +102,14 @@ public:
 private:
     // Whether the set second of some day lies in (from, to], or to falls in it.
     std::optional<QDateTime> dueMoment(const QTime& setTime, const QDateTime& from,
-                                       const QDateTime& to) const;
+                                       const QDateTime& to, int lookBackSeconds) const;
     bool claim(const QDateTime& moment);
 
     Clock m_clock;
     QTimer m_timer;
     QDateTime m_previousTick;
+    // The next tick looks back to the tick before a pause, not only a minute.
+    bool m_resumed = false;
     QDateTime m_lastMatched; // the set second of the last match
     TimerFileReport m_timerFile;
 };

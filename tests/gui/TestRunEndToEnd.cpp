@@ -1,16 +1,24 @@
 // The program's main job end to end: the real main window, the real carried
 // shutdown tool and a loopback sshd standing in for the remote PCs, which
 // records the commands that reach them and runs no real shutdown.
+#include "app/ResultsWindow.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "peers/Loopback.h"
 #include "peers/SshPeer.h"
+#include "run/RunResults.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -37,12 +45,58 @@ QStringList callsOf(const SshPeer& peer)
     return result;
 }
 
+// Posts an event from a thread of its own every 10 ms and keeps the longest
+// time one waited to be handled: how long the event loop was held.
+class EventProbe : public QObject {
+public:
+    void start(int count)
+    {
+        m_thread = std::thread([this, count] {
+            for (int i = 0; i < count; ++i) {
+                QCoreApplication::postEvent(this, new Stamp(std::chrono::steady_clock::now()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    void stop()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        QCoreApplication::sendPostedEvents(this);
+    }
+    ~EventProbe() override { stop(); }
+    int received() const { return m_received; }
+    double longestMs() const { return m_longestMs; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const auto waited = std::chrono::steady_clock::now() - static_cast<Stamp*>(e)->posted;
+        m_longestMs =
+            std::max(m_longestMs, std::chrono::duration<double, std::milli>(waited).count());
+        ++m_received;
+        return true;
+    }
+
+private:
+    struct Stamp : QEvent {
+        explicit Stamp(std::chrono::steady_clock::time_point t) : QEvent(QEvent::User), posted(t) {}
+        std::chrono::steady_clock::time_point posted;
+    };
+    std::thread m_thread;
+    int m_received = 0;
+    double m_longestMs = 0;
+};
+
 } // namespace
 
 class TestRunEndToEnd : public QObject {
     Q_OBJECT
 private slots:
     void powerDownTwoGroupsThenAbort();
+    void resultsShowEachPcAndRetryTakesTheFailed();
 };
 
 void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
@@ -98,6 +152,82 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 3 of 3 accepted."), 20000);
     QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
     QCOMPARE(callsOf(peer), texts({"lab01:shutdown|-c", "lab03:shutdown|-c", "lab04:shutdown|-c"}));
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
+{
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03")});
+    if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
+        if (started == SshPeer::Start::CannotRun)
+            QSKIP(
+                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
+        QFAIL(qPrintable(peer.problem()));
+    }
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), texts({"lab01", "lab02", "lab03"}), {true, true, true},
+                  true);
+    // lab02 is aimed at a loopback port where nothing listens; on lab03 the
+    // remote side has no such command as the one put before shutdown.
+    const QString closed = data.path(QStringLiteral("data/closed_config"));
+    peer.writeSshConfig(closed, freeLoopbackPort(), peer.clientKeyPath());
+    peer.writePoweroffIni(data.path(QStringLiteral("data")),
+                          "[lab02]\nssh-config = " + closed.toUtf8() +
+                              "\n[lab03]\nssh-prefix = no-such-command\n");
+
+    ErrorRecorder errors;
+    const auto windows = StartUp::start(noApplicationError);
+    QVERIFY(windows);
+    TForm1& form = windows->form1();
+
+    // Events that another thread posts every 10 ms while the run goes on are
+    // handled at once, and a second request starts no second run.
+    EventProbe probe;
+    QTimer::singleShot(150, &form, [&] {
+        QVERIFY(form.runInProgress());
+        probe.start(30);
+        form.Button1Click();
+    });
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        form.status(), QStringLiteral("Complete. 1 of 3 accepted, 2 failed: see Results."), 30000);
+    probe.stop();
+    QCOMPARE(probe.received(), 30);
+    QVERIFY2(probe.longestMs() < 100, qPrintable(QString::number(probe.longestMs())));
+
+    RunResults* results = form.lastResults();
+    QVERIFY(results);
+    QCOMPARE(results->total(), 3); // one run, not two
+    QStringList seen;
+    for (const ResultRow& row : results->rows())
+        seen << row.pc + u' ' + outcomeText(row.outcome);
+    QCOMPARE(seen, texts({"lab01 Accepted", "lab02 Failed", "lab03 Failed"}));
+    QVERIFY2(results->rows().at(1).detail.contains(QStringLiteral("not reachable")),
+             qPrintable(results->rows().at(1).detail));
+    QVERIFY2(results->rows().at(2).detail.contains(QStringLiteral("refused")) &&
+                 results->rows().at(2).detail.contains(QStringLiteral("no-such-command")),
+             qPrintable(results->rows().at(2).detail));
+    QCOMPARE(callsOf(peer), texts({"lab01:shutdown|-P|--|now"}));
+
+    form.Results1Click();
+    ResultsWindow* window = form.resultsWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->model()->rowCount(), 3);
+    auto* retry = window->findChild<QPushButton*>(QStringLiteral("RetryFailed"));
+    QVERIFY(retry->isEnabled());
+    peer.clearRecords();
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        form.status(), QStringLiteral("Complete. 0 of 2 accepted, 2 failed: see Results."), 30000);
+    QStringList retried;
+    for (const ResultRow& row : form.lastResults()->rows())
+        retried << row.pc + u' ' + row.action;
+    QCOMPARE(retried, texts({"lab02 Power off now", "lab03 Power off now"}));
+    // lab01 accepted and is left alone; only lab03's remote side was reached.
+    QCOMPARE(callsOf(peer), QStringList());
+    QCOMPARE(peer.originalCommands().size(), 1);
+    QCOMPARE(peer.originalCommands().at(0).first, QStringLiteral("lab03"));
     QCOMPARE(errors.texts(), QStringList());
 }
 

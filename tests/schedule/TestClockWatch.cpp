@@ -275,6 +275,19 @@ void TestClockWatch::aSetSecondDuringAPauseStillMatches()
     m_watch->start();
     m_clock.set(at(9, 6, 21));
     QVERIFY(!m_watch->tick());
+
+    // A run of many PCs rests the watch for minutes: the set second it
+    // passed still counts once, at the first tick after it.
+    setTime("9:10:00 AM");
+    m_clock.set(at(9, 7, 0));
+    QVERIFY(!m_watch->tick());
+    m_watch->stop();
+    m_clock.set(at(9, 14, 30));
+    m_watch->resume();
+    m_clock.set(at(9, 14, 31));
+    QVERIFY(m_watch->tick());
+    m_clock.set(at(9, 14, 32));
+    QVERIFY(!m_watch->tick());
 }
 
 QTEST_GUILESS_MAIN(TestClockWatch)

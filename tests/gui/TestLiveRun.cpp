@@ -1,0 +1,295 @@
+// A run through the program's real windows while the event loop goes on: the
+// commands it turns off and back on, a second request, closing during a run,
+// the timed run that waits for it, and the Results window with results.csv.
+// A stand-in tool at data/poweroff answers as the real one does: one line,
+// exit 0 for most PCs, exit 1 for PCs whose names start with "bad", and a
+// second's wait for those whose names start with "slow".
+#include "app/ResultsWindow.h"
+#include "run/RunResults.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "support/ProgramWindows.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+namespace {
+
+const QByteArray kStandIn =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do last=$a; done\n"
+    "pc=${last#\\\\\\\\}\n"
+    "printf '%s\\n' \"$*\" >> tool-calls.txt\n"
+    "case $pc in\n"
+    "  bad*) echo \"$pc: not reachable: Connection refused\" >&2; exit 1;;\n"
+    "  slow*) sleep 1; echo \"$pc: power-off now requested\";;\n"
+    "  *) echo \"$pc: power-off now requested\";;\n"
+    "esac\n";
+
+QStringList texts(std::initializer_list<const char*> items)
+{
+    QStringList result;
+    for (const char* item : items)
+        result.append(QString::fromUtf8(item));
+    return result;
+}
+
+// Every control the run may turn off, by object name, with its enabled state.
+QMap<QString, bool> controlStates(TForm1& form)
+{
+    QMap<QString, bool> states;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget))
+            if (!widget->objectName().isEmpty())
+                states.insert(widget->objectName(), widget->isEnabled());
+    }
+    for (QAction* action : form.findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator())
+            states.insert(action->objectName(), action->isEnabled());
+    }
+    return states;
+}
+
+} // namespace
+
+class TestLiveRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void commandsAreOffDuringARunAndComeBackAsTheyWere();
+    void closingDuringARunAsksAndYesStopsBeforeTheNextPc();
+    void aTimedRunDuringARunStartsWhenItEnds();
+    void resultsWindowFollowsTheOutcomes();
+    void resultsComeBackAtTheNextStart();
+    void trayTellsOfFailuresWhenNobodyWatches();
+
+private:
+    void writeTool() { writeToolScript(*m_data); }
+    static void writeToolScript(DataFolder& data)
+    {
+        data.writeBytes(QStringLiteral("data/poweroff"), kStandIn);
+        QFile::setPermissions(data.path(QStringLiteral("data/poweroff")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    static void clickHalvern(TForm1& form)
+    {
+        QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton1")),
+                          Qt::LeftButton);
+    }
+
+    std::unique_ptr<DataFolder> m_data;
+    std::unique_ptr<ErrorRecorder> m_errors;
+};
+
+void TestLiveRun::init()
+{
+    m_data = std::make_unique<DataFolder>();
+    m_errors = std::make_unique<ErrorRecorder>();
+    writeTool();
+}
+
+void TestLiveRun::cleanup()
+{
+    m_errors.reset();
+    m_data.reset();
+}
+
+void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
+{
+    m_data->addGroup("Lab", texts({"pc1", "pc2", "pc3"}), {true, true, true}, true);
+    m_data->addGroup("Spare", texts({"sp1"}), {false}, false);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    // A highlighted row turns the row commands on: they must come back on.
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    const QMap<QString, bool> before = controlStates(form);
+    QVERIFY(before.value("SpeedButton3"));
+
+    clickHalvern(form);
+    QTRY_VERIFY(form.runInProgress());
+    const QMap<QString, bool> during = controlStates(form);
+    for (const char* off :
+         {"SpeedButton1",  "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton10",
+          "CheckListBox1", "CheckBox3",    "Halvern1",     "Save1",        "AddGroup1",
+          "DelGroup1",     "SelectAll2",   "DeselectAll1", "SetTimer1",    "Sort1",
+          "Options1",      "Halvern2",     "SetTimer2",    "TimerOn1",     "Options"})
+        QVERIFY2(!during.value(off, true), off);
+    for (const char* on : {"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2"})
+        QVERIFY2(during.value(on), on);
+
+    // A request meanwhile starts no second run.
+    form.Button1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
+    QCOMPARE(controlStates(form), before);
+    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);
+    QTest::qWait(300);
+    QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::closingDuringARunAsksAndYesStopsBeforeTheNextPc()
+{
+    m_data->addGroup("Lab", texts({"pc1", "pc2", "pc3", "pc4", "pc5"}),
+                     {true, true, true, true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    ScriptedPrompter prompter;
+    prompter.answers = {Answer::No, Answer::Yes};
+    form.setPrompter(&prompter);
+    QSignalSpy closed(&form, &TForm1::closed);
+
+    clickHalvern(form);
+    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data).size(), 1);
+    form.close();
+    QCOMPARE(prompter.asked,
+             QStringList{QStringLiteral("A power-down run is in progress. Stop it and exit?")});
+    QVERIFY(form.isVisible());
+    QVERIFY(form.runInProgress());
+    QCOMPARE(closed.count(), 0);
+
+    QTRY_COMPARE(ProgramWindows::toolCalls(*m_data).size(), 2);
+    form.close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!form.runInProgress());
+    const int started = int(ProgramWindows::toolCalls(*m_data).size());
+    QVERIFY2(started >= 2 && started < 5, qPrintable(QString::number(started)));
+    // log.txt says what was done; the close went on as always.
+    const QList<QByteArray> log = m_data->read("log.txt").split('\n');
+    QCOMPARE(log.size(), 3 + started + 1);
+    QCOMPARE(log.at(3), QByteArray("Powering Down : pc1\r"));
+    QVERIFY(!m_data->exists("data/poweroff"));
+    QTest::qWait(300);
+    QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), started);
+}
+
+void TestLiveRun::aTimedRunDuringARunStartsWhenItEnds()
+{
+    m_data->addGroup("Lab", texts({"pc1", "pc2"}), {true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    clickHalvern(form);
+    QTRY_VERIFY(form.runInProgress());
+    // The set second passes now: Timer2's tick finds the run going.
+    form.Timer2Timer();
+    QVERIFY(!program.timer("Timer2")->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramWindows::toolCalls(*m_data).size(), 4, 5000);
+    QTRY_VERIFY(!form.runInProgress());
+    QCOMPARE(form.status(), QStringLiteral("Complete. 2 of 2 accepted."));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::resultsWindowFollowsTheOutcomes()
+{
+    m_data->addGroup("Lab", texts({"good1", "bad1", "slow1"}), {true, true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    form.Results1Click();
+    ResultsWindow* window = form.resultsWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Results"));
+    auto* note = window->findChild<QLabel*>(QStringLiteral("Note"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("No run yet."));
+
+    clickHalvern(form);
+    QTRY_VERIFY(form.runInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
+    QVERIFY(!note->isVisible());
+    QCOMPARE(window->model()->rowCount(), 3);
+    // The slow PC's tool is still at work when the walk ends.
+    QCOMPARE(form.status(), QStringLiteral("Complete. 1 of 3 accepted, 1 failed, 1 waiting."));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        form.status(), QStringLiteral("Complete. 2 of 3 accepted, 1 failed: see Results."), 5000);
+    QCOMPARE(window->model()->index(2, ResultsModel::OutcomeColumn).data().toString(),
+             QStringLiteral("Accepted"));
+
+    auto* failedOnly = window->findChild<QCheckBox*>(QStringLiteral("FailedOnly"));
+    failedOnly->setChecked(true);
+    QCOMPARE(window->table()->model()->rowCount(), 1);
+    window->findChild<QPushButton*>(QStringLiteral("Copy"))->click();
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("Group\tPC\tAction\tOutcome\tDetail\tTime"));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral(
+                 "Lab\tbad1\tPower off now\tFailed\tbad1: not reachable: Connection refused\t")),
+             qPrintable(lines.at(1)));
+
+    failedOnly->setChecked(false);
+    window->table()->sortByColumn(ResultsModel::PcColumn, Qt::AscendingOrder);
+    QCOMPARE(window->table()->model()->index(0, ResultsModel::PcColumn).data().toString(),
+             QStringLiteral("bad1"));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::resultsComeBackAtTheNextStart()
+{
+    m_data->addGroup("Lab", texts({"good1", "bad1"}), {true, true}, true);
+    ProgramWindows program;
+    clickHalvern(program.form());
+    QTRY_COMPARE_WITH_TIMEOUT(program.form().status(),
+                              QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."),
+                              5000);
+    QTRY_VERIFY(m_data->exists("results.csv"));
+    const QByteArray written = m_data->read("results.csv");
+    QVERIFY2(written.startsWith("Group,PC,Action,Outcome,Detail,Time\r\nLab,good1,Power off "
+                                "now,Accepted,good1: power-off now requested,"),
+             written.constData());
+
+    program.restart();
+    writeTool();
+    RunResults* restored = program.form().lastResults();
+    QVERIFY(restored && restored->restored());
+    QCOMPARE(restored->total(), 2);
+    QCOMPARE(restored->rows().at(1).outcome, Outcome::Failed);
+    program.form().Results1Click();
+    ResultsWindow* window = program.form().resultsWindow();
+    QCOMPARE(window->model()->rowCount(), 2);
+    // The options of that run are gone: it cannot be retried.
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("RetryFailed"))->isEnabled());
+    QCOMPARE(program.form().status(), QStringLiteral("Ready."));
+
+    // A file that cannot be read is one line in the window, never a box.
+    program.form().close();
+    m_data->writeBytes("results.csv", "not a results file\r\n");
+    program.restart();
+    QVERIFY(!program.form().lastResults());
+    program.form().Results1Click();
+    QCOMPARE(program.form().resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             QStringLiteral("Earlier results could not be read: it does not start with the "
+                            "heading line."));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::trayTellsOfFailuresWhenNobodyWatches()
+{
+    m_data->addGroup("Lab", texts({"good1", "bad1", "bad2"}), {true, true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    QSignalSpy told(&form, &TForm1::trayMessageShown);
+    form.hide();
+    form.Button1Click();
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 5000);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("2 of 3 PCs did not power down"));
+
+    // With the window shown, nobody needs telling.
+    form.show();
+    form.Button1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(form.lastResults()->complete(), 5000);
+    QTest::qWait(50);
+    QCOMPARE(told.count(), 1);
+}
+
+QTEST_MAIN(TestLiveRun)
+#include "TestLiveRun.moc"
