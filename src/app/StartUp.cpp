@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QResource>
+
+#include <cstdio>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -116,6 +119,25 @@ Windows::Windows() : m_form1(std::make_unique<TForm1>())
 }
 
 Windows::~Windows() = default;
+
+bool anotherInstance(QLockFile& lock)
+{
+    // Only a process that has ended leaves a stale lock, however old it is.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return false;
+    return lock.error() == QLockFile::LockFailedError;
+}
+
+void showAlreadyRunning()
+{
+    const QString text = QStringLiteral("Halvern is already running in this folder.");
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    BoxWidth::fitTitle(box);
+    box.exec();
+}
 
 void showApplicationError(const QString& text)
 {

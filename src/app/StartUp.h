@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLockFile;
 class TForm1;
 class UserError;
 class TForm5;
@@ -50,6 +51,14 @@ private:
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
 };
+
+// Takes lock, the window's lock of the data folder, and says whether another
+// program holds it (a lock of a process that has ended is taken over). A
+// folder where no lock can be made (no data folder, a read-only one) is no
+// reason to refuse: start-up then goes as it always has.
+bool anotherInstance(QLockFile& lock);
+// "Halvern is already running in this folder." in a box, and on standard error.
+void showAlreadyRunning();
 
 // Shows the "Application Error" box with its text.
 using ApplicationErrorBox = void (*)(const QString& text);

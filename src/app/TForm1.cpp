@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
@@ -465,6 +466,16 @@ void TForm1::Exit1Click()
     close();
 }
 
+void TForm1::endBySignal()
+{
+    m_endingBySignal = true;
+    // A question or error box open at this moment must not hold the close.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    close();
+}
+
 void TForm1::FormClose()
 {
     // The program can always be left: a settings file that cannot be written
@@ -486,7 +497,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (!m_closing && runInProgress()) {
         // The run stops before its next PC and logs what it did; No keeps
         // it going.
-        if (m_prompter->askStopRun(this,
+        if (!m_endingBySignal &&
+            m_prompter->askStopRun(this,
                                    QStringLiteral("A power-down run is in progress. Stop it and "
                                                   "exit?")) != Answer::Yes) {
             event->ignore();

@@ -95,6 +95,9 @@ public:
     void Timer2Timer();
     void Results1Click();
     void RetryFailedClick();
+    // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run
+    // in progress stops before its next PC without a question.
+    void endBySignal();
     void Save1Click();
     void Exit1Click();
     void Button4Click();
@@ -189,6 +192,7 @@ private:
     std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
+    bool m_endingBySignal = false;
 
     PowerDownRun* m_run = nullptr;
     RunResults* m_lastResults = nullptr;

@@ -3,8 +3,11 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
+#include "run/EndSignals.h"
+#include "store/DataPaths.h"
 
 #include <QApplication>
+#include <QLockFile>
 
 int main(int argc, char** argv)
 {
@@ -30,10 +33,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // One program per folder: a second one would delete the tool that the
+    // first one's runs need, and save over its settings at close.
+    QLockFile instance(DataPaths::instanceLock());
+    if (StartUp::anotherInstance(instance)) {
+        StartUp::showAlreadyRunning();
+        return 1;
+    }
     const std::unique_ptr<StartUp::Windows> windows = StartUp::start();
     if (!windows)
         return 1;
     QObject::connect(&windows->form1(), &TForm1::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The end of the session, Ctrl+C or a closed terminal close the program
+    // as Exit does.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &windows->form1(),
+                     [&windows] { windows->form1().endBySignal(); });
     return app.exec();
 }

@@ -36,7 +36,8 @@ bool isFailure(Outcome outcome)
 ToolOutcome outcomeOf(const ToolEnd& end)
 {
     if (end.signalled)
-        return {Outcome::Failed, QStringLiteral("the tool ended with signal %1").arg(end.code)};
+        return {Outcome::Failed, QStringLiteral("the tool ended with signal %1").arg(end.code),
+                true};
     const auto detail = [&end](const char* without) {
         return end.line.isEmpty() ? QString::fromLatin1(without).arg(end.code) : end.line;
     };

@@ -32,7 +32,8 @@ struct ToolEnd {
 
 struct ToolOutcome {
     Outcome outcome = Outcome::Waiting;
-    QString detail; // the tool's line, or why there is none
+    QString detail;         // the tool's line, or why there is none
+    bool signalled = false; // the tool was ended by a signal: it did not do its job
 };
 
 ToolOutcome outcomeOf(const ToolEnd& end);

@@ -48,6 +48,7 @@ PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
     : QObject(parent), m_host(host), m_request(std::move(request)),
       m_results(new RunResults(parent))
 {
+    m_results->attachLog(m_log);
 }
 
 PowerDownRun::~PowerDownRun() = default;
@@ -107,7 +108,7 @@ void PowerDownRun::stop()
     m_steps = RunSteps();
     resumeClockWatch();
     try {
-        LineFile::writeLines(DataPaths::runLog(), m_logLines);
+        LineFile::writeLines(DataPaths::runLog(), *m_log);
     } catch (const UserError& error) {
         ErrorReport::show(error);
     }
@@ -188,7 +189,7 @@ RunSteps PowerDownRun::walk()
                     .size();
 
     if (pcView)
-        m_logLines << kRule << QStringLiteral("PC Halvern - ") + m_host.dateTimeText() << kRule;
+        *m_log << kRule << QStringLiteral("PC Halvern - ") + m_host.dateTimeText() << kRule;
 
     const qsizetype count = qMin<qsizetype>(names, entries.size());
     for (qsizetype row = 0; row < count; ++row) {
@@ -208,7 +209,7 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
-    LineFile::writeLines(DataPaths::runLog(), m_logLines);
+    LineFile::writeLines(DataPaths::runLog(), *m_log);
 
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? QStringLiteral("Select PC(s) Then Click Halvern.")
@@ -242,9 +243,9 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
         m_progressStep = 100.0 / checked;
     m_progress = 0;
 
-    m_logLines << kRule
-               << QStringLiteral("Group : ") + group + QStringLiteral(" - ") + m_host.dateTimeText()
-               << kRule;
+    *m_log << kRule
+           << QStringLiteral("Group : ") + group + QStringLiteral(" - ") + m_host.dateTimeText()
+           << kRule;
     for (const Row& pc : pcs) {
         if (!pc.ticked)
             continue;
@@ -267,18 +268,20 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                 results->arrive(row, outcomeOf(end));
         };
         if (!arguments.isEmpty() && m_host.startTool(arguments, &reason, arrived)) {
-            m_logLines << QStringLiteral("Powering Down : ") + pc;
+            *m_log << QStringLiteral("Powering Down : ") + pc;
+            if (m_results)
+                m_results->setLogLine(row, int(m_log->size()) - 1);
         } else {
             if (reason.isEmpty())
                 reason = QStringLiteral("the shutdown tool could not be started");
-            m_logLines << QStringLiteral("Not Powered Down : ") + pc + QStringLiteral(" (") +
-                              reason + u')';
+            *m_log << QStringLiteral("Not Powered Down : ") + pc + QStringLiteral(" (") + reason +
+                          u')';
             ++m_notStarted;
             if (m_results)
                 m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
         }
     } else {
-        m_logLines << QString();
+        *m_log << QString();
     }
     m_progress = roundHalfEven(m_progress + m_progressStep);
     m_host.setGauge(m_progress);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // What the run takes from the window when Timer5 fires.
@@ -57,7 +58,7 @@ public:
     RunResults* results() const { return m_results; }
 
     // The lines written to log.txt and the PCs the tool could not be started for.
-    const QStringList& logLines() const { return m_logLines; }
+    const QStringList& logLines() const { return *m_log; }
     int notStartedCount() const { return m_notStarted; }
     // What every start of this run shares, for a retry of its failures.
     const ToolCommandLine::Order& order() const { return m_order; }
@@ -89,6 +90,6 @@ private:
     double m_progressStep = 0;
     int m_progress = 0;
     bool m_tickedEntryMet = false;
-    QStringList m_logLines;
+    std::shared_ptr<QStringList> m_log = std::make_shared<QStringList>();
     int m_notStarted = 0;
 };

@@ -1,6 +1,10 @@
 // Results of a run.
 #include "run/RunResults.h"
 
+#include "store/DataPaths.h"
+#include "store/ErrorReport.h"
+#include "store/LineFile.h"
+
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
 int RunResults::add(const QString& group, const QString& pc, const QString& action)
@@ -11,6 +15,24 @@ int RunResults::add(const QString& group, const QString& pc, const QString& acti
     return index;
 }
 
+namespace {
+
+// The results whose run wrote log.txt last.
+int g_newestLog = 0;
+
+} // namespace
+
+void RunResults::attachLog(std::shared_ptr<QStringList> lines)
+{
+    m_log = std::move(lines);
+    m_generation = ++g_newestLog;
+}
+
+void RunResults::setLogLine(int index, int line)
+{
+    m_logLineOfRow.insert(index, line);
+}
+
 void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& time)
 {
     if (index < 0 || index >= m_rows.size())
@@ -19,8 +41,24 @@ void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& 
     row.outcome = outcome.outcome;
     row.detail = outcome.detail;
     row.time = time.isValid() ? time : QDateTime::currentDateTime();
+    if (outcome.signalled)
+        correctLog(index);
     emit rowChanged(index);
     checkComplete();
+}
+
+void RunResults::correctLog(int index)
+{
+    const auto line = m_logLineOfRow.constFind(index);
+    if (!m_log || line == m_logLineOfRow.constEnd() || *line >= m_log->size())
+        return;
+    const ResultRow& row = m_rows.at(index);
+    (*m_log)[*line] =
+        QStringLiteral("Not Powered Down : ") + row.pc + QStringLiteral(" (") + row.detail + u')';
+    // During the walk the run writes the log at its end.
+    if (!m_walkEnded || m_generation != g_newestLog)
+        return;
+    ErrorReport::run([this] { LineFile::writeLines(DataPaths::runLog(), *m_log); });
 }
 
 void RunResults::endWalk()

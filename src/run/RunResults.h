@@ -6,10 +6,13 @@
 #include "store/ResultsFile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 struct ResultRow {
     QString group;
@@ -70,6 +73,14 @@ public:
     // "Power off now", "Power off in 45 s", "Power off in 5 min", "Abort".
     static QString actionText(bool abort, qint64 countdownSeconds);
 
+    // The run's log.txt lines, shared with the run that writes them, and the
+    // line of each row's PC. A tool that a signal ended did not power its PC
+    // down: its line becomes "Not Powered Down : PC (the tool ended with
+    // signal N)", and log.txt is written again when the walk has ended and no
+    // later run has written it since.
+    void attachLog(std::shared_ptr<QStringList> lines);
+    void setLogLine(int index, int line);
+
 signals:
     void rowAdded(int index);
     void rowChanged(int index);
@@ -79,7 +90,12 @@ signals:
 private:
     void checkComplete();
 
+    void correctLog(int index);
+
     QList<ResultRow> m_rows;
+    std::shared_ptr<QStringList> m_log;
+    QHash<int, int> m_logLineOfRow;
+    int m_generation = 0;
     bool m_walkEnded = false;
     bool m_completedSent = false;
     bool m_restored = false;

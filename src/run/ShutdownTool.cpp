@@ -22,6 +22,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -139,7 +140,36 @@ private:
     QByteArray m_output;
 };
 
+bool writableByOthers(const struct stat& st)
+{
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 } // namespace
+
+QString toolTrustProblem()
+{
+    // As sshd's StrictModes: nobody but this user (or root) can have put the
+    // tool there or changed it, so that a run never starts a planted program.
+    const QByteArray path = QFile::encodeName(DataPaths::tool());
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return DataPaths::tool() + QStringLiteral(" is missing");
+    if (S_ISLNK(st.st_mode))
+        return DataPaths::tool() + QStringLiteral(" is a symbolic link");
+    if (!S_ISREG(st.st_mode))
+        return DataPaths::tool() + QStringLiteral(" is not a regular file");
+    if (st.st_uid != ::getuid() && st.st_uid != 0)
+        return DataPaths::tool() + QStringLiteral(" belongs to another user");
+    if (writableByOthers(st))
+        return DataPaths::tool() + QStringLiteral(" is writable by other users");
+    if (::stat(QFile::encodeName(DataPaths::dataFolder()).constData(), &st) != 0 ||
+        writableByOthers(st))
+        return QStringLiteral("the data folder is writable by other users");
+    if (::stat(".", &st) != 0 || writableByOthers(st))
+        return QStringLiteral("the working directory is writable by other users");
+    return {};
+}
 
 bool startShutdownTool(const QStringList& arguments, QString* reason,
                        std::function<void(const ToolEnd&)> done)
@@ -152,8 +182,10 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
     allowManyPipes();
 
     const QFileInfo tool(QDir::current().absoluteFilePath(DataPaths::tool()));
-    if (!tool.exists())
+    if (!tool.exists() && !tool.isSymLink())
         return fail(DataPaths::tool() + QStringLiteral(" is missing"));
+    if (const QString problem = toolTrustProblem(); !problem.isEmpty())
+        return fail(problem);
     if (!tool.isFile() || !tool.isExecutable())
         return fail(DataPaths::tool() + QStringLiteral(" is not executable"));
 

@@ -19,5 +19,10 @@
 bool startShutdownTool(const QStringList& arguments, QString* reason,
                        std::function<void(const ToolEnd&)> done = {});
 
+// Why data/poweroff may not be started, or an empty text: it must be a plain
+// file that belongs to this user or root, and neither it nor the data folder
+// nor the working directory may be writable by group or others.
+QString toolTrustProblem();
+
 // Tools started and not yet seen to end.
 int unreapedShutdownTools();

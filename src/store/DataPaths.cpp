@@ -63,6 +63,10 @@ QString results()
 {
     return QStringLiteral("results.csv");
 }
+QString instanceLock()
+{
+    return QStringLiteral("data/halvern.lock");
+}
 
 QString groupFileNameProblem(const QString& group)
 {

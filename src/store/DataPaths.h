@@ -20,6 +20,7 @@ QString timerIni();                     // "data/timer.ini"
 QString tool();                         // "data/poweroff", the carried shutdown tool
 QString runLog();                       // "log.txt", beside the data folder
 QString results();                      // "results.csv", beside log.txt
+QString instanceLock();                 // "data/halvern.lock", held while the window runs
 
 // Why a group name cannot be part of a file name, in the user's words, or an
 // empty text when it can. pcList() and pcChecks() throw IoError ("Invalid

@@ -101,6 +101,7 @@ started_and_stopped() {
     [[ -x $folder/data/poweroff ]] || die "the program did not write data/poweroff: $(tail -n 5 "$work/halvern.log")"
     sleep 1
     kill -0 "$program" 2>/dev/null || die "the program ended by itself: $(tail -n 5 "$work/halvern.log")"
+    # SIGTERM closes the program as Exit does: the tool file goes with it.
     kill "$program"
     wait "$program" 2>/dev/null
     program=
@@ -124,7 +125,7 @@ expect timer.ini '12:59:00 PM\r\n12\r\n59\r\nPM\r\n'
     fail "data/options.ini holds $(od -An -c "$folder/data/options.ini")"
 grep -qx 'transport = ssh' "$folder/data/poweroff.ini" || fail "data/poweroff.ini does not select ssh"
 grep -q 'rpc' "$folder/data/poweroff.ini" || fail "data/poweroff.ini does not explain rpc"
-[[ $(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ') == "./data ./data/groups.ini ./data/groupsconfig.ini ./data/halvern.ini ./data/options.ini ./data/poweroff ./data/poweroff.ini ./data/timer.ini " ]] ||
+[[ $(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ') == "./data ./data/groups.ini ./data/groupsconfig.ini ./data/halvern.ini ./data/options.ini ./data/poweroff.ini ./data/timer.ini " ]] ||
     fail "the user folder holds: $(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ')"
 echo "first start: $folder made with the starter data"
 

@@ -153,6 +153,7 @@ private slots:
     void outcomesArriveAfterTheWalk();
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
+    void aToolEndedBySignalIsLoggedAsNotPoweredDown();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -692,6 +693,35 @@ void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
                                         "Powering Down : pc1", "Powering Down : pc2"}));
     QVERIFY(m_host.clockWatch); // the watch the run paused goes on again
+}
+
+void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
+{
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
+    m_host.rows.setRows({{"G", true}});
+    run();
+    m_host.endings[0](ToolEnd{true, 11, QString()});
+    m_host.endings[1](ToolEnd{false, 0, "pc2: power-off now requested"});
+    QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
+                                        "Not Powered Down : pc1 (the tool ended with signal 11)",
+                                        "Powering Down : pc2"}));
+    QCOMPARE(m_run->results()->summaryText(),
+             QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
+
+    // An earlier run's late end does not write over a later run's log.
+    const auto late = m_host.endings;
+    RunResults* earlier = m_run->results();
+    m_run.release();
+    m_host.endings.clear();
+    writeGroup("G", {"pc3"}, {"checked"});
+    run();
+    const QByteArray later = readFile("log.txt");
+    QCOMPARE(later, crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc3"}));
+    m_host.endings.clear();
+    earlier->arrive(0, outcomeOf(ToolEnd{true, 9, QString()}));
+    QCOMPARE(readFile("log.txt"), later);
+    delete earlier;
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)

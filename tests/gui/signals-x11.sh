@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The real program under a private Xvfb ended by signals: SIGTERM (as at the
+# end of a session) closes it as Exit does, so the switches are saved and the
+# carried tool is gone; SIGTERM during a run stops the run before its next PC
+# with log.txt saying what was done. A second program started in the same
+# folder says "Halvern is already running in this folder.", ends with exit
+# code 1 and changes nothing.
+#   signals-x11.sh HALVERN DEMO_DATA
+# Exit 77 (skipped) only when the X tools are missing or will not start.
+set -uo pipefail
+
+halvern=$(realpath "${1:?path of the Halvern program}")
+demo=$(realpath "${2:?path of the demo data folder}")
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() {
+    echo "FAIL: $*"
+    [[ -s ${work:-}/halvern.log ]] && sed 's/^/  program: /' "$work/halvern.log" | tail -n 20
+    exit 1
+}
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup --test installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+    done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        wait "${pids[i]}" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local what=$1
+    shift
+    local i
+    for ((i = 0; i < 150; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+mkfifo "$work/display"
+exec 4<>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=
+read -r -t 10 display <&4 || true
+exec 4<&-
+[[ -n $display ]] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/xdg
+mkdir -m 700 "$work/xdg"
+
+# A working folder like the demo's, with a settings file of two lines: the
+# close writes all four back.
+folder=$work/run
+mkdir -p "$folder"
+cp -r "$demo" "$folder/data"
+printf 'checked\r\nunchecked\r\n' >"$folder/data/halvern.ini"
+
+program=
+start() {
+    (cd "$folder" && exec "$halvern") >>"$work/halvern.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+    wait_for "the tool file" test -f "$folder/data/poweroff"
+    wait_for "the main window" xdotool search --onlyvisible --name '^Halvern - v 3\.5$'
+}
+ended() { ! kill -0 "$program" 2>/dev/null; }
+
+start
+main=$(xdotool search --onlyvisible --name '^Halvern - v 3\.5$' | head -n 1)
+
+# A second program in the same folder.
+hash_before=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
+(cd "$folder" && exec "$halvern") >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+box() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Halvern$'); do
+        [[ $w != "$main" ]] && echo "$w" && return 0
+    done
+    return 1
+}
+wait_for "the second program's box" box
+xdotool windowfocus --sync "$(box)" key Return
+wait "$second"
+status=$?
+[[ $status -eq 1 ]] || fail "the second program ended with $status, not 1"
+grep -qx 'Halvern is already running in this folder.' "$work/second.log" ||
+    fail "the second program said: $(cat "$work/second.log")"
+hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
+[[ $hash_before == "$hash_after" ]] || fail "the second program changed files"
+echo "ok: a second program in the folder refuses and changes nothing"
+
+kill -TERM "$program"
+wait_for "the program's end" ended
+wait "$program"
+status=$?
+[[ $status -eq 0 ]] || fail "after SIGTERM the program ended with $status"
+[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there"
+[[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
+    fail "halvern.ini after SIGTERM: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+echo "ok: SIGTERM saves the switches and deletes the tool"
+
+# SIGTERM during a run of many PCs: it stops before its next PC.
+pcs=""
+states=""
+for i in $(seq 1 40); do
+    pcs+="lab-a$i"$'\r\n'
+    states+=$'checked\r\n'
+done
+printf '%sEOF\r\n' "$pcs" >"$folder/data/Lab A.ini"
+printf '%s' "$states" >"$folder/data/Lab Aconfig.ini"
+rm -f "$folder/log.txt"
+start
+main=$(xdotool search --onlyvisible --name '^Halvern - v 3\.5$' | head -n 1)
+# Halvern!, the big button at the top right, below the menu bar.
+xdotool mousemove --window "$main" 220 60 click 1
+wait_for "the first PCs" bash -c "[[ \$(grep -c 'recorded' '$folder/data/poweroff.log' 2>/dev/null) -ge 3 ]]"
+kill -TERM "$program"
+wait_for "the program's end" ended
+wait "$program"
+[[ -f $folder/log.txt ]] || fail "no log.txt after a run ended by SIGTERM"
+done_pcs=$(grep -c '^Powering Down : ' "$folder/log.txt")
+((done_pcs >= 3 && done_pcs < 40)) || fail "log.txt names $done_pcs PCs"
+[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after the run"
+echo "ok: SIGTERM during a run stops it after $done_pcs of 40 PCs and logs them"
+echo PASS
