@@ -99,6 +99,7 @@ public:
 class ProbeReceiver : public QObject {
 public:
     double longestMs = 0;
+    Clock::time_point longestAt; // when the longest wait ended
     int received = 0;
     bool event(QEvent* e) override
     {
@@ -107,7 +108,10 @@ public:
         const double waited =
             std::chrono::duration<double, std::milli>(Clock::now() - static_cast<Probe*>(e)->posted)
                 .count();
-        longestMs = std::max(longestMs, waited);
+        if (waited > longestMs) {
+            longestMs = waited;
+            longestAt = Clock::now();
+        }
         ++received;
         return true;
     }
@@ -178,6 +182,7 @@ bool measure(int pcs)
             loop.quit();
     });
     const double cpuBefore = cpuMs();
+    const Clock::time_point started = Clock::now();
     wall.start();
     run.start();
     loop.exec();
@@ -193,8 +198,9 @@ bool measure(int pcs)
                 "1.02)\n",
                 walkMs, static_cast<long long>(host.pausedMs), walkMs / double(host.pausedMs));
     std::printf("  longest wait of an event posted every 10 ms: %.2f ms over %d events (target "
-                "< 20 ms)\n",
-                receiver.longestMs, receiver.received);
+                "< 20 ms), %.0f ms into the run\n",
+                receiver.longestMs, receiver.received,
+                std::chrono::duration<double, std::milli>(receiver.longestAt - started).count());
     std::printf(
         "  beyond the pauses: the pauses ended %.1f ms late in all, the steps took %.1f ms\n",
         host.overshootMs, host.stepMs);

@@ -651,7 +651,7 @@ bool TForm1::startTool(const QStringList& arguments, QString* reason,
 // the tray meanwhile, and the commands that could disturb the run are off.
 void TForm1::pause(int milliseconds, std::function<void()> then)
 {
-    QTimer::singleShot(milliseconds, this, ErrorReport::guarded(std::move(then)));
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, ErrorReport::guarded(std::move(then)));
 }
 
 QString TForm1::dateTimeText() const
