@@ -1,5 +1,6 @@
 // Prints how long the line files take for a group of 10,000 PCs: writing and
-// reading its list and check marks, in a temporary folder.
+// reading its list and check marks (as two files and as one pair commit), in
+// a temporary folder, and the start-up recovery of a folder of 1,000 groups.
 #include "store/LineFile.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,20 @@ int main(int argc, char** argv)
         LineFile::writeListFile(list, names);
         LineFile::writeCheckStateFile(states, ticks);
     });
+    const double pair = bestOf(5, [&] { LineFile::writePair(list, names, states, ticks); });
     qsizetype count = 0;
     const double read = bestOf(5, [&] { count = LineFile::readRows(list, states).size(); });
-    std::printf("10000 names: write list and check marks %.2f ms, read rows %.2f ms (%lld rows)\n",
-                write, read, static_cast<long long>(count));
+    std::printf("10000 names: write list and check marks %.2f ms, as one pair commit %.2f ms, "
+                "read rows %.2f ms (%lld rows)\n",
+                write, pair, read, static_cast<long long>(count));
+
+    // The recovery at start-up in a data folder of 1,000 groups with nothing
+    // to recover, which is what it meets nearly always.
+    for (int g = 0; g < 1000; ++g) {
+        LineFile::writeLines(dir.filePath(QStringLiteral("g%1.ini").arg(g)), {"EOF"});
+        LineFile::writeLines(dir.filePath(QStringLiteral("g%1config.ini").arg(g)), {});
+    }
+    const double recover = bestOf(5, [&] { LineFile::recoverPendingWrites(dir.path()); });
+    std::printf("recovery of a folder of 2,002 files with nothing to recover: %.2f ms\n", recover);
     return count == 10000 ? 0 : 1;
 }

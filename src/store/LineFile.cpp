@@ -1,15 +1,18 @@
 // Line files on disk, through POSIX calls so that every failure keeps its
-// system error number.
+// system error number; the pair commit and the recovery of interrupted ones.
 #include "store/LineFile.h"
 
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
 #include "store/UserError.h"
 
-#include <QFileInfo>
-
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,23 +69,145 @@ private:
     int m_fd;
 };
 
-QByteArray readWhole(const QString& path)
+// Temporary files are "." + the file's name + ".halvern-" + six characters
+// from mkstemp(); the intent of a pending commit is ".halvern-intent".
+const QByteArray kTempMark = ".halvern-";
+const QByteArray kIntentName = ".halvern-intent";
+constexpr qsizetype kTempExtra = 1 + 9 + 6; // ".", ".halvern-", "XXXXXX"
+// An intent names a few files; anything larger is not one of ours.
+constexpr qint64 kMaxIntentBytes = 1024 * 1024;
+// How long a write or a read of a pair waits for another commit of the folder.
+constexpr int kLockWaitMilliseconds = 10000;
+
+std::function<void(LineFile::CommitStep, int)>& commitStepHook()
 {
-    const QByteArray native = nativePath(path);
-    // Opened without waiting, so that a pipe in place of a data file cannot
-    // hold the program; only a plain file is read.
-    Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    static std::function<void(LineFile::CommitStep, int)> hook;
+    return hook;
+}
+
+void reachStep(LineFile::CommitStep step, int index = 0)
+{
+    if (commitStepHook())
+        commitStepHook()(step, index);
+}
+
+QByteArray baseName(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool isTempName(const QByteArray& name)
+{
+    if (name.size() <= kTempExtra || !name.startsWith('.'))
+        return false;
+    if (name.mid(name.size() - 15, 9) != kTempMark)
+        return false;
+    for (const char c : name.right(6)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// The temporary files of the program's versions before the pair commit:
+// "." + name + "." + six characters as mkstemp() makes them (a digit or a
+// capital among them, so that ".groups.ini.backup" is no temporary file), for
+// names ending in ".ini" (or, in the working directory, log.txt and
+// results.csv), and only beside that file.
+bool isOldTempName(const QByteArray& folder, const QByteArray& name,
+                   const QList<QByteArray>& ownNames)
+{
+    if (name.size() < 9 || !name.startsWith('.') || name[name.size() - 7] != '.')
+        return false;
+    bool random = false;
+    for (const char c : name.right(6)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+        random = random || std::isdigit(static_cast<unsigned char>(c)) ||
+                 std::isupper(static_cast<unsigned char>(c));
+    }
+    if (!random)
+        return false;
+    const QByteArray file = name.mid(1, name.size() - 8);
+    if (ownNames.isEmpty() ? !(file.size() > 4 && file.endsWith(".ini")) : !ownNames.contains(file))
+        return false;
+    struct stat st;
+    return ::lstat((folder + '/' + file).constData(), &st) == 0;
+}
+
+// The folder with every link resolved, or empty when it cannot be resolved.
+QByteArray canonical(const QByteArray& path)
+{
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray result(resolved);
+    ::free(resolved);
+    return result;
+}
+
+bool liesInside(const QByteArray& path, const QByteArray& folder)
+{
+    if (folder == "/")
+        return path.size() > 1 && path.startsWith('/');
+    return path.size() > folder.size() + 1 && path.startsWith(folder) && path[folder.size()] == '/';
+}
+
+// A data file as found on disk: the regular file it is, or that its link
+// names. Anything else in its place is refused before it is opened.
+struct DataFile {
+    QByteArray target; // the file to read or replace
+    bool exists = false;
+    struct stat st {};
+};
+
+DataFile locate(const QString& path, const QByteArray& native)
+{
+    DataFile file;
+    file.target = native;
+    if (::lstat(native.constData(), &file.st) != 0) {
+        if (errno == ENOENT)
+            return file;
+        throw IoError(errno, path);
+    }
+    file.exists = true;
+    if (S_ISREG(file.st.st_mode))
+        return file;
+    if (!S_ISLNK(file.st.st_mode))
+        throw IoError(EACCES, path);
+    // A link is followed only to a regular file inside the folder that holds
+    // the link: a dangling link, a loop and a link out of the folder are
+    // refused like a special file.
+    const QByteArray resolved = canonical(native);
+    const QByteArray folder = canonical(folderOf(native));
+    if (resolved.isEmpty() || folder.isEmpty() || !liesInside(resolved, folder) ||
+        ::lstat(resolved.constData(), &file.st) != 0 || !S_ISREG(file.st.st_mode))
+        throw IoError(EACCES, path);
+    file.target = resolved;
+    return file;
+}
+
+// Reads at most limit bytes of a regular file; a larger one is refused.
+QByteArray readBounded(const QString& path, const QByteArray& native, qint64 limit)
+{
+    const DataFile file = locate(path, native);
+    if (!file.exists)
+        throwMissing(path, native);
+    // Opened without waiting and without following a link, so that nothing
+    // put in the file's place since it was looked at can hold the program.
+    Fd fd(
+        ::open(file.target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             throwMissing(path, native);
+        if (errno == ELOOP)
+            throw IoError(EACCES, path);
         throw IoError(errno, path);
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
         throw IoError(errno, path);
-    if (S_ISDIR(st.st_mode))
-        throw IoError(EISDIR, path);
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode) || st.st_size > limit)
         throw IoError(EACCES, path);
     ::fcntl(fd.get(), F_SETFL, 0);
     QByteArray data;
@@ -98,25 +223,47 @@ QByteArray readWhole(const QString& path)
         }
         if (n == 0)
             break;
+        // A file that grows while it is read stops at the limit all the same.
+        if (data.size() + n > limit)
+            throw IoError(EACCES, path);
         data.append(buffer, n);
     }
     return data;
 }
 
+QByteArray readWhole(const QString& path)
+{
+    return readBounded(path, nativePath(path), LineFile::kMaxFileBytes);
+}
+
 // Refuses a target that may not be written: a folder, a file without write
 // permission (also for root, who could write it all the same), a missing
 // folder.
-void checkWritable(const QString& path, const QByteArray& native)
+void checkWritable(const QString& path, const QByteArray& native, const DataFile& file)
 {
     if (!isFolder(folderOf(native)))
         throw IoError(ENOTDIR, path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
+    if (!file.exists)
         return;
+    if ((file.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(file.target.constData(), W_OK) != 0)
+        throw IoError(EACCES, path);
+}
+
+// Refuses a file that may not be deleted, as deleteFile() does.
+void checkDeletable(const QString& path, const QByteArray& native)
+{
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT && !isFolder(folderOf(native)))
+            throw IoError(ENOTDIR, path);
+        if (errno == ENOENT)
+            return;
+        throw IoError(errno, path);
+    }
     if (S_ISDIR(st.st_mode))
         throw IoError(EISDIR, path);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        ::access(native.constData(), W_OK) != 0)
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw IoError(EACCES, path);
 }
 
@@ -136,49 +283,365 @@ void writeAll(int fd, const QByteArray& data, const QString& path)
     }
 }
 
-void replaceFile(const QString& path, const QByteArray& data)
+void syncFolder(const QByteArray& folder, const QString& path)
 {
-    QByteArray native = nativePath(path);
-    // Write through a link to the file it names, keeping the link.
-    const QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
-        native = nativePath(info.canonicalFilePath());
-    checkWritable(path, native);
+    Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw IoError(errno, path);
+    if (::fsync(fd.get()) != 0 && errno != EINVAL)
+        throw IoError(errno, path);
+}
 
-    mode_t mode = 0666;
-    struct stat st;
-    const bool existed = ::stat(native.constData(), &st) == 0;
-    if (existed)
-        mode = st.st_mode & 07777;
+// The program's own lock on a folder while it commits or reads a pair there,
+// so that a second instance (a console run beside the window) never sees a
+// commit half done nor takes its temporary files for left-overs. It is
+// advisory and best effort: a folder that cannot be opened or locked is left
+// to the file operations that follow.
+class FolderLock {
+public:
+    FolderLock(const QByteArray& folder, const QString& path)
+        : m_fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd.get() < 0)
+            return;
+        for (int waited = 0;; waited += 5) {
+            if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (waited >= kLockWaitMilliseconds)
+                throw IoError(EWOULDBLOCK, path);
+            ::usleep(5000);
+        }
+    }
 
+private:
+    Fd m_fd;
+};
+
+// A temporary file beside target holding data, synced and closed, with the
+// mode, owner and group of the file it replaces.
+QByteArray writeTemporary(const QString& path, const DataFile& file, const QByteArray& data)
+{
+    const QByteArray& target = file.target;
     // The temporary name is cut so that it stays a valid file name when the
     // file's own name is as long as the file system allows.
-    const QByteArray folder = folderOf(native);
-    const qsizetype slash = native.lastIndexOf('/');
-    QByteArray temp =
-        folder + "/." + native.mid(slash + 1).left(DataPaths::kMaxFileNameBytes - 8) + ".XXXXXX";
+    QByteArray temp = folderOf(target) + "/." +
+                      baseName(target).left(DataPaths::kMaxFileNameBytes - kTempExtra) + kTempMark +
+                      "XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         throw IoError(errno, path);
     try {
-        if (existed) {
-            if (::fchmod(fd.get(), mode) != 0)
+        if (file.exists) {
+            // The owner first: a change of owner clears the set-id bits.
+            if (::fchown(fd.get(), file.st.st_uid, file.st.st_gid) != 0 && errno != EPERM)
+                throw IoError(errno, path);
+            if (::fchmod(fd.get(), file.st.st_mode & 07777) != 0)
                 throw IoError(errno, path);
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
-            ::fchmod(fd.get(), mode & ~mask);
+            ::fchmod(fd.get(), 0666 & ~mask);
         }
         writeAll(fd.get(), data, path);
         if (::fsync(fd.get()) != 0)
             throw IoError(errno, path);
         if (::close(fd.release()) != 0)
             throw IoError(errno, path);
-        if (::rename(temp.constData(), native.constData()) != 0)
-            throw IoError(errno, path);
     } catch (...) {
         ::unlink(temp.constData());
         throw;
+    }
+    return temp;
+}
+
+// One line of an intent: a word, then percent-encoded paths relative to the
+// folder.
+QByteArray intentLine(const QByteArray& word, const QList<QByteArray>& paths)
+{
+    QByteArray line = word;
+    for (const QByteArray& p : paths)
+        line += ' ' + p.toPercentEncoding("/");
+    return line + '\n';
+}
+
+// A path of an intent: relative, inside the folder, without "." or "..".
+bool isIntentPath(const QByteArray& relative)
+{
+    if (relative.isEmpty() || relative.startsWith('/') || relative.contains('\0'))
+        return false;
+    for (const QByteArray& part : relative.split('/')) {
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+    }
+    return true;
+}
+
+struct Intent {
+    QList<std::pair<QByteArray, QByteArray>> renames; // temporary file, target
+    QList<QByteArray> deletions;
+};
+
+std::optional<Intent> parseIntent(const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines[0] != "halvern-intent 1" || !lines.last().isEmpty() ||
+        lines[lines.size() - 2] != "end")
+        return std::nullopt;
+    Intent intent;
+    for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        QList<QByteArray> paths;
+        for (qsizetype w = 1; w < words.size(); ++w) {
+            paths.append(QByteArray::fromPercentEncoding(words[w]));
+            if (!isIntentPath(paths.last()))
+                return std::nullopt;
+        }
+        if (words[0] == "rename" && paths.size() == 2 && isTempName(baseName(paths[0])))
+            intent.renames.append({paths[0], paths[1]});
+        else if (words[0] == "remove" && paths.size() == 1 && !paths[0].contains('/'))
+            intent.deletions.append(paths[0]);
+        else
+            return std::nullopt;
+    }
+    return intent;
+}
+
+// Completes the commit that the folder's intent names, if there is one: the
+// temporary files still there are renamed over their targets (each was
+// written in full and synced before the intent existed), the files to delete
+// are deleted, and the intent goes. Doing it twice is harmless. The caller
+// holds the folder's lock.
+bool completeIntent(const QByteArray& folder)
+{
+    const QByteArray intentPath = folder + '/' + kIntentName;
+    const QString shown = LocalText::decode(intentPath);
+    struct stat st;
+    if (::lstat(intentPath.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        throw IoError(errno, shown);
+    }
+    if (!S_ISREG(st.st_mode))
+        throw IoError(EACCES, shown);
+    const std::optional<Intent> intent =
+        parseIntent(readBounded(shown, intentPath, kMaxIntentBytes));
+    // An intent is renamed into place whole, so one that does not read as
+    // one was never written by this program; nothing it names is touched.
+    if (intent) {
+        QList<QByteArray> folders{folder};
+        const QByteArray inside = canonical(folder);
+        for (const auto& [temp, target] : intent->renames) {
+            const QByteArray from = folder + '/' + temp;
+            const QByteArray to = folder + '/' + target;
+            // A file of a folder below this one stays there, also when that
+            // folder became a link since.
+            const QByteArray below = canonical(folderOf(to));
+            if (below != inside && !liesInside(below, inside))
+                throw IoError(EACCES, LocalText::decode(to));
+            if (::lstat(from.constData(), &st) != 0) {
+                if (errno == ENOENT)
+                    continue; // renamed before the kill
+                throw IoError(errno, LocalText::decode(to));
+            }
+            if (!S_ISREG(st.st_mode) || ::rename(from.constData(), to.constData()) != 0)
+                throw IoError(S_ISREG(st.st_mode) ? errno : EACCES, LocalText::decode(to));
+            if (!folders.contains(folderOf(to)))
+                folders.append(folderOf(to));
+        }
+        for (const QByteArray& name : intent->deletions) {
+            const QByteArray gone = folder + '/' + name;
+            if (::lstat(gone.constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+                ::unlink(gone.constData()) != 0 && errno != ENOENT)
+                throw IoError(errno, LocalText::decode(gone));
+        }
+        for (const QByteArray& f : folders)
+            syncFolder(f, LocalText::decode(f));
+    }
+    if (::unlink(intentPath.constData()) != 0 && errno != ENOENT)
+        throw IoError(errno, shown);
+    return intent.has_value();
+}
+
+// Removes the temporary files of interrupted writes from a folder: regular
+// files of the program's own pattern, and when ownNames is given only those
+// of these names. The caller holds the folder's lock.
+int removeTemporaries(const QByteArray& folder, const QList<QByteArray>& ownNames)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    QList<QByteArray> stray;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        bool ours = isOldTempName(folder, name, ownNames);
+        if (!ours && isTempName(name)) {
+            const QByteArray file = name.mid(1, name.size() - kTempExtra);
+            ours = ownNames.isEmpty() || ownNames.contains(file);
+        }
+        if (ours)
+            stray.append(name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QByteArray& name : stray) {
+        const QByteArray path = folder + '/' + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+// A path of a file in the folder (as given, or as a link resolved it)
+// relative to that folder.
+QByteArray relativeTo(const QByteArray& folder, const QByteArray& path)
+{
+    if (path.startsWith(folder + '/'))
+        return path.mid(folder.size() + 1);
+    return path.mid(canonical(folder).size() + 1);
+}
+
+void commitFiles(const QList<std::pair<QString, QByteArray>>& files, const QStringList& deletions)
+{
+    if (files.isEmpty())
+        return;
+    const QString& firstPath = files.first().first;
+    const QByteArray folder = folderOf(nativePath(firstPath));
+    FolderLock lock(folder, firstPath);
+    // A commit that a kill left pending is completed before this one looks
+    // at the files and writes its own intent.
+    completeIntent(folder);
+
+    // Every file is looked at before anything is written.
+    QList<DataFile> targets;
+    for (const auto& [path, data] : files) {
+        const QByteArray native = nativePath(path);
+        if (folderOf(native) != folder)
+            throw IoError(EINVAL, path);
+        DataFile file = locate(path, native);
+        checkWritable(path, native, file);
+        // Two names for one file would commit only one of their contents.
+        const QByteArray name = baseName(file.target);
+        for (const DataFile& other : targets) {
+            if (other.target == file.target ||
+                (file.exists && other.exists && other.st.st_dev == file.st.st_dev &&
+                 other.st.st_ino == file.st.st_ino))
+                throw IoError(EACCES, path);
+        }
+        if (name == kIntentName || isTempName(name))
+            throw IoError(EACCES, path);
+        targets.append(file);
+    }
+    for (const QString& path : deletions) {
+        const QByteArray native = nativePath(path);
+        if (folderOf(native) != folder)
+            throw IoError(EINVAL, path);
+        checkDeletable(path, native);
+    }
+
+    QList<QByteArray> temps;
+    try {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            temps.append(writeTemporary(files[i].first, targets[i], files[i].second));
+    } catch (...) {
+        for (const QByteArray& temp : temps)
+            ::unlink(temp.constData());
+        throw;
+    }
+    reachStep(LineFile::CommitStep::TemporariesWritten);
+
+    // One file alone is replaced whole by its rename; more than one need an
+    // intent that a reader after a kill completes.
+    const bool together = files.size() > 1 || !deletions.isEmpty();
+    const QByteArray intentPath = folder + '/' + kIntentName;
+    if (together) {
+        QByteArray intent = "halvern-intent 1\n";
+        for (qsizetype i = 0; i < files.size(); ++i)
+            intent += intentLine(
+                "rename", {relativeTo(folder, temps[i]), relativeTo(folder, targets[i].target)});
+        for (const QString& path : deletions)
+            intent += intentLine("remove", {baseName(nativePath(path))});
+        intent += "end\n";
+        const DataFile intentFile{intentPath, false, {}};
+        QByteArray intentTemp;
+        try {
+            intentTemp = writeTemporary(LocalText::decode(intentPath), intentFile, intent);
+            if (::rename(intentTemp.constData(), intentPath.constData()) != 0)
+                throw IoError(errno, firstPath);
+            syncFolder(folder, firstPath);
+        } catch (...) {
+            if (!intentTemp.isEmpty())
+                ::unlink(intentTemp.constData());
+            for (const QByteArray& temp : temps)
+                ::unlink(temp.constData());
+            throw;
+        }
+        reachStep(LineFile::CommitStep::IntentWritten);
+    }
+
+    // From here on the new files are the committed ones: a failure leaves
+    // the intent, which the next reader completes.
+    QList<QByteArray> folders{folder};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (::rename(temps[i].constData(), targets[i].target.constData()) != 0) {
+            const int error = errno;
+            if (!together)
+                ::unlink(temps[i].constData());
+            throw IoError(error, files[i].first);
+        }
+        if (!folders.contains(folderOf(targets[i].target)))
+            folders.append(folderOf(targets[i].target));
+        reachStep(LineFile::CommitStep::FileRenamed, int(i));
+    }
+    for (const QString& path : deletions) {
+        if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT)
+            throw IoError(errno, path);
+    }
+    reachStep(LineFile::CommitStep::FilesDeleted);
+    if (together) {
+        for (const QByteArray& f : folders)
+            syncFolder(f, firstPath);
+        reachStep(LineFile::CommitStep::FolderSynced);
+        if (::unlink(intentPath.constData()) != 0 && errno != ENOENT)
+            throw IoError(errno, firstPath);
+    }
+}
+
+void replaceFile(const QString& path, const QByteArray& data)
+{
+    commitFiles({{path, data}}, {});
+}
+
+QByteArray linesToBytes(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines) {
+        data += LocalText::encode(line);
+        data += "\r\n";
+    }
+    return data;
+}
+
+QStringList stateLines(const QList<bool>& ticks)
+{
+    QStringList lines;
+    lines.reserve(ticks.size());
+    for (const bool ticked : ticks)
+        lines.append(ticked ? kChecked : kUnchecked);
+    return lines;
+}
+
+// A failed allocation ends the operation as a failed file operation on its
+// file, never as an abort of the program.
+template <class F> auto guarded(const QString& path, F&& body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        throw IoError(ENOMEM, path);
     }
 }
 
@@ -213,59 +676,57 @@ namespace LineFile {
 
 QStringList readLines(const QString& path)
 {
-    return splitLines(readWhole(path));
+    return guarded(path, [&] { return splitLines(readWhole(path)); });
 }
 
 void writeLines(const QString& path, const QStringList& lines)
 {
-    QByteArray data;
-    for (const QString& line : lines) {
-        data += LocalText::encode(line);
-        data += "\r\n";
-    }
-    replaceFile(path, data);
+    guarded(path, [&] { replaceFile(path, linesToBytes(lines)); });
 }
 
 QByteArray readBytes(const QString& path)
 {
-    return readWhole(path);
+    return guarded(path, [&] { return readWhole(path); });
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
-    replaceFile(path, bytes);
+    guarded(path, [&] { replaceFile(path, bytes); });
 }
 
 QStringList readListFile(const QString& path)
 {
-    return namesOf(readLines(path));
+    return guarded(path, [&] { return namesOf(readLines(path)); });
 }
 
 void writeListFile(const QString& path, const QStringList& names)
 {
-    QStringList lines = names;
-    lines.append(kEofLine);
-    writeLines(path, lines);
+    guarded(path, [&] {
+        QStringList lines = names;
+        lines.append(kEofLine);
+        writeLines(path, lines);
+    });
 }
 
 QList<Row> readRows(const QString& listPath, const QString& statePath)
 {
-    const QStringList names = readListFile(listPath);
-    const QStringList states = readLines(statePath);
-    QList<Row> rows;
-    rows.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        rows.append(Row{names[i], i < states.size() && states[i] == kChecked});
-    return rows;
+    return guarded(listPath, [&] {
+        const QByteArray folder = folderOf(nativePath(listPath));
+        FolderLock lock(folder, listPath);
+        completeIntent(folder);
+        const QStringList names = readListFile(listPath);
+        const QStringList states = guarded(statePath, [&] { return readLines(statePath); });
+        QList<Row> rows;
+        rows.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            rows.append(Row{names[i], i < states.size() && states[i] == kChecked});
+        return rows;
+    });
 }
 
 void writeCheckStateFile(const QString& path, const QList<bool>& ticks)
 {
-    QStringList lines;
-    lines.reserve(ticks.size());
-    for (const bool ticked : ticks)
-        lines.append(ticked ? kChecked : kUnchecked);
-    writeLines(path, lines);
+    guarded(path, [&] { writeLines(path, stateLines(ticks)); });
 }
 
 void writeCheckStateFile(const QString& path, const QList<Row>& rows)
@@ -279,12 +740,14 @@ void writeCheckStateFile(const QString& path, const QList<Row>& rows)
 
 QStringList readSettings(const QString& path, int count)
 {
-    QStringList lines = readLines(path);
-    if (lines.size() > count)
-        lines.resize(count);
-    while (lines.size() < count)
-        lines.append(QString());
-    return lines;
+    return guarded(path, [&] {
+        QStringList lines = readLines(path);
+        if (lines.size() > count)
+            lines.resize(count);
+        while (lines.size() < count)
+            lines.append(QString());
+        return lines;
+    });
 }
 
 void deleteFile(const QString& path)
@@ -304,6 +767,59 @@ void deleteFile(const QString& path)
         throw IoError(EACCES, path);
     if (::unlink(native.constData()) != 0 && errno != ENOENT)
         throw IoError(errno, path);
+}
+
+void commit(const QList<FileText>& files, const QStringList& deletions)
+{
+    const QString first = files.isEmpty() ? QString() : files.first().path;
+    guarded(first, [&] {
+        QList<std::pair<QString, QByteArray>> contents;
+        for (const FileText& file : files)
+            contents.append({file.path, linesToBytes(file.lines)});
+        commitFiles(contents, deletions);
+    });
+}
+
+void writePair(const QString& listPath, const QStringList& names, const QString& statePath,
+               const QList<bool>& ticks)
+{
+    guarded(listPath, [&] {
+        QStringList lines = names;
+        lines.append(kEofLine);
+        commit({{listPath, lines}, {statePath, stateLines(ticks)}});
+    });
+}
+
+Recovery recoverPendingWrites(const QString& folder)
+{
+    const QByteArray native = nativePath(folder);
+    return guarded(folder, [&] {
+        Recovery done;
+        if (!isFolder(native))
+            return done;
+        FolderLock lock(native, folder);
+        done.completedCommits = completeIntent(native) ? 1 : 0;
+        done.removedTemporaries = removeTemporaries(native, {});
+        return done;
+    });
+}
+
+Recovery recoverPendingWrites()
+{
+    Recovery done = recoverPendingWrites(DataPaths::dataFolder());
+    // log.txt and results.csv are written beside the data folder.
+    const QString working = QStringLiteral(".");
+    guarded(working, [&] {
+        FolderLock lock(".", working);
+        done.removedTemporaries += removeTemporaries(
+            ".", {nativePath(DataPaths::runLog()), nativePath(DataPaths::results())});
+    });
+    return done;
+}
+
+void setCommitStepHook(std::function<void(CommitStep, int)> hook)
+{
+    commitStepHook() = std::move(hook);
 }
 
 } // namespace LineFile

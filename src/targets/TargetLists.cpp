@@ -1,5 +1,7 @@
 // The target list commands. File steps go through the store and throw IoError
-// at the step that fails; what was done before it stays done.
+// at the step that fails; what was done before it stays done. A list file and
+// its check-state file are one step: they are saved together or not at all,
+// and a save that a kill interrupted is completed before a pair is read.
 #include "targets/TargetLists.h"
 
 #include "store/DataPaths.h"
@@ -105,6 +107,7 @@ void TargetLists::setInitialAvailability()
 
 void TargetLists::fillGroupView()
 {
+    LineFile::recoverPendingWrites();
     m_host.list().setRows(LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks()));
 }
 
@@ -112,10 +115,13 @@ void TargetLists::saveShown()
 {
     const QList<Row> rows = m_host.list().rows();
     const bool groups = m_view == View::Groups;
-    LineFile::writeListFile(groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup),
-                            namesOf(rows));
-    LineFile::writeCheckStateFile(
-        groups ? DataPaths::groupChecks() : DataPaths::pcChecks(m_currentGroup), rows);
+    QList<bool> ticks;
+    ticks.reserve(rows.size());
+    for (const Row& row : rows)
+        ticks.append(row.ticked);
+    LineFile::writePair(
+        groups ? DataPaths::groupList() : DataPaths::pcList(m_currentGroup), namesOf(rows),
+        groups ? DataPaths::groupChecks() : DataPaths::pcChecks(m_currentGroup), ticks);
 }
 
 void TargetLists::click()
@@ -229,8 +235,8 @@ void TargetLists::addGroup()
     m_host.setStatus(QStringLiteral("Group Added : ") + name);
     // A state file of one line that is not "checked": the empty group's first
     // PC, once added, reads as unticked.
-    LineFile::writeLines(DataPaths::pcChecks(name), {kEofLine});
-    LineFile::writeListFile(DataPaths::pcList(name), {});
+    LineFile::commit(
+        {{DataPaths::pcList(name), {kEofLine}}, {DataPaths::pcChecks(name), {kEofLine}}});
 }
 
 void TargetLists::delGroup()
@@ -259,11 +265,17 @@ void TargetLists::delGroup()
     // off now, so no row may look highlighted.
     list.remove(h);
     list.setHighlighted(-1);
-    const QStringList kept = without(groups, name);
-    LineFile::writeListFile(DataPaths::groupList(), kept);
-    LineFile::deleteFile(DataPaths::pcList(name));
-    LineFile::deleteFile(DataPaths::pcChecks(name));
-    LineFile::writeCheckStateFile(DataPaths::groupChecks(), ticksInFileOrder(kept));
+    // The group list, its ticks and the deletion of the group's two files are
+    // one commit: names and ticks never part, and no group file outlives a
+    // kill.
+    QStringList lines = without(groups, name);
+    const QList<bool> ticks = ticksInFileOrder(lines);
+    lines.append(kEofLine);
+    QStringList states;
+    for (const bool ticked : ticks)
+        states.append(ticked ? kChecked : kUnchecked);
+    LineFile::commit({{DataPaths::groupList(), lines}, {DataPaths::groupChecks(), states}},
+                     {DataPaths::pcList(name), DataPaths::pcChecks(name)});
 }
 
 void TargetLists::viewGroup()
@@ -278,6 +290,7 @@ void TargetLists::viewGroup()
     };
     qsizetype groups = 0;
     try {
+        LineFile::recoverPendingWrites();
         groups = LineFile::readListFile(DataPaths::groupList()).size();
     } catch (...) {
         rowCommandsOff();
@@ -331,9 +344,9 @@ void TargetLists::addPc()
     }
     QStringList pcs = LineFile::readListFile(DataPaths::pcList(m_currentGroup));
     pcs.append(name);
-    LineFile::writeListFile(DataPaths::pcList(m_currentGroup), pcs);
+    LineFile::writePair(DataPaths::pcList(m_currentGroup), pcs, DataPaths::pcChecks(m_currentGroup),
+                        ticksInFileOrder(pcs));
     list.append(name);
-    LineFile::writeCheckStateFile(DataPaths::pcChecks(m_currentGroup), ticksInFileOrder(pcs));
     m_host.setStatus(QStringLiteral("PC Added : ") + name);
 }
 
@@ -358,14 +371,15 @@ void TargetLists::delPc()
     list.setHighlighted(-1);
     setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
     const QStringList kept = without(pcs, name);
-    LineFile::writeListFile(DataPaths::pcList(m_currentGroup), kept);
-    LineFile::writeCheckStateFile(DataPaths::pcChecks(m_currentGroup), ticksInFileOrder(kept));
+    LineFile::writePair(DataPaths::pcList(m_currentGroup), kept,
+                        DataPaths::pcChecks(m_currentGroup), ticksInFileOrder(kept));
 }
 
 void TargetLists::done()
 {
     // Both files are read before anything on screen changes, so a missing one
     // leaves the PC view as it was.
+    LineFile::recoverPendingWrites();
     QList<Row> rows = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
     m_host.setStatus(kReady);
     setEnabled({Command::AddGroup}, true);

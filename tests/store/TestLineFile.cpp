@@ -1,8 +1,10 @@
 // Tests of LineFile: the line rules of the data files, the exact bytes written,
 // the error texts, and rewrites that never lose what was on disk.
 #include "DiskFiles.h"
+#include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
+#include "store/SwitchesFile.h"
 #include "store/UserError.h"
 #include "support/DataFolder.h"
 
@@ -11,6 +13,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -41,7 +45,20 @@ enum class Setup {
     StateMissing
 };
 enum class Failure { DiskFull, FileSizeLimit };
+// The store's readers and writers of the hostile-folder table.
+enum class Access {
+    ReadListFile,
+    ReadRows,
+    ReadSettings,
+    ReadSwitches,
+    WriteListFile,
+    WriteCheckStateFile,
+    WritePair,
+    WriteSwitches
+};
 Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(Access)
+Q_DECLARE_METATYPE(DataFolder::Special)
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Failure)
 
@@ -80,6 +97,15 @@ private slots:
     void rewriteKeepsModeAndLink();
     void tenThousandNames();
 
+    void hostileDataFiles_data();
+    void hostileDataFiles();
+    void linkInsideTheFolderIsFollowed_data();
+    void linkInsideTheFolderIsFollowed();
+    void rewriteKeepsOwnerAndGroup_data();
+    void rewriteKeepsOwnerAndGroup();
+    void allocationFailureIsAnIoError_data();
+    void allocationFailureIsAnIoError();
+
 private:
     // Every file of these tests lies in the data folder, which starts empty.
     QString dataDir() const { return m_data->path(QStringLiteral("data")); }
@@ -89,6 +115,9 @@ private:
 
 void TestLineFile::init()
 {
+    // The old fixture goes first: it makes its own working folder current
+    // again when it goes.
+    m_data.reset();
     m_data = std::make_unique<DataFolder>(DataFolder::Contents::Empty);
 }
 
@@ -585,19 +614,25 @@ void TestLineFile::specialFilesAreRefusedAtOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a pipe in place of the group list") << "fifo";
     QTest::newRow("a link to an endless device") << "device";
+    QTest::newRow("a sparse group list of 100 GB") << "huge";
 }
 
 // Nothing but a plain file is read: a pipe would wait for a writer and a
-// device might never end.
+// device might never end; nor a file too large to be a list.
 void TestLineFile::specialFilesAreRefusedAtOnce()
 {
     QFETCH(QString, kind);
     const QString list = path("groups.ini");
     const QByteArray native = QFile::encodeName(list);
-    if (kind == "fifo")
+    if (kind == "fifo") {
         QVERIFY(::mkfifo(native.constData(), 0644) == 0);
-    else
+    } else if (kind == "huge") {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(100LL * 1000 * 1000 * 1000));
+    } else {
         QVERIFY(::symlink("/dev/zero", native.constData()) == 0);
+    }
     QString got;
     try {
         LineFile::readListFile(list);
@@ -730,6 +765,331 @@ void TestLineFile::tenThousandNames()
     QCOMPARE(rows[9999], (Row{"pc-09999", true}));
     QCOMPARE(rows[9998], (Row{"pc-09998", false}));
     QCOMPARE(LineFile::readListFile(path("Lab.ini")), names);
+}
+
+namespace {
+
+// The data files of the hostile-folder table and the accesses that read or
+// write each of them.
+struct AccessOf {
+    const char* file;
+    Access access;
+    bool reads;
+};
+const QList<AccessOf> kAccesses = {
+    {"groups.ini", Access::ReadListFile, true},
+    {"groups.ini", Access::ReadRows, true},
+    {"groups.ini", Access::WriteListFile, false},
+    {"groups.ini", Access::WritePair, false},
+    {"groupsconfig.ini", Access::ReadRows, true},
+    {"groupsconfig.ini", Access::WriteCheckStateFile, false},
+    {"groupsconfig.ini", Access::WritePair, false},
+    {"Lab.ini", Access::ReadListFile, true},
+    {"Lab.ini", Access::ReadRows, true},
+    {"Lab.ini", Access::WriteListFile, false},
+    {"Lab.ini", Access::WritePair, false},
+    {"Labconfig.ini", Access::ReadRows, true},
+    {"Labconfig.ini", Access::WriteCheckStateFile, false},
+    {"Labconfig.ini", Access::WritePair, false},
+    {"halvern.ini", Access::ReadSettings, true},
+    {"halvern.ini", Access::ReadSwitches, true},
+    {"halvern.ini", Access::WriteSwitches, false},
+};
+
+const char* accessName(Access access)
+{
+    switch (access) {
+    case Access::ReadListFile:
+        return "readListFile";
+    case Access::ReadRows:
+        return "readRows";
+    case Access::ReadSettings:
+        return "readSettings";
+    case Access::ReadSwitches:
+        return "SwitchesFile::read";
+    case Access::WriteListFile:
+        return "writeListFile";
+    case Access::WriteCheckStateFile:
+        return "writeCheckStateFile";
+    case Access::WritePair:
+        return "writePair";
+    case Access::WriteSwitches:
+        return "SwitchesFile::write";
+    }
+    return "";
+}
+
+// The list and check-state file of a data file of the table, relative to the
+// working folder: the group list's pair or the group Lab's.
+std::pair<QString, QString> pairOf(const QString& file)
+{
+    if (file.startsWith(u"groups"))
+        return {DataPaths::groupList(), DataPaths::groupChecks()};
+    return {DataPaths::pcList("Lab"), DataPaths::pcChecks("Lab")};
+}
+
+// Runs the access on the file (relative to the working folder); the message
+// and path of the IoError it ends with, or "no error".
+std::pair<QString, QString> attempt(Access access, const QString& file)
+{
+    const auto [list, states] = pairOf(file);
+    const QString path = QStringLiteral("data/") + file;
+    try {
+        switch (access) {
+        case Access::ReadListFile:
+            LineFile::readListFile(path);
+            break;
+        case Access::ReadRows:
+            LineFile::readRows(list, states);
+            break;
+        case Access::ReadSettings:
+            LineFile::readSettings(path, 4);
+            break;
+        case Access::ReadSwitches:
+            SwitchesFile::read();
+            break;
+        case Access::WriteListFile:
+            LineFile::writeListFile(path, {"new"});
+            break;
+        case Access::WriteCheckStateFile:
+            LineFile::writeCheckStateFile(path, QList<bool>{false});
+            break;
+        case Access::WritePair:
+            LineFile::writePair(list, {"new"}, states, {false});
+            break;
+        case Access::WriteSwitches:
+            SwitchesFile::write(Switches{});
+            break;
+        }
+    } catch (const IoError& error) {
+        return {error.message(), error.path()};
+    }
+    return {QStringLiteral("no error"), QString()};
+}
+
+// The data folder of the table: the group list with Lab, and halvern.ini.
+void fillHostileFolder(DataFolder& data)
+{
+    data.addGroup("Lab", {"ws-1", "ws-2"}, {true, false}, true);
+    data.write("data/halvern.ini", {"checked", "unchecked", "unchecked", "MacMetal (internal)"});
+}
+
+} // namespace
+
+void TestLineFile::hostileDataFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<DataFolder::Special>("kind");
+    QTest::addColumn<Access>("access");
+
+    for (const DataFolder::Special kind : DataFolder::specials()) {
+        for (const AccessOf& a : kAccesses) {
+            // A writer replaces an oversized file; only reading it is refused.
+            if (kind == DataFolder::Special::Oversize && !a.reads)
+                continue;
+            const QString name = DataFolder::specialName(kind) + QStringLiteral(" as ") +
+                                 QLatin1String(a.file) + QStringLiteral(": ") +
+                                 QLatin1String(accessName(a.access));
+            QTest::newRow(qPrintable(name)) << QString(a.file) << kind << a.access;
+        }
+    }
+}
+
+// Whatever stands in place of a data file, the store refuses it with "File
+// access denied" before anything changes: no file of the working folder and
+// not the file a link leads to.
+void TestLineFile::hostileDataFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(DataFolder::Special, kind);
+    QFETCH(Access, access);
+
+    DataFolder& data = *m_data;
+    fillHostileFolder(data);
+    if (!data.makeSpecial(QStringLiteral("data/") + file, kind))
+        QSKIP("this kind of file cannot be made here");
+    const QMap<QString, QString> before = data.snapshot();
+
+    const auto [message, path] = attempt(access, file);
+    QCOMPARE(message, QStringLiteral("File access denied"));
+    QCOMPARE(path, QStringLiteral("data/") + file);
+    QCOMPARE(data.snapshot(), before);
+}
+
+void TestLineFile::linkInsideTheFolderIsFollowed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Access>("access");
+    QTest::addColumn<QString>("target");
+
+    for (const char* target : {"real.ini", "kept/real.ini"}) {
+        for (const AccessOf& a : kAccesses) {
+            const QString name = QStringLiteral("a link to ") + QLatin1String(target) +
+                                 QStringLiteral(" as ") + QLatin1String(a.file) +
+                                 QStringLiteral(": ") + QLatin1String(accessName(a.access));
+            QTest::newRow(qPrintable(name)) << QString(a.file) << a.access << QString(target);
+        }
+    }
+}
+
+// A link to a regular file inside the data folder is read and written
+// through: the link stays, its target changes, nothing else does.
+void TestLineFile::linkInsideTheFolderIsFollowed()
+{
+    QFETCH(QString, file);
+    QFETCH(Access, access);
+    QFETCH(QString, target);
+
+    DataFolder& data = *m_data;
+    fillHostileFolder(data);
+    QVERIFY(QDir().mkpath(data.path("data/kept")));
+    const QString linked = QStringLiteral("data/") + file;
+    QVERIFY(QFile::rename(data.path(linked), data.path("data/" + target)));
+    QVERIFY(::symlink(QFile::encodeName(target).constData(),
+                      QFile::encodeName(data.path(linked)).constData()) == 0);
+    QMap<QString, QString> before = data.snapshot();
+
+    const auto [message, path] = attempt(access, file);
+    QCOMPARE(message, QStringLiteral("no error"));
+    QVERIFY(QFileInfo(data.path(linked)).isSymLink());
+    QMap<QString, QString> after = data.snapshot();
+    if (access >= Access::WriteListFile) {
+        // The link's target changes, and a pair's other file.
+        const QString targetPath = data.path("data/" + target);
+        QVERIFY(after.value(targetPath) != before.value(targetPath));
+        QStringList written{targetPath};
+        if (access == Access::WritePair) {
+            const auto [list, states] = pairOf(file);
+            written << data.path(list == linked ? states : list);
+        }
+        for (const QString& w : written) {
+            before.remove(w);
+            after.remove(w);
+        }
+    }
+    QCOMPARE(after, before);
+}
+
+void TestLineFile::rewriteKeepsOwnerAndGroup_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a group list rewritten alone") << Access::WriteListFile << "groups.ini";
+    QTest::newRow("a group's check marks saved with its list")
+        << Access::WritePair << "Labconfig.ini";
+    QTest::newRow("a group's list saved with its check marks") << Access::WritePair << "Lab.ini";
+    QTest::newRow("halvern.ini") << Access::WriteSwitches << "halvern.ini";
+}
+
+// A rewritten file keeps its owner, group and mode: root's program does not
+// make the files root's.
+void TestLineFile::rewriteKeepsOwnerAndGroup()
+{
+    QFETCH(Access, access);
+    QFETCH(QString, file);
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (!nobody || !nogroup)
+        QSKIP("no user nobody or group nogroup here");
+
+    DataFolder& data = *m_data;
+    fillHostileFolder(data);
+    const QByteArray native = QFile::encodeName(data.path("data/" + file));
+    QVERIFY(::chown(native.constData(), nobody->pw_uid, nogroup->gr_gid) == 0);
+    QVERIFY(::chmod(native.constData(), 0664) == 0);
+    const QByteArray old = data.read("data/" + file);
+
+    QCOMPARE(attempt(access, file).first, QStringLiteral("no error"));
+    QVERIFY(data.read("data/" + file) != old);
+    struct stat st;
+    QVERIFY(::stat(native.constData(), &st) == 0);
+    QCOMPARE(st.st_uid, nobody->pw_uid);
+    QCOMPARE(st.st_gid, nogroup->gr_gid);
+    QCOMPARE(st.st_mode & 07777, mode_t(0664));
+}
+
+void TestLineFile::allocationFailureIsAnIoError_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::newRow("reading lines") << Op::ReadLines;
+    QTest::newRow("reading a ListFile") << Op::ReadListFile;
+    QTest::newRow("reading rows") << Op::ReadRows;
+    QTest::newRow("reading settings") << Op::ReadSettings;
+}
+
+// Memory that runs out while a file is read ends the operation with an
+// IoError, never with an abort: a child process reads a 60 MiB file with
+// less address space left than that.
+void TestLineFile::allocationFailureIsAnIoError()
+{
+    QFETCH(Op, op);
+    const QString list = path("groups.ini");
+    put(path("groupsconfig.ini"), "checked\r\n");
+    {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(60 * 1024 * 1024));
+    }
+    int pipeFds[2];
+    QVERIFY(::pipe(pipeFds) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        QByteArray result = "no error";
+        // The address space in use now, and 16 MiB more.
+        QFile status("/proc/self/status");
+        long kib = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    kib = line.mid(7).trimmed().split(' ').value(0).toLong();
+            }
+        }
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(kib + 16 * 1024) * 1024;
+        if (kib == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            result = "skip";
+        else {
+            try {
+                switch (op) {
+                case Op::ReadLines:
+                    LineFile::readLines(list);
+                    break;
+                case Op::ReadListFile:
+                    LineFile::readListFile(list);
+                    break;
+                case Op::ReadRows:
+                    LineFile::readRows(list, path("groupsconfig.ini"));
+                    break;
+                default:
+                    LineFile::readSettings(list, 4);
+                    break;
+                }
+            } catch (const IoError& error) {
+                result = error.message().toUtf8() + '|' + error.path().toUtf8();
+            } catch (...) {
+                result = "another exception";
+            }
+        }
+        (void)!::write(pipeFds[1], result.constData(), size_t(result.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the reading child did not end by itself");
+    if (answer == "skip")
+        QSKIP("the address space cannot be limited here");
+    QCOMPARE(QString::fromUtf8(answer), IoError::textFor(ENOMEM) + u'|' + list);
 }
 
 QTEST_GUILESS_MAIN(TestLineFile)

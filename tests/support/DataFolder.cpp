@@ -1,9 +1,22 @@
 // The data-folder fixture of the tests.
 #include "DataFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 DataFolder::DataFolder(Contents contents) : m_previous(QDir::currentPath())
 {
@@ -105,4 +118,194 @@ void DataFolder::addGroup(const QString& name, const QStringList& pcs, const QLi
         pcStates.append(i < ticks.size() && ticks[i] ? QStringLiteral("checked")
                                                      : QStringLiteral("unchecked"));
     write(QStringLiteral("data/") + name + QStringLiteral("config.ini"), pcStates);
+}
+
+QString DataFolder::specialName(Special kind)
+{
+    switch (kind) {
+    case Special::Fifo:
+        return QStringLiteral("a fifo");
+    case Special::DevNullLink:
+        return QStringLiteral("a link to /dev/null");
+    case Special::DeviceNode:
+        return QStringLiteral("a device node");
+    case Special::Directory:
+        return QStringLiteral("a folder");
+    case Special::Socket:
+        return QStringLiteral("a socket");
+    case Special::DanglingLink:
+        return QStringLiteral("a dangling link");
+    case Special::LinkLoop:
+        return QStringLiteral("a link loop");
+    case Special::LinkOut:
+        return QStringLiteral("a link out of the folder");
+    case Special::Oversize:
+        return QStringLiteral("a file of 64 MiB and 1 byte");
+    }
+    return {};
+}
+
+QList<DataFolder::Special> DataFolder::specials()
+{
+    return {Special::Fifo,      Special::DevNullLink, Special::DeviceNode,
+            Special::Directory, Special::Socket,      Special::DanglingLink,
+            Special::LinkLoop,  Special::LinkOut,     Special::Oversize};
+}
+
+QString DataFolder::outsideFile()
+{
+    if (!m_outside) {
+        m_outside = std::make_unique<QTemporaryDir>();
+        QFile file(m_outside->filePath(QStringLiteral("outside.ini")));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot make the outside file");
+        file.write("outside\r\nEOF\r\n");
+    }
+    return m_outside->filePath(QStringLiteral("outside.ini"));
+}
+
+bool DataFolder::makeSpecial(const QString& relative, Special kind)
+{
+    const QByteArray native = QFile::encodeName(path(relative));
+    ::unlink(native.constData());
+    ::rmdir(native.constData());
+    switch (kind) {
+    case Special::Fifo:
+        return ::mkfifo(native.constData(), 0644) == 0;
+    case Special::DevNullLink:
+        return ::symlink("/dev/null", native.constData()) == 0;
+    case Special::DeviceNode:
+        return ::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Special::Directory:
+        return ::mkdir(native.constData(), 0755) == 0;
+    case Special::Socket: {
+        // Bound by a path relative to the working folder, which stays short.
+        const QByteArray shortPath =
+            QFile::encodeName(QDir(folder()).relativeFilePath(path(relative)));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(shortPath.size()) >= sizeof address.sun_path)
+            return false;
+        ::memcpy(address.sun_path, shortPath.constData(), size_t(shortPath.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(folder());
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        QDir::setCurrent(current);
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    case Special::DanglingLink:
+        return ::symlink("no-such-file.ini", native.constData()) == 0;
+    case Special::LinkLoop:
+        return ::symlink(QFile::encodeName(QFileInfo(path(relative)).fileName()).constData(),
+                         native.constData()) == 0;
+    case Special::LinkOut:
+        return ::symlink(QFile::encodeName(outsideFile()).constData(), native.constData()) == 0;
+    case Special::Oversize: {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool sized = fd >= 0 && ::ftruncate(fd, LineFile::kMaxFileBytes + 1) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return sized;
+    }
+    }
+    return false;
+}
+
+namespace {
+
+// The SHA-256 of a file's bytes, read extent by extent: a hole of a sparse
+// file counts by its place and size, so that a file of 64 MiB of holes takes
+// no time.
+QString contentHash(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return QStringLiteral("<unreadable>");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    off_t at = 0;
+    char buffer[65536];
+    for (;;) {
+        const off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0)
+            break; // ENXIO: only a hole is left
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        const QByteArray extent =
+            QByteArray::number(qint64(data)) + '+' + QByteArray::number(qint64(hole - data)) + ':';
+        hash.addData(extent);
+        ::lseek(fd, data, SEEK_SET);
+        for (off_t left = hole - data; left > 0;) {
+            const ssize_t n = ::read(fd, buffer, size_t(std::min<off_t>(left, sizeof buffer)));
+            if (n <= 0)
+                break;
+            hash.addData(QByteArrayView(buffer, n));
+            left -= n;
+        }
+        at = hole;
+    }
+    ::close(fd);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+QMap<QString, QString> DataFolder::snapshot() const
+{
+    QMap<QString, QString> entries;
+    QStringList roots{m_dir.path()};
+    if (m_outside)
+        roots.append(m_outside->path());
+    for (const QString& root : roots) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QByteArray native = QFile::encodeName(entry);
+            struct stat st;
+            if (::lstat(native.constData(), &st) != 0) {
+                entries.insert(entry, QStringLiteral("<gone>"));
+                continue;
+            }
+            QString what = QStringLiteral("mode %1 owner %2:%3 ")
+                               .arg(st.st_mode, 0, 8)
+                               .arg(st.st_uid)
+                               .arg(st.st_gid);
+            if (S_ISLNK(st.st_mode)) {
+                what += QStringLiteral("link to ") + QFile::symLinkTarget(entry);
+            } else if (S_ISREG(st.st_mode)) {
+                what += QStringLiteral("size %1 ").arg(st.st_size) + contentHash(native);
+            } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+                what += QStringLiteral("device %1").arg(st.st_rdev);
+            }
+            entries.insert(entry, what);
+        }
+    }
+    return entries;
+}
+
+void DataFolder::interruptedCommit(const QList<LineFile::FileText>& files,
+                                   const QStringList& deletions, LineFile::CommitStep step,
+                                   int index)
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        LineFile::setCommitStepHook([step, index](LineFile::CommitStep at, int i) {
+            if (at == step && i == index)
+                ::_exit(0);
+        });
+        try {
+            LineFile::commit(files, deletions);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(1); // the step was never reached
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }

@@ -4,9 +4,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "store/LineFile.h"
+
+#include <memory>
 
 class DataFolder {
 public:
@@ -43,8 +48,42 @@ public:
     // The lines joined with CR LF after every line.
     static QByteArray crlf(const QStringList& lines);
 
+    // What can stand in place of a data file.
+    enum class Special {
+        Fifo,
+        DevNullLink, // a link to /dev/null
+        DeviceNode,  // a character device made with mknod (root only)
+        Directory,
+        Socket,
+        DanglingLink, // a link to a file that does not exist
+        LinkLoop,     // a link to itself
+        LinkOut,      // a link to outsideFile(), a regular file out of the working folder
+        Oversize,     // a sparse regular file of LineFile::kMaxFileBytes + 1 bytes
+    };
+    // Puts the special file in place of relative (whatever was there goes).
+    // False when it cannot be made here, as a device node without root.
+    bool makeSpecial(const QString& relative, Special kind);
+    static QString specialName(Special kind);
+    static QList<Special> specials();
+    // The regular file a LinkOut leads to, in a folder of its own that the
+    // fixture also removes.
+    QString outsideFile();
+
+    // Every entry under the working folder and the outside file's folder,
+    // links not followed: its kind, mode, owner, group and, for a regular
+    // file, its size and the SHA-256 of its bytes (holes skipped). Two
+    // snapshots differ when any file changed.
+    QMap<QString, QString> snapshot() const;
+
+    // Runs LineFile::commit() in a child process that ends at once at the
+    // step (and file index) given, as a kill there would leave the folder.
+    static void interruptedCommit(const QList<LineFile::FileText>& files,
+                                  const QStringList& deletions, LineFile::CommitStep step,
+                                  int index = 0);
+
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_outside;
     QList<std::pair<QString, bool>> m_groups;
     QString m_previous;
 };

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTest>
 
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(View)
+Q_DECLARE_METATYPE(DataFolder::Special)
 
 namespace {
 
@@ -144,6 +146,13 @@ private slots:
     void fileErrors() { runCase(); }
 
     void promptsOfTheAddCommands();
+
+    void hostileDataFiles_data();
+    void hostileDataFiles();
+    void delGroupRemovesASpecialFileNotWhatItNames_data();
+    void delGroupRemovesASpecialFileNotWhatItNames();
+    void interruptedSavesAreCompletedBeforeReading_data();
+    void interruptedSavesAreCompletedBeforeReading();
 
 private:
     static void columns();
@@ -780,18 +789,18 @@ void TestTargetLists::fileErrors_data()
              .state = "G1",
              .changes = "groups.ini=<gone>",
              .error = "File not found"});
+    // The group list, its ticks and the group's files are one commit: a file
+    // that refuses its part changes none of them.
     addCase("Del Group stops at the group's read-only list file",
             {.script = "ro Lab.ini; hl 0; delGroup yes",
              .status = "Group Deleted : Lab",
              .rows = "Office|*Spare",
-             .changes = "groups.ini=Office,Spare,EOF",
              .error = "File access denied",
              .questions = "Delete Lab?"});
     addCase("Del Group stops at a read-only group check-mark file",
             {.script = "ro groupsconfig.ini; hl 0; delGroup yes",
              .status = "Group Deleted : Lab",
              .rows = "Office|*Spare",
-             .changes = "groups.ini=Office,Spare,EOF;Lab.ini=<gone>;Labconfig.ini=<gone>",
              .error = "File access denied",
              .questions = "Delete Lab?"});
     addCase("View Group without the group list stops with Move Up and Down off",
@@ -825,16 +834,14 @@ void TestTargetLists::fileErrors_data()
     c.changes = "groupsconfig.ini=<gone>";
     addCase("Done without the group check marks leaves the PC view",
             inLab("rm groupsconfig.ini; done", c));
+    // A list file and its check marks are saved together or not at all.
     c = labView;
-    c.rows = "ws-1|*ws-2|ws-3|ws-4";
-    c.changes = "Lab.ini=ws-1,ws-2,ws-3,ws-4,EOF";
     c.error = "File access denied";
     addCase("Add PC stops at a read-only check-mark file without reporting the PC added",
             inLab("ro Labconfig.ini; addPc ws-4", c));
     c = labView;
     c.status = "PC Deleted : ws-2";
     c.rows = "ws-1|ws-3";
-    c.changes = "Lab.ini=ws-1,ws-3,EOF";
     c.error = "File access denied";
     c.questions = "Delete ws-2?";
     addCase("Del PC stops at a read-only check-mark file",
@@ -845,7 +852,6 @@ void TestTargetLists::fileErrors_data()
              .rows = "Office|*Lab|*Spare",
              .highlight = 1,
              .state = "G1",
-             .changes = "groups.ini=Office,Lab,Spare,EOF",
              .error = "File access denied"});
     addCase("filling without the group check marks leaves the list",
             {.script = "rows x; rm groupsconfig.ini; fill",
@@ -889,6 +895,170 @@ void TestTargetLists::promptsOfTheAddCommands()
     m_lists->addPc();
     QCOMPARE(m_host->prompts,
              QStringList({"Add New Group / Enter Group Name :", "Add New PC / Enter PC Name :"}));
+}
+
+void TestTargetLists::hostileDataFiles_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<DataFolder::Special>("kind");
+    QTest::addColumn<QString>("command");
+
+    // The steps that lead to the command, the file put in place of a data
+    // file, the command, and whether it reads that file (an oversized file
+    // is refused only by a read; a save replaces it).
+    const struct {
+        const char* before;
+        const char* file;
+        const char* command;
+        bool reads;
+    } commands[] = {
+        {"", "groups.ini", "fill", true},
+        {"", "groups.ini", "addGroup Net", true},
+        {"hl 0", "groups.ini", "delGroup yes", true},
+        {"hl 0", "groups.ini", "view", true},
+        {"hl 0; view", "groups.ini", "done", true},
+        {"", "groups.ini", "save", false},
+        {"", "groupsconfig.ini", "fill", true},
+        {"hl 0", "groupsconfig.ini", "delGroup yes", false},
+        {"hl 0; view", "groupsconfig.ini", "done", true},
+        {"", "groupsconfig.ini", "save", false},
+        {"hl 0", "Lab.ini", "view", true},
+        {"hl 0; view", "Lab.ini", "addPc ws-4", true},
+        {"hl 0; view; hl 1", "Lab.ini", "delPc yes", true},
+        {"hl 0; view", "Lab.ini", "save", false},
+        {"hl 0", "Labconfig.ini", "view", true},
+        {"hl 0; view", "Labconfig.ini", "addPc ws-4", false},
+        {"hl 0; view; hl 1", "Labconfig.ini", "delPc yes", false},
+        {"hl 0; view", "Labconfig.ini", "save", false},
+    };
+    for (const DataFolder::Special kind : DataFolder::specials()) {
+        for (const auto& c : commands) {
+            if (kind == DataFolder::Special::Oversize && !c.reads)
+                continue;
+            const QString name = DataFolder::specialName(kind) + QStringLiteral(" as ") +
+                                 QLatin1String(c.file) + QStringLiteral(": ") +
+                                 QLatin1String(c.command);
+            QTest::newRow(qPrintable(name))
+                << QString(c.before) << QString(c.file) << kind << QString(c.command);
+        }
+    }
+}
+
+// Whatever stands in place of a data file, a command that reads or saves it
+// ends in "File access denied" and changes no file: none of the working
+// folder, and not the one a link leads to.
+void TestTargetLists::hostileDataFiles()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, file);
+    QFETCH(DataFolder::Special, kind);
+    QFETCH(QString, command);
+
+    run(before);
+    if (QTest::currentTestFailed())
+        return;
+    if (!m_data->makeSpecial(QStringLiteral("data/") + file, kind))
+        QSKIP("this kind of file cannot be made here");
+    const QMap<QString, QString> files = m_data->snapshot();
+    QString failure;
+    QString failed;
+    try {
+        run(command);
+    } catch (const IoError& e) {
+        failure = e.message();
+        failed = e.path();
+    }
+    QCOMPARE(failure, QStringLiteral("File access denied"));
+    QCOMPARE(failed, QStringLiteral("data/") + file);
+    QCOMPARE(m_data->snapshot(), files);
+}
+
+void TestTargetLists::delGroupRemovesASpecialFileNotWhatItNames_data()
+{
+    QTest::addColumn<DataFolder::Special>("kind");
+    for (const DataFolder::Special kind : DataFolder::specials())
+        QTest::newRow(qPrintable(DataFolder::specialName(kind) + QStringLiteral(" as Lab.ini")))
+            << kind;
+}
+
+// Del Group deletes the group's files by name: whatever stands there goes
+// (a folder is refused, as ever) and nothing a link names changes.
+void TestTargetLists::delGroupRemovesASpecialFileNotWhatItNames()
+{
+    QFETCH(DataFolder::Special, kind);
+    if (!m_data->makeSpecial(QStringLiteral("data/Lab.ini"), kind))
+        QSKIP("this kind of file cannot be made here");
+    const QString outside = m_data->outsideFile();
+    const QByteArray outsideBytes = m_data->read(outside);
+    QString failure;
+    try {
+        run("hl 0; delGroup yes");
+    } catch (const IoError& e) {
+        failure = e.message();
+    }
+    const bool folder = kind == DataFolder::Special::Directory;
+    QCOMPARE(failure, folder ? QStringLiteral("File access denied") : QString());
+    QCOMPARE(QFileInfo(m_data->path("data/Lab.ini")).exists() ||
+                 QFileInfo(m_data->path("data/Lab.ini")).isSymLink(),
+             folder);
+    QCOMPARE(m_data->exists("data/Labconfig.ini"), folder);
+    QCOMPARE(m_data->read("data/groups.ini"),
+             folder ? fileBytes("Lab,Office,Spare,EOF") : fileBytes("Office,Spare,EOF"));
+    QCOMPARE(m_data->read(outside), outsideBytes);
+}
+
+void TestTargetLists::interruptedSavesAreCompletedBeforeReading_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("filling the group view completes a save of the group list") << "fill"
+                                                                               << "groups.ini"
+                                                                               << "groupsconfig.ini"
+                                                                               << "Spare|*Lab";
+    QTest::newRow("Done completes a save of the group list") << "hl 0; view; done"
+                                                             << "groups.ini"
+                                                             << "groupsconfig.ini"
+                                                             << "Spare|*Lab";
+    QTest::newRow("View Group completes a save of the group's PCs") << "hl 0; view"
+                                                                    << "Lab.ini"
+                                                                    << "Labconfig.ini"
+                                                                    << "ws-3|*ws-1";
+}
+
+// A save that a kill interrupted after its intent was written is completed
+// by the command that reads the pair next: its rows are the new save's, and
+// no temporary file or intent is left.
+void TestTargetLists::interruptedSavesAreCompletedBeforeReading()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, list);
+    QFETCH(QString, states);
+    QFETCH(QString, rows);
+
+    QStringList names;
+    QStringList ticks;
+    for (const Row& row : parseRows(rows)) {
+        names << row.name;
+        ticks << (row.ticked ? kChecked : kUnchecked);
+    }
+    names << kEofLine;
+    DataFolder::interruptedCommit({{"data/" + list, names}, {"data/" + states, ticks}}, {},
+                                  LineFile::CommitStep::FileRenamed, 0);
+    if (QTest::currentTestFailed())
+        return;
+    run(script);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(renderRows(m_host->list()), rows);
+    QCOMPARE(m_data->read("data/" + states), DataFolder::crlf(ticks));
+    QCOMPARE(QDir("data")
+                 .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                 .filter(QStringLiteral(".halvern")),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTargetLists)
