@@ -8,6 +8,7 @@
 #include "app/TForm7.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
+#include "store/LineFile.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -155,6 +156,9 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
                 .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
         return nullptr;
     }
+    // A save that a crash interrupted is completed before anything reads the
+    // data folder; what cannot be completed is reported and start-up goes on.
+    ErrorReport::run([] { LineFile::recoverPendingWrites(); });
     return std::make_unique<Windows>();
 }
 

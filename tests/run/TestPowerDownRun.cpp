@@ -190,7 +190,11 @@ void TestPowerDownRun::cleanup()
 void TestPowerDownRun::run(View view, const QString& currentGroup, bool shutDownOn,
                            bool cleanProfilesOn)
 {
-    runRequest(RunRequest{m_abortRequested, view, currentGroup, shutDownOn, cleanProfilesOn});
+    runRequest(RunRequest{.abort = m_abortRequested,
+                          .view = view,
+                          .currentGroup = currentGroup,
+                          .shutDownOn = shutDownOn,
+                          .cleanProfilesOn = cleanProfilesOn});
 }
 
 void TestPowerDownRun::runRequest(RunRequest request)
