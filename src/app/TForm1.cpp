@@ -683,12 +683,16 @@ void TForm1::Timer5Timer()
 {
     if (runInProgress())
         return;
-    RunRequest request = m_retryRequest ? *std::exchange(m_retryRequest, std::nullopt)
-                                        : RunRequest{.abort = m_abortRequested,
-                                                     .view = view(),
-                                                     .currentGroup = currentGroup(),
-                                                     .shutDownOn = m_checkBox1->isChecked(),
-                                                     .cleanProfilesOn = m_checkBox2->isChecked()};
+    RunRequest request;
+    if (m_retryRequest) {
+        request = *std::exchange(m_retryRequest, std::nullopt);
+    } else {
+        request.abort = m_abortRequested;
+        request.view = view();
+        request.currentGroup = currentGroup();
+        request.shutDownOn = m_checkBox1->isChecked();
+        request.cleanProfilesOn = m_checkBox2->isChecked();
+    }
     m_lastRequest = request;
     m_run = new PowerDownRun(*this, std::move(request), this);
     adoptResults(m_run->results());

@@ -190,11 +190,13 @@ void TestPowerDownRun::cleanup()
 void TestPowerDownRun::run(View view, const QString& currentGroup, bool shutDownOn,
                            bool cleanProfilesOn)
 {
-    runRequest(RunRequest{.abort = m_abortRequested,
-                          .view = view,
-                          .currentGroup = currentGroup,
-                          .shutDownOn = shutDownOn,
-                          .cleanProfilesOn = cleanProfilesOn});
+    RunRequest request;
+    request.abort = m_abortRequested;
+    request.view = view;
+    request.currentGroup = currentGroup;
+    request.shutDownOn = shutDownOn;
+    request.cleanProfilesOn = cleanProfilesOn;
+    runRequest(request);
 }
 
 void TestPowerDownRun::runRequest(RunRequest request)
