@@ -433,10 +433,9 @@ void TForm1::paintNow()
     waited.start();
     while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-    if (window && window->isExposed()) {
-        repaint();
+    // The expose paints the window; what it drew goes to the screen now.
+    if (window && window->isExposed())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
 }
 
 void TForm1::applyTimerOn1(const TrayLogic::TimerItem& item)
