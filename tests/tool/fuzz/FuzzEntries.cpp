@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "DesktopNotices.h"
 #include "InputChecks.h"
+#include "MacsFile.h"
 #include "ResultsLog.h"
 #include "Settings.h"
 #include "Transports.h"
@@ -237,6 +238,41 @@ Verdict settingsFile(std::string_view data)
         checkRemote(request, s);
     }
     return Verdict::Accepted;
+}
+
+Verdict macsFile(std::string_view data)
+{
+    const MacsText macs = readMacsText(data);
+    if (!macs.problem.empty())
+        checkRefusal(macs.problem);
+    for (const MacEntry& entry : macs.entries) {
+        require(hostProblem(entry.pc).empty(), "an accepted PC name that the checks refuse");
+        MacAddress again{};
+        require(macProblem(macText(entry.mac), &again).empty() && again == entry.mac,
+                "an accepted MAC that does not read back from its written form");
+        require(!(entry.mac[0] & 0x01), "a group address accepted as a PC's");
+        require(entry.mac != MacAddress{}, "an all-zero MAC accepted");
+        require(entry.line >= 1, "an entry without its line");
+    }
+    const CompactedMacs once = compactMacsText(data);
+    require(compactMacsText(once.text).text == once.text, "compacting twice changes the text");
+    require(compactMacsText(once.text).dropped == 0, "compacting twice drops lines");
+    // A NUL or a text over 1 MiB refuses the whole file; the rest is the
+    // reader's to compare.
+    if (data.find('\0') == std::string_view::npos && data.size() <= kMaxMacsBytes) {
+        const MacsText after = readMacsText(once.text);
+        require(after.problem.empty() == macs.problem.empty(),
+                "compaction made a refused file accepted or the reverse");
+        require(after.entries.size() + once.dropped == macs.entries.size(),
+                "compaction dropped another line than a replaced learned one");
+        for (const MacEntry& entry : macs.entries) {
+            const MacEntry* a = macFor(macs, entry.pc);
+            const MacEntry* b = macFor(after, entry.pc);
+            require(a && b && a->mac == b->mac && a->learned == b->learned,
+                    "compaction changed the address that counts for a PC");
+        }
+    }
+    return macs.problem.empty() ? Verdict::Accepted : Verdict::Refused;
 }
 
 } // namespace poweroff::fuzz
