@@ -7,6 +7,8 @@
 
 #include <QDirIterator>
 
+#include "peers/Loopback.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,6 +31,9 @@ private slots:
     void helpGivesUsage();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
+    void wakeUp_data();
+    void wakeUp();
+    void wakeUpWithoutARoute();
 
 private:
     struct Run {
@@ -40,6 +45,7 @@ private:
     void writeIni(const QByteArray& text);
     QByteArray recorded() const;
     QByteArray logText() const;
+    void writeFile(const QString& name, const QByteArray& text, int mode = 0644);
     QMap<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,6 +103,15 @@ QByteArray TestPoweroffTool::recorded() const
 {
     QFile file(m_dir->filePath("recorded"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestPoweroffTool::writeFile(const QString& name, const QByteArray& text, int mode)
+{
+    QFile file(m_dir->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QCOMPARE(chmod(QFile::encodeName(file.fileName()).constData(), mode), 0);
 }
 
 QByteArray TestPoweroffTool::logText() const
@@ -476,6 +491,119 @@ void TestPoweroffTool::hostileFilesAreRefused()
             changed << entry + ": " + before.value(entry) + " / " + after.value(entry);
     }
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+}
+
+namespace {
+
+// The magic packet for mac, written aa:bb:cc:dd:ee:ff.
+std::string magicFor(const QByteArray& mac)
+{
+    return (QByteArray(6, '\xff') +
+            QByteArray::fromHex(QByteArray(mac).replace(':', "")).repeated(16))
+        .toStdString();
+}
+
+} // namespace
+
+void TestPoweroffTool::wakeUp_data()
+{
+    QTest::addColumn<QByteArray>("ini");  // after the lines that lead to the listener
+    QTest::addColumn<QByteArray>("macs"); // "fifo": macs.ini is a fifo
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");   // %1 the listener's port, %2 the data folder
+    QTest::addColumn<QByteArray>("mac"); // in the packets; empty: none may come
+    const QByteArray byHand = "# lab 3\nlab07 = 02-42-AC-11-00-07\n";
+    const QByteArray learned =
+        "lab07 = 02:42:ac:11:00:99  # learned 2026-12-18T21:00:04+01:00 from the PC\n";
+    const QString sent = "lab07: wake-up sent (3 packets to 127.0.0.1:%1)";
+    QTest::newRow("an ssh PC, its MAC written by hand")
+        << QByteArray("transport = ssh\n") << byHand << 0 << sent
+        << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("an rpc PC, credentials or none: the transport does not matter")
+        << QByteArray("transport = rpc\n") << byHand << 0 << sent
+        << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("a learned MAC")
+        << QByteArray() << learned << 0 << sent << QByteArray("02:42:ac:11:00:99");
+    QTest::newRow("by hand wins over a later learned line")
+        << QByteArray() << byHand + learned << 0 << sent << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("settings per pattern")
+        << QByteArray("[lab*]\nwol-count = 1\n") << byHand << 0
+        << "lab07: wake-up sent (1 packet to 127.0.0.1:%1)" << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("dry run: recorded, nothing sent")
+        << QByteArray("transport = dry-run\n") << byHand << 0
+        << "lab07: wake-up (3 packets to 127.0.0.1:%1) recorded (dry run, nothing contacted)"
+        << QByteArray();
+    QTest::newRow("no macs.ini") << QByteArray() << QByteArray() << 1
+                                 << "lab07: no MAC address known" << QByteArray();
+    QTest::newRow("only other PCs") << QByteArray() << QByteArray("lab08 = 02:42:ac:11:00:08\n")
+                                    << 1 << "lab07: no MAC address known" << QByteArray();
+    QTest::newRow("a dry run knows no more MACs")
+        << QByteArray("transport = dry-run\n") << QByteArray() << 1 << "lab07: no MAC address known"
+        << QByteArray();
+    QTest::newRow("a malformed line refuses the file")
+        << QByteArray() << byHand + "lab08 = 02:42:ac:11:00\n"
+        << 2 << "lab07: settings refused: macs.ini line 3: MAC address is not 6 bytes long"
+        << QByteArray();
+    QTest::newRow("a fifo is never read")
+        << QByteArray() << QByteArray("fifo") << 2
+        << "lab07: settings refused: macs.ini %2/macs.ini is a fifo, not a regular file"
+        << QByteArray();
+    QTest::newRow("an interface that is missing")
+        << QByteArray("wol-interface = nosuch0\n") << byHand << 2
+        << "lab07: settings refused: wol-interface nosuch0: no such interface on this machine"
+        << QByteArray();
+    QTest::newRow("a broadcast that is no address")
+        << QByteArray("wol-broadcast = 192.168.1\n") << byHand << 2
+        << "lab07: settings refused: poweroff.ini line 5: wol-broadcast must be an IPv4 address "
+           "such as 192.168.1.255"
+        << QByteArray();
+}
+
+void TestPoweroffTool::wakeUp()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, macs);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, mac);
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
+             "\nwol-gap = 20\nssh-config = missing_config\n" + ini);
+    if (macs == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath("data/macs.ini")).constData(), 0600), 0);
+    else if (!macs.isEmpty())
+        writeFile("data/macs.ini", macs);
+    line.replace("%1", QString::number(listener.port())).replace("%2", m_dir->filePath("data"));
+    const Run r = run({"-w", "\\\\lab07"});
+    QCOMPARE(r.status, status);
+    QCOMPARE(status == 0 ? r.out : r.err, line + "\n");
+    QVERIFY(logText().endsWith(" " + line.toUtf8() + "\n"));
+    // Neither ssh nor net is started, and the missing ssh_config is not asked for.
+    QCOMPARE(recorded(), QByteArray());
+    const std::vector<UdpListener::Datagram> got = listener.receive(4, 300);
+    if (mac.isEmpty()) {
+        QCOMPARE(got.size(), std::size_t(0));
+        return;
+    }
+    QCOMPARE(got.size(), std::size_t(line.contains("(1 packet") ? 1 : 3));
+    for (const UdpListener::Datagram& datagram : got)
+        QCOMPARE(datagram.bytes, magicFor(mac));
+}
+
+void TestPoweroffTool::wakeUpWithoutARoute()
+{
+    if (geteuid() != 0)
+        QSKIP("a network namespace of its own needs root");
+    // In a network namespace of the test's own, even loopback is down.
+    writeIni("wol-broadcast = 127.0.0.1\n");
+    writeFile("data/macs.ini", "lab07 = 02:42:ac:11:00:07\n");
+    QProcess tool;
+    tool.start("unshare", {"--net", m_dir->filePath("data/poweroff"), "-w", "\\\\lab07"});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(),
+             QByteArray("lab07: wake-up not sent: 127.0.0.1:9: Network is unreachable\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPoweroffTool)

@@ -3,10 +3,12 @@
 
 #include "Arguments.h"
 #include "ChildRunner.h"
+#include "MacsFile.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
 #include "Settings.h"
 #include "Transports.h"
+#include "WakeOnLan.h"
 
 #include <climits>
 #include <cstdio>
@@ -44,6 +46,25 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
     if (!problem.empty())
         say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
+}
+
+// The wake-up, the same for every transport: the MAC from macs.ini, then the
+// packets (none in a dry run).
+Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
+{
+    Outcome outcome;
+    const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
+    if (!lookup.problem.empty()) {
+        outcome.status = 2;
+        outcome.line = request.host + ": settings refused: " + lookup.problem;
+    } else if (!lookup.found) {
+        outcome.line = request.host + ": no MAC address known";
+    } else if (settings.transport == Transport::DryRun) {
+        outcome = wakeDryRunOutcome(request, settings);
+    } else {
+        outcome = wakeOutcome(request, settings, lookup.entry.mac);
+    }
+    return outcome;
 }
 
 } // namespace
@@ -94,6 +115,10 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         return finish(2, request.host + ": settings refused: " + log.problem, Log{});
 
     const PcSettings& settings = read.settings;
+    if (request.action == Action::Wake) {
+        const Outcome outcome = wake(request, settings, folder);
+        return finish(outcome.status, outcome.line, log);
+    }
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;
     switch (settings.transport) {

@@ -227,6 +227,8 @@ std::string actionText(const Request& request, Transport transport)
         return "abort";
     if (request.action == Action::Check)
         return "check";
+    if (request.action == Action::Wake)
+        return "wake-up";
     switch (transport) {
     case Transport::Ssh:
         return request.countdown == 0

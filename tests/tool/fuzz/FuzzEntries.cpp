@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Transports.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -182,6 +183,12 @@ Verdict commandLine(std::string_view data)
             "an accepted message that the checks refuse");
     require(request.countdown >= 0 && request.countdown <= kMaxCountdown,
             "a countdown out of range");
+    // A wake-up starts nothing on the PC: no remote command to check.
+    if (request.action == Action::Wake) {
+        require(!request.hasMessage && request.countdown == 0 && arguments.size() == 2,
+                "a wake-up with more than the PC");
+        return Verdict::Accepted;
+    }
     PcSettings settings;
     checkRemote(request, settings);
     settings.sshNotify = false;
@@ -212,6 +219,16 @@ Verdict settingsFile(std::string_view data)
                 "ssh-connect-timeout out of range");
         require(s.rpcPort >= 0 && s.rpcPort <= 65535, "rpc-port out of range");
         require(!s.log.empty() && s.log.front() == '/', "a log that is not an absolute path");
+        require(s.wolPort >= 1 && s.wolPort <= 65535, "wol-port out of range");
+        require(s.wolCount >= 1 && s.wolCount <= 20, "wol-count out of range");
+        require(s.wolGap >= 0 && s.wolGap <= 5000, "wol-gap out of range");
+        in_addr broadcast{};
+        require(inet_pton(AF_INET, s.wolBroadcast.c_str(), &broadcast) == 1 &&
+                    broadcast.s_addr != 0,
+                "a wol-broadcast that is not an IPv4 address");
+        require(s.wolInterface.size() < 16 && !contains(s.wolInterface, '/') &&
+                    !contains(s.wolInterface, ' ') && !contains(s.wolInterface, '\0'),
+                "a wol-interface that is no interface name");
         for (const std::string* path : {&s.sshConfig, &s.rpcAuth})
             require(path->empty() || path->front() == '/', "a path that is not absolute");
         for (const std::string* value :
