@@ -34,6 +34,10 @@ private slots:
     void wakeUp_data();
     void wakeUp();
     void wakeUpWithoutARoute();
+    void learning_data();
+    void learning();
+    void macsIniThatCannotBeWrittenIsTold();
+    void concurrentLearnersLoseNoLine();
 
 private:
     struct Run {
@@ -45,6 +49,7 @@ private:
     void writeIni(const QByteArray& text);
     QByteArray recorded() const;
     QByteArray logText() const;
+    QByteArray macsText() const;
     void writeFile(const QString& name, const QByteArray& text, int mode = 0644);
     QMap<QString, QByteArray> snapshot() const;
 
@@ -62,14 +67,20 @@ void TestPoweroffTool::init()
     QFile::setPermissions(m_dir->filePath("data/poweroff"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Each stand-in writes its name and arguments, one per line, and exits
-    // with what STANDIN_EXIT says, printing STANDIN_SAY.
+    // with what STANDIN_EXIT says, printing STANDIN_SAY. Asked for its
+    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
         standIn.write(
             "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } >> \"" +
             m_dir->filePath("recorded").toUtf8() +
-            "\"\n[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
+            "\"\nif [ \"$1\" = -G ]; then\n"
+            "  [ -n \"$STANDIN_HOSTNAME\" ] && echo \"hostname $STANDIN_HOSTNAME\"\n"
+            "  [ -n \"$STANDIN_PROXY\" ] && echo \"proxyjump $STANDIN_PROXY\"\n"
+            "  exit 0\n"
+            "fi\n"
+            "[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -102,6 +113,12 @@ void TestPoweroffTool::writeIni(const QByteArray& text)
 QByteArray TestPoweroffTool::recorded() const
 {
     QFile file(m_dir->filePath("recorded"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray TestPoweroffTool::macsText() const
+{
+    QFile file(m_dir->filePath("data/macs.ini"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -183,13 +200,17 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     // message as a parameter. This ssh runs nothing, so no report comes back.
     const QByteArray sshOptions =
         "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
+    // This ssh reports no MAC address either: after the accepted power-off
+    // the tool asks ssh -G for the host it reached, for the neighbour table.
+    const QByteArray resolve = "ssh\n[-G]\n[-T]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
     QCOMPARE(
         r.out,
         QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n" + resolve),
+             recorded().constData());
     QVERIFY(logText().endsWith(
         " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
 
@@ -198,8 +219,18 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(plain.status, 0);
     QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
-    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n" + resolve),
+             recorded().constData());
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
+
+    // Without learning, the bare shutdown and nothing after it.
+    QFile::remove(m_dir->filePath("recorded"));
+    writeIni("ssh-notify = no\nwol-learn = no\n");
+    const Run bare = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
+    QCOMPARE(bare.status, 0);
+    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
+    QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
 }
 
 void TestPoweroffTool::refusedInputStartsNothing_data()
@@ -503,6 +534,17 @@ std::string magicFor(const QByteArray& mac)
         .toStdString();
 }
 
+// A neighbour table as /proc/net/arp writes it.
+const QByteArray kNeighbours =
+    "IP address       HW type     Flags       HW address            Mask     Device\n"
+    "192.0.2.17       0x1         0x2         02:00:00:00:00:17     *        eth0\n"
+    "192.0.2.18       0x1         0x0         00:00:00:00:00:00     *        eth0\n"
+    "192.0.2.19       0x1         0x2         02:00:00:00:00:19     *        eth0\n"
+    "192.0.2.20       0x20        0x2         02:00:00:00:00:20     *        ib0\n"
+    "127.0.0.1        0x1         0x2         02:00:00:00:01:27     *        lo\n";
+
+const QByteArray kLearned = "  # learned \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 from ";
+
 } // namespace
 
 void TestPoweroffTool::wakeUp_data()
@@ -604,6 +646,187 @@ void TestPoweroffTool::wakeUpWithoutARoute()
     QCOMPARE(tool.exitCode(), 1);
     QCOMPARE(tool.readAllStandardError(),
              QByteArray("lab07: wake-up not sent: 127.0.0.1:9: Network is unreachable\n"));
+}
+
+void TestPoweroffTool::learning_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // after the neighbour table's line
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("say"); // what the transport prints
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QByteArray>("hostName"); // what ssh -G names
+    QTest::addColumn<QByteArray>("proxy");
+    QTest::addColumn<QByteArray>("learned"); // the line's pattern; empty: no macs.ini
+    QTest::addColumn<bool>("resolves");      // ssh -G is asked
+    const QStringList powerOff{"-f", "-k", "-t", "60", "\\\\lab07"};
+    const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
+    const QByteArray report = "halvern-mac eth0 02:00:00:00:00:07";
+    const QByteArray rpc = "transport = rpc\nrpc-auth = auth\n";
+    QTest::newRow("ssh: the PC's own report")
+        << QByteArray() << powerOff << report << 0 << QByteArray("192.0.2.17") << QByteArray()
+        << fromPc << false;
+    QTest::newRow("ssh: the report's MAC in another form")
+        << QByteArray() << powerOff << QByteArray("halvern-mac eth0 02-00-00-00-00-0A") << 0
+        << QByteArray() << QByteArray() << "lab07 = 02:00:00:00:00:0a" + kLearned + "the PC\n"
+        << false;
+    QTest::newRow("ssh: no report, the neighbour entry of ssh -G's HostName")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.17") << QByteArray()
+        << "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n"
+        << true;
+    QTest::newRow("ssh: loopback's all-zero report is none")
+        << QByteArray() << powerOff << QByteArray("halvern-mac lo 00:00:00:00:00:00") << 0
+        << QByteArray("192.0.2.19") << QByteArray()
+        << "lab07 = 02:00:00:00:00:19" + kLearned + "the neighbour table\n"
+        << true;
+    QTest::newRow("ssh: an incomplete neighbour entry")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.18") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("ssh: an entry that is not Ethernet")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.20") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("ssh: through ProxyJump the host is no neighbour")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.17")
+        << QByteArray("gateway") << QByteArray() << true;
+    QTest::newRow("ssh: a HostName the table does not hold")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.99") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("rpc: the neighbour entry of rpc-address")
+        << rpc + "rpc-address = 192.0.2.19\n"
+        << powerOff << QByteArray() << 0 << QByteArray() << QByteArray()
+        << "lab07 = 02:00:00:00:00:19" + kLearned + "the neighbour table\n"
+        << false;
+    QTest::newRow("rpc: the PC name resolved")
+        << rpc << QStringList{"-f", "-k", "-t", "60", "\\\\localhost"} << QByteArray() << 0
+        << QByteArray() << QByteArray()
+        << "localhost = 02:00:00:00:01:27" + kLearned + "the neighbour table\n"
+        << false;
+    QTest::newRow("a refused power-off learns nothing")
+        << QByteArray() << powerOff << report << 1 << QByteArray("192.0.2.17") << QByteArray()
+        << QByteArray() << false;
+    QTest::newRow("an abort learns nothing")
+        << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
+    QTest::newRow("a check learns nothing")
+        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
+    QTest::newRow("a dry run learns nothing")
+        << QByteArray("transport = dry-run\n") << powerOff << report << 0
+        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+    QTest::newRow("wol-learn = no")
+        << QByteArray("[lab*]\nwol-learn = no\n") << powerOff << report << 0
+        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+}
+
+void TestPoweroffTool::learning()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, say);
+    QFETCH(int, exit);
+    QFETCH(QByteArray, hostName);
+    QFETCH(QByteArray, proxy);
+    QFETCH(QByteArray, learned);
+    QFETCH(bool, resolves);
+    writeFile("data/arp", kNeighbours);
+    writeFile("data/auth", "username = admin\npassword = secret\n", 0600);
+    writeIni("wol-neighbour-table = arp\n" + ini);
+    qputenv("STANDIN_SAY", say);
+    qputenv("STANDIN_EXIT", QByteArray::number(exit));
+    qputenv("STANDIN_HOSTNAME", hostName);
+    qputenv("STANDIN_PROXY", proxy);
+    const Run r = run(arguments);
+    for (const char* name : {"STANDIN_SAY", "STANDIN_EXIT", "STANDIN_HOSTNAME", "STANDIN_PROXY"})
+        qunsetenv(name);
+    QCOMPARE(r.status, exit);
+    // Learning adds nothing to the line.
+    QVERIFY2(!(r.out + r.err).contains("MAC"), qPrintable(r.out + r.err));
+    QCOMPARE(recorded().contains("[-G]"), resolves);
+    if (learned.isEmpty()) {
+        QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
+        return;
+    }
+    QVERIFY2(QRegularExpression("^" + QString::fromUtf8(learned) + "$")
+                 .match(QString::fromUtf8(macsText()))
+                 .hasMatch(),
+             macsText().constData());
+    if (resolves) // with the same -F and -l as the power-off
+        QVERIFY(recorded().endsWith("ssh\n[-G]\n[-T]\n[--]\n[lab07]\n"));
+}
+
+void TestPoweroffTool::macsIniThatCannotBeWrittenIsTold()
+{
+    writeFile("data/elsewhere", "");
+    QVERIFY(QFile::link("elsewhere", m_dir->filePath("data/macs.ini")));
+    qputenv("STANDIN_SAY", "halvern-mac eth0 02:00:00:00:00:07");
+    const Run r = run({"-f", "-k", "-t", "60", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    // The PC accepted: the status stays 0; the wake-up will miss the address.
+    QCOMPARE(r.status, 0);
+    const QString line =
+        "lab07: power-off in 1 min requested; MAC address not recorded: macs.ini " +
+        m_dir->filePath("data/macs.ini") + " is a symbolic link, not a regular file";
+    QCOMPARE(r.out, line + "\n");
+    QVERIFY(logText().endsWith(" " + line.toUtf8() + "\n"));
+    QFile elsewhere(m_dir->filePath("data/elsewhere"));
+    QCOMPARE(elsewhere.size(), 0);
+}
+
+void TestPoweroffTool::concurrentLearnersLoseNoLine()
+{
+    // 50 tools of one run at once, each learning its PC's address, while
+    // a file grown large is compacted by the first of them.
+    constexpr int kTools = 50;
+    QByteArray old;
+    for (int i = 0; i < 400; ++i)
+        old += "old01 = 02:00:00:00:ff:" + QByteArray::number(i % 256, 16).rightJustified(2, '0') +
+               "  # learned 2026-12-18T21:00:04+01:00 from the PC\n";
+    const QByteArray byHand = "# by hand\nlab07 = 02:42:ac:11:00:07\nlab08 = 02:42:ac:11:00:08\n";
+    writeFile("data/macs.ini", byHand + old);
+    QVERIFY(QFileInfo(m_dir->filePath("data/macs.ini")).size() > 16 * 1024);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", m_dir->filePath("bin") + ":/usr/bin:/bin");
+    env.insert("TZ", "UTC");
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 1; i <= kTools; ++i) {
+        const QString pc = QString("lab%1").arg(i, 2, 10, QChar('0'));
+        env.insert("STANDIN_SAY",
+                   QString("halvern-mac eth0 02:00:00:00:01:%1").arg(i, 2, 16, QChar('0')));
+        auto tool = std::make_unique<QProcess>();
+        tool->setProcessEnvironment(env);
+        tool->start(m_dir->filePath("data/poweroff"), {"-f", "-k", "-t", "60", "\\\\" + pc});
+        tools.push_back(std::move(tool));
+    }
+    for (auto& tool : tools) {
+        QVERIFY(tool->waitForFinished(60000));
+        QCOMPARE(tool->exitCode(), 0);
+    }
+    const QByteArray text = macsText();
+    QVERIFY2(text.startsWith(byHand), text.left(200).constData());
+    const QList<QByteArray> lines = text.chopped(1).split('\n');
+    QCOMPARE(lines.size(), 3 + 1 + kTools);
+    QCOMPARE(text.count("old01 = "), 1);
+    QVERIFY(text.contains("old01 = 02:00:00:00:ff:8f  # learned"));
+    const QRegularExpression whole("^lab(\\d\\d) = 02:00:00:00:01:([0-9a-f]{2})" +
+                                   QString::fromUtf8(kLearned) + "the PC$");
+    QSet<int> seen;
+    for (const QByteArray& line : lines.mid(4)) {
+        const QRegularExpressionMatch match = whole.match(QString::fromUtf8(line));
+        QVERIFY2(match.hasMatch(), line.constData());
+        QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt(nullptr, 16));
+        seen.insert(match.captured(1).toInt());
+    }
+    QCOMPARE(seen.size(), kTools);
+
+    // The wake-up takes lab07's address by hand, lab09's learned one.
+    UdpListener listener;
+    writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
+             "\nwol-count = 1\n");
+    QCOMPARE(run({"-w", "\\\\lab07"}).status, 0);
+    QCOMPARE(run({"-w", "\\\\lab09"}).status, 0);
+    const std::vector<UdpListener::Datagram> got = listener.receive(3, 300);
+    QCOMPARE(got.size(), std::size_t(2));
+    QCOMPARE(got[0].bytes, magicFor("02:42:ac:11:00:07"));
+    QCOMPARE(got[1].bytes, magicFor("02:00:00:00:01:09"));
 }
 
 QTEST_GUILESS_MAIN(TestPoweroffTool)

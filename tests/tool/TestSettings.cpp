@@ -92,6 +92,8 @@ void TestSettings::wakeUpSettings()
     QCOMPARE(QString::fromStdString(d.wolInterface), QString());
     QCOMPARE(d.wolCount, 3);
     QCOMPARE(d.wolGap, 100);
+    QVERIFY(d.wolLearn);
+    QCOMPARE(QString::fromStdString(d.wolNeighbourTable), QString("/proc/net/arp"));
 
     const char* const text = "wol-broadcast = 10.0.0.255\n"
                              "[lab*]\n"
@@ -99,7 +101,9 @@ void TestSettings::wakeUpSettings()
                              "wol-port = 7\n"
                              "wol-interface = enp0s31f6\n"
                              "wol-count = 20\n"
-                             "wol-gap = 0\n";
+                             "wol-gap = 0\n"
+                             "wol-learn = no\n"
+                             "wol-neighbour-table = arp-table\n";
     const SettingsResult lab = settingsFor(text, "LAB07", "/d");
     QCOMPARE(QString::fromStdString(lab.problem), QString());
     const PcSettings& s = lab.settings;
@@ -108,9 +112,12 @@ void TestSettings::wakeUpSettings()
     QCOMPARE(QString::fromStdString(s.wolInterface), QString("enp0s31f6"));
     QCOMPARE(s.wolCount, 20);
     QCOMPARE(s.wolGap, 0);
+    QVERIFY(!s.wolLearn);
+    QCOMPARE(QString::fromStdString(s.wolNeighbourTable), QString("/d/arp-table"));
     const SettingsResult other = settingsFor(text, "win-01", "/d");
     QCOMPARE(QString::fromStdString(other.settings.wolBroadcast), QString("10.0.0.255"));
     QCOMPARE(other.settings.wolPort, 9);
+    QVERIFY(other.settings.wolLearn);
 }
 
 void TestSettings::refused_data()
@@ -161,6 +168,10 @@ void TestSettings::refused_data()
                                                     << "wol-interface must be an interface";
     QTest::newRow("wol-interface with a blank") << "wol-interface = eth 0"
                                                 << "wol-interface must be an interface";
+    QTest::newRow("wol-learn neither yes nor no") << "wol-learn = 1"
+                                                  << "wol-learn must be yes or no";
+    QTest::newRow("wol-neighbour-table without a file") << "wol-neighbour-table ="
+                                                        << "wol-neighbour-table needs a file name";
     QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x"
                                                                 << "line 2:";
     QTest::newRow("empty section") << "[ ]"

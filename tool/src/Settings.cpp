@@ -168,6 +168,17 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "wol-gap") {
         if (!readNumber(value, 0, 5000, settings.wolGap))
             return "wol-gap must be 0 to 5000 milliseconds";
+    } else if (key == "wol-learn") {
+        if (value == "yes")
+            settings.wolLearn = true;
+        else if (value == "no")
+            settings.wolLearn = false;
+        else
+            return "wol-learn must be yes or no";
+    } else if (key == "wol-neighbour-table") {
+        if (value.empty())
+            return "wol-neighbour-table needs a file name";
+        settings.wolNeighbourTable = resolved(value, folder);
     } else {
         return "unknown key '" + key + "'";
     }

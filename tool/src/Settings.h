@@ -33,6 +33,9 @@ struct PcSettings {
     std::string wolInterface; // empty: the route decides
     int wolCount = 3;
     int wolGap = 100; // milliseconds between two packets
+    // After an accepted power-off, the PC's MAC address is kept in macs.ini.
+    bool wolLearn = true;
+    std::string wolNeighbourTable = "/proc/net/arp";
 };
 
 constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;

@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "ChildRunner.h"
+#include "MacLearning.h"
 #include "MacsFile.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
@@ -67,6 +68,24 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
     return outcome;
 }
 
+// After a power-off the PC accepted, its MAC address goes into macs.ini.
+// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
+// written is told, at the end of the line, since the wake-up will miss it.
+void learn(const Request& request, const PcSettings& settings, const std::string& output,
+           const std::string& folder, Outcome& outcome)
+{
+    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
+        settings.transport == Transport::DryRun)
+        return;
+    const LearnedMac learned = learnMac(request, settings, output);
+    if (!learned.found)
+        return;
+    const std::string problem = appendLearnedMac(folder + "/macs.ini", request.host, learned.mac,
+                                                 std::time(nullptr), learned.source);
+    if (!problem.empty())
+        outcome.line += "; MAC address not recorded: " + problem;
+}
+
 } // namespace
 
 std::string toolFolder()
@@ -121,6 +140,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     }
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;
+    ChildResult child;
     switch (settings.transport) {
     case Transport::DryRun:
         outcome = dryRunOutcome(request);
@@ -128,20 +148,20 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh:
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, log);
+        child = runChild(sshCommand(request, settings), limit);
         if (request.action == Action::Check)
-            outcome =
-                sshCheckOutcome(request, settings, runChild(sshCommand(request, settings), limit));
+            outcome = sshCheckOutcome(request, settings, child);
         else
-            outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
-                                 settings.timeLimit, sshNotices(request, settings));
+            outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings));
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, log);
-        outcome =
-            rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
+        child = runChild(rpcCommand(request, settings), limit);
+        outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
+    learn(request, settings, child.output, folder, outcome);
     return finish(outcome.status, outcome.line, log);
 }
 

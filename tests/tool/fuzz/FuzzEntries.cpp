@@ -135,6 +135,14 @@ void checkRemote(const Request& request, const PcSettings& settings)
                 expected.push_back(request.message);
         }
         tail = words;
+        // A power-off that reports the PC's MAC address runs the same words
+        // as parameters of the report script.
+        if (request.action == Action::PowerOff && settings.wolLearn) {
+            require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" &&
+                        words[3] == "sh" && !contains(words[2], '\n'),
+                    "the reporting command is not /bin/sh -c SCRIPT sh WORDS");
+            tail.assign(words.begin() + 4, words.end());
+        }
     }
     require(tail == expected, "the remote words are not the intended ones");
 }
@@ -194,6 +202,8 @@ Verdict commandLine(std::string_view data)
     settings.sshNotify = false;
     settings.sshPrefix = {"sudo", "-n"};
     checkRemote(request, settings);
+    settings.wolLearn = false;
+    checkRemote(request, settings);
     const std::vector<std::string> rpc = rpcCommand(request, settings);
     require(rpc.size() > 4 && rpc[3] == "-S" && rpc[4] == request.host,
             "net does not get the PC after -S");
@@ -229,6 +239,8 @@ Verdict settingsFile(std::string_view data)
         require(s.wolInterface.size() < 16 && !contains(s.wolInterface, '/') &&
                     !contains(s.wolInterface, ' ') && !contains(s.wolInterface, '\0'),
                 "a wol-interface that is no interface name");
+        require(!s.wolNeighbourTable.empty() && s.wolNeighbourTable.front() == '/',
+                "a wol-neighbour-table that is not an absolute path");
         for (const std::string* path : {&s.sshConfig, &s.rpcAuth})
             require(path->empty() || path->front() == '/', "a path that is not absolute");
         for (const std::string* value :
