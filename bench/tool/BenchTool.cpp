@@ -1,10 +1,12 @@
 // Wall time of one start of the shutdown tool against the bare ssh and net
-// calls it makes, of 100 tools started at once, and of a power-off with
-// desktop notices against one without, on loopback peers.
+// calls it makes, of 100 tools started at once, of a power-off with desktop
+// notices against one without, of learning the PC's MAC address and of a
+// wake-up, on loopback peers.
 // Prints figures; asserts nothing.
 #include "Arguments.h"
 #include "Settings.h"
 #include "Transports.h"
+#include "peers/Loopback.h"
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
 #include "peers/ToolRun.h"
@@ -179,6 +181,37 @@ int main(int argc, char** argv)
             "ssh power-off with notices in 2 sessions: %.1f ms   ssh-notify = no: %.1f ms   "
             "(median of %d)\n",
             median(notices), median(plain), kRounds);
+
+        // Learning the MAC address after a power-off: from the PC's own
+        // report, from ssh -G and the neighbour table when it reports none,
+        // and not at all (the bare shutdown), alternating.
+        const QStringList powerOff{"-f", "-k", "-t", "300", "\\\\lab001"};
+        std::vector<double> reported, neighbours, unlearned;
+        for (int i = 0; i < kRounds; ++i) {
+            sshPeer.writePoweroffIni(ssh);
+            sshPeer.setInterfaces({{"lab001", "02:00:5e:10:00:01\n"}});
+            reported.push_back(timed(ssh + "/poweroff", powerOff));
+            sshPeer.removeInterfaces();
+            neighbours.push_back(timed(ssh + "/poweroff", powerOff));
+            sshPeer.writePoweroffIni(ssh, "wol-learn = no\n");
+            unlearned.push_back(timed(ssh + "/poweroff", powerOff));
+        }
+        std::printf("ssh power-off learning the MAC from the PC: %.1f ms   from ssh -G and the "
+                    "neighbour table: %.1f ms   wol-learn = no: %.1f ms   (median of %d)\n",
+                    median(reported), median(neighbours), median(unlearned), kRounds);
+
+        // A wake-up of three packets without a gap to a loopback listener:
+        // the tool's start, macs.ini and the sends.
+        UdpListener listener;
+        sshPeer.writePoweroffIni(ssh, "wol-broadcast = 127.0.0.1\nwol-port = " +
+                                          QByteArray::number(listener.port()) + "\nwol-gap = 0\n");
+        std::vector<double> wakes;
+        for (int i = 0; i < kRounds; ++i) {
+            wakes.push_back(timed(ssh + "/poweroff", {"-w", "\\\\lab001"}));
+            listener.receive(3, 100);
+        }
+        std::printf("wake-up, 3 packets to loopback: %.2f ms   (median of %d)\n", median(wakes),
+                    kRounds);
     }
 
     SmbPeer smbPeer;

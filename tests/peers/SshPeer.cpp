@@ -145,7 +145,7 @@ SshPeer::Start SshPeer::start()
     const QString dir = m_dir->path();
     // sshd as root insists on its privilege separation folder.
     QDir().mkpath("/run/sshd");
-    for (const char* sub : {"bin", "calls", "commands"})
+    for (const char* sub : {"bin", "calls", "commands", "sys-class-net"})
         QDir().mkpath(dir + "/" + sub);
 
     for (const QString& key :
@@ -266,13 +266,14 @@ SshPeer::Start SshPeer::start()
     // Every file the machine's shutdown commands lead to is covered by the
     // stub inside the server's own mount namespace.
     QStringList targets;
-    for (const char* path : {"/usr/bin/systemctl",   "/bin/systemctl",      "/usr/sbin/shutdown",
-                             "/sbin/shutdown",       "/usr/sbin/poweroff",  "/sbin/poweroff",
-                             "/usr/sbin/reboot",     "/sbin/reboot",        "/usr/sbin/halt",
-                             "/sbin/halt",           "/usr/bin/loginctl",   "/bin/loginctl",
-                             "/usr/bin/systemd-run", "/bin/systemd-run",    "/usr/sbin/runuser",
-                             "/sbin/runuser",        "/usr/bin/su",         "/bin/su",
-                             "/usr/bin/sudo",        "/usr/bin/notify-send"}) {
+    for (const char* path :
+         {"/usr/bin/systemctl",   "/bin/systemctl",   "/usr/sbin/shutdown", "/sbin/shutdown",
+          "/usr/sbin/poweroff",   "/sbin/poweroff",   "/usr/sbin/reboot",   "/sbin/reboot",
+          "/usr/sbin/halt",       "/sbin/halt",       "/usr/bin/loginctl",  "/bin/loginctl",
+          "/usr/bin/systemd-run", "/bin/systemd-run", "/usr/sbin/runuser",  "/sbin/runuser",
+          "/usr/bin/su",          "/bin/su",          "/usr/bin/sudo",      "/usr/bin/notify-send",
+          "/usr/sbin/ip",         "/sbin/ip",         "/usr/bin/ip",        "/bin/ip",
+          "/usr/sbin/ethtool",    "/sbin/ethtool"}) {
         const QString real = QFileInfo(path).canonicalFilePath();
         if (!real.isEmpty() && !targets.contains(real))
             targets << real;
@@ -280,6 +281,13 @@ SshPeer::Start SshPeer::start()
     QString script;
     for (const QString& target : targets)
         script += "mount --bind '" + dir + "/systemctl-stub' '" + target + "' && ";
+    // The PCs' network interfaces, as the remote side reads them, are the
+    // peer's own folder: what it reports comes from setInterfaces().
+    const bool fakeNetwork = QFileInfo("/sys/class/net").isDir();
+    if (fakeNetwork) {
+        writeFile(dir + "/sys-class-net/.halvern-peer", "the PCs' interfaces of the test peer\n");
+        script += "mount --bind '" + dir + "/sys-class-net' /sys/class/net && ";
+    }
     script += "exec '" + sshd + "' -D -e -f '" + dir + "/sshd_config'";
 
     m_server.setProcessChannelMode(QProcess::MergedChannels);
@@ -310,6 +318,11 @@ SshPeer::Start SshPeer::start()
             stop();
             return Start::Failed;
         }
+    }
+    if (fakeNetwork && !QFileInfo::exists(root + "/sys/class/net/.halvern-peer")) {
+        m_problem = "the peer's mount namespace does not cover /sys/class/net; stopped it";
+        stop();
+        return Start::Failed;
     }
     return Start::Running;
 }
@@ -498,6 +511,40 @@ void SshPeer::removeDesktop()
     for (const char* name : {"loginctl", "runuser", "systemd-run", "notify-send", "date"})
         QFile::remove(folder() + "/bin/" + name);
     QDir(folder() + "/desktop").removeRecursively();
+}
+
+QString SshPeer::interfaceName(const QString& pc)
+{
+    return "eth-" + pc;
+}
+
+void SshPeer::setInterfaces(const QMap<QString, QByteArray>& addresses)
+{
+    removeInterfaces();
+    const QString dir = folder();
+    for (auto it = addresses.begin(); it != addresses.end(); ++it) {
+        const QString interface = dir + "/sys-class-net/" + interfaceName(it.key());
+        QDir().mkpath(interface);
+        writeFile(interface + "/address", it.value());
+    }
+    // Only the one form the remote script uses is answered, as ip answers it.
+    const QByteArray ip = recordPrelude(dir) +
+                          "if [ $# -eq 3 ] && [ \"$1\" = route ] && [ \"$2\" = get ]; then\n"
+                          "  printf '%s dev %s src 127.0.0.1 uid 0 \\n    cache \\n' \"$3\" "
+                          "\"eth-$HALVERN_PC\"\n"
+                          "  exit 0\n"
+                          "fi\n"
+                          "echo \"ip stand-in: unexpected arguments: $*\" >&2\n"
+                          "exit 1\n";
+    writeFile(dir + "/bin/ip", ip, kExecutable);
+}
+
+void SshPeer::removeInterfaces()
+{
+    QFile::remove(folder() + "/bin/ip");
+    const QDir net(folder() + "/sys-class-net");
+    for (const QString& name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(net.filePath(name)).removeRecursively();
 }
 
 void SshPeer::setSudoRefusesShutdown(bool refuses)

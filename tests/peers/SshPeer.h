@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,14 @@
 // holds only recording stand-ins (shutdown, sudo, poweroff, reboot, halt,
 // systemctl, and with setDesktop() loginctl, runuser, systemd-run, notify-send
 // and date). start() checks the namespace before it reports Running.
+//
+// The server also sees a /sys/class/net of its own (a folder of the peer
+// bound over it), and ip and ethtool are covered by the stub: nothing on the
+// remote side can change the machine's network, and /sys/class/net shows only
+// the interfaces the test gives the PCs. With
+// setInterfaces() the remote side has an ip stand-in that answers "ip route
+// get ADDRESS" with the PC's interface eth-PC, whose address file holds the
+// given MAC.
 //
 // Without setDesktop() the PCs are servers without desktop tools. With it,
 // loginctl reports the given sessions, runuser runs its command "as" the user
@@ -90,6 +99,15 @@ public:
     void setDesktop(const QList<Session>& sessions, bool withNotifySend = true);
     void removeDesktop();
     QString runtimeFolder(int uid) const;
+
+    // Gives the PCs named in addresses an interface interfaceName(PC) whose
+    // /sys/class/net/IFACE/address holds the given bytes (a MAC and a line
+    // break, or anything a test wants the remote side to read), and the ip
+    // stand-in that names it as the route back. removeInterfaces() takes
+    // both away.
+    void setInterfaces(const QMap<QString, QByteArray>& addresses);
+    void removeInterfaces();
+    static QString interfaceName(const QString& pc);
 
     // true: the stand-in sudo has no rule for shutdown, as real sudo without a
     // sudoers line: "sudo -l shutdown" exits 1, "sudo shutdown ..." is refused.

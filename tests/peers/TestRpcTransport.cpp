@@ -37,6 +37,7 @@ private slots:
     void silentPeerIsStoppedAtTheLimit();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void macAddressFromTheNeighbourTable();
     void cleanupTestCase();
 
 private:
@@ -236,6 +237,35 @@ void TestRpcTransport::checkChangesNothing()
     QFile log(m_data + "/poweroff.log");
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().endsWith(" " + line.toUtf8() + "\n"));
+}
+
+void TestRpcTransport::macAddressFromTheNeighbourTable()
+{
+    // The table as /proc/net/arp would show the Windows PC at rpc-address.
+    QFile table(m_data + "/arp");
+    QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write("IP address       HW type     Flags       HW address            Mask     Device\n"
+                "127.0.0.1        0x1         0x2         02:00:5e:10:00:7f     *        lo\n");
+    table.close();
+    QFile::remove(m_data + "/macs.ini");
+    // A refused power-off learns nothing.
+    writeIni("wol-neighbour-table = arp\nrpc-auth = " +
+             m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
+    QCOMPARE(runTool(m_data, {"-f", "-k", "-t", "30", "\\\\lab07"}).status, 1);
+    QVERIFY(!QFile::exists(m_data + "/macs.ini"));
+
+    writeIni("wol-neighbour-table = arp\n");
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "30", "\\\\lab07"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab07: power-off in 30 s requested"));
+    QFile macs(m_data + "/macs.ini");
+    QVERIFY(macs.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(macs.readAll());
+    QVERIFY2(QRegularExpression("^lab07 = 02:00:5e:10:00:7f  # learned \\S+ from the neighbour "
+                                "table\n$")
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestRpcTransport)

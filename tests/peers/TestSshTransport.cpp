@@ -29,6 +29,8 @@ private slots:
     void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void macAddressLearned_data();
+    void macAddressLearned();
     void cleanupTestCase();
 
 private:
@@ -54,6 +56,8 @@ void TestSshTransport::init()
 {
     m_peer->clearRecords();
     m_peer->removeDesktop();
+    m_peer->removeInterfaces();
+    QFile::remove(m_data + "/macs.ini");
     m_peer->setSudoRefusesShutdown(false);
     m_peer->writePoweroffIni(m_data);
 }
@@ -361,6 +365,9 @@ void TestSshTransport::noticeFallbacks_data()
         << "lab01: power-off in 5 min requested; message not shown: loginctl missing";
     QTest::newRow("ssh-notify = no") << QByteArray("ssh-notify = no\n") << 1 << true << false << 0
                                      << "lab01: power-off in 5 min requested";
+    QTest::newRow("ssh-notify = no, wol-learn = no: the bare shutdown")
+        << QByteArray("ssh-notify = no\nwol-learn = no\n") << 1 << true << false << 0
+        << "lab01: power-off in 5 min requested";
     QTest::newRow("a refused shutdown shows no notice")
         << QByteArray("ssh-prefix = sudo -n\n") << 1 << true << true << 1
         << "lab01: refused: Sorry, user root is not allowed to execute '/usr/sbin/shutdown -P -- "
@@ -394,8 +401,14 @@ void TestSshTransport::noticeFallbacks()
     QCOMPARE(shutdown[0].words, (QStringList{"shutdown", "-P", "--", "+5", message}));
     if (ini.contains("ssh-notify = no")) {
         QCOMPARE(m_peer->calls().size(), 1);
-        QCOMPARE(m_peer->originalCommands().value(0).second,
-                 QString("'shutdown' '-P' '--' '+5' 'bye; $(reboot)'"));
+        const QString bare = "'shutdown' '-P' '--' '+5' 'bye; $(reboot)'";
+        const QString sent = m_peer->originalCommands().value(0).second;
+        // Learning MAC addresses, the same shutdown runs in the script that reports one.
+        if (ini.contains("wol-learn = no"))
+            QCOMPARE(sent, bare);
+        else
+            QVERIFY2(sent.startsWith("'/bin/sh' '-c' '") && sent.endsWith("' 'sh' " + bare),
+                     qPrintable(sent));
     }
 }
 
@@ -506,6 +519,122 @@ void TestSshTransport::checkChangesNothing()
     // sudo only listed; no shutdown, no notice, nothing else ran.
     for (const SshPeer::Call& call : m_peer->calls())
         QCOMPARE(call.words, (QStringList{"sudo", "-n", "-l", "shutdown"}));
+}
+
+void TestSshTransport::macAddressLearned_data()
+{
+    QTest::addColumn<QByteArray>("address"); // lab01's address file; empty: no interfaces
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("macs"); // macs.ini as a pattern; empty: none written
+    QTest::addColumn<int>("report");   // where ip ran: 0 not, 1 after the shutdown, -1 before it
+    const QByteArray mac = "02:00:5e:10:00:01\n";
+    const QString fromPc =
+        "lab01 = 02:00:5e:10:00:01  # learned \\S+[+-]\\d\\d:\\d\\d from the PC\n";
+    const QStringList fiveMinutes{"-f", "-k", "-t", "300", "\\\\lab01"};
+    QTest::newRow("a power-off reports after the shutdown")
+        << mac << QByteArray() << fiveMinutes << 0 << "lab01: power-off in 5 min requested"
+        << fromPc << 1;
+    QTest::newRow("a power-off now reports before it")
+        << mac << QByteArray() << QStringList{"-f", "-k", "-t", "0", "\\\\lab01"} << 0
+        << "lab01: power-off now requested" << fromPc << -1;
+    QTest::newRow("the notice script reports too")
+        << mac << QByteArray() << QStringList{"-f", "-k", "-t", "300", "-m", "bye", "\\\\lab01"}
+        << 0 << "lab01: power-off in 5 min requested; message not shown: loginctl missing" << fromPc
+        << 1;
+    QTest::newRow("the notice script now reports first")
+        << mac << QByteArray() << QStringList{"-f", "-k", "-t", "0", "-m", "bye", "\\\\lab01"} << 0
+        << "lab01: power-off now requested; message not shown: loginctl missing" << fromPc << -1;
+    QTest::newRow("through sudo -n, the report without sudo")
+        << mac << QByteArray("ssh-prefix = sudo -n\nssh-notify = no\n") << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested" << fromPc << 1;
+    QTest::newRow("no report: ssh -G's HostName in the neighbour table")
+        << QByteArray() << QByteArray("wol-neighbour-table = arp\n") << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested"
+        << "lab01 = 02:00:5e:10:00:7f  # learned \\S+ from the neighbour table\n"
+        << 0;
+    QTest::newRow("an address file that holds no MAC")
+        << QByteArray("zz:00\n") << QByteArray() << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested"
+        << "" << 1;
+    QTest::newRow("loopback's all-zero address")
+        << QByteArray("00:00:00:00:00:00\n") << QByteArray() << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested"
+        << "" << 1;
+    QTest::newRow("a refused shutdown reports nothing")
+        << mac << QByteArray("ssh-prefix = sudo -n\nssh-notify = no\n") << fiveMinutes << 1
+        << "lab01: refused: Sorry, user root is not allowed to execute '/usr/sbin/shutdown -P -- "
+           "+5' as root on lab01."
+        << "" << 0;
+    QTest::newRow("wol-learn = no: the bare shutdown")
+        << mac << QByteArray("wol-learn = no\n") << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested"
+        << "" << 0;
+}
+
+void TestSshTransport::macAddressLearned()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QString, macs);
+    QFETCH(int, report);
+    if (!address.isEmpty())
+        m_peer->setInterfaces({{"lab01", address}, {"lab02", "02:00:5e:10:00:02\n"}});
+    m_peer->setSudoRefusesShutdown(status == 1);
+    // A neighbour table that holds the loopback sshd's address; without
+    // wol-neighbour-table one without it, so that no run learns from this
+    // machine's own table.
+    QFile table(m_data + "/arp");
+    QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write("IP address       HW type     Flags       HW address            Mask     Device\n"
+                "127.0.0.1        0x1         0x2         02:00:5e:10:00:7f     *        lo\n");
+    table.close();
+    QFile empty(m_data + "/empty-arp");
+    QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    m_peer->writePoweroffIni(m_data, "wol-neighbour-table = empty-arp\n" + ini);
+    const ToolRun run = runTool(m_data, arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+
+    QFile file(m_data + "/macs.ini");
+    if (macs.isEmpty()) {
+        QVERIFY(!file.exists());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(QRegularExpression("^" + macs + "$").match(text).hasMatch(), qPrintable(text));
+    }
+    // ip ran once as the login user, for the address the session came from,
+    // and only read: no other stand-in than the shutdown's and the notices'.
+    const QList<SshPeer::Call> calls = m_peer->calls();
+    QStringList order;
+    for (const SshPeer::Call& call : calls) {
+        QVERIFY2(kNoticePrograms.contains(call.words.value(0)) || call.words.value(0) == "ip",
+                 qPrintable(call.words.join(' ')));
+        if (call.words.value(0) == "ip" || call.words.value(0) == "shutdown")
+            order << call.words.value(0);
+    }
+    const QList<SshPeer::Call> ip = callsOf("ip");
+    if (report == 0) {
+        QCOMPARE(ip.size(), 0);
+        if (ini.contains("wol-learn = no"))
+            QCOMPARE(m_peer->originalCommands().value(0).second,
+                     QString("'shutdown' '-P' '--' '+5'"));
+        return;
+    }
+    QCOMPARE(ip.size(), 1);
+    QCOMPARE(ip[0].pc, QString("lab01"));
+    QCOMPARE(ip[0].words, (QStringList{"ip", "route", "get", "127.0.0.1"}));
+    QCOMPARE(ip[0].user, QString());
+    QCOMPARE(order, report > 0 ? (QStringList{"shutdown", "ip"}) : (QStringList{"ip", "shutdown"}));
+    for (const SshPeer::Call& call : callsOf("sudo"))
+        QVERIFY2(!call.words.contains("ip"), qPrintable(call.words.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestSshTransport)

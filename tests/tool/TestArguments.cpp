@@ -27,6 +27,7 @@ private slots:
     void refused();
     void helpIsNotARun();
     void checkIsItsOwnCommandLine();
+    void wakeUpIsItsOwnCommandLine();
 };
 
 void TestArguments::accepted_data()
@@ -132,6 +133,22 @@ void TestArguments::refused_data()
     QTest::newRow("check without a PC") << QStringList{"-c"} << "\\\\NAME";
     QTest::newRow("check of a hostile PC")
         << QStringList{"-c", "\\\\-oProxyCommand=x"} << "starts with '-'";
+    QTest::newRow("wake-up with abort")
+        << QStringList{"-w", "-a", "\\\\lab07"} << "-w takes no other";
+    QTest::newRow("wake-up with a check")
+        << QStringList{"-c", "-w", "\\\\lab07"} << "-w takes no other";
+    QTest::newRow("wake-up with a power-off")
+        << QStringList{"-f", "-k", "-t", "5", "-w", "\\\\lab07"} << "-w takes no other";
+    QTest::newRow("wake-up with a message")
+        << QStringList{"-w", "-m", "hi", "\\\\lab07"} << "-w takes no other";
+    QTest::newRow("wake-up given twice")
+        << QStringList{"-w", "-w", "\\\\lab07"} << "'-w' given twice";
+    QTest::newRow("wake-up with a MAC instead of a PC")
+        << QStringList{"-w", "aa:bb:cc:dd:ee:ff"} << "\\\\NAME";
+    QTest::newRow("wake-up of a hostile PC")
+        << QStringList{"-w", "\\\\-oProxyCommand=x"} << "starts with '-'";
+    QTest::newRow("wake-up with a stray word")
+        << QStringList{"-w", "now", "\\\\lab07"} << "unexpected 'now'";
     QTest::newRow("message of 600 characters")
         << QStringList{"-f", "-k", "-t", "5", "-m", QString(600, 'x'), "\\\\lab07"}
         << "longer than 512";
@@ -163,6 +180,17 @@ void TestArguments::checkIsItsOwnCommandLine()
     QCOMPARE(QString::fromStdString(parsed.request.host), QString("lab07"));
     QVERIFY(!parsed.request.hasMessage);
     QVERIFY(QString::fromStdString(usageText()).contains("poweroff -c \\\\PC "));
+}
+
+void TestArguments::wakeUpIsItsOwnCommandLine()
+{
+    const ParsedArguments parsed = parse({"-w", "\\\\LAB07"});
+    QCOMPARE(parsed.kind, ParsedArguments::Kind::Run);
+    QCOMPARE(parsed.request.action, Action::Wake);
+    QCOMPARE(QString::fromStdString(parsed.request.host), QString("LAB07"));
+    QCOMPARE(parsed.request.countdown, 0L);
+    QVERIFY(!parsed.request.hasMessage);
+    QVERIFY(QString::fromStdString(usageText()).contains("poweroff -w \\\\PC "));
 }
 
 QTEST_GUILESS_MAIN(TestArguments)

@@ -17,7 +17,7 @@ private slots:
 
 void TestFuzzCorpus::corpusIsKept()
 {
-    for (const char* parser : {"arguments", "settings"})
+    for (const char* parser : {"arguments", "settings", "macs"})
         QVERIFY(QDir(QString(HALVERN_CORPUS) + "/" + parser).entryList(QDir::Files).size() >= 10);
 }
 
@@ -25,7 +25,7 @@ void TestFuzzCorpus::replay_data()
 {
     QTest::addColumn<QString>("parser");
     QTest::addColumn<QString>("path");
-    for (const QString parser : {"arguments", "settings"}) {
+    for (const QString parser : {"arguments", "settings", "macs"}) {
         const QDir folder(QString(HALVERN_CORPUS) + "/" + parser);
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
             QTest::addRow("%s/%s", qPrintable(parser), qPrintable(name))
@@ -45,8 +45,9 @@ void TestFuzzCorpus::replay()
     const QByteArray data = file.readAll();
     const std::string_view text(data.constData(), data.size());
     using poweroff::fuzz::Verdict;
-    const Verdict verdict = parser == "arguments" ? poweroff::fuzz::commandLine(text)
-                                                  : poweroff::fuzz::settingsFile(text);
+    const Verdict verdict = parser == "arguments"  ? poweroff::fuzz::commandLine(text)
+                            : parser == "settings" ? poweroff::fuzz::settingsFile(text)
+                                                   : poweroff::fuzz::macsFile(text);
     QCOMPARE(verdict == Verdict::Accepted, name.startsWith("accept-"));
 }
 

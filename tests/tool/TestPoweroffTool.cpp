@@ -7,6 +7,8 @@
 
 #include <QDirIterator>
 
+#include "peers/Loopback.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,6 +31,13 @@ private slots:
     void helpGivesUsage();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
+    void wakeUp_data();
+    void wakeUp();
+    void wakeUpWithoutARoute();
+    void learning_data();
+    void learning();
+    void macsIniThatCannotBeWrittenIsTold();
+    void concurrentLearnersLoseNoLine();
 
 private:
     struct Run {
@@ -40,6 +49,8 @@ private:
     void writeIni(const QByteArray& text);
     QByteArray recorded() const;
     QByteArray logText() const;
+    QByteArray macsText() const;
+    void writeFile(const QString& name, const QByteArray& text, int mode = 0644);
     QMap<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,14 +67,20 @@ void TestPoweroffTool::init()
     QFile::setPermissions(m_dir->filePath("data/poweroff"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Each stand-in writes its name and arguments, one per line, and exits
-    // with what STANDIN_EXIT says, printing STANDIN_SAY.
+    // with what STANDIN_EXIT says, printing STANDIN_SAY. Asked for its
+    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
         standIn.write(
             "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } >> \"" +
             m_dir->filePath("recorded").toUtf8() +
-            "\"\n[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
+            "\"\nif [ \"$1\" = -G ]; then\n"
+            "  [ -n \"$STANDIN_HOSTNAME\" ] && echo \"hostname $STANDIN_HOSTNAME\"\n"
+            "  [ -n \"$STANDIN_PROXY\" ] && echo \"proxyjump $STANDIN_PROXY\"\n"
+            "  exit 0\n"
+            "fi\n"
+            "[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -97,6 +114,21 @@ QByteArray TestPoweroffTool::recorded() const
 {
     QFile file(m_dir->filePath("recorded"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray TestPoweroffTool::macsText() const
+{
+    QFile file(m_dir->filePath("data/macs.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestPoweroffTool::writeFile(const QString& name, const QByteArray& text, int mode)
+{
+    QFile file(m_dir->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QCOMPARE(chmod(QFile::encodeName(file.fileName()).constData(), mode), 0);
 }
 
 QByteArray TestPoweroffTool::logText() const
@@ -168,13 +200,17 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     // message as a parameter. This ssh runs nothing, so no report comes back.
     const QByteArray sshOptions =
         "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
+    // This ssh reports no MAC address either: after the accepted power-off
+    // the tool asks ssh -G for the host it reached, for the neighbour table.
+    const QByteArray resolve = "ssh\n[-G]\n[-T]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
     QCOMPARE(
         r.out,
         QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n" + resolve),
+             recorded().constData());
     QVERIFY(logText().endsWith(
         " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
 
@@ -183,8 +219,18 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(plain.status, 0);
     QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
-    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'sh' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n" + resolve),
+             recorded().constData());
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
+
+    // Without learning, the bare shutdown and nothing after it.
+    QFile::remove(m_dir->filePath("recorded"));
+    writeIni("ssh-notify = no\nwol-learn = no\n");
+    const Run bare = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
+    QCOMPARE(bare.status, 0);
+    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
+    QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
 }
 
 void TestPoweroffTool::refusedInputStartsNothing_data()
@@ -476,6 +522,311 @@ void TestPoweroffTool::hostileFilesAreRefused()
             changed << entry + ": " + before.value(entry) + " / " + after.value(entry);
     }
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+}
+
+namespace {
+
+// The magic packet for mac, written aa:bb:cc:dd:ee:ff.
+std::string magicFor(const QByteArray& mac)
+{
+    return (QByteArray(6, '\xff') +
+            QByteArray::fromHex(QByteArray(mac).replace(':', "")).repeated(16))
+        .toStdString();
+}
+
+// A neighbour table as /proc/net/arp writes it.
+const QByteArray kNeighbours =
+    "IP address       HW type     Flags       HW address            Mask     Device\n"
+    "192.0.2.17       0x1         0x2         02:00:00:00:00:17     *        eth0\n"
+    "192.0.2.18       0x1         0x0         00:00:00:00:00:00     *        eth0\n"
+    "192.0.2.19       0x1         0x2         02:00:00:00:00:19     *        eth0\n"
+    "192.0.2.20       0x20        0x2         02:00:00:00:00:20     *        ib0\n"
+    "127.0.0.1        0x1         0x2         02:00:00:00:01:27     *        lo\n";
+
+const QByteArray kLearned = "  # learned \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+00:00 from ";
+
+} // namespace
+
+void TestPoweroffTool::wakeUp_data()
+{
+    QTest::addColumn<QByteArray>("ini");  // after the lines that lead to the listener
+    QTest::addColumn<QByteArray>("macs"); // "fifo": macs.ini is a fifo
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");   // %1 the listener's port, %2 the data folder
+    QTest::addColumn<QByteArray>("mac"); // in the packets; empty: none may come
+    const QByteArray byHand = "# lab 3\nlab07 = 02-42-AC-11-00-07\n";
+    const QByteArray learned =
+        "lab07 = 02:42:ac:11:00:99  # learned 2026-12-18T21:00:04+01:00 from the PC\n";
+    const QString sent = "lab07: wake-up sent (3 packets to 127.0.0.1:%1)";
+    QTest::newRow("an ssh PC, its MAC written by hand")
+        << QByteArray("transport = ssh\n") << byHand << 0 << sent
+        << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("an rpc PC, credentials or none: the transport does not matter")
+        << QByteArray("transport = rpc\n") << byHand << 0 << sent
+        << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("a learned MAC")
+        << QByteArray() << learned << 0 << sent << QByteArray("02:42:ac:11:00:99");
+    QTest::newRow("by hand wins over a later learned line")
+        << QByteArray() << byHand + learned << 0 << sent << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("settings per pattern")
+        << QByteArray("[lab*]\nwol-count = 1\n") << byHand << 0
+        << "lab07: wake-up sent (1 packet to 127.0.0.1:%1)" << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("dry run: recorded, nothing sent")
+        << QByteArray("transport = dry-run\n") << byHand << 0
+        << "lab07: wake-up (3 packets to 127.0.0.1:%1) recorded (dry run, nothing contacted)"
+        << QByteArray();
+    QTest::newRow("no macs.ini") << QByteArray() << QByteArray() << 1
+                                 << "lab07: no MAC address known" << QByteArray();
+    QTest::newRow("only other PCs") << QByteArray() << QByteArray("lab08 = 02:42:ac:11:00:08\n")
+                                    << 1 << "lab07: no MAC address known" << QByteArray();
+    QTest::newRow("a dry run knows no more MACs")
+        << QByteArray("transport = dry-run\n") << QByteArray() << 1 << "lab07: no MAC address known"
+        << QByteArray();
+    QTest::newRow("a malformed line refuses the file")
+        << QByteArray() << byHand + "lab08 = 02:42:ac:11:00\n"
+        << 2 << "lab07: settings refused: macs.ini line 3: MAC address is not 6 bytes long"
+        << QByteArray();
+    QTest::newRow("a fifo is never read")
+        << QByteArray() << QByteArray("fifo") << 2
+        << "lab07: settings refused: macs.ini %2/macs.ini is a fifo, not a regular file"
+        << QByteArray();
+    QTest::newRow("an interface that is missing")
+        << QByteArray("wol-interface = nosuch0\n") << byHand << 2
+        << "lab07: settings refused: wol-interface nosuch0: no such interface on this machine"
+        << QByteArray();
+    QTest::newRow("a broadcast that is no address")
+        << QByteArray("wol-broadcast = 192.168.1\n") << byHand << 2
+        << "lab07: settings refused: poweroff.ini line 5: wol-broadcast must be an IPv4 address "
+           "such as 192.168.1.255"
+        << QByteArray();
+}
+
+void TestPoweroffTool::wakeUp()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, macs);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, mac);
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
+             "\nwol-gap = 20\nssh-config = missing_config\n" + ini);
+    if (macs == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath("data/macs.ini")).constData(), 0600), 0);
+    else if (!macs.isEmpty())
+        writeFile("data/macs.ini", macs);
+    line.replace("%1", QString::number(listener.port())).replace("%2", m_dir->filePath("data"));
+    const Run r = run({"-w", "\\\\lab07"});
+    QCOMPARE(r.status, status);
+    QCOMPARE(status == 0 ? r.out : r.err, line + "\n");
+    QVERIFY(logText().endsWith(" " + line.toUtf8() + "\n"));
+    // Neither ssh nor net is started, and the missing ssh_config is not asked for.
+    QCOMPARE(recorded(), QByteArray());
+    const std::vector<UdpListener::Datagram> got = listener.receive(4, 300);
+    if (mac.isEmpty()) {
+        QCOMPARE(got.size(), std::size_t(0));
+        return;
+    }
+    QCOMPARE(got.size(), std::size_t(line.contains("(1 packet") ? 1 : 3));
+    for (const UdpListener::Datagram& datagram : got)
+        QCOMPARE(datagram.bytes, magicFor(mac));
+}
+
+void TestPoweroffTool::wakeUpWithoutARoute()
+{
+    if (geteuid() != 0)
+        QSKIP("a network namespace of its own needs root");
+    // In a network namespace of the test's own, even loopback is down.
+    writeIni("wol-broadcast = 127.0.0.1\n");
+    writeFile("data/macs.ini", "lab07 = 02:42:ac:11:00:07\n");
+    QProcess tool;
+    tool.start("unshare", {"--net", m_dir->filePath("data/poweroff"), "-w", "\\\\lab07"});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(),
+             QByteArray("lab07: wake-up not sent: 127.0.0.1:9: Network is unreachable\n"));
+}
+
+void TestPoweroffTool::learning_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // after the neighbour table's line
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("say"); // what the transport prints
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QByteArray>("hostName"); // what ssh -G names
+    QTest::addColumn<QByteArray>("proxy");
+    QTest::addColumn<QByteArray>("learned"); // the line's pattern; empty: no macs.ini
+    QTest::addColumn<bool>("resolves");      // ssh -G is asked
+    const QStringList powerOff{"-f", "-k", "-t", "60", "\\\\lab07"};
+    const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
+    const QByteArray report = "halvern-mac eth0 02:00:00:00:00:07";
+    const QByteArray rpc = "transport = rpc\nrpc-auth = auth\n";
+    QTest::newRow("ssh: the PC's own report")
+        << QByteArray() << powerOff << report << 0 << QByteArray("192.0.2.17") << QByteArray()
+        << fromPc << false;
+    QTest::newRow("ssh: the report's MAC in another form")
+        << QByteArray() << powerOff << QByteArray("halvern-mac eth0 02-00-00-00-00-0A") << 0
+        << QByteArray() << QByteArray() << "lab07 = 02:00:00:00:00:0a" + kLearned + "the PC\n"
+        << false;
+    QTest::newRow("ssh: no report, the neighbour entry of ssh -G's HostName")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.17") << QByteArray()
+        << "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n"
+        << true;
+    QTest::newRow("ssh: loopback's all-zero report is none")
+        << QByteArray() << powerOff << QByteArray("halvern-mac lo 00:00:00:00:00:00") << 0
+        << QByteArray("192.0.2.19") << QByteArray()
+        << "lab07 = 02:00:00:00:00:19" + kLearned + "the neighbour table\n"
+        << true;
+    QTest::newRow("ssh: an incomplete neighbour entry")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.18") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("ssh: an entry that is not Ethernet")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.20") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("ssh: through ProxyJump the host is no neighbour")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.17")
+        << QByteArray("gateway") << QByteArray() << true;
+    QTest::newRow("ssh: a HostName the table does not hold")
+        << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.99") << QByteArray()
+        << QByteArray() << true;
+    QTest::newRow("rpc: the neighbour entry of rpc-address")
+        << rpc + "rpc-address = 192.0.2.19\n"
+        << powerOff << QByteArray() << 0 << QByteArray() << QByteArray()
+        << "lab07 = 02:00:00:00:00:19" + kLearned + "the neighbour table\n"
+        << false;
+    QTest::newRow("rpc: the PC name resolved")
+        << rpc << QStringList{"-f", "-k", "-t", "60", "\\\\localhost"} << QByteArray() << 0
+        << QByteArray() << QByteArray()
+        << "localhost = 02:00:00:00:01:27" + kLearned + "the neighbour table\n"
+        << false;
+    QTest::newRow("a refused power-off learns nothing")
+        << QByteArray() << powerOff << report << 1 << QByteArray("192.0.2.17") << QByteArray()
+        << QByteArray() << false;
+    QTest::newRow("an abort learns nothing")
+        << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
+    QTest::newRow("a check learns nothing")
+        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
+    QTest::newRow("a dry run learns nothing")
+        << QByteArray("transport = dry-run\n") << powerOff << report << 0
+        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+    QTest::newRow("wol-learn = no")
+        << QByteArray("[lab*]\nwol-learn = no\n") << powerOff << report << 0
+        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+}
+
+void TestPoweroffTool::learning()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, say);
+    QFETCH(int, exit);
+    QFETCH(QByteArray, hostName);
+    QFETCH(QByteArray, proxy);
+    QFETCH(QByteArray, learned);
+    QFETCH(bool, resolves);
+    writeFile("data/arp", kNeighbours);
+    writeFile("data/auth", "username = admin\npassword = secret\n", 0600);
+    writeIni("wol-neighbour-table = arp\n" + ini);
+    qputenv("STANDIN_SAY", say);
+    qputenv("STANDIN_EXIT", QByteArray::number(exit));
+    qputenv("STANDIN_HOSTNAME", hostName);
+    qputenv("STANDIN_PROXY", proxy);
+    const Run r = run(arguments);
+    for (const char* name : {"STANDIN_SAY", "STANDIN_EXIT", "STANDIN_HOSTNAME", "STANDIN_PROXY"})
+        qunsetenv(name);
+    QCOMPARE(r.status, exit);
+    // Learning adds nothing to the line.
+    QVERIFY2(!(r.out + r.err).contains("MAC"), qPrintable(r.out + r.err));
+    QCOMPARE(recorded().contains("[-G]"), resolves);
+    if (learned.isEmpty()) {
+        QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
+        return;
+    }
+    QVERIFY2(QRegularExpression("^" + QString::fromUtf8(learned) + "$")
+                 .match(QString::fromUtf8(macsText()))
+                 .hasMatch(),
+             macsText().constData());
+    if (resolves) // with the same -F and -l as the power-off
+        QVERIFY(recorded().endsWith("ssh\n[-G]\n[-T]\n[--]\n[lab07]\n"));
+}
+
+void TestPoweroffTool::macsIniThatCannotBeWrittenIsTold()
+{
+    writeFile("data/elsewhere", "");
+    QVERIFY(QFile::link("elsewhere", m_dir->filePath("data/macs.ini")));
+    qputenv("STANDIN_SAY", "halvern-mac eth0 02:00:00:00:00:07");
+    const Run r = run({"-f", "-k", "-t", "60", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    // The PC accepted: the status stays 0; the wake-up will miss the address.
+    QCOMPARE(r.status, 0);
+    const QString line =
+        "lab07: power-off in 1 min requested; MAC address not recorded: macs.ini " +
+        m_dir->filePath("data/macs.ini") + " is a symbolic link, not a regular file";
+    QCOMPARE(r.out, line + "\n");
+    QVERIFY(logText().endsWith(" " + line.toUtf8() + "\n"));
+    QFile elsewhere(m_dir->filePath("data/elsewhere"));
+    QCOMPARE(elsewhere.size(), 0);
+}
+
+void TestPoweroffTool::concurrentLearnersLoseNoLine()
+{
+    // 50 tools of one run at once, each learning its PC's address, while
+    // a file grown large is compacted by the first of them.
+    constexpr int kTools = 50;
+    QByteArray old;
+    for (int i = 0; i < 400; ++i)
+        old += "old01 = 02:00:00:00:ff:" + QByteArray::number(i % 256, 16).rightJustified(2, '0') +
+               "  # learned 2026-12-18T21:00:04+01:00 from the PC\n";
+    const QByteArray byHand = "# by hand\nlab07 = 02:42:ac:11:00:07\nlab08 = 02:42:ac:11:00:08\n";
+    writeFile("data/macs.ini", byHand + old);
+    QVERIFY(QFileInfo(m_dir->filePath("data/macs.ini")).size() > 16 * 1024);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", m_dir->filePath("bin") + ":/usr/bin:/bin");
+    env.insert("TZ", "UTC");
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 1; i <= kTools; ++i) {
+        const QString pc = QString("lab%1").arg(i, 2, 10, QChar('0'));
+        env.insert("STANDIN_SAY",
+                   QString("halvern-mac eth0 02:00:00:00:01:%1").arg(i, 2, 16, QChar('0')));
+        auto tool = std::make_unique<QProcess>();
+        tool->setProcessEnvironment(env);
+        tool->start(m_dir->filePath("data/poweroff"), {"-f", "-k", "-t", "60", "\\\\" + pc});
+        tools.push_back(std::move(tool));
+    }
+    for (auto& tool : tools) {
+        QVERIFY(tool->waitForFinished(60000));
+        QCOMPARE(tool->exitCode(), 0);
+    }
+    const QByteArray text = macsText();
+    QVERIFY2(text.startsWith(byHand), text.left(200).constData());
+    const QList<QByteArray> lines = text.chopped(1).split('\n');
+    QCOMPARE(lines.size(), 3 + 1 + kTools);
+    QCOMPARE(text.count("old01 = "), 1);
+    QVERIFY(text.contains("old01 = 02:00:00:00:ff:8f  # learned"));
+    const QRegularExpression whole("^lab(\\d\\d) = 02:00:00:00:01:([0-9a-f]{2})" +
+                                   QString::fromUtf8(kLearned) + "the PC$");
+    QSet<int> seen;
+    for (const QByteArray& line : lines.mid(4)) {
+        const QRegularExpressionMatch match = whole.match(QString::fromUtf8(line));
+        QVERIFY2(match.hasMatch(), line.constData());
+        QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt(nullptr, 16));
+        seen.insert(match.captured(1).toInt());
+    }
+    QCOMPARE(seen.size(), kTools);
+
+    // The wake-up takes lab07's address by hand, lab09's learned one.
+    UdpListener listener;
+    writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
+             "\nwol-count = 1\n");
+    QCOMPARE(run({"-w", "\\\\lab07"}).status, 0);
+    QCOMPARE(run({"-w", "\\\\lab09"}).status, 0);
+    const std::vector<UdpListener::Datagram> got = listener.receive(3, 300);
+    QCOMPARE(got.size(), std::size_t(2));
+    QCOMPARE(got[0].bytes, magicFor("02:42:ac:11:00:07"));
+    QCOMPARE(got[1].bytes, magicFor("02:00:00:00:01:09"));
 }
 
 QTEST_GUILESS_MAIN(TestPoweroffTool)

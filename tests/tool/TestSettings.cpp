@@ -29,6 +29,7 @@ private slots:
     void perPc_data();
     void perPc();
     void valuesAndPaths();
+    void wakeUpSettings();
     void refused_data();
     void refused();
     void missingFileGivesDefaults();
@@ -82,6 +83,43 @@ void TestSettings::valuesAndPaths()
     QCOMPARE(QString::fromStdString(defaults.settings.log), QString("/d/poweroff.log"));
 }
 
+void TestSettings::wakeUpSettings()
+{
+    const SettingsResult defaults = settingsFor("", "lab07", "/d");
+    const PcSettings& d = defaults.settings;
+    QCOMPARE(QString::fromStdString(d.wolBroadcast), QString("255.255.255.255"));
+    QCOMPARE(d.wolPort, 9);
+    QCOMPARE(QString::fromStdString(d.wolInterface), QString());
+    QCOMPARE(d.wolCount, 3);
+    QCOMPARE(d.wolGap, 100);
+    QVERIFY(d.wolLearn);
+    QCOMPARE(QString::fromStdString(d.wolNeighbourTable), QString("/proc/net/arp"));
+
+    const char* const text = "wol-broadcast = 10.0.0.255\n"
+                             "[lab*]\n"
+                             "wol-broadcast = 192.168.1.255\n"
+                             "wol-port = 7\n"
+                             "wol-interface = enp0s31f6\n"
+                             "wol-count = 20\n"
+                             "wol-gap = 0\n"
+                             "wol-learn = no\n"
+                             "wol-neighbour-table = arp-table\n";
+    const SettingsResult lab = settingsFor(text, "LAB07", "/d");
+    QCOMPARE(QString::fromStdString(lab.problem), QString());
+    const PcSettings& s = lab.settings;
+    QCOMPARE(QString::fromStdString(s.wolBroadcast), QString("192.168.1.255"));
+    QCOMPARE(s.wolPort, 7);
+    QCOMPARE(QString::fromStdString(s.wolInterface), QString("enp0s31f6"));
+    QCOMPARE(s.wolCount, 20);
+    QCOMPARE(s.wolGap, 0);
+    QVERIFY(!s.wolLearn);
+    QCOMPARE(QString::fromStdString(s.wolNeighbourTable), QString("/d/arp-table"));
+    const SettingsResult other = settingsFor(text, "win-01", "/d");
+    QCOMPARE(QString::fromStdString(other.settings.wolBroadcast), QString("10.0.0.255"));
+    QCOMPARE(other.settings.wolPort, 9);
+    QVERIFY(other.settings.wolLearn);
+}
+
 void TestSettings::refused_data()
 {
     QTest::addColumn<QString>("text");
@@ -104,6 +142,36 @@ void TestSettings::refused_data()
                                                    << "ssh-notify must be yes or no";
     QTest::newRow("address that would be a switch") << "rpc-address = -x"
                                                     << "rpc-address must be";
+    QTest::newRow("wol-broadcast of three parts") << "wol-broadcast = 192.168.1"
+                                                  << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast with a leading zero") << "wol-broadcast = 192.168.001.255"
+                                                       << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast 0.0.0.0") << "wol-broadcast = 0.0.0.0"
+                                           << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast as a name") << "wol-broadcast = lab.example"
+                                             << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast in IPv6") << "wol-broadcast = ff02::1"
+                                           << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-port 0") << "wol-port = 0"
+                                << "wol-port must be 1 to 65535";
+    QTest::newRow("wol-count 0") << "wol-count = 0"
+                                 << "wol-count must be 1 to 20 packets";
+    QTest::newRow("wol-count 21") << "wol-count = 21"
+                                  << "wol-count must be 1 to 20 packets";
+    QTest::newRow("wol-gap beyond 5 s") << "wol-gap = 5001"
+                                        << "wol-gap must be 0 to 5000 milliseconds";
+    QTest::newRow("wol-gap with a unit") << "wol-gap = 100ms"
+                                         << "wol-gap must be 0 to 5000 milliseconds";
+    QTest::newRow("wol-interface that leaves its folder") << "wol-interface = ../eth0"
+                                                          << "wol-interface must be an interface";
+    QTest::newRow("wol-interface of 16 characters") << "wol-interface = enp0s31f6abcdefg"
+                                                    << "wol-interface must be an interface";
+    QTest::newRow("wol-interface with a blank") << "wol-interface = eth 0"
+                                                << "wol-interface must be an interface";
+    QTest::newRow("wol-learn neither yes nor no") << "wol-learn = 1"
+                                                  << "wol-learn must be yes or no";
+    QTest::newRow("wol-neighbour-table without a file") << "wol-neighbour-table ="
+                                                        << "wol-neighbour-table needs a file name";
     QTest::newRow("bad value in a section that does not match") << "[other]\ntime-limit = x"
                                                                 << "line 2:";
     QTest::newRow("empty section") << "[ ]"

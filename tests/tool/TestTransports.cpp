@@ -68,10 +68,12 @@ QStringList wordsOnRemoteShell(const std::string& remote)
     return words;
 }
 
+// The bare shutdown: no desktop notices, and no report of the PC's MAC address.
 PcSettings plainShutdown()
 {
     PcSettings settings;
     settings.sshNotify = false;
+    settings.wolLearn = false;
     return settings;
 }
 
@@ -88,6 +90,8 @@ private slots:
     void noticeScriptTakesTheMessageAsAParameter_data();
     void noticeScriptTakesTheMessageAsAParameter();
     void noticesOnlyWhereTheyBelong();
+    void reportKeepsTheShutdownsStatus_data();
+    void reportKeepsTheShutdownsStatus();
     void noticeReports_data();
     void noticeReports();
     void rpcArguments_data();
@@ -181,7 +185,10 @@ void TestTransports::sshCountdownInMinutes()
     QFETCH(int, seconds);
     QFETCH(QString, time);
     QFETCH(QString, action);
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), PcSettings{})),
+    // Without a message there is no notice, whatever ssh-notify says.
+    PcSettings settings;
+    settings.wolLearn = false;
+    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), settings)),
              (QStringList{"shutdown", "-P", "--", time}));
     QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
 }
@@ -229,18 +236,72 @@ void TestTransports::noticesOnlyWhereTheyBelong()
 {
     PcSettings settings;
     settings.sshPrefix = {"sudo", "-n"};
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300), settings)),
-             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5"}));
+    // Without a message, the bare shutdown inside the script that reports the
+    // PC's MAC address, and no notice.
+    const QStringList plain = wordsOnRemoteShell(sshRemoteCommand(powerOff(300), settings));
+    QCOMPARE(plain.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(plain.mid(3), (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5"}));
+    QVERIFY(!plain.value(2).contains("notice"));
     const QStringList abort = wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings));
     QCOMPARE(abort.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(abort.mid(3), (QStringList{"sh", "sudo", "-n"}));
     QVERIFY(abort.value(2).contains("\"$@\" shutdown -c || exit;"));
     QVERIFY(abort.value(2).contains("halvern-notice.timer"));
     settings.sshNotify = false;
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(300, "bye"), settings)),
-             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
+    const QStringList message =
+        wordsOnRemoteShell(sshRemoteCommand(powerOff(300, "bye"), settings));
+    QCOMPARE(message.mid(3),
+             (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
+    QVERIFY(!message.value(2).contains("notice"));
     QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings)),
              (QStringList{"sudo", "-n", "shutdown", "-c"}));
+}
+
+void TestTransports::reportKeepsTheShutdownsStatus_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("exit"); // the stand-in shutdown's; -1: there is none
+    QTest::addColumn<int>("status");
+    for (const int seconds : {0, 300}) {
+        const char* when = seconds ? "later" : "now";
+        QTest::addRow("%s, accepted", when) << seconds << 0 << 0;
+        QTest::addRow("%s, refused", when) << seconds << 1 << 1;
+        QTest::addRow("%s, shutdown missing", when) << seconds << -1 << 127;
+    }
+}
+
+void TestTransports::reportKeepsTheShutdownsStatus()
+{
+    QFETCH(int, seconds);
+    QFETCH(int, exit);
+    QFETCH(int, status);
+    // Only a shutdown stand-in on PATH: no ip, so the report says nothing,
+    // and the script's status is the shutdown's alone.
+    QTemporaryDir dir;
+    if (exit >= 0) {
+        QFile standIn(dir.filePath("shutdown"));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\necho \"$*\" > \"$0.called\"\nexit " + QByteArray::number(exit) +
+                      "\n");
+        standIn.close();
+        standIn.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    PcSettings settings;
+    settings.sshNotify = false;
+    QProcess sh;
+    QProcessEnvironment env;
+    env.insert("PATH", dir.path());
+    env.insert("SSH_CLIENT", "192.0.2.1 50000 22");
+    sh.setProcessEnvironment(env);
+    sh.start("/bin/sh",
+             {"-c", QString::fromStdString(sshRemoteCommand(powerOff(seconds), settings))});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), status);
+    if (exit >= 0) {
+        QFile called(dir.filePath("shutdown.called"));
+        QVERIFY(called.open(QIODevice::ReadOnly));
+        QCOMPARE(called.readAll(), QByteArray(seconds ? "-P -- +5\n" : "-P -- now\n"));
+    }
 }
 
 void TestTransports::noticeReports_data()

@@ -1,4 +1,4 @@
-// Reads the tool's command line strictly: anything but the four forms is refused.
+// Reads the tool's command line strictly: anything but the five forms is refused.
 #include "Arguments.h"
 
 #include "InputChecks.h"
@@ -51,13 +51,16 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
 
     Request request;
     request.host = std::string(host);
-    bool abort = false, check = false, force = false, powerOff = false, countdown = false;
+    bool abort = false, check = false, wake = false, force = false, powerOff = false,
+         countdown = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
         if (a == "-a" && !abort) {
             abort = true;
         } else if (a == "-c" && !check) {
             check = true;
+        } else if (a == "-w" && !wake) {
+            wake = true;
         } else if (a == "-f" && !force) {
             force = true;
         } else if (a == "-k" && !powerOff) {
@@ -76,7 +79,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
                 return refused(problem, request.host);
             request.hasMessage = true;
             request.message = std::string(message);
-        } else if (a == "-a" || a == "-c" || a == "-f" || a == "-k" || a == "-t" || a == "-m") {
+        } else if (a == "-a" || a == "-c" || a == "-w" || a == "-f" || a == "-k" || a == "-t" ||
+                   a == "-m") {
             return refused(shown(a) + " given twice", request.host);
         } else if (!a.empty() && a.front() == '-') {
             return refused("unknown switch " + shown(a), request.host);
@@ -85,7 +89,11 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
         }
     }
 
-    if (check) {
+    if (wake) {
+        if (abort || check || force || powerOff || countdown || request.hasMessage)
+            return refused("-w takes no other switch", request.host);
+        request.action = Action::Wake;
+    } else if (check) {
         if (abort || force || powerOff || countdown || request.hasMessage)
             return refused("-c takes no other switch", request.host);
         request.action = Action::Check;
@@ -115,6 +123,8 @@ std::string usageText()
     return "usage: poweroff -a \\\\PC                          abort the pending shutdown of PC\n"
            "       poweroff -c \\\\PC                          check, changing nothing, that PC\n"
            "                                                 may be powered off\n"
+           "       poweroff -w \\\\PC                          wake PC up: Wake-on-LAN packets to\n"
+           "                                                 its MAC address from macs.ini\n"
            "       poweroff -f -k -t SECONDS \\\\PC            power PC off after SECONDS\n"
            "       poweroff -f -k -t SECONDS -m MESSAGE \\\\PC  the same, showing MESSAGE\n"
            "       poweroff -h                               this text\n"
@@ -123,7 +133,8 @@ std::string usageText()
            "PC: 1 to 255 letters, digits, '.', '-', '_' or ':', not starting with '-'.\n"
            "MESSAGE: at most 512 characters, no line break or other control\n"
            "character, no double quote.\n"
-           "Settings: poweroff.ini beside this program; results: poweroff.log there.\n";
+           "Settings: poweroff.ini beside this program; results: poweroff.log there;\n"
+           "MAC addresses: macs.ini there, learned at each accepted power-off.\n";
 }
 
 } // namespace poweroff

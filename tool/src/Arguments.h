@@ -1,5 +1,5 @@
-// The tool's four command lines: abort, power off, power off with a message,
-// and the check that a power-off would be allowed.
+// The tool's five command lines: abort, power off, power off with a message,
+// the check that a power-off would be allowed, and the wake-up.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ namespace poweroff {
 
 constexpr long kMaxCountdown = 315360000; // ten years in seconds
 
-enum class Action { Abort, PowerOff, Check };
+enum class Action { Abort, PowerOff, Check, Wake };
 
 struct Request {
     Action action = Action::PowerOff;
@@ -27,8 +27,8 @@ struct ParsedArguments {
     std::string host;    // the PC name when it was readable, for the results line
 };
 
-// Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P" or "-c \\P"
-// (arguments without the program name), or "-h".
+// Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P", "-c \\P" or
+// "-w \\P" (arguments without the program name), or "-h".
 ParsedArguments parseArguments(const std::vector<std::string_view>& arguments);
 
 std::string usageText();

@@ -1,6 +1,7 @@
 // The notice scripts run by the remote /bin/sh, and the reading of their report.
 #include "DesktopNotices.h"
 
+#include "MacLearning.h"
 #include "Transports.h"
 
 namespace poweroff {
@@ -67,9 +68,12 @@ std::string reminderScript()
     return functions() + "notices show \"$HALVERN_TITLE\" \"$HALVERN_MESSAGE\"";
 }
 
-std::string powerOffScript()
+// With reportMac, halvern_mac reports the PC's MAC address (MacLearning.h);
+// else it does nothing.
+std::string powerOffScript(bool reportMac)
 {
-    return functions() + "r=" + shellQuote(systemdEscaped(reminderScript())) +
+    return functions() + (reportMac ? macReportFunction() : std::string("halvern_mac() { :; }")) +
+           "; r=" + shellQuote(systemdEscaped(reminderScript())) +
            "; "
            "t=$1; remind=$2; msg=$3; shift 3; "
            // The PC's own clock and time zone name the time it goes down.
@@ -80,10 +84,10 @@ std::string powerOffScript()
            // Going down now, the PC would end the session before a notice
            // after the shutdown; so the notice comes first, and is taken back
            // when the shutdown fails.
-           "if [ \"$t\" = now ]; then notices show \"$title\" \"$msg\" \"$@\"; "
+           "if [ \"$t\" = now ]; then halvern_mac; notices show \"$title\" \"$msg\" \"$@\"; "
            "\"$@\" shutdown -P -- now \"$msg\" && exit 0; s=$?; "
            "notices cancel Halvern 'Shutdown cancelled' \"$@\" >/dev/null; exit $s; fi; "
-           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; " +
+           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; halvern_mac; " +
            kStopTimer +
            "if [ \"$remind\" -gt 0 ] && command -v systemd-run >/dev/null 2>&1; then "
            "\"$@\" systemd-run --quiet --unit=halvern-notice \"--on-active=${remind}s\" "
@@ -119,10 +123,11 @@ std::string systemdEscaped(std::string_view text)
 
 std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
                                              const std::string& message,
-                                             const std::vector<std::string>& prefix)
+                                             const std::vector<std::string>& prefix, bool reportMac)
 {
-    std::vector<std::string> words{
-        "/bin/sh", "-c", powerOffScript(), "sh", time, std::to_string(remindSeconds), message};
+    std::vector<std::string> words{"/bin/sh", "-c", powerOffScript(reportMac),
+                                   "sh",      time, std::to_string(remindSeconds),
+                                   message};
     words.insert(words.end(), prefix.begin(), prefix.end());
     return words;
 }

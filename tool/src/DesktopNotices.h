@@ -23,10 +23,12 @@ std::string systemdEscaped(std::string_view text);
 // shows the message again (0: no timer). The message, the time and the prefix
 // are positional parameters of the script, never a part of its text, and the
 // script holds no line break, so that any login shell passes it through as
-// one quoted word.
+// one quoted word. With reportMac the script also reports the PC's MAC
+// address, as reportingWords() does (MacLearning.h).
 std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
                                              const std::string& message,
-                                             const std::vector<std::string>& prefix);
+                                             const std::vector<std::string>& prefix,
+                                             bool reportMac = false);
 
 // The same for an abort: cancel, stop the timer, replace the shown notices
 // by "Shutdown cancelled":  /bin/sh -c SCRIPT sh [PREFIX ...]

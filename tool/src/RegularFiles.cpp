@@ -122,17 +122,18 @@ FileText readRegularFile(const std::string& label, const std::string& path, std:
     return result;
 }
 
-int openLogFile(const std::string& path, std::string& problem)
+int openLogFile(const std::string& path, std::string& problem, const std::string& label,
+                bool readToo)
 {
-    const std::string label = "log";
     struct stat seen {};
     if (lstat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
         problem = notRegular(label, path, seen.st_mode);
         return -1;
     }
-    const int fd =
-        open(path.c_str(),
-             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(),
+                        (readToo ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_NOFOLLOW |
+                            O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0644);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP || error == ENXIO || error == EISDIR) {

@@ -31,7 +31,9 @@ FileText readRegularFile(const std::string& label, const std::string& path, std:
 // Opens path to append to it, created (0644) when missing: never through a
 // symbolic link, and only a regular file of one link, so that a planted link
 // cannot make the tool write into another file. Returns the descriptor, or
-// -1 and the reason in problem.
-int openLogFile(const std::string& path, std::string& problem);
+// -1 and the reason in problem, which names the file by label. With
+// readToo the descriptor may also be read (pread).
+int openLogFile(const std::string& path, std::string& problem, const std::string& label = "log",
+                bool readToo = false);
 
 } // namespace poweroff

@@ -6,7 +6,9 @@
 #include "RegularFiles.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <fnmatch.h>
+#include <net/if.h>
 
 namespace poweroff {
 
@@ -79,6 +81,19 @@ bool plainUser(std::string_view user)
     return true;
 }
 
+// An interface name as the kernel takes it: at most 15 bytes, no '/', no
+// blank, not "." or "..".
+bool interfaceName(std::string_view name)
+{
+    if (name.empty() || name.size() >= IFNAMSIZ || name == "." || name == "..")
+        return false;
+    for (const unsigned char c : name) {
+        if (c <= 0x20 || c == '/' || c == ':' || c >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
 // Applies one key to settings; returns why it is refused, or an empty text.
 std::string apply(PcSettings& settings, const std::string& key, std::string_view value,
                   const std::string& folder)
@@ -134,6 +149,36 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "rpc-port") {
         if (!readNumber(value, 1, 65535, settings.rpcPort))
             return "rpc-port must be 1 to 65535";
+    } else if (key == "wol-broadcast") {
+        in_addr address{};
+        const std::string text(value);
+        if (inet_pton(AF_INET, text.c_str(), &address) != 1 || address.s_addr == 0)
+            return "wol-broadcast must be an IPv4 address such as 192.168.1.255";
+        settings.wolBroadcast = text;
+    } else if (key == "wol-port") {
+        if (!readNumber(value, 1, 65535, settings.wolPort))
+            return "wol-port must be 1 to 65535";
+    } else if (key == "wol-interface") {
+        if (!value.empty() && !interfaceName(value))
+            return "wol-interface must be an interface name such as eth0";
+        settings.wolInterface = std::string(value);
+    } else if (key == "wol-count") {
+        if (!readNumber(value, 1, 20, settings.wolCount))
+            return "wol-count must be 1 to 20 packets";
+    } else if (key == "wol-gap") {
+        if (!readNumber(value, 0, 5000, settings.wolGap))
+            return "wol-gap must be 0 to 5000 milliseconds";
+    } else if (key == "wol-learn") {
+        if (value == "yes")
+            settings.wolLearn = true;
+        else if (value == "no")
+            settings.wolLearn = false;
+        else
+            return "wol-learn must be yes or no";
+    } else if (key == "wol-neighbour-table") {
+        if (value.empty())
+            return "wol-neighbour-table needs a file name";
+        settings.wolNeighbourTable = resolved(value, folder);
     } else {
         return "unknown key '" + key + "'";
     }

@@ -26,6 +26,16 @@ struct PcSettings {
     bool rpcKerberos = false;
     std::string rpcAddress; // -I, empty: the PC name is resolved by net
     int rpcPort = 0;        // -p, 0: net's default
+
+    // Wake-on-LAN: where the magic packets go, and how many.
+    std::string wolBroadcast = "255.255.255.255"; // an IPv4 address
+    int wolPort = 9;
+    std::string wolInterface; // empty: the route decides
+    int wolCount = 3;
+    int wolGap = 100; // milliseconds between two packets
+    // After an accepted power-off, the PC's MAC address is kept in macs.ini.
+    bool wolLearn = true;
+    std::string wolNeighbourTable = "/proc/net/arp";
 };
 
 constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;

@@ -3,10 +3,13 @@
 
 #include "Arguments.h"
 #include "ChildRunner.h"
+#include "MacLearning.h"
+#include "MacsFile.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
 #include "Settings.h"
 #include "Transports.h"
+#include "WakeOnLan.h"
 
 #include <climits>
 #include <cstdio>
@@ -44,6 +47,43 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
     if (!problem.empty())
         say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
+}
+
+// The wake-up, the same for every transport: the MAC from macs.ini, then the
+// packets (none in a dry run).
+Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
+{
+    Outcome outcome;
+    const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
+    if (!lookup.problem.empty()) {
+        outcome.status = 2;
+        outcome.line = request.host + ": settings refused: " + lookup.problem;
+    } else if (!lookup.found) {
+        outcome.line = request.host + ": no MAC address known";
+    } else if (settings.transport == Transport::DryRun) {
+        outcome = wakeDryRunOutcome(request, settings);
+    } else {
+        outcome = wakeOutcome(request, settings, lookup.entry.mac);
+    }
+    return outcome;
+}
+
+// After a power-off the PC accepted, its MAC address goes into macs.ini.
+// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
+// written is told, at the end of the line, since the wake-up will miss it.
+void learn(const Request& request, const PcSettings& settings, const std::string& output,
+           const std::string& folder, Outcome& outcome)
+{
+    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
+        settings.transport == Transport::DryRun)
+        return;
+    const LearnedMac learned = learnMac(request, settings, output);
+    if (!learned.found)
+        return;
+    const std::string problem = appendLearnedMac(folder + "/macs.ini", request.host, learned.mac,
+                                                 std::time(nullptr), learned.source);
+    if (!problem.empty())
+        outcome.line += "; MAC address not recorded: " + problem;
 }
 
 } // namespace
@@ -94,8 +134,13 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         return finish(2, request.host + ": settings refused: " + log.problem, Log{});
 
     const PcSettings& settings = read.settings;
+    if (request.action == Action::Wake) {
+        const Outcome outcome = wake(request, settings, folder);
+        return finish(outcome.status, outcome.line, log);
+    }
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;
+    ChildResult child;
     switch (settings.transport) {
     case Transport::DryRun:
         outcome = dryRunOutcome(request);
@@ -103,20 +148,20 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh:
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, log);
+        child = runChild(sshCommand(request, settings), limit);
         if (request.action == Action::Check)
-            outcome =
-                sshCheckOutcome(request, settings, runChild(sshCommand(request, settings), limit));
+            outcome = sshCheckOutcome(request, settings, child);
         else
-            outcome = sshOutcome(request, runChild(sshCommand(request, settings), limit),
-                                 settings.timeLimit, sshNotices(request, settings));
+            outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings));
         break;
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
             return finish(2, request.host + ": settings refused: " + problem, log);
-        outcome =
-            rpcOutcome(request, runChild(rpcCommand(request, settings), limit), settings.timeLimit);
+        child = runChild(rpcCommand(request, settings), limit);
+        outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
+    learn(request, settings, child.output, folder, outcome);
     return finish(outcome.status, outcome.line, log);
 }
 

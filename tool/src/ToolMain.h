@@ -8,8 +8,8 @@
 
 namespace poweroff {
 
-// The folder of the running binary, from /proc/self/exe; settings and the
-// results log are found there.
+// The folder of the running binary, from /proc/self/exe; settings, the
+// results log and macs.ini are found there.
 std::string toolFolder();
 
 // Runs the tool for arguments (without the program name) with its files in

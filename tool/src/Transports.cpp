@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "MacLearning.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
 
@@ -124,7 +125,7 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
         // minute to go the first notice is that one.
         const long minutes = minutesUp(request.countdown);
         words = noticePowerOffWords(time, minutes >= 2 ? (minutes - 1) * 60 : 0, request.message,
-                                    settings.sshPrefix);
+                                    settings.sshPrefix, settings.wolLearn);
     } else {
         words = settings.sshPrefix;
         words.push_back("shutdown");
@@ -138,6 +139,8 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
             words.push_back(time);
             if (request.hasMessage)
                 words.push_back(request.message);
+            if (settings.wolLearn)
+                words = reportingWords(words, request.countdown == 0);
         }
     }
     std::string command;
@@ -227,6 +230,8 @@ std::string actionText(const Request& request, Transport transport)
         return "abort";
     if (request.action == Action::Check)
         return "check";
+    if (request.action == Action::Wake)
+        return "wake-up";
     switch (transport) {
     case Transport::Ssh:
         return request.countdown == 0

@@ -27,6 +27,8 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // [prefix ...] shutdown -P -- TIME [MESSAGE]  or  [prefix ...] shutdown -c,
 // or, with desktop notices, the notice script that runs the same shutdown
 // (see DesktopNotices.h). TIME is "now" for 0, else "+N" minutes rounded up.
+// With wol-learn a power-off also reports the PC's MAC address: the bare
+// shutdown runs inside reportingWords() (see MacLearning.h).
 // A check runs [sudo ...] -l shutdown or command -v shutdown.
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings);
 

@@ -5,10 +5,12 @@
 #include "Arguments.h"
 #include "DesktopNotices.h"
 #include "InputChecks.h"
+#include "MacsFile.h"
 #include "ResultsLog.h"
 #include "Settings.h"
 #include "Transports.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -133,6 +135,14 @@ void checkRemote(const Request& request, const PcSettings& settings)
                 expected.push_back(request.message);
         }
         tail = words;
+        // A power-off that reports the PC's MAC address runs the same words
+        // as parameters of the report script.
+        if (request.action == Action::PowerOff && settings.wolLearn) {
+            require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" &&
+                        words[3] == "sh" && !contains(words[2], '\n'),
+                    "the reporting command is not /bin/sh -c SCRIPT sh WORDS");
+            tail.assign(words.begin() + 4, words.end());
+        }
     }
     require(tail == expected, "the remote words are not the intended ones");
 }
@@ -181,10 +191,18 @@ Verdict commandLine(std::string_view data)
             "an accepted message that the checks refuse");
     require(request.countdown >= 0 && request.countdown <= kMaxCountdown,
             "a countdown out of range");
+    // A wake-up starts nothing on the PC: no remote command to check.
+    if (request.action == Action::Wake) {
+        require(!request.hasMessage && request.countdown == 0 && arguments.size() == 2,
+                "a wake-up with more than the PC");
+        return Verdict::Accepted;
+    }
     PcSettings settings;
     checkRemote(request, settings);
     settings.sshNotify = false;
     settings.sshPrefix = {"sudo", "-n"};
+    checkRemote(request, settings);
+    settings.wolLearn = false;
     checkRemote(request, settings);
     const std::vector<std::string> rpc = rpcCommand(request, settings);
     require(rpc.size() > 4 && rpc[3] == "-S" && rpc[4] == request.host,
@@ -211,6 +229,18 @@ Verdict settingsFile(std::string_view data)
                 "ssh-connect-timeout out of range");
         require(s.rpcPort >= 0 && s.rpcPort <= 65535, "rpc-port out of range");
         require(!s.log.empty() && s.log.front() == '/', "a log that is not an absolute path");
+        require(s.wolPort >= 1 && s.wolPort <= 65535, "wol-port out of range");
+        require(s.wolCount >= 1 && s.wolCount <= 20, "wol-count out of range");
+        require(s.wolGap >= 0 && s.wolGap <= 5000, "wol-gap out of range");
+        in_addr broadcast{};
+        require(inet_pton(AF_INET, s.wolBroadcast.c_str(), &broadcast) == 1 &&
+                    broadcast.s_addr != 0,
+                "a wol-broadcast that is not an IPv4 address");
+        require(s.wolInterface.size() < 16 && !contains(s.wolInterface, '/') &&
+                    !contains(s.wolInterface, ' ') && !contains(s.wolInterface, '\0'),
+                "a wol-interface that is no interface name");
+        require(!s.wolNeighbourTable.empty() && s.wolNeighbourTable.front() == '/',
+                "a wol-neighbour-table that is not an absolute path");
         for (const std::string* path : {&s.sshConfig, &s.rpcAuth})
             require(path->empty() || path->front() == '/', "a path that is not absolute");
         for (const std::string* value :
@@ -237,6 +267,41 @@ Verdict settingsFile(std::string_view data)
         checkRemote(request, s);
     }
     return Verdict::Accepted;
+}
+
+Verdict macsFile(std::string_view data)
+{
+    const MacsText macs = readMacsText(data);
+    if (!macs.problem.empty())
+        checkRefusal(macs.problem);
+    for (const MacEntry& entry : macs.entries) {
+        require(hostProblem(entry.pc).empty(), "an accepted PC name that the checks refuse");
+        MacAddress again{};
+        require(macProblem(macText(entry.mac), &again).empty() && again == entry.mac,
+                "an accepted MAC that does not read back from its written form");
+        require(!(entry.mac[0] & 0x01), "a group address accepted as a PC's");
+        require(entry.mac != MacAddress{}, "an all-zero MAC accepted");
+        require(entry.line >= 1, "an entry without its line");
+    }
+    const CompactedMacs once = compactMacsText(data);
+    require(compactMacsText(once.text).text == once.text, "compacting twice changes the text");
+    require(compactMacsText(once.text).dropped == 0, "compacting twice drops lines");
+    // A NUL or a text over 1 MiB refuses the whole file; the rest is the
+    // reader's to compare.
+    if (data.find('\0') == std::string_view::npos && data.size() <= kMaxMacsBytes) {
+        const MacsText after = readMacsText(once.text);
+        require(after.problem.empty() == macs.problem.empty(),
+                "compaction made a refused file accepted or the reverse");
+        require(after.entries.size() + once.dropped == macs.entries.size(),
+                "compaction dropped another line than a replaced learned one");
+        for (const MacEntry& entry : macs.entries) {
+            const MacEntry* a = macFor(macs, entry.pc);
+            const MacEntry* b = macFor(after, entry.pc);
+            require(a && b && a->mac == b->mac && a->learned == b->learned,
+                    "compaction changed the address that counts for a PC");
+        }
+    }
+    return macs.problem.empty() ? Verdict::Accepted : Verdict::Refused;
 }
 
 } // namespace poweroff::fuzz

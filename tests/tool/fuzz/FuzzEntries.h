@@ -1,5 +1,5 @@
 // The entry functions through which the fuzzer and the corpus test feed the
-// tool's two parsers: they check what must hold for every input and abort
+// tool's three parsers: they check what must hold for every input and abort
 // when it does not, so that the fuzzer stops there.
 #pragma once
 
@@ -20,5 +20,12 @@ Verdict commandLine(std::string_view data);
 // hold only values in their ranges, absolute paths, and prefix words that
 // reach the remote side exactly, in a power-off, an abort and a check.
 Verdict settingsFile(std::string_view data);
+
+// data is the text of a macs.ini. Every accepted line names a PC the checks
+// accept and a MAC that no PC lacks (not zero, broadcast or a group) and that
+// reads back from the form the tool writes; compaction keeps every line that
+// is not a replaced learned one, changes no PC's address, and compacting
+// again changes nothing.
+Verdict macsFile(std::string_view data);
 
 } // namespace poweroff::fuzz

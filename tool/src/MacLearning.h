@@ -1,0 +1,64 @@
+// Learning a PC's MAC address after a power-off it accepted: from the PC's own
+// report over ssh, else from this machine's neighbour (ARP) table.
+#pragma once
+
+#include "Arguments.h"
+#include "MacAddress.h"
+#include "Settings.h"
+
+#include <netinet/in.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poweroff {
+
+// The sh function halvern_mac, without a line break, that the remote side of
+// an ssh power-off runs: it prints "halvern-mac IFACE MAC" for the interface
+// of the route back to the address in $SSH_CLIENT (ip route get ADDRESS, then
+// /sys/class/net/IFACE/address), and nothing when it cannot tell. It only
+// reads, needs no root, and always succeeds.
+std::string macReportFunction();
+
+// The words, unquoted, of a power-off without notices that also reports the
+// MAC: /bin/sh -c SCRIPT sh WORDS..., WORDS the bare [PREFIX ...] shutdown
+// -P -- TIME [MESSAGE], which keep their status. The report comes after the
+// shutdown was accepted, so it can neither change nor delay it; for a
+// power-off now it comes first, as the PC would end the session before it.
+std::vector<std::string> reportingWords(const std::vector<std::string>& words, bool now);
+
+// The MAC of the last report line in output whose address the checks accept.
+std::optional<MacAddress> reportedMac(std::string_view output);
+
+// The MAC of address in the text of /proc/net/arp: a complete (flag 0x2)
+// Ethernet (type 0x1) entry whose address the checks accept.
+std::optional<MacAddress> neighbourMac(std::string_view table, const in_addr& address);
+
+// The IPv4 addresses of name: a dotted address as it is, else the resolver's.
+std::vector<in_addr> ipv4Addresses(const std::string& name);
+
+// ssh -G -T [-F FILE] [-l USER] -- PC: the client's own view of the host it
+// connects to for PC, with nothing contacted.
+std::vector<std::string> sshResolveCommand(const Request& request, const PcSettings& settings);
+
+struct SshTarget {
+    std::string hostName; // empty when ssh -G named none
+    bool proxied = false; // through ProxyJump or ProxyCommand: not a neighbour
+};
+
+// What the output of ssh -G says of the host it connects to.
+SshTarget sshTarget(std::string_view output);
+
+struct LearnedMac {
+    bool found = false;
+    MacAddress mac{};
+    std::string source; // "the PC" or "the neighbour table"
+};
+
+// After an accepted power-off of request's PC: over ssh, the PC's own report
+// in output; else the neighbour table's entry for the address the transport
+// reached (ssh: the HostName of ssh -G, rpc: rpc-address or the PC name).
+LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output);
+
+} // namespace poweroff
