@@ -92,6 +92,7 @@ void TestSettings::wakeUpSettings()
     QCOMPARE(QString::fromStdString(d.wolInterface), QString());
     QCOMPARE(d.wolCount, 3);
     QCOMPARE(d.wolGap, 100);
+    QCOMPARE(d.wolWait, 180);
     QVERIFY(d.wolLearn);
     QCOMPARE(QString::fromStdString(d.wolNeighbourTable), QString("/proc/net/arp"));
 
@@ -102,6 +103,7 @@ void TestSettings::wakeUpSettings()
                              "wol-interface = enp0s31f6\n"
                              "wol-count = 20\n"
                              "wol-gap = 0\n"
+                             "wol-wait = 600\n"
                              "wol-learn = no\n"
                              "wol-neighbour-table = arp-table\n";
     const SettingsResult lab = settingsFor(text, "LAB07", "/d");
@@ -112,6 +114,7 @@ void TestSettings::wakeUpSettings()
     QCOMPARE(QString::fromStdString(s.wolInterface), QString("enp0s31f6"));
     QCOMPARE(s.wolCount, 20);
     QCOMPARE(s.wolGap, 0);
+    QCOMPARE(s.wolWait, 600);
     QVERIFY(!s.wolLearn);
     QCOMPARE(QString::fromStdString(s.wolNeighbourTable), QString("/d/arp-table"));
     const SettingsResult other = settingsFor(text, "win-01", "/d");
@@ -162,6 +165,8 @@ void TestSettings::refused_data()
                                         << "wol-gap must be 0 to 5000 milliseconds";
     QTest::newRow("wol-gap with a unit") << "wol-gap = 100ms"
                                          << "wol-gap must be 0 to 5000 milliseconds";
+    QTest::newRow("wol-wait shorter than one check") << "wol-wait = 10"
+                                                     << "wol-wait must be 15 to 3600 seconds";
     QTest::newRow("wol-interface that leaves its folder") << "wol-interface = ../eth0"
                                                           << "wol-interface must be an interface";
     QTest::newRow("wol-interface of 16 characters") << "wol-interface = enp0s31f6abcdefg"

@@ -168,6 +168,9 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "wol-gap") {
         if (!readNumber(value, 0, 5000, settings.wolGap))
             return "wol-gap must be 0 to 5000 milliseconds";
+    } else if (key == "wol-wait") {
+        if (!readNumber(value, 15, 3600, settings.wolWait))
+            return "wol-wait must be 15 to 3600 seconds";
     } else if (key == "wol-learn") {
         if (value == "yes")
             settings.wolLearn = true;
