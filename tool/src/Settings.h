@@ -32,7 +32,7 @@ struct PcSettings {
     int wolPort = 9;
     std::string wolInterface; // empty: the route decides
     int wolCount = 3;
-    int wolGap = 100; // milliseconds between two packets
+    int wolGap = 100;  // milliseconds between two packets
     int wolWait = 180; // seconds the program checks a woken PC for before it gives up
     // After an accepted power-off, the PC's MAC address is kept in macs.ini.
     bool wolLearn = true;
