@@ -107,7 +107,8 @@ void PowerDownRun::stop()
     m_steps = RunSteps();
     resumeClockWatch();
     try {
-        LineFile::writeLines(DataPaths::runLog(), m_logLines);
+        if (m_request.writesLog)
+            LineFile::writeLines(DataPaths::runLog(), m_logLines);
     } catch (const UserError& error) {
         ErrorReport::show(error);
     }
@@ -208,7 +209,8 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
-    LineFile::writeLines(DataPaths::runLog(), m_logLines);
+    if (m_request.writesLog)
+        LineFile::writeLines(DataPaths::runLog(), m_logLines);
 
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? QStringLiteral("Select PC(s) Then Click Halvern.")
