@@ -668,6 +668,14 @@ void TForm1::Timer5Timer()
 {
     if (runInProgress())
         return;
+    // Another run (Halvern --run, another window) writing the folder's
+    // log.txt: this trigger starts nothing.
+    if (!m_runLock.tryTake()) {
+        stopTriggers();
+        m_retryRequest.reset();
+        setStatus(RunLock::heldStatusText());
+        return;
+    }
     RunRequest request = m_retryRequest
                              ? *std::exchange(m_retryRequest, std::nullopt)
                              : RunRequest{m_abortRequested, view(), currentGroup(),
@@ -699,6 +707,7 @@ bool TForm1::runInProgress() const
 
 void TForm1::runFinished(bool abortStaysRequested)
 {
+    m_runLock.release();
     PowerDownRun* run = std::exchange(m_run, nullptr);
     const bool retried = run && run->request().retry.has_value();
     if (run) {
