@@ -6,6 +6,7 @@
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "run/CarriedTool.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 
@@ -13,33 +14,13 @@
 #include <QMessageBox>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QResource>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
 static void initCarriedTool()
 {
     Q_INIT_RESOURCE(poweroff);
 }
-
-namespace {
-
-// The tool's bytes are needed once: their pages of the program file leave
-// the program's memory again (they stay in the file and come back if read).
-void releasePages(const char* data, qint64 size)
-{
-    const auto pageSize = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(data) + pageSize - 1) & ~(pageSize - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(pageSize - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-}
-
-} // namespace
 
 namespace StartUp {
 
@@ -54,36 +35,7 @@ QString applicationTitle(const QString& programPath)
 bool writeToolIfMissing(QString* reason)
 {
     initCarriedTool();
-    const QString path = DataPaths::tool();
-    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-        return true;
-    // The tool is stored uncompressed, so its bytes are written straight from
-    // the program's own read-only data, without a copy.
-    const QResource carried(QStringLiteral(":/poweroff"));
-    if (!carried.isValid() || carried.compressionAlgorithm() != QResource::NoCompression) {
-        *reason = QStringLiteral("the program carries no shutdown tool");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
-        return false;
-    }
-    const auto* bytes = reinterpret_cast<const char*>(carried.data());
-    if (file.write(bytes, carried.size()) != carried.size() || !file.flush()) {
-        *reason = file.errorString();
-        return false;
-    }
-    file.close();
-    releasePages(bytes, carried.size());
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                             QFileDevice::ExeOther)) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return CarriedTool::writeIfMissing(reason);
 }
 
 QString errorBoxFile(const UserError& error)
