@@ -6,6 +6,7 @@
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "console/ConsoleText.h"
 #include "run/CarriedTool.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
@@ -38,12 +39,10 @@ bool writeToolIfMissing(QString* reason)
     return CarriedTool::writeIfMissing(reason);
 }
 
+// The console prints the same file on the second line of an error.
 QString errorBoxFile(const UserError& error)
 {
-    const auto* io = dynamic_cast<const IoError*>(&error);
-    if (!io || io->path().isEmpty())
-        return {};
-    return QDir::cleanPath(QDir::current().relativeFilePath(io->path()));
+    return ConsoleText::errorFile(error);
 }
 
 void installErrorBox()
