@@ -30,6 +30,10 @@ install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/docs/guid
         DESTINATION "${halvern_doc_dir}")
 # The demo data folder: its tool only records what it would do.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/demo-data" DESTINATION "${halvern_doc_dir}/examples")
+# A nightly Halvern --run by a systemd timer, to copy and adapt.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-run.service"
+              "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-run.timer"
+        DESTINATION "${halvern_doc_dir}/examples")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halvern)

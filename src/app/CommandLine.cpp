@@ -18,12 +18,32 @@ struct Options {
         QStringLiteral("user-folder"),
         QStringLiteral("Work in $XDG_DATA_HOME/halvern (~/.local/share/halvern);\n"
                        "make it, with a starter data folder, when it is missing.")};
+    QCommandLineOption run{
+        QStringLiteral("run"),
+        QStringLiteral("Run Halvern! on the ticked groups without a window, print\n"
+                       "one line per PC as its outcome arrives, and end: exit 0\n"
+                       "when every PC accepted, 1 when one did not, 2 on an\n"
+                       "error (see the manual).")};
+    QCommandLineOption abort{QStringLiteral("abort"),
+                             QStringLiteral("With --run or --list: an abort run, which cancels\n"
+                                            "pending shutdowns.")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QStringLiteral("Print the PCs a run would reach and the shutdown tool's\n"
+                       "command line for each; contacts no PC.")};
+    QCommandLineOption check{
+        QStringLiteral("check"),
+        QStringLiteral("Check, changing nothing, that the PCs a run would reach\n"
+                       "would accept a power-off: exit 0 when every PC is ready.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the version and end.")};
 
-    QList<QCommandLineOption> all() const { return {userFolder, help, version}; }
+    QList<QCommandLineOption> all() const
+    {
+        return {userFolder, run, abort, list, check, help, version};
+    }
 };
 
 QString optionNames(const QCommandLineOption& option)
@@ -59,12 +79,39 @@ Request parse(const QStringList& arguments)
         request.problem = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
         return request;
     }
-    if (parser.isSet(options.help))
-        request.action = Action::Help;
-    else if (parser.isSet(options.version))
-        request.action = Action::Version;
     request.userFolder = parser.isSet(options.userFolder);
+    request.abort = parser.isSet(options.abort);
+    if (parser.isSet(options.help)) {
+        request.action = Action::Help;
+        return request;
+    }
+    if (parser.isSet(options.version)) {
+        request.action = Action::Version;
+        return request;
+    }
+    const auto refuse = [&request](const QString& problem) {
+        request.action = Action::Refused;
+        request.problem = problem;
+        return request;
+    };
+    const int commands = int(parser.isSet(options.run)) + int(parser.isSet(options.list)) +
+                         int(parser.isSet(options.check));
+    if (commands > 1)
+        return refuse(QStringLiteral("Give only one of --run, --list and --check."));
+    if (parser.isSet(options.run))
+        request.action = Action::Run;
+    else if (parser.isSet(options.list))
+        request.action = Action::List;
+    else if (parser.isSet(options.check))
+        request.action = Action::Check;
+    if (request.abort && request.action != Action::Run && request.action != Action::List)
+        return refuse(QStringLiteral("--abort goes only with --run or --list."));
     return request;
+}
+
+bool isConsole(Action action)
+{
+    return action == Action::Run || action == Action::List || action == Action::Check;
 }
 
 QStringList fromArgv(int argc, char** argv)
@@ -85,7 +132,8 @@ QString usageText(const QString& programPath)
                                   "Switches off networked PCs in named groups. Without options "
                                   "the main\n"
                                   "window opens and works on the folder data under the working "
-                                  "directory.\n\n"
+                                  "directory;\n"
+                                  "--run, --list and --check work on it without a window.\n\n"
                                   "Options:\n")
                        .arg(name);
     int width = 0;
@@ -124,6 +172,9 @@ int answer(const Request& request, const QString& programPath, FILE* out, FILE* 
         print(err, request.problem + u'\n' + usageText(programPath));
         break;
     case Action::Window:
+    case Action::Run:
+    case Action::List:
+    case Action::Check:
         break;
     }
     return exitCode(request.action);

@@ -13,12 +13,20 @@ enum class Action {
     Help,    // the usage on standard output, exit 0
     Version, // the version on standard output, exit 0
     Refused, // the usage on standard error, exit 2
+    Run,     // --run: a run from the console, without a display
+    List,    // --list: the PCs a run would reach, and the tool's command lines
+    Check,   // --check: the tool's check of the PCs a run would reach
 };
+
+// Whether the action is a console command, which needs no display.
+bool isConsole(Action action);
 
 struct Request {
     Action action = Action::Window;
     // --user-folder: work in UserFolder::path() instead of the working directory.
     bool userFolder = false;
+    // --abort, with --run or --list: the run is an abort run.
+    bool abort = false;
     // Why a refused command line was refused.
     QString problem;
 };
@@ -34,8 +42,8 @@ QString usageText(const QString& programPath);
 // "Halvern " and the version.
 QString versionText();
 
-// Exit code of a start that is not a window: 0 for help and version, 2 for a
-// refused command line.
+// Exit code of a start that is neither a window nor a console command: 0 for
+// help and version, 2 for a refused command line.
 int exitCode(Action action);
 
 // Answers a request that opens no window: prints its text to out (help,

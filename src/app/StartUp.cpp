@@ -6,6 +6,8 @@
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "console/ConsoleText.h"
+#include "run/CarriedTool.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
@@ -14,36 +16,16 @@
 #include <QMessageBox>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QResource>
 
 #include <cstdio>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
 static void initCarriedTool()
 {
     Q_INIT_RESOURCE(poweroff);
 }
-
-namespace {
-
-// The tool's bytes are needed once: their pages of the program file leave
-// the program's memory again (they stay in the file and come back if read).
-void releasePages(const char* data, qint64 size)
-{
-    const auto pageSize = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(data) + pageSize - 1) & ~(pageSize - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(pageSize - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-}
-
-} // namespace
 
 namespace StartUp {
 
@@ -58,44 +40,13 @@ QString applicationTitle(const QString& programPath)
 bool writeToolIfMissing(QString* reason)
 {
     initCarriedTool();
-    const QString path = DataPaths::tool();
-    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-        return true;
-    // The tool is stored uncompressed, so its bytes are written straight from
-    // the program's own read-only data, without a copy.
-    const QResource carried(QStringLiteral(":/poweroff"));
-    if (!carried.isValid() || carried.compressionAlgorithm() != QResource::NoCompression) {
-        *reason = QStringLiteral("the program carries no shutdown tool");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
-        return false;
-    }
-    const auto* bytes = reinterpret_cast<const char*>(carried.data());
-    if (file.write(bytes, carried.size()) != carried.size() || !file.flush()) {
-        *reason = file.errorString();
-        return false;
-    }
-    file.close();
-    releasePages(bytes, carried.size());
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                             QFileDevice::ExeOther)) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return CarriedTool::writeIfMissing(reason);
 }
 
+// The console prints the same file on the second line of an error.
 QString errorBoxFile(const UserError& error)
 {
-    const auto* io = dynamic_cast<const IoError*>(&error);
-    if (!io || io->path().isEmpty())
-        return {};
-    return QDir::cleanPath(QDir::current().relativeFilePath(io->path()));
+    return ConsoleText::errorFile(error);
 }
 
 void installErrorBox()

@@ -682,6 +682,14 @@ void TForm1::Timer5Timer()
 {
     if (runInProgress())
         return;
+    // Another run (Halvern --run, another window) writing the folder's
+    // log.txt: this trigger starts nothing.
+    if (!m_runLock.tryTake()) {
+        stopTriggers();
+        m_retryRequest.reset();
+        setStatus(RunLock::heldStatusText());
+        return;
+    }
     RunRequest request;
     if (m_retryRequest) {
         request = *std::exchange(m_retryRequest, std::nullopt);
@@ -719,6 +727,7 @@ bool TForm1::runInProgress() const
 
 void TForm1::runFinished(bool abortStaysRequested)
 {
+    m_runLock.release();
     PowerDownRun* run = std::exchange(m_run, nullptr);
     const bool retried = run && run->request().retry.has_value();
     if (run) {

@@ -8,6 +8,7 @@
 #include "app/TrayLogic.h"
 #include "run/PowerDownRun.h"
 #include "run/RunHost.h"
+#include "run/RunLock.h"
 #include "store/SwitchesFile.h"
 #include "targets/TargetLists.h"
 #include "targets/TargetsHost.h"
@@ -195,6 +196,8 @@ private:
     bool m_endingBySignal = false;
 
     PowerDownRun* m_run = nullptr;
+    // Held from Timer5 to the end of the run's walk, which writes log.txt.
+    RunLock m_runLock;
     RunResults* m_lastResults = nullptr;
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;

@@ -3,17 +3,59 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
+#include "console/Console.h"
 #include "run/EndSignals.h"
 #include "store/DataPaths.h"
 
 #include <QApplication>
 #include <QLockFile>
 
+#include <cstdio>
+
+namespace {
+
+Console::Command consoleCommand(CommandLine::Action action)
+{
+    switch (action) {
+    case CommandLine::Action::List:
+        return Console::Command::List;
+    case CommandLine::Action::Check:
+        return Console::Command::Check;
+    default:
+        return Console::Command::Run;
+    }
+}
+
+} // namespace
+
+// A console command needs no display: it runs on a core application, and no
+// widget is ever made.
+static int runConsole(int argc, char** argv, const CommandLine::Request& request)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(
+        StartUp::applicationTitle(QCoreApplication::applicationFilePath()));
+    if (request.userFolder) {
+        QString reason;
+        if (!UserFolder::enter(&reason)) {
+            const QByteArray text = QStringLiteral("Cannot make the folder %1: %2.\n")
+                                        .arg(UserFolder::path(), reason)
+                                        .toLocal8Bit();
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            return Console::kRefused;
+        }
+    }
+    Q_INIT_RESOURCE(poweroff);
+    return Console::run(consoleCommand(request.action), request.abort);
+}
+
 int main(int argc, char** argv)
 {
     // The command line is read before any application object exists.
     const QStringList arguments = CommandLine::fromArgv(argc, argv);
     const CommandLine::Request request = CommandLine::parse(arguments);
+    if (CommandLine::isConsole(request.action))
+        return runConsole(argc, argv, request);
     if (request.action != CommandLine::Action::Window)
         return CommandLine::answer(request, arguments.value(0));
 

@@ -14,6 +14,8 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("Refused");
     case Outcome::NotStarted:
         return QStringLiteral("Not started");
+    case Outcome::Ready:
+        return QStringLiteral("Ready");
     }
     return {};
 }
@@ -21,7 +23,7 @@ QString outcomeText(Outcome outcome)
 std::optional<Outcome> outcomeFromText(const QString& text)
 {
     for (const Outcome outcome : {Outcome::Waiting, Outcome::Accepted, Outcome::Failed,
-                                  Outcome::Refused, Outcome::NotStarted}) {
+                                  Outcome::Refused, Outcome::NotStarted, Outcome::Ready}) {
         if (text == outcomeText(outcome))
             return outcome;
     }
@@ -30,7 +32,8 @@ std::optional<Outcome> outcomeFromText(const QString& text)
 
 bool isFailure(Outcome outcome)
 {
-    return outcome != Outcome::Accepted && outcome != Outcome::Waiting;
+    return outcome == Outcome::Failed || outcome == Outcome::Refused ||
+           outcome == Outcome::NotStarted;
 }
 
 ToolOutcome outcomeOf(const ToolEnd& end)

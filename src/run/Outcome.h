@@ -12,14 +12,15 @@ enum class Outcome {
     Failed,     // exit status 1, another status or a signal: refused, not reachable, timed out
     Refused,    // exit status 2: the tool refused its input or settings
     NotStarted, // the run could not hand the PC to the tool
+    Ready,      // a check's exit status 0: a power-off would be allowed
 };
 
-// "Waiting", "Accepted", "Failed", "Refused", "Not started".
+// "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready".
 QString outcomeText(Outcome outcome);
 std::optional<Outcome> outcomeFromText(const QString& text);
 
-// Whether the PC did not do what the run asked: every outcome but Accepted
-// and Waiting.
+// Whether the PC did not do what the run (or the check) asked: Failed,
+// Refused and Not started.
 bool isFailure(Outcome outcome);
 
 // How a started tool ended: its exit status or the signal that ended it, and

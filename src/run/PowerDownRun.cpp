@@ -108,7 +108,8 @@ void PowerDownRun::stop()
     m_steps = RunSteps();
     resumeClockWatch();
     try {
-        LineFile::writeLines(DataPaths::runLog(), *m_log);
+        if (m_request.writesLog)
+            LineFile::writeLines(DataPaths::runLog(), *m_log);
     } catch (const UserError& error) {
         ErrorReport::show(error);
     }
@@ -209,7 +210,8 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
-    LineFile::writeLines(DataPaths::runLog(), *m_log);
+    if (m_request.writesLog)
+        LineFile::writeLines(DataPaths::runLog(), *m_log);
 
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? QStringLiteral("Select PC(s) Then Click Halvern.")

@@ -31,6 +31,9 @@ struct RunRequest {
     // data/options.ini.
     std::optional<QList<RetryGroup>> retry;
     std::optional<ToolCommandLine::Order> order;
+
+    // Off for a plan of the run (see RunPlan): the walk leaves log.txt as it is.
+    bool writesLog = true;
 };
 
 // The status text Button1Click shows when it arms Timer5.

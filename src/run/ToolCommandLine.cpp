@@ -31,4 +31,14 @@ QStringList build(const Order& order, const QString& pc, QString* reason)
     return arguments;
 }
 
+QStringList check(const QString& pc, QString* reason)
+{
+    if (const QString problem = ToolInput::pcProblem(pc); !problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return {};
+    }
+    return {QStringLiteral("-c"), QStringLiteral("\\\\") + pc};
+}
+
 } // namespace ToolCommandLine

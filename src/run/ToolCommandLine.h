@@ -23,4 +23,9 @@ struct Order {
 // message option on) or the countdown is refused.
 QStringList build(const Order& order, const QString& pc, QString* reason);
 
+// The check that a power-off of pc would be allowed, changing nothing:
+//   -c \\P
+// An empty list and the reason when pc is refused.
+QStringList check(const QString& pc, QString* reason);
+
 } // namespace ToolCommandLine

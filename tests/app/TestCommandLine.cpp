@@ -2,6 +2,7 @@
 // starts without a window print and return.
 #include "app/CommandLine.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ private slots:
     void parse();
     void answer_data();
     void answer();
+    void consoleCommands_data();
+    void consoleCommands();
     void usageNamesEveryOptionOnce();
 };
 
@@ -113,12 +116,63 @@ void TestCommandLine::answer()
     std::fclose(errStream);
 }
 
+void TestCommandLine::consoleCommands_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<bool>("userFolder");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("--run") << QStringList{"--run"} << Action::Run << false << false << "";
+    QTest::newRow("--run --abort")
+        << QStringList{"--run", "--abort"} << Action::Run << true << false << "";
+    QTest::newRow("--abort before --list")
+        << QStringList{"--abort", "--list"} << Action::List << true << false << "";
+    QTest::newRow("--check in the user folder")
+        << QStringList{"--check", "--user-folder"} << Action::Check << false << true << "";
+    QTest::newRow("help wins over a command")
+        << QStringList{"--run", "--help"} << Action::Help << false << false << "";
+    QTest::newRow("two commands are refused")
+        << QStringList{"--list", "--check"} << Action::Refused << false << false
+        << "Give only one of --run, --list and --check.";
+    QTest::newRow("--abort alone is refused") << QStringList{"--abort"} << Action::Refused << true
+                                              << false << "--abort goes only with --run or --list.";
+    QTest::newRow("--abort with --check is refused")
+        << QStringList{"--check", "--abort"} << Action::Refused << true << false
+        << "--abort goes only with --run or --list.";
+    QTest::newRow("a command takes no value")
+        << QStringList{"--run=now"} << Action::Refused << false << false
+        << "Unexpected value after '--run'.";
+}
+
+void TestCommandLine::consoleCommands()
+{
+    QFETCH(QStringList, options);
+    QFETCH(Action, action);
+    QFETCH(bool, abort);
+    QFETCH(bool, userFolder);
+    QFETCH(QString, problem);
+    const CommandLine::Request request =
+        CommandLine::parse(QStringList{QStringLiteral("/usr/bin/Halvern")} + options);
+    QCOMPARE(request.action, action);
+    QCOMPARE(request.abort, abort);
+    QCOMPARE(request.userFolder, userFolder);
+    QCOMPARE(request.problem, problem);
+    QCOMPARE(CommandLine::isConsole(action),
+             action == Action::Run || action == Action::List || action == Action::Check);
+}
+
 void TestCommandLine::usageNamesEveryOptionOnce()
 {
     const QString usage = CommandLine::usageText(QStringLiteral("/usr/bin/Halvern"));
     QVERIFY2(usage.startsWith(QStringLiteral("Usage: Halvern [OPTION]...\n")), qPrintable(usage));
-    for (const char* option : {"--user-folder", "-h, --help", "-v, --version"})
-        QCOMPARE(usage.count(QLatin1String(option)), 1);
+    for (const char* option :
+         {"--user-folder", "--run", "--abort", "--list", "--check", "-h, --help", "-v, --version"})
+        QCOMPARE(usage.count(QRegularExpression(
+                     QStringLiteral("^  ") + QRegularExpression::escape(QLatin1String(option)) +
+                         QStringLiteral("  "),
+                     QRegularExpression::MultilineOption)),
+                 1);
     // Every line fits a terminal of 80 columns.
     for (const QString& line : usage.split(u'\n'))
         QVERIFY2(line.size() <= 80, qPrintable(line));

@@ -5,6 +5,7 @@
 #include "support/ErrorRecorder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -14,6 +15,7 @@ private slots:
     void titleFromProgramFile_data();
     void titleFromProgramFile();
     void presentToolIsLeftUntouched();
+    void emptyToolAndDeadWritersPartsAreReplaced();
     void missingToolIsWrittenFromTheCarriedCopy();
     void missingDataFolderStopsStartUp();
     void windowsAreCreatedWhenTheToolIsThere();
@@ -43,10 +45,27 @@ void TestStartUp::titleFromProgramFile()
 void TestStartUp::presentToolIsLeftUntouched()
 {
     DataFolder data;
-    data.writeBytes(QStringLiteral("data/poweroff"), QByteArray());
+    data.writeBytes(QStringLiteral("data/poweroff"), "#!/bin/sh\n");
     QString reason;
     QVERIFY(StartUp::writeToolIfMissing(&reason));
-    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray());
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("#!/bin/sh\n"));
+}
+
+void TestStartUp::emptyToolAndDeadWritersPartsAreReplaced()
+{
+    DataFolder data;
+    // A kill during an earlier start: an empty tool, and the part of a
+    // writer that has ended (no process has PID 2^22 + 1 on Linux).
+    data.writeBytes(QStringLiteral("data/poweroff"), QByteArray());
+    data.writeBytes(QStringLiteral("data/poweroff.writing-4194305"), "half");
+    QString reason;
+    QVERIFY2(StartUp::writeToolIfMissing(&reason), qPrintable(reason));
+    QFile carried(QStringLiteral(":/poweroff"));
+    QVERIFY(carried.open(QIODevice::ReadOnly));
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), carried.readAll());
+    QCOMPARE(QDir(data.path(QStringLiteral("data")))
+                 .entryList({QStringLiteral("poweroff*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("poweroff")});
 }
 
 void TestStartUp::missingToolIsWrittenFromTheCarriedCopy()

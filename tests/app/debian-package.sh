@@ -52,7 +52,9 @@ for file in usr/bin/Halvern \
     usr/share/doc/halvern/README.md \
     usr/share/doc/halvern/guide.md \
     usr/share/doc/halvern/examples/demo-data/groups.ini \
-    usr/share/doc/halvern/examples/demo-data/poweroff.ini; do
+    usr/share/doc/halvern/examples/demo-data/poweroff.ini \
+    usr/share/doc/halvern/examples/halvern-run.service \
+    usr/share/doc/halvern/examples/halvern-run.timer; do
     grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
 done
 awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
@@ -75,6 +77,19 @@ for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
 done
+
+# The example units, as systemd reads them (where systemd-analyze is there):
+# the service with its program put at the packaged one.
+if command -v systemd-analyze >/dev/null; then
+    examples="$root/usr/share/doc/halvern/examples"
+    sed "s|^ExecStart=Halvern |ExecStart=$root/usr/bin/Halvern |" "$examples/halvern-run.service" \
+        >"$work/halvern-run.service"
+    cp "$examples/halvern-run.timer" "$work/halvern-run.timer"
+    systemd-analyze verify --man=no "$work/halvern-run.service" "$work/halvern-run.timer" ||
+        fail "systemd-analyze verify halvern-run.service halvern-run.timer"
+else
+    echo "note: systemd-analyze is missing; the example units were not verified"
+fi
 
 # The packaged program ----------------------------------------------------------
 mkdir -p "$work/home" "$work/xdg-runtime"
@@ -141,6 +156,20 @@ started_and_stopped
 listing >"$work/after"
 diff "$work/before" "$work/after" || fail "a second start changed the user folder"
 echo "second start: the user folder is as it was"
+
+# The packaged program as a nightly timer starts it: no display, the demo
+# data (whose tool contacts nothing), one line per PC and a closing line.
+mkdir -p "$work/unattended"
+cp -r "$root/usr/share/doc/halvern/examples/demo-data" "$work/unattended/data"
+(cd "$work/unattended" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$root/usr/bin/Halvern" --run </dev/null >"$work/run.out" 2>"$work/run.err")
+code=$?
+[[ $code -eq 0 ]] || fail "Halvern --run ended with exit status $code: $(cat "$work/run.err")"
+[[ $(tail -n 1 "$work/run.out") == "Complete. 2 of 2 accepted." ]] ||
+    fail "Halvern --run printed: $(cat "$work/run.out")"
+[[ -s $work/unattended/log.txt && -s $work/unattended/results.csv ]] ||
+    fail "Halvern --run left no log.txt or results.csv"
+echo "unattended run: $(tail -n 1 "$work/run.out")"
 
 [[ $status -eq 0 ]] && echo PASS
 exit $status

@@ -11,6 +11,8 @@ class TestToolCommandLine : public QObject {
 private slots:
     void build_data();
     void build();
+    void check_data();
+    void check();
 };
 
 void TestToolCommandLine::build_data()
@@ -90,6 +92,29 @@ void TestToolCommandLine::build()
     QString why = QStringLiteral("untouched");
     QCOMPARE(ToolCommandLine::build(order, pc, &why), arguments);
     QCOMPARE(why, reason.isEmpty() ? QStringLiteral("untouched") : reason);
+}
+
+void TestToolCommandLine::check_data()
+{
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a check names only the PC")
+        << QStringLiteral("lab-07.example_net") << QStringList{"-c", "\\\\lab-07.example_net"}
+        << QString();
+    QTest::newRow("a PC name the tool refuses is never checked")
+        << QStringLiteral("-oProxyCommand=x") << QStringList()
+        << QStringLiteral("PC name starts with '-'");
+}
+
+void TestToolCommandLine::check()
+{
+    QFETCH(QString, pc);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QString why;
+    QCOMPARE(ToolCommandLine::check(pc, &why), arguments);
+    QCOMPARE(why, reason);
 }
 
 QTEST_GUILESS_MAIN(TestToolCommandLine)

@@ -1,0 +1,279 @@
+// The console commands. A run is the one PowerDownRun, on a ConsoleHost; a
+// listing and a check walk the same run as a plan (RunPlan).
+#include "console/Console.h"
+
+#include "console/ConsoleHost.h"
+#include "console/ConsoleText.h"
+#include "console/ToolUse.h"
+#include "run/EndSignals.h"
+#include "run/PcCheck.h"
+#include "run/PowerDownRun.h"
+#include "run/RunLock.h"
+#include "run/RunPlan.h"
+#include "run/ShutdownTool.h"
+#include "store/DataPaths.h"
+#include "store/ErrorReport.h"
+#include "store/LineFile.h"
+#include "store/LocalText.h"
+#include "store/ResultsFile.h"
+#include "store/SwitchesFile.h"
+
+#include <QDir>
+#include <QEventLoop>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+namespace Console {
+
+namespace {
+
+class Printer {
+public:
+    Printer(FILE* out, FILE* err) : m_out(out), m_err(err) {}
+    void out(const QString& line) const { print(m_out, line + u'\n'); }
+    // text: one or more whole lines, or one line without its end.
+    void err(const QString& text) const
+    {
+        print(m_err, text.endsWith(u'\n') ? text : text + u'\n');
+    }
+
+private:
+    // Each line goes out whole and at once, so that a reader of a pipe sees
+    // every outcome as it arrives.
+    static void print(FILE* stream, const QString& text)
+    {
+        const QByteArray bytes = LocalText::encode(text);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+        std::fflush(stream);
+    }
+    FILE* m_out;
+    FILE* m_err;
+};
+
+// The error box of the window, for as long as a command runs: its text and
+// file on standard error.
+class ErrorLines {
+public:
+    explicit ErrorLines(const Printer& printer)
+    {
+        m_previous = ErrorReport::setHandler([this, &printer](const UserError& error) {
+            ++m_count;
+            printer.err(ConsoleText::errorLines(error));
+        });
+    }
+    ~ErrorLines() { ErrorReport::setHandler(m_previous); }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+    int count() const { return m_count; }
+
+private:
+    ErrorReport::Handler m_previous;
+    int m_count = 0;
+};
+
+// What the window reads before a run can start: its switches and the group
+// list with its ticks.
+struct Setting {
+    Switches switches;
+    QList<Row> groups;
+};
+
+std::optional<Setting> readSetting()
+{
+    std::optional<Setting> setting;
+    ErrorReport::run([&setting] {
+        // A save that a crash interrupted is completed before anything is read.
+        LineFile::recoverPendingWrites();
+        Setting read;
+        read.switches = SwitchesFile::read();
+        read.groups = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
+        setting = read;
+    });
+    return setting;
+}
+
+// Halvern! in the group view, with the window's switches: " Shut  Down" is
+// always on there, " Clean Profiles" as data/halvern.ini has it.
+RunRequest requestOf(bool abort, const Switches& switches)
+{
+    RunRequest request;
+    request.abort = abort;
+    request.view = View::Groups;
+    request.shutDownOn = true;
+    request.cleanProfilesOn = switches.cleanProfilesOn;
+    return request;
+}
+
+// A walk that met a group whose files cannot be named ends with a status that
+// names it, as the window shows it.
+bool stoppedAtUnusableGroup(const QString& status)
+{
+    return status.startsWith(QStringLiteral("Cannot Use Group : "));
+}
+
+bool writeTool(ToolUse& tool, const Printer& printer)
+{
+    QString reason;
+    if (tool.take(&reason))
+        return true;
+    printer.err(QStringLiteral("Cannot write the shutdown tool %1: %2.")
+                    .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
+    return false;
+}
+
+void printStopped(const Printer& printer, int signal, const char* whatWasDone)
+{
+    printer.err(
+        QStringLiteral("Stopped by signal %1; %2.").arg(signal).arg(QLatin1String(whatWasDone)));
+}
+
+// The end of a plan: its error or its status. Returns the exit status.
+int planEnd(const RunPlan& plan, const Printer& printer)
+{
+    if (plan.error) {
+        try {
+            std::rethrow_exception(plan.error);
+        } catch (const UserError& error) {
+            printer.err(ConsoleText::errorLines(error));
+        }
+        return kRefused;
+    }
+    if (stoppedAtUnusableGroup(plan.status)) {
+        printer.err(plan.status);
+        return kRefused;
+    }
+    return kAllDone;
+}
+
+int runPowerDown(bool abort, const Printer& printer)
+{
+    RunLock lock;
+    QString problem;
+    if (!lock.tryTake(&problem)) {
+        printer.err(problem + QStringLiteral(" Nothing was started."));
+        return kRefused;
+    }
+    ErrorLines errors(printer);
+    const std::optional<Setting> setting = readSetting();
+    if (!setting)
+        return kRefused;
+    ToolUse tool;
+    if (!writeTool(tool, printer))
+        return kRefused;
+
+    ConsoleHost host(setting->groups);
+    PowerDownRun run(host, requestOf(abort, setting->switches));
+    const std::unique_ptr<RunResults> results(run.results());
+    QObject::connect(results.get(), &RunResults::rowChanged, [&printer, &results](int index) {
+        printer.out(ConsoleText::resultLine(results->rows().at(index)));
+    });
+    QEventLoop loop;
+    QObject::connect(results.get(), &RunResults::completed, &loop, &QEventLoop::quit);
+    int stoppedBy = 0;
+    const EndSignals stop;
+    QObject::connect(&stop, &EndSignals::endRequested, &loop, [&](int signal) {
+        stoppedBy = signal;
+        // Before its next PC; log.txt gets what was done.
+        run.stop();
+        loop.quit();
+    });
+    run.start();
+    if (!results->complete())
+        loop.exec();
+
+    // results.csv as the window keeps it: the last run's outcome per PC.
+    ErrorReport::run([&results] { ResultsFile::write(results->records()); });
+    if (stoppedBy != 0) {
+        printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
+        return kSomeFailed;
+    }
+    if (errors.count() > 0)
+        return kRefused;
+    if (stoppedAtUnusableGroup(host.status())) {
+        printer.err(host.status());
+        return kRefused;
+    }
+    // The closing line is the window's status at the end of the run.
+    const bool counted = host.status() == QStringLiteral("Complete.") && results->total() > 0;
+    printer.out(counted ? results->summaryText() : host.status());
+    return results->failed() > 0 ? kSomeFailed : kAllDone;
+}
+
+int list(bool abort, const Printer& printer)
+{
+    const ErrorLines errors(printer);
+    const std::optional<Setting> setting = readSetting();
+    if (!setting)
+        return kRefused;
+    const PlainCheckList groups(setting->groups);
+    const RunPlan plan = planRun(groups, requestOf(abort, setting->switches));
+    for (const PlannedPc& pc : plan.pcs)
+        printer.out(ConsoleText::planLine(pc));
+    const int status = planEnd(plan, printer);
+    // Why nothing is listed: nothing ticked.
+    if (status == kAllDone && plan.pcs.isEmpty() && plan.status != QStringLiteral("Complete."))
+        printer.err(plan.status);
+    return status;
+}
+
+int check(const Printer& printer)
+{
+    const ErrorLines errors(printer);
+    const std::optional<Setting> setting = readSetting();
+    if (!setting)
+        return kRefused;
+    const PlainCheckList groups(setting->groups);
+    const RunPlan plan = planRun(groups, requestOf(false, setting->switches));
+    if (const int status = planEnd(plan, printer); status != kAllDone)
+        return status;
+    ToolUse tool;
+    if (!writeTool(tool, printer))
+        return kRefused;
+
+    PcCheck pcCheck(startShutdownTool);
+    const std::unique_ptr<RunResults> results(pcCheck.results());
+    QObject::connect(results.get(), &RunResults::rowChanged, [&printer, &results](int index) {
+        printer.out(ConsoleText::resultLine(results->rows().at(index)));
+    });
+    QEventLoop loop;
+    QObject::connect(&pcCheck, &PcCheck::finished, &loop, &QEventLoop::quit);
+    int stoppedBy = 0;
+    const EndSignals stop;
+    QObject::connect(&stop, &EndSignals::endRequested, &loop, [&](int signal) {
+        stoppedBy = signal;
+        loop.quit();
+    });
+    pcCheck.start(plan.pcs);
+    if (!pcCheck.isFinished())
+        loop.exec();
+    if (stoppedBy != 0) {
+        printStopped(printer, stoppedBy, "the checks under way go on by themselves");
+        return kSomeFailed;
+    }
+    printer.out(pcCheck.summaryText());
+    return results->failed() > 0 ? kSomeFailed : kAllDone;
+}
+
+} // namespace
+
+int run(Command command, bool abort, FILE* out, FILE* err)
+{
+    // A reader that goes away (Halvern --run | head -n 1) must not end a run
+    // halfway: a line written to it is lost, and the run goes on. The tools
+    // start with every signal's default handling.
+    std::signal(SIGPIPE, SIG_IGN);
+    const Printer printer(out, err);
+    switch (command) {
+    case Command::Run:
+        return runPowerDown(abort, printer);
+    case Command::List:
+        return list(abort, printer);
+    case Command::Check:
+        return check(printer);
+    }
+    return kRefused;
+}
+
+} // namespace Console

@@ -1,0 +1,26 @@
+// The console commands: a run, a listing and a check over the ticked groups
+// of the working directory's data folder, without a window or a display.
+#pragma once
+
+#include <cstdio>
+
+namespace Console {
+
+enum class Command {
+    Run,   // Halvern! in the group view; one line per PC as its outcome arrives
+    List,  // the PCs a run would reach and the tool's command line for each
+    Check, // the tool's check of every PC a run would reach
+};
+
+// Exit statuses.
+constexpr int kAllDone = 0;    // every PC accepted (ready), or listed
+constexpr int kSomeFailed = 1; // a PC failed or was not started, or the command was stopped
+constexpr int kRefused = 2;    // nothing done: bad data, a lock held, no tool
+
+// Runs one command in the working directory and returns its exit status.
+// The per-PC lines and the closing line go to out, errors to err. Needs a
+// QCoreApplication (the run and the checks advance on its event loop) and,
+// for Run and Check, the carried tool's resource registered.
+int run(Command command, bool abort, FILE* out = stdout, FILE* err = stderr);
+
+} // namespace Console

@@ -1,0 +1,85 @@
+// Console lines.
+#include "console/ConsoleText.h"
+
+#include "store/DataPaths.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace ConsoleText {
+
+QString field(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (u == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (u == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (u < 0x20 || u == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0x80 && u <= 0x9F)
+            shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString resultLine(const ResultRow& row)
+{
+    return field(row.group) + u'\t' + field(row.pc) + u'\t' + outcomeText(row.outcome) + u'\t' +
+           field(row.detail);
+}
+
+QString shellWord(const QString& word)
+{
+    static const QString plain =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                       "0123456789_@%+=:,./-");
+    const bool asItIs = !word.isEmpty() && std::all_of(word.begin(), word.end(),
+                                                       [](QChar c) { return plain.contains(c); });
+    if (asItIs)
+        return word;
+    QString quoted = word;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString toolCommand(const QStringList& arguments)
+{
+    QStringList words{shellWord(DataPaths::tool())};
+    for (const QString& argument : arguments)
+        words.append(shellWord(argument));
+    return words.join(u' ');
+}
+
+QString planLine(const PlannedPc& pc)
+{
+    return field(pc.group) + u'\t' + field(pc.pc) + u'\t' +
+           (pc.handedToTool() ? toolCommand(pc.arguments)
+                              : QStringLiteral("Not started: ") + field(pc.reason));
+}
+
+QString errorFile(const UserError& error)
+{
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    if (!io || io->path().isEmpty())
+        return {};
+    return QDir::cleanPath(QDir::current().relativeFilePath(io->path()));
+}
+
+QString errorLines(const UserError& error)
+{
+    QString text = errorBoxText(error) + u'\n';
+    if (const QString file = errorFile(error); !file.isEmpty())
+        text += file + u'\n';
+    return text;
+}
+
+} // namespace ConsoleText

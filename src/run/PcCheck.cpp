@@ -1,0 +1,85 @@
+// The checks of a plan, kMaxAtOnce at a time: a new one starts as soon as one
+// ends, so a slow PC holds up no other.
+#include "run/PcCheck.h"
+
+#include "run/ToolCommandLine.h"
+
+PcCheck::PcCheck(StartTool startTool, QObject* parent)
+    : QObject(parent), m_startTool(std::move(startTool)), m_results(new RunResults(parent))
+{
+    connect(m_results, &RunResults::completed, this, [this] {
+        m_finished = true;
+        emit finished();
+    });
+}
+
+PcCheck::~PcCheck() = default;
+
+void PcCheck::start(const QList<PlannedPc>& pcs)
+{
+    QList<std::pair<int, QString>> notStarted;
+    for (const PlannedPc& planned : pcs) {
+        const int row = m_results->add(planned.group, planned.pc, actionText());
+        QString reason = planned.reason;
+        const QStringList arguments =
+            planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
+        if (arguments.isEmpty())
+            notStarted.append({row, reason});
+        else
+            m_queue.append({row, arguments});
+    }
+    for (const auto& [row, reason] : notStarted)
+        m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+    startNext();
+    m_results->endWalk();
+}
+
+void PcCheck::startNext()
+{
+    while (m_running < kMaxAtOnce && m_next < m_queue.size()) {
+        const auto& [row, arguments] = m_queue[m_next++];
+        QString reason;
+        const auto ended = [check = QPointer<PcCheck>(this), results = m_results,
+                            row = row](const ToolEnd& end) {
+            if (results)
+                results->arrive(row, outcomeOf(end));
+            if (check) {
+                --check->m_running;
+                check->startNext();
+            }
+        };
+        ++m_running;
+        if (!m_startTool(arguments, &reason, ended)) {
+            --m_running;
+            if (reason.isEmpty())
+                reason = QStringLiteral("the shutdown tool could not be started");
+            m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+        }
+    }
+}
+
+QString PcCheck::summaryText() const
+{
+    const int ready =
+        int(std::count_if(m_results->rows().begin(), m_results->rows().end(),
+                          [](const ResultRow& r) { return r.outcome == Outcome::Ready; }));
+    const int failures = m_results->failed();
+    const int open = m_results->waiting();
+    if (m_results->total() == 0)
+        return QStringLiteral("Checked.");
+    QString text = (open > 0 ? QStringLiteral("Checking.") : QStringLiteral("Checked.")) +
+                   QStringLiteral(" %1 of %2 ready").arg(ready).arg(m_results->total());
+    if (failures > 0)
+        text += QStringLiteral(", %1 failed").arg(failures);
+    if (open > 0)
+        text += QStringLiteral(", %1 waiting").arg(open);
+    return text + u'.';
+}
+
+ToolOutcome PcCheck::outcomeOf(const ToolEnd& end)
+{
+    ToolOutcome outcome = ::outcomeOf(end);
+    if (outcome.outcome == Outcome::Accepted)
+        outcome.outcome = Outcome::Ready;
+    return outcome;
+}

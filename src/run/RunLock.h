@@ -1,0 +1,34 @@
+// The lock that a run holds while it writes a folder's log.txt, so that two
+// runs (the window's and Halvern --run, two timers) never write one log at
+// once: the file "log.txt.lock" beside log.txt in the working directory. A
+// lock left behind by a process that has ended is taken over.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+class RunLock {
+public:
+    RunLock();
+    ~RunLock(); // releases the lock
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Takes the lock in the working directory unless another run holds it;
+    // false, with the reason, when it is held or cannot be made.
+    bool tryTake(QString* problem = nullptr);
+    void release();
+    bool held() const;
+
+    // "log.txt.lock".
+    static QString fileName();
+    // The window's status when another run holds the lock: "Another run is
+    // writing log.txt."
+    static QString heldStatusText();
+
+private:
+    std::unique_ptr<QLockFile> m_file;
+};

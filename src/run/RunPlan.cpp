@@ -1,0 +1,77 @@
+// The plan of a run: the real walk through a host that starts nothing and
+// goes on at once at every pause.
+#include "run/RunPlan.h"
+
+#include "store/ErrorReport.h"
+
+#include <memory>
+
+namespace {
+
+class PlanHost : public RunHost {
+public:
+    explicit PlanHost(const CheckList& list) : m_list(list) {}
+
+    const CheckList& checkList() const override { return m_list; }
+    void stopTriggers() override {}
+    void setGauge(int) override {}
+    void setStatus(const QString& text) override { status = text; }
+    bool clockWatchRunning() const override { return false; }
+    void setClockWatchRunning(bool) override {}
+    // The tool's end never comes: a plan only needs its arguments.
+    bool startTool(const QStringList& arguments, QString*,
+                   std::function<void(const ToolEnd&)>) override
+    {
+        starts.append(arguments);
+        return true;
+    }
+    void pause(int, std::function<void()> then) override { pending = std::move(then); }
+    QString dateTimeText() const override { return {}; }
+
+    // Goes on with the walk, one step after the other, until it ends.
+    void drain()
+    {
+        while (pending)
+            std::exchange(pending, {})();
+    }
+
+    QString status;
+    QList<QStringList> starts;
+
+private:
+    const CheckList& m_list;
+    std::function<void()> pending;
+};
+
+} // namespace
+
+RunPlan planRun(const CheckList& list, RunRequest request)
+{
+    request.writesLog = false;
+    PlanHost host(list);
+    RunPlan plan;
+    // The run hands an error to the error report from inside its catch: the
+    // plan keeps the error itself, for its caller to show or print.
+    const ErrorReport::Handler previous = ErrorReport::setHandler([&plan](const UserError& error) {
+        plan.error = std::current_exception();
+        if (!plan.error)
+            plan.error = std::make_exception_ptr(FormatError(error.message()));
+    });
+    PowerDownRun run(host, std::move(request));
+    const std::unique_ptr<RunResults> results(run.results());
+    run.start();
+    host.drain();
+    ErrorReport::setHandler(previous);
+
+    plan.status = host.status;
+    qsizetype started = 0;
+    for (const ResultRow& row : results->rows()) {
+        PlannedPc pc{row.group, row.pc, row.action, {}, {}};
+        if (row.outcome == Outcome::NotStarted)
+            pc.reason = row.detail;
+        else
+            pc.arguments = host.starts.value(started++);
+        plan.pcs.append(pc);
+    }
+    return plan;
+}

@@ -1,0 +1,315 @@
+// Halvern's console commands through the built program, with a stand-in
+// shutdown tool: the listing, the lock beside log.txt, a stop by signal, and
+// the refusals of bad command lines and unreadable data.
+#include "ConsoleProgram.h"
+#include "console/ConsoleText.h"
+#include "run/ToolCommandLine.h"
+#include "store/ResultsFile.h"
+#include "support/DataFolder.h"
+
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// The words a POSIX shell makes of a command line.
+QStringList shellWords(const QString& commandLine)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + commandLine});
+    if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
+        return {QStringLiteral("<the shell failed>")};
+    QByteArray out = shell.readAllStandardOutput();
+    out.chop(1);
+    QStringList words;
+    for (const QByteArray& word : out.split('\0'))
+        words << QString::fromUtf8(word);
+    return words;
+}
+
+const QString kMessage = QStringLiteral("It's $(date) `id` \\ now; bye");
+
+} // namespace
+
+class TestConsoleCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listShowsTheToolsCommandLines_data();
+    void listShowsTheToolsCommandLines();
+    void refusalsChangeNothing_data();
+    void refusalsChangeNothing();
+    void nothingTickedIsACompleteRun();
+    void secondRunWhileOneRunsIsRefused();
+    void lockOfAKilledRunIsTakenOver();
+    void signalStopsTheRunBeforeItsNextPc();
+    void runGoesOnWhenItsReaderGoesAway();
+
+private:
+    std::unique_ptr<DataFolder> m_data;
+    QString folder() const { return m_data->folder(); }
+    // Lets a held stand-in tool go on.
+    void release() { m_data->remove(QStringLiteral("hold")); }
+    void hold() { m_data->writeBytes(QStringLiteral("hold"), "held\n"); }
+};
+
+void TestConsoleCommands::init()
+{
+    m_data = std::make_unique<DataFolder>();
+    m_data->addGroup(QStringLiteral("Lab A"), {"lab01", "bad pc", "lab03"}, {true, true, false},
+                     true);
+    m_data->addGroup(QStringLiteral("Lab B"), {"b01"}, {true}, false);
+    m_data->addGroup(QStringLiteral("Lab C"), {"c01"}, {true}, true);
+    m_data->write(QStringLiteral("data/options.ini"), {"checked", "checked", "2 min", kMessage});
+}
+
+void TestConsoleCommands::cleanup()
+{
+    // No stand-in tool waits on after a test, whatever happened.
+    release();
+    m_data.reset();
+}
+
+void TestConsoleCommands::listShowsTheToolsCommandLines_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QString>("lab01");
+    QTest::newRow("power-off") << false
+                               << "Lab A\tlab01\tdata/poweroff -f -k -t 120 -m 'It'\\''s $(date) "
+                                  "`id` \\ now; bye' '\\\\lab01'";
+    QTest::newRow("abort") << true << "Lab A\tlab01\tdata/poweroff -a '\\\\lab01'";
+}
+
+void TestConsoleCommands::listShowsTheToolsCommandLines()
+{
+    QFETCH(bool, abort);
+    QFETCH(QString, lab01);
+    const QStringList before = folderListing(folder());
+    const ConsoleResult listed =
+        runHalvern(folder(), abort ? QStringList{"--list", "--abort"} : QStringList{"--list"});
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.err, QString());
+    const QStringList lines = listed.outLines();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], lab01);
+    QCOMPARE(lines[1], QStringLiteral("Lab A\tbad pc\tNot started: PC name holds a blank"));
+    // Each command line, pasted into a shell, gives the tool exactly the
+    // arguments a run gives it.
+    const ToolCommandLine::Order order{abort, 120, true, kMessage};
+    for (const auto& [line, pc] : {std::pair{lines[0], QStringLiteral("lab01")},
+                                   std::pair{lines[2], QStringLiteral("c01")}}) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 3);
+        QString reason;
+        QCOMPARE(shellWords(fields[2]),
+                 QStringList{"data/poweroff"} + ToolCommandLine::build(order, pc, &reason));
+    }
+    // A listing contacts nothing and writes nothing: no tool, no log.
+    QCOMPARE(folderListing(folder()), before);
+}
+
+void TestConsoleCommands::refusalsChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("err"); // the whole of standard error, or its first line
+    QTest::addColumn<bool>("usage");  // the usage follows the first line
+    // A run that began writes results.csv at its end, as the window does,
+    // with the PCs it reached (none here).
+    QTest::addColumn<bool>("results");
+
+    QTest::newRow("two commands") << QStringList{"--run", "--check"} << ""
+                                  << "Give only one of --run, --list and --check." << true << false;
+    QTest::newRow("--abort alone") << QStringList{"--abort"} << ""
+                                   << "--abort goes only with --run or --list." << true << false;
+    QTest::newRow("--abort with --check")
+        << QStringList{"--check", "--abort"} << ""
+        << "--abort goes only with --run or --list." << true << false;
+    QTest::newRow("an unknown option") << QStringList{"--runs"} << ""
+                                       << "Unknown option 'runs'." << true << false;
+    QTest::newRow("--run without a data folder") << QStringList{"--run"} << "no data"
+                                                 << "Invalid filename.\ndata/halvern.ini\n"
+                                                 << false << false;
+    QTest::newRow("--list without the group list") << QStringList{"--list"} << "data/groups.ini"
+                                                   << "File not found.\ndata/groups.ini\n"
+                                                   << false << false;
+    QTest::newRow("--check with a ticked group's file missing")
+        << QStringList{"--check"} << "data/Lab C.ini"
+        << "File not found.\ndata/Lab C.ini\n"
+        << false << false;
+    QTest::newRow("--run with a delay that is not a number")
+        << QStringList{"--run"} << "delay"
+        << "'two' is not a valid integer value.\n"
+        << false << true;
+    QTest::newRow("--list stops at a group whose name cannot form a file name")
+        << QStringList{"--list"} << "group name"
+        << "Cannot Use Group : Lab*A. A group name cannot hold any of \\ / : * ? \" < > |.\n"
+        << false << false;
+}
+
+void TestConsoleCommands::refusalsChangeNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, damage);
+    QFETCH(QString, err);
+    QFETCH(bool, usage);
+    QFETCH(bool, results);
+    if (damage == "no data")
+        QVERIFY(QDir(m_data->path("data")).removeRecursively());
+    else if (damage == "delay")
+        m_data->write(QStringLiteral("data/options.ini"), {"checked", "unchecked", "two min", ""});
+    else if (damage == "group name")
+        m_data->write(QStringLiteral("data/groups.ini"), {"Lab*A", "Lab B", "Lab C", "EOF"});
+    else if (!damage.isEmpty())
+        m_data->remove(damage);
+    QVERIFY(writeHoldingTool(folder()) || damage == "no data");
+    const QStringList before = folderListing(folder());
+
+    const ConsoleResult refused = runHalvern(folder(), arguments);
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.out, QString());
+    if (usage) {
+        QCOMPARE(refused.err.section(u'\n', 0, 0), err);
+        QVERIFY2(refused.err.section(u'\n', 1, 1).startsWith(QStringLiteral("Usage: Halvern")),
+                 qPrintable(refused.err));
+    } else {
+        QCOMPARE(refused.err, err);
+    }
+    QCOMPARE(toolCalls(folder()), QStringList());
+    if (results) {
+        QCOMPARE(m_data->read(QStringLiteral("results.csv")),
+                 QByteArray("Group,PC,Action,Outcome,Detail,Time\r\n"));
+        m_data->remove(QStringLiteral("results.csv"));
+    }
+    QCOMPARE(folderListing(folder()), before);
+}
+
+void TestConsoleCommands::nothingTickedIsACompleteRun()
+{
+    m_data->write(QStringLiteral("data/groupsconfig.ini"), {"unchecked", "unchecked", "unchecked"});
+    const ConsoleResult run = runHalvern(folder(), {"--run"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Select Group(s) Then Click Halvern.\n"));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(m_data->read(QStringLiteral("log.txt")), QByteArray());
+    QCOMPARE(m_data->read(QStringLiteral("results.csv")),
+             QByteArray("Group,PC,Action,Outcome,Detail,Time\r\n"));
+    // The run wrote the carried tool for itself, and took it away again.
+    QVERIFY(!m_data->exists(QStringLiteral("data/poweroff")));
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+void TestConsoleCommands::secondRunWhileOneRunsIsRefused()
+{
+    QVERIFY(writeHoldingTool(folder()));
+    hold();
+    QProcess first;
+    startHalvern(first, folder(), {"--run"});
+    // Once the walk has written log.txt, the first run only waits for its
+    // outcomes: the folder stays as it is until the tools are let go.
+    QVERIFY(waitForToolCalls(folder(), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(m_data->exists(QStringLiteral("log.txt")), 20000);
+    const QStringList before = folderListing(folder());
+
+    for (const QStringList& arguments : {QStringList{"--run"}, QStringList{"--run", "--abort"}}) {
+        const ConsoleResult second = runHalvern(folder(), arguments);
+        QCOMPARE(second.status, 2);
+        QCOMPARE(second.out, QString());
+        QCOMPARE(second.err, QStringLiteral("Another run is writing log.txt (process %1 on %2). "
+                                            "Nothing was started.\n")
+                                 .arg(first.processId())
+                                 .arg(QSysInfo::machineHostName()));
+    }
+    QCOMPARE(toolCalls(folder()).size(), 2);
+    QCOMPARE(folderListing(folder()), before);
+
+    release();
+    const ConsoleResult ended = finishHalvern(first);
+    QCOMPARE(ended.status, 1);
+    QCOMPARE(ended.outLines().last(),
+             QStringLiteral("Complete. 2 of 3 accepted, 1 failed: see Results."));
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+    // The tool was there before the run: it stays.
+    QVERIFY(m_data->exists(QStringLiteral("data/poweroff")));
+}
+
+void TestConsoleCommands::lockOfAKilledRunIsTakenOver()
+{
+    QVERIFY(writeHoldingTool(folder()));
+    hold();
+    QProcess killed;
+    startHalvern(killed, folder(), {"--run"});
+    QVERIFY(waitForToolCalls(folder(), 1));
+    // A run that ends without a word (the machine's out-of-memory killer, a
+    // power cut) leaves its lock behind.
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(m_data->exists(QStringLiteral("log.txt.lock")));
+    release();
+
+    m_data->remove(QStringLiteral("tool-calls.txt"));
+    const ConsoleResult next = runHalvern(folder(), {"--run"});
+    QVERIFY2(next.status == 1, qPrintable(next.err));
+    QCOMPARE(toolCalls(folder()).size(), 2);
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+void TestConsoleCommands::signalStopsTheRunBeforeItsNextPc()
+{
+    QStringList pcs;
+    QList<bool> ticks;
+    for (int i = 0; i < 60; ++i) {
+        pcs << QStringLiteral("pc%1").arg(i, 2, 10, QLatin1Char('0'));
+        ticks << true;
+    }
+    m_data->addGroup(QStringLiteral("Many"), pcs, ticks, true);
+    m_data->write(QStringLiteral("data/groupsconfig.ini"),
+                  {"unchecked", "unchecked", "unchecked", "checked"});
+    m_data->write(QStringLiteral("data/options.ini"), {"unchecked", "unchecked", "", ""});
+    QVERIFY(writeHoldingTool(folder()));
+    QProcess run;
+    startHalvern(run, folder(), {"--run"});
+    QVERIFY(waitForToolCalls(folder(), 3));
+    ::kill(pid_t(run.processId()), SIGTERM);
+    const ConsoleResult stopped = finishHalvern(run);
+    QCOMPARE(stopped.status, 1);
+    QCOMPARE(stopped.err, QStringLiteral("Stopped by signal 15; log.txt and results.csv hold what "
+                                         "was done.\n"));
+    // log.txt names exactly the PCs that got their tool.
+    const QList<QByteArray> log = m_data->read(QStringLiteral("log.txt")).split('\n');
+    const int started = int(log.size()) - 4;
+    QVERIFY2(started >= 3 && started < 60, qPrintable(QString::number(started)));
+    QTRY_COMPARE_WITH_TIMEOUT(toolCalls(folder()).size(), started, 20000);
+    QCOMPARE(log[3 + started - 1], QByteArray("Powering Down : pc") +
+                                       QByteArray::number(started - 1).rightJustified(2, '0') +
+                                       "\r");
+    QVERIFY(m_data->read(QStringLiteral("results.csv")).startsWith("Group,PC,Action"));
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+void TestConsoleCommands::runGoesOnWhenItsReaderGoesAway()
+{
+    QVERIFY(writeHoldingTool(folder()));
+    // The reader of its lines ends before the first line comes.
+    QProcess shell;
+    shell.setProcessEnvironment(consoleEnvironment());
+    shell.setWorkingDirectory(folder());
+    shell.start(QStringLiteral("/bin/bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("\"$0\" --run 2>&1 </dev/null | true; exit \"${PIPESTATUS[0]}\""),
+                 QStringLiteral(HALVERN_BINARY)});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(toolCalls(folder()).size(), 2);
+    QCOMPARE(ResultsFile::fromBytes(m_data->read(QStringLiteral("results.csv"))).size(), 3);
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleCommands)
+#include "TestConsoleCommands.moc"

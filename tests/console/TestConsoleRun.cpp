@@ -1,0 +1,215 @@
+// Halvern --run, --run --abort and --check end to end: the built program
+// without a display, the carried shutdown tool, and a loopback sshd and smbd
+// standing in for the PCs (they record what reaches them and power nothing
+// off).
+#include "ConsoleProgram.h"
+#include "peers/Loopback.h"
+#include "peers/SmbPeer.h"
+#include "peers/SshPeer.h"
+#include "schedule/TimeText.h"
+#include "store/ResultsFile.h"
+#include "support/DataFolder.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The recorded calls as "pc: words", sorted: the tools run side by side.
+QStringList callsOf(const SshPeer& peer)
+{
+    QStringList result;
+    for (const SshPeer::Call& call : peer.calls())
+        result.append(call.pc + u':' + call.words.join(u'|'));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+// The per-PC lines, sorted (they come in as the outcomes arrive), and the
+// closing line.
+QStringList sortedPcLines(const ConsoleResult& result)
+{
+    QStringList lines = result.outLines();
+    if (!lines.isEmpty())
+        lines.removeLast();
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Whether text is the run log's date and time of a moment between from and
+// to, to the second, as the window writes it.
+bool isDateTimeBetween(const QString& text, const QDateTime& from, const QDateTime& to)
+{
+    for (QDateTime t = from.addSecs(-1); t <= to.addSecs(1); t = t.addSecs(1)) {
+        if (TimeText::dateTimeText(t) == text)
+            return true;
+    }
+    return false;
+}
+
+#define START_PEER(peer)                                                                           \
+    if (const auto started = (peer).start();                                                       \
+        started != std::decay_t<decltype(peer)>::Start::Running) {                                 \
+        if (started == std::decay_t<decltype(peer)>::Start::CannotRun)                             \
+            QSKIP(qPrintable(QStringLiteral("no loopback peer here: ") + (peer).problem()));       \
+        QFAIL(qPrintable((peer).problem()));                                                       \
+    }
+
+const QString kMessage = QStringLiteral("Save your work; it's $(date) now");
+
+} // namespace
+
+class TestConsoleRun : public QObject {
+    Q_OBJECT
+private slots:
+    void runThenAbortAgainstTheLoopbackSshd();
+    void checkAgainstTheLoopbackSshd();
+    void checkAgainstTheLoopbackSmbd();
+};
+
+void TestConsoleRun::runThenAbortAgainstTheLoopbackSshd()
+{
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03"),
+                  QStringLiteral("spare1")});
+    START_PEER(peer)
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"lab01", "lab02", "lab03"}, {true, true, false}, true);
+    data.addGroup(QStringLiteral("Spare"), {"spare1"}, {true}, false);
+    data.write(QStringLiteral("data/options.ini"), {"checked", "checked", "90 sec", kMessage});
+    // lab02 is aimed at a loopback port where nothing listens.
+    const QString closed = data.path(QStringLiteral("closed_ssh_config"));
+    peer.writeSshConfig(closed, freeLoopbackPort(), peer.clientKeyPath());
+    peer.writePoweroffIni(data.path(QStringLiteral("data")),
+                          "[lab02]\nssh-config = " + closed.toUtf8() + "\n");
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const ConsoleResult run = runHalvern(data.folder(), {"--run"});
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(sortedPcLines(run),
+             (QStringList{"Lab A\tlab01\tAccepted\tlab01: power-off in 2 min requested; message "
+                          "not shown: loginctl missing",
+                          "Lab A\tlab02\tFailed\tlab02: not reachable: Connection refused"}));
+    QCOMPARE(run.outLines().last(),
+             QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
+    QVERIFY2(peer.waitForCalls(1), qPrintable(callsOf(peer).join(u'\n')));
+    QCOMPARE(callsOf(peer).filter(QStringLiteral("shutdown")),
+             QStringList{QStringLiteral("lab01:shutdown|-P|--|+2|") + kMessage});
+
+    // log.txt as the window writes it: the rule, the group and the run's
+    // date and time, the rule, one line per PC handed to the tool, CR LF.
+    const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
+    QCOMPARE(log.size(), 6);
+    const QByteArray rule = QByteArray(40, '-') + '\r';
+    QCOMPARE(log[0], rule);
+    QVERIFY2(log[1].startsWith("Group : Lab A - ") && log[1].endsWith('\r'), log[1].constData());
+    QVERIFY2(isDateTimeBetween(QString::fromUtf8(log[1].mid(16).chopped(1)), before, after),
+             log[1].constData());
+    QCOMPARE(log[2], rule);
+    QCOMPARE(log[3], QByteArray("Powering Down : lab01\r"));
+    QCOMPARE(log[4], QByteArray("Powering Down : lab02\r"));
+    QCOMPARE(log[5], QByteArray());
+
+    const QList<ResultsRecord> records = ResultsFile::fromBytes(data.read("results.csv"));
+    QCOMPARE(records.size(), 2);
+    for (const ResultsRecord& record : records) {
+        const QDateTime time = QDateTime::fromString(record.time, Qt::ISODate);
+        QVERIFY2(time.isValid() && time >= before.addSecs(-1) && time <= after.addSecs(1),
+                 qPrintable(record.time));
+    }
+    QCOMPARE(records[0].pc, QStringLiteral("lab01"));
+    QCOMPARE(records[0].action, QStringLiteral("Power off in 90 s"));
+    QCOMPARE(records[0].outcome, QStringLiteral("Accepted"));
+    QCOMPARE(records[1].outcome, QStringLiteral("Failed"));
+    QCOMPARE(records[1].detail, QStringLiteral("lab02: not reachable: Connection refused"));
+    // The program wrote its tool for the run, and took it away after.
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    QVERIFY(!data.exists(QStringLiteral("log.txt.lock")));
+
+    peer.clearRecords();
+    const ConsoleResult abort = runHalvern(data.folder(), {"--run", "--abort"});
+    QCOMPARE(abort.status, 1);
+    QCOMPARE(sortedPcLines(abort),
+             (QStringList{"Lab A\tlab01\tAccepted\tlab01: abort requested; cancellation not "
+                          "shown: loginctl missing",
+                          "Lab A\tlab02\tFailed\tlab02: not reachable: Connection refused"}));
+    QVERIFY(peer.waitForCalls(1));
+    QCOMPARE(callsOf(peer).filter(QStringLiteral("shutdown")),
+             QStringList{QStringLiteral("lab01:shutdown|-c")});
+    QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).at(0).action,
+             QStringLiteral("Abort"));
+}
+
+void TestConsoleRun::checkAgainstTheLoopbackSshd()
+{
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03")});
+    START_PEER(peer)
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"lab01", "lab02", "lab03", "bad pc"},
+                  {true, true, true, true}, true);
+    data.write(QStringLiteral("data/options.ini"), {"checked", "checked", "90 sec", kMessage});
+    // lab02 logs in with a key the PC does not know; lab03's sudo has no rule
+    // for shutdown.
+    const QString stranger = data.path(QStringLiteral("stranger_ssh_config"));
+    peer.writeSshConfig(stranger, peer.port(), peer.strangerKeyPath());
+    peer.writePoweroffIni(data.path(QStringLiteral("data")),
+                          "[lab02]\nssh-config = " + stranger.toUtf8() +
+                              "\n[lab03]\nssh-prefix = sudo -n\n");
+    peer.setSudoRefusesShutdown(true);
+    data.writeBytes(QStringLiteral("log.txt"), "the last run's log\r\n");
+
+    const ConsoleResult check = runHalvern(data.folder(), {"--check"});
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.err, QString());
+    QCOMPARE(sortedPcLines(check),
+             (QStringList{"Lab A\tbad pc\tNot started\tPC name holds a blank",
+                          "Lab A\tlab01\tReady\tlab01: ready",
+                          "Lab A\tlab02\tFailed\tlab02: login refused: Permission denied "
+                          "(publickey).",
+                          "Lab A\tlab03\tFailed\tlab03: sudo may not run shutdown"}));
+    QCOMPARE(check.outLines().last(), QStringLiteral("Checked. 1 of 4 ready, 3 failed."));
+    // A check changes nothing: no shutdown reached a PC, the run's log and
+    // results are as they were.
+    QCOMPARE(callsOf(peer), QStringList{QStringLiteral("lab03:sudo|-n|-l|shutdown")});
+    QCOMPARE(data.read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
+    QVERIFY(!data.exists(QStringLiteral("results.csv")));
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+
+    // Every PC ready: exit 0.
+    data.write(QStringLiteral("data/Lab Aconfig.ini"), {"checked", "unchecked", "unchecked"});
+    const ConsoleResult ready = runHalvern(data.folder(), {"--check"});
+    QCOMPARE(ready.status, 0);
+    QCOMPARE(ready.outLines(),
+             (QStringList{"Lab A\tlab01\tReady\tlab01: ready", "Checked. 1 of 1 ready."}));
+}
+
+void TestConsoleRun::checkAgainstTheLoopbackSmbd()
+{
+    SmbPeer peer;
+    START_PEER(peer)
+    DataFolder data;
+    data.addGroup(QStringLiteral("Windows"), {"win01", "win02"}, {true, true}, true);
+    const QString wrong = peer.writeAuthFile(QStringLiteral("wrong.auth"), QStringLiteral("root"),
+                                             QStringLiteral("not-the-password"));
+    const QByteArray rpc =
+        "transport = rpc\nrpc-address = 127.0.0.1\nrpc-port = " + QByteArray::number(peer.port()) +
+        "\ntime-limit = 60\n";
+    data.writeBytes(QStringLiteral("data/poweroff.ini"),
+                    "[win01]\n" + rpc + "rpc-auth = " + peer.rootAuthFile().toUtf8() +
+                        "\n[win02]\n" + rpc + "rpc-auth = " + wrong.toUtf8() + "\n");
+
+    const ConsoleResult check = runHalvern(data.folder(), {"--check"}, 120000);
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.err, QString());
+    QCOMPARE(sortedPcLines(check),
+             (QStringList{"Windows\twin01\tReady\twin01: ready",
+                          "Windows\twin02\tFailed\twin02: login refused: Logon failure: wrong "
+                          "user name or password (NT_STATUS_LOGON_FAILURE)"}));
+    QCOMPARE(peer.shutdownRequests().size(), 0);
+    QCOMPARE(peer.scriptCalls(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestConsoleRun)
+#include "TestConsoleRun.moc"

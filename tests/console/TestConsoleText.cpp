@@ -1,0 +1,126 @@
+// Tests of the console's lines: command lines that a POSIX shell reads back
+// word for word, per-PC lines that keep their four fields, and the error
+// box's two lines.
+#include "console/ConsoleText.h"
+#include "support/DataFolder.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+
+// The words /bin/sh makes of a line.
+QStringList shellWords(const QString& line)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + line});
+    if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
+        return {QStringLiteral("<the shell failed: %1>")
+                    .arg(QString::fromUtf8(shell.readAllStandardError()))};
+    QByteArray out = shell.readAllStandardOutput();
+    out.chop(1);
+    QStringList words;
+    for (const QByteArray& word : out.split('\0'))
+        words << QString::fromUtf8(word);
+    return words;
+}
+
+} // namespace
+
+class TestConsoleText : public QObject {
+    Q_OBJECT
+private slots:
+    void shellReadsEveryWordBack_data();
+    void shellReadsEveryWordBack();
+    void resultLineKeepsItsFourFields_data();
+    void resultLineKeepsItsFourFields();
+    void errorLinesNameTheFile_data();
+    void errorLinesNameTheFile();
+};
+
+void TestConsoleText::shellReadsEveryWordBack_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("a plain word stays as it is") << "-t" << false;
+    QTest::newRow("a path stays as it is") << "data/poweroff" << false;
+    QTest::newRow("the PC's backslashes") << "\\\\lab01" << true;
+    QTest::newRow("an empty word") << "" << true;
+    QTest::newRow("blanks") << "Save your work" << true;
+    QTest::newRow("a single quote") << "it's" << true;
+    QTest::newRow("command substitution") << "$(reboot) `id`" << true;
+    QTest::newRow("glob and redirection") << "* > /etc/x; & |" << true;
+    QTest::newRow("a tilde, a hash, a bang") << "~root #x !1" << true;
+    QTest::newRow("quotes of every kind") << "'\"'\\''" << true;
+    QTest::newRow("letters beyond ASCII") << QString::fromUtf8("Grüße, 電源") << true;
+}
+
+void TestConsoleText::shellReadsEveryWordBack()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, quoted);
+    const QString shown = ConsoleText::shellWord(word);
+    QCOMPARE(shown != word, quoted);
+    QCOMPARE(shellWords(shown + QStringLiteral(" end")), (QStringList{word, "end"}));
+}
+
+void TestConsoleText::resultLineKeepsItsFourFields_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "Lab A"
+                           << "lab01: ready"
+                           << "Lab A\tlab01\tReady\tlab01: ready";
+    QTest::newRow("a tab and a line end in the detail")
+        << "Lab A"
+        << "lab01: refused: a\tb\r\nc"
+        << "Lab A\tlab01\tReady\tlab01: refused: a\\tb\\r\\nc";
+    QTest::newRow("escape and C1 controls")
+        << QString("Lab\x1b[2J") << QString("x") + QChar(0x85) + QChar(0x7f)
+        << "Lab\\x1b[2J\tlab01\tReady\tx\\u0085\\x7f";
+}
+
+void TestConsoleText::resultLineKeepsItsFourFields()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, detail);
+    QFETCH(QString, line);
+    const ResultRow row{
+        group,      QStringLiteral("lab01"), QStringLiteral("Check"), Outcome::Ready, detail,
+        QDateTime()};
+    const QString shown = ConsoleText::resultLine(row);
+    QCOMPARE(shown, line);
+    QCOMPARE(shown.split(u'\t').size(), 4);
+}
+
+void TestConsoleText::errorLinesNameTheFile_data()
+{
+    QTest::addColumn<int>("kind"); // 0 a file error, 1 the same with its full path, 2 a number
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("a file of the data folder") << 0 << "File not found.\ndata/groups.ini\n";
+    QTest::newRow("the same file by its full path") << 1 << "File not found.\ndata/groups.ini\n";
+    QTest::newRow("no file") << 2 << "'ten' is not a valid integer value.\n";
+}
+
+void TestConsoleText::errorLinesNameTheFile()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, lines);
+    DataFolder data;
+    if (kind == 0)
+        QCOMPARE(ConsoleText::errorLines(IoError(ENOENT, QStringLiteral("data/groups.ini"))),
+                 lines);
+    else if (kind == 1)
+        QCOMPARE(
+            ConsoleText::errorLines(IoError(ENOENT, data.path(QStringLiteral("data/groups.ini")))),
+            lines);
+    else
+        QCOMPARE(ConsoleText::errorLines(ConvertError(QStringLiteral("ten"))), lines);
+}
+
+QTEST_GUILESS_MAIN(TestConsoleText)
+#include "TestConsoleText.moc"

@@ -1,0 +1,100 @@
+// Tests of the lock beside log.txt: one holder at a time, and a lock left by
+// a process that has ended taken over, however old it is.
+#include "run/RunLock.h"
+#include "support/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTest>
+
+namespace {
+
+// Replaces the holder's process id (the lock file's first line) and its
+// program name (the second); the other lines stay as QLockFile wrote them.
+QByteArray withHolder(const QByteArray& lock, qint64 pid, const QByteArray& program)
+{
+    QList<QByteArray> lines = lock.split('\n');
+    lines[0] = QByteArray::number(pid);
+    lines[1] = program;
+    return lines.join('\n');
+}
+
+} // namespace
+
+class TestRunLock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneHolderAtATime();
+    void leftLockIsTakenOverOnlyWhenItsHolderHasEnded_data();
+    void leftLockIsTakenOverOnlyWhenItsHolderHasEnded();
+};
+
+void TestRunLock::oneHolderAtATime()
+{
+    DataFolder data;
+    RunLock first;
+    RunLock second;
+    QVERIFY(first.tryTake());
+    QVERIFY(data.exists(QStringLiteral("log.txt.lock")));
+    QString problem;
+    QVERIFY(!second.tryTake(&problem));
+    QCOMPARE(problem, QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(QSysInfo::machineHostName()));
+    first.release();
+    QVERIFY(!data.exists(QStringLiteral("log.txt.lock")));
+    QVERIFY(second.tryTake());
+    QVERIFY(second.held());
+}
+
+void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded_data()
+{
+    QTest::addColumn<bool>("holderRuns");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("its holder has ended") << false << true;
+    QTest::newRow("its holder runs, the lock a day old") << true << false;
+}
+
+void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
+{
+    QFETCH(bool, holderRuns);
+    QFETCH(bool, taken);
+    DataFolder data;
+    const QString path = data.path(QStringLiteral("log.txt.lock"));
+    QByteArray written;
+    {
+        RunLock model;
+        QVERIFY(model.tryTake());
+        written = data.read(QStringLiteral("log.txt.lock"));
+    }
+    QProcess holder;
+    holder.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    QVERIFY(holder.waitForStarted());
+    const qint64 pid = holder.processId();
+    if (!holderRuns) {
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+    }
+    data.writeBytes(QStringLiteral("log.txt.lock"), withHolder(written, pid, "sleep"));
+    QFile lockFile(path);
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    RunLock lock;
+    QString problem;
+    QCOMPARE(lock.tryTake(&problem), taken);
+    if (!taken)
+        QVERIFY2(problem.contains(QStringLiteral("process %1 ").arg(pid)), qPrintable(problem));
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRunLock)
+#include "TestRunLock.moc"
