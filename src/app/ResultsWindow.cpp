@@ -153,13 +153,16 @@ void ResultsWindow::updateState()
                             : QStringLiteral("Earlier results could not be read: ") +
                                   m_loadProblem);
         m_note->show();
+    } else if (!results->retryable() && !results->restored()) {
+        m_note->setText(QStringLiteral("The check before a run: nothing was powered down."));
+        m_note->show();
     } else if (results->restored()) {
         m_note->setText(QStringLiteral("The last run before this start of the program."));
         m_note->show();
     } else {
         m_note->hide();
     }
-    m_retry->setEnabled(m_retryAllowed && results && !results->restored() &&
+    m_retry->setEnabled(m_retryAllowed && results && results->retryable() &&
                         !results->retryTargets().isEmpty());
     m_copy->setEnabled(results && results->total() > 0);
 }

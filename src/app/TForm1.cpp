@@ -11,7 +11,10 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
+#include "run/CarriedTool.h"
+#include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
+#include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/TimeText.h"
@@ -237,6 +240,7 @@ void TForm1::createMenus()
     addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click);
     addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click,
             QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click);
     main1->addSeparator();
     addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click);
     main1->addSeparator();
@@ -752,8 +756,8 @@ void TForm1::setRunInProgress(bool inProgress)
         for (const auto& [command, pair] : m_commands)
             controls << pair.button << pair.item;
         for (const char* name :
-             {"Halvern1", "Save1", "SelectAll2", "DeselectAll1", "SetTimer1", "Sort1", "Options1",
-              "SetTimer2", "TimerOn1", "Options", "Halvern2"})
+             {"Halvern1", "CheckPCs1", "Save1", "SelectAll2", "DeselectAll1", "SetTimer1", "Sort1",
+              "Options1", "SetTimer2", "TimerOn1", "Options", "Halvern2"})
             controls << findChild<QAction*>(QLatin1String(name));
         for (QObject* control : controls) {
             if (auto* widget = qobject_cast<QWidget*>(control)) {
@@ -778,6 +782,11 @@ void TForm1::setRunInProgress(bool inProgress)
 
 void TForm1::adoptResults(RunResults* results)
 {
+    // A run's results take the window's place from a check's.
+    if (m_check && results != m_check->results()) {
+        m_check->deleteLater();
+        m_check = nullptr;
+    }
     if (m_lastResults && m_lastResults != results)
         m_lastResults->deleteLater();
     m_lastResults = results;
@@ -854,6 +863,45 @@ void TForm1::Results1Click()
                 ErrorReport::guarded([this] { RetryFailedClick(); }));
     }
     showCentred(m_resultsWindow);
+}
+
+void TForm1::CheckPCs1Click()
+{
+    if (runInProgress())
+        return;
+    RunRequest request;
+    request.view = view();
+    request.currentGroup = currentGroup();
+    request.shutDownOn = m_checkBox1->isChecked();
+    request.cleanProfilesOn = m_checkBox2->isChecked();
+    const RunPlan plan = planRun(checkList(), request);
+    if (plan.error)
+        std::rethrow_exception(plan.error);
+    if (plan.pcs.isEmpty()) {
+        setStatus(plan.status);
+        return;
+    }
+    QString reason;
+    if (!CarriedTool::writeIfMissing(&reason)) {
+        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + reason);
+        return;
+    }
+    if (m_check) {
+        delete m_check->results();
+        delete m_check;
+    }
+    m_check = new PcCheck(startShutdownTool, this);
+    PcCheck* check = m_check;
+    const auto showSummary = [this, check] {
+        if (m_check == check)
+            setStatus(check->summaryText());
+    };
+    connect(check->results(), &RunResults::rowChanged, this, showSummary);
+    connect(check, &PcCheck::finished, this, showSummary);
+    Results1Click();
+    m_resultsWindow->setResults(check->results());
+    check->start(plan.pcs);
+    showSummary();
 }
 
 void TForm1::RetryFailedClick()

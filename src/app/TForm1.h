@@ -36,6 +36,7 @@ class QToolButton;
 class TForm5;
 class TForm6;
 class TForm7;
+class PcCheck;
 class PowerDownRun;
 class ResultsWindow;
 class RunResults;
@@ -96,6 +97,9 @@ public:
     void Timer2Timer();
     void Results1Click();
     void RetryFailedClick();
+    // Check PCs: the tool's check of every PC a run would reach now, into the
+    // Results window; nothing is powered down and log.txt stays as it is.
+    void CheckPCs1Click();
     // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run
     // in progress stops before its next PC without a question.
     void endBySignal();
@@ -199,6 +203,8 @@ private:
     // Held from Timer5 to the end of the run's walk, which writes log.txt.
     RunLock m_runLock;
     RunResults* m_lastResults = nullptr;
+    // The last check, while it fills the Results window.
+    QPointer<PcCheck> m_check;
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;
     // The request of the last run of this session, for Retry Failed.

@@ -7,6 +7,7 @@
 PcCheck::PcCheck(StartTool startTool, QObject* parent)
     : QObject(parent), m_startTool(std::move(startTool)), m_results(new RunResults(parent))
 {
+    m_results->setRetryable(false);
     connect(m_results, &RunResults::completed, this, [this] {
         m_finished = true;
         emit finished();

@@ -65,6 +65,9 @@ public:
     // Results read back from results.csv rather than made by a run of this
     // session; they cannot be retried, having lost their run's options.
     bool restored() const { return m_restored; }
+    // Results of a check rather than a run: a retry would power the PCs off.
+    bool retryable() const { return m_retryable && !m_restored; }
+    void setRetryable(bool retryable) { m_retryable = retryable; }
     QList<ResultsRecord> records() const;
     // Rows from results.csv; a record whose outcome is no known text is kept
     // as Failed with its text in front of the detail.
@@ -99,4 +102,5 @@ private:
     bool m_walkEnded = false;
     bool m_completedSent = false;
     bool m_restored = false;
+    bool m_retryable = true;
 };

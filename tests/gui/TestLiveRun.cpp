@@ -6,6 +6,7 @@
 // second's wait for those whose names start with "slow".
 #include "app/ResultsWindow.h"
 #include "run/RunResults.h"
+#include "store/ErrorReport.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
@@ -72,6 +73,7 @@ private slots:
     void resultsWindowFollowsTheOutcomes();
     void resultsComeBackAtTheNextStart();
     void trayTellsOfFailuresWhenNobodyWatches();
+    void checkPcsFillsResultsAndPowersNothingDown();
 
 private:
     void writeTool() { writeToolScript(*m_data); }
@@ -289,6 +291,32 @@ void TestLiveRun::trayTellsOfFailuresWhenNobodyWatches()
     QTRY_VERIFY_WITH_TIMEOUT(form.lastResults()->complete(), 5000);
     QTest::qWait(50);
     QCOMPARE(told.count(), 1);
+}
+
+void TestLiveRun::checkPcsFillsResultsAndPowersNothingDown()
+{
+    m_data->addGroup("Lab", texts({"good1", "bad1"}), {true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    ErrorReport::run([&form] { form.CheckPCs1Click(); });
+    ResultsWindow* window = form.resultsWindow();
+    QVERIFY(window && window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Checked. 1 of 2 ready, 1 failed."),
+                              5000);
+    QStringList rows;
+    for (int row = 0; row < window->model()->rowCount(); ++row)
+        rows << window->model()->index(row, ResultsModel::PcColumn).data().toString() + u' ' +
+                    window->model()->index(row, ResultsModel::ActionColumn).data().toString() +
+                    u' ' +
+                    window->model()->index(row, ResultsModel::OutcomeColumn).data().toString();
+    QCOMPARE(rows, texts({"good1 Check Ready", "bad1 Check Failed"}));
+    QCOMPARE(ProgramWindows::toolCalls(*m_data), texts({"-c \\\\good1", "-c \\\\bad1"}));
+    // No run: nothing to retry, no log, and the last run's results stay.
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("RetryFailed"))->isEnabled());
+    QVERIFY(!m_data->exists("log.txt"));
+    QVERIFY(!m_data->exists("results.csv"));
+    QVERIFY(!form.lastResults());
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 QTEST_MAIN(TestLiveRun)
