@@ -35,6 +35,10 @@ struct Options {
         QStringLiteral("check"),
         QStringLiteral("Check, changing nothing, that the PCs a run would reach\n"
                        "would accept a power-off: exit 0 when every PC is ready.")};
+    QCommandLineOption powerOn{
+        QStringLiteral("power-on"),
+        QStringLiteral("Wake the PCs a run would reach (Wake-on-LAN) and check\n"
+                       "each until it answers: exit 0 when every PC woke up.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -42,7 +46,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run, abort, list, check, help, version};
+        return {userFolder, run, abort, list, check, powerOn, help, version};
     }
 };
 
@@ -95,15 +99,17 @@ Request parse(const QStringList& arguments)
         return request;
     };
     const int commands = int(parser.isSet(options.run)) + int(parser.isSet(options.list)) +
-                         int(parser.isSet(options.check));
+                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn));
     if (commands > 1)
-        return refuse(QStringLiteral("Give only one of --run, --list and --check."));
+        return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
     if (parser.isSet(options.run))
         request.action = Action::Run;
     else if (parser.isSet(options.list))
         request.action = Action::List;
     else if (parser.isSet(options.check))
         request.action = Action::Check;
+    else if (parser.isSet(options.powerOn))
+        request.action = Action::PowerOn;
     if (request.abort && request.action != Action::Run && request.action != Action::List)
         return refuse(QStringLiteral("--abort goes only with --run or --list."));
     return request;
@@ -111,7 +117,8 @@ Request parse(const QStringList& arguments)
 
 bool isConsole(Action action)
 {
-    return action == Action::Run || action == Action::List || action == Action::Check;
+    return action == Action::Run || action == Action::List || action == Action::Check ||
+           action == Action::PowerOn;
 }
 
 QStringList fromArgv(int argc, char** argv)
@@ -133,7 +140,8 @@ QString usageText(const QString& programPath)
                                   "the main\n"
                                   "window opens and works on the folder data under the working "
                                   "directory;\n"
-                                  "--run, --list and --check work on it without a window.\n\n"
+                                  "--run, --list, --check and --power-on work on it without a "
+                                  "window.\n\n"
                                   "Options:\n")
                        .arg(name);
     int width = 0;

@@ -16,6 +16,7 @@ enum class Action {
     Run,     // --run: a run from the console, without a display
     List,    // --list: the PCs a run would reach, and the tool's command lines
     Check,   // --check: the tool's check of the PCs a run would reach
+    PowerOn, // --power-on: Power On from the console, without a display
 };
 
 // Whether the action is a console command, which needs no display.

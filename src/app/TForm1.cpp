@@ -23,6 +23,7 @@
 #include "store/LineFile.h"
 #include "store/ResultsFile.h"
 #include "store/TimerFile.h"
+#include "store/ToolFiles.h"
 #include "targets/TargetLists.h"
 
 #include <QAction>
@@ -238,6 +239,7 @@ void TForm1::createMenus()
 
     QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
     addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click);
+    addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click);
     addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click,
             QKeySequence(Qt::CTRL | Qt::Key_R));
     addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click);
@@ -260,6 +262,9 @@ void TForm1::createMenus()
         addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"), &TForm1::SpeedButton6Click);
     m_commands[Command::Done].item =
         addItem(edit1, "Done1", QStringLiteral("D&one"), &TForm1::SpeedButton7Click);
+    // A PC's MAC address for Power On; like Del PC, for the highlighted PC.
+    m_setMac1 = addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click);
+    m_setMac1->setEnabled(false);
 
     QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
     addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,
@@ -309,6 +314,7 @@ void TForm1::createTray()
     addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click);
     addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage,
             &TForm1::Button1Click);
+    addItem("PowerOn2", QStringLiteral("Power On"), -1, &TForm1::PowerOn1Click);
     m_popupMenu1->addSeparator();
     addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click);
 
@@ -594,6 +600,9 @@ void TForm1::setCommandEnabled(Command command, bool enabled)
     const CommandControls& controls = m_commands.at(command);
     controls.button->setEnabled(enabled);
     controls.item->setEnabled(enabled);
+    // Set MAC acts on the highlighted PC, as Del PC does.
+    if (command == Command::DelPc && m_setMac1)
+        m_setMac1->setEnabled(enabled);
 }
 
 bool TForm1::commandEnabled(Command command) const
@@ -669,10 +678,43 @@ void TForm1::Button1Click()
     // A second request while a run is in progress starts no second run.
     if (runInProgress())
         return;
-    setStatus(runRequestedText(m_retryRequest ? m_retryRequest->abort : m_abortRequested));
+    setStatus(m_retryRequest ? runRequestedText(m_retryRequest->abort, m_retryRequest->wakeUp)
+                             : runRequestedText(m_abortRequested, m_wakeUpRequested));
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
+}
+
+void TForm1::PowerOn1Click()
+{
+    if (runInProgress())
+        return;
+    m_wakeUpRequested = true;
+    Button1Click();
+}
+
+void TForm1::SetMac1Click()
+{
+    if (view() != View::Pcs)
+        return;
+    const int row = m_checkListBox1->highlighted();
+    if (row < 0) {
+        setStatus(QStringLiteral("Highlight a PC Then Click Set MAC."));
+        return;
+    }
+    const QString pc = m_checkListBox1->text(row);
+    const QString text =
+        m_prompter->askText(this, QStringLiteral("Set MAC"),
+                            QStringLiteral("MAC address of ") + pc + QStringLiteral(" :"));
+    if (text.isEmpty())
+        return;
+    if (const QString problem = ToolFiles::macProblem(text); !problem.isEmpty()) {
+        setStatus(QStringLiteral("Cancelled. ") + problem.front().toUpper() + problem.mid(1) +
+                  u'.');
+        return;
+    }
+    ToolFiles::setMacByHand(pc, text);
+    setStatus(QStringLiteral("MAC Set : ") + pc);
 }
 
 void TForm1::SpeedButton10Click()
@@ -703,7 +745,10 @@ void TForm1::Timer5Timer()
         request.currentGroup = currentGroup();
         request.shutDownOn = m_checkBox1->isChecked();
         request.cleanProfilesOn = m_checkBox2->isChecked();
+        request.wakeUp = std::exchange(m_wakeUpRequested, false);
+        request.abort = request.abort && !request.wakeUp;
     }
+    request.wakeCheckMs = m_wakeCheckMs;
     m_lastRequest = request;
     m_run = new PowerDownRun(*this, std::move(request), this);
     adoptResults(m_run->results());
@@ -740,7 +785,7 @@ void TForm1::runFinished(bool abortStaysRequested)
             m_lastRequest->order = run->order();
         run->deleteLater();
     }
-    if (!retried)
+    if (!retried && !(run && run->request().wakeUp))
         m_abortRequested = abortStaysRequested;
     setRunInProgress(false);
     showResultsSummary();
@@ -755,9 +800,9 @@ void TForm1::setRunInProgress(bool inProgress)
         QList<QObject*> controls{m_speedButton1, m_speedButton10, m_checkListBox1, m_checkBox3};
         for (const auto& [command, pair] : m_commands)
             controls << pair.button << pair.item;
-        for (const char* name :
-             {"Halvern1", "CheckPCs1", "Save1", "SelectAll2", "DeselectAll1", "SetTimer1", "Sort1",
-              "Options1", "SetTimer2", "TimerOn1", "Options", "Halvern2"})
+        for (const char* name : {"Halvern1", "PowerOn1", "CheckPCs1", "Save1", "SelectAll2",
+                                 "DeselectAll1", "SetTimer1", "Sort1", "Options1", "SetMac1",
+                                 "SetTimer2", "TimerOn1", "Options", "Halvern2", "PowerOn2"})
             controls << findChild<QAction*>(QLatin1String(name));
         for (QObject* control : controls) {
             if (auto* widget = qobject_cast<QWidget*>(control)) {
@@ -824,9 +869,11 @@ void TForm1::resultsCompleted()
     ErrorReport::run([this] { writeResults(); });
     // Nobody watching: the tray says what did not go as asked.
     if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0) {
-        const QString text = QStringLiteral("%1 of %2 PCs did not power down")
-                                 .arg(m_lastResults->failed())
-                                 .arg(m_lastResults->total());
+        const QString text =
+            (m_lastResults->wakeUp() ? QStringLiteral("%1 of %2 PCs did not wake")
+                                     : QStringLiteral("%1 of %2 PCs did not power down"))
+                .arg(m_lastResults->failed())
+                .arg(m_lastResults->total());
         m_trayIcon->showMessage(QApplication::applicationName(), text, QSystemTrayIcon::Warning);
         emit trayMessageShown(text);
     }

@@ -100,6 +100,13 @@ public:
     // Check PCs: the tool's check of every PC a run would reach now, into the
     // Results window; nothing is powered down and log.txt stays as it is.
     void CheckPCs1Click();
+    // Power On: Wake-on-LAN for the PCs a run would reach, then a check of
+    // each until it answers.
+    void PowerOn1Click();
+    // Set MAC (PC view): the highlighted PC's MAC address, as typed.
+    void SetMac1Click();
+    // How long a woken PC waits between two checks (15 s; a test makes it short).
+    void setWakeCheckInterval(int milliseconds) { m_wakeCheckMs = milliseconds; }
     // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run
     // in progress stops before its next PC without a question.
     void endBySignal();
@@ -198,6 +205,9 @@ private:
     bool m_abortRequested = false;
     bool m_closing = false;
     bool m_endingBySignal = false;
+    bool m_wakeUpRequested = false;
+    int m_wakeCheckMs = 15000;
+    QAction* m_setMac1 = nullptr;
 
     PowerDownRun* m_run = nullptr;
     // Held from Timer5 to the end of the run's walk, which writes log.txt.

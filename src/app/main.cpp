@@ -21,6 +21,8 @@ Console::Command consoleCommand(CommandLine::Action action)
         return Console::Command::List;
     case CommandLine::Action::Check:
         return Console::Command::Check;
+    case CommandLine::Action::PowerOn:
+        return Console::Command::PowerOn;
     default:
         return Console::Command::Run;
     }

@@ -147,7 +147,7 @@ int planEnd(const RunPlan& plan, const Printer& printer)
     return kAllDone;
 }
 
-int runPowerDown(bool abort, const Printer& printer)
+int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
 {
     RunLock lock;
     QString problem;
@@ -164,7 +164,9 @@ int runPowerDown(bool abort, const Printer& printer)
         return kRefused;
 
     ConsoleHost host(setting->groups);
-    PowerDownRun run(host, requestOf(abort, setting->switches));
+    RunRequest request = requestOf(abort, setting->switches);
+    request.wakeUp = wakeUp;
+    PowerDownRun run(host, request);
     const std::unique_ptr<RunResults> results(run.results());
     QObject::connect(results.get(), &RunResults::rowChanged, [&printer, &results](int index) {
         printer.out(ConsoleText::resultLine(results->rows().at(index)));
@@ -272,6 +274,8 @@ int run(Command command, bool abort, FILE* out, FILE* err)
         return list(abort, printer);
     case Command::Check:
         return check(printer);
+    case Command::PowerOn:
+        return runPowerDown(false, printer, true);
     }
     return kRefused;
 }

@@ -7,9 +7,10 @@
 namespace Console {
 
 enum class Command {
-    Run,   // Halvern! in the group view; one line per PC as its outcome arrives
-    List,  // the PCs a run would reach and the tool's command line for each
-    Check, // the tool's check of every PC a run would reach
+    Run,     // Halvern! in the group view; one line per PC as its outcome arrives
+    List,    // the PCs a run would reach and the tool's command line for each
+    Check,   // the tool's check of every PC a run would reach
+    PowerOn, // Power On of the group view: wake-up packets, then a check of each PC
 };
 
 // Exit statuses.

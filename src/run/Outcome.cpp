@@ -14,6 +14,10 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("Refused");
     case Outcome::NotStarted:
         return QStringLiteral("Not started");
+    case Outcome::Awake:
+        return QStringLiteral("Awake");
+    case Outcome::DidNotWake:
+        return QStringLiteral("Did not wake");
     case Outcome::Ready:
         return QStringLiteral("Ready");
     }
@@ -22,18 +26,24 @@ QString outcomeText(Outcome outcome)
 
 std::optional<Outcome> outcomeFromText(const QString& text)
 {
-    for (const Outcome outcome : {Outcome::Waiting, Outcome::Accepted, Outcome::Failed,
-                                  Outcome::Refused, Outcome::NotStarted, Outcome::Ready}) {
+    for (const Outcome outcome :
+         {Outcome::Waiting, Outcome::Accepted, Outcome::Failed, Outcome::Refused,
+          Outcome::NotStarted, Outcome::Ready, Outcome::Awake, Outcome::DidNotWake}) {
         if (text == outcomeText(outcome))
             return outcome;
     }
     return std::nullopt;
 }
 
+bool isSuccess(Outcome outcome)
+{
+    return outcome == Outcome::Accepted || outcome == Outcome::Awake || outcome == Outcome::Ready;
+}
+
 bool isFailure(Outcome outcome)
 {
     return outcome == Outcome::Failed || outcome == Outcome::Refused ||
-           outcome == Outcome::NotStarted;
+           outcome == Outcome::NotStarted || outcome == Outcome::DidNotWake;
 }
 
 ToolOutcome outcomeOf(const ToolEnd& end)

@@ -12,16 +12,22 @@ enum class Outcome {
     Failed,     // exit status 1, another status or a signal: refused, not reachable, timed out
     Refused,    // exit status 2: the tool refused its input or settings
     NotStarted, // the run could not hand the PC to the tool
+    Awake,      // a woken PC answered the check
+    DidNotWake, // a woken PC did not answer the check in time
     Ready,      // a check's exit status 0: a power-off would be allowed
 };
 
-// "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready".
+// "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready", "Awake",
+// "Did not wake".
 QString outcomeText(Outcome outcome);
 std::optional<Outcome> outcomeFromText(const QString& text);
 
 // Whether the PC did not do what the run (or the check) asked: Failed,
-// Refused and Not started.
+// Refused, Not started and Did not wake.
 bool isFailure(Outcome outcome);
+
+// Whether the PC did what was asked: accepted, awake or ready.
+bool isSuccess(Outcome outcome);
 
 // How a started tool ended: its exit status or the signal that ended it, and
 // the first line it wrote (its results line).

@@ -3,10 +3,12 @@
 // stay in their order while the window keeps answering.
 #include "run/PowerDownRun.h"
 
+#include "run/AwakeWatch.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
 #include "store/OptionsFile.h"
+#include "store/ToolFiles.h"
 #include "store/UserError.h"
 
 #include <cmath>
@@ -38,8 +40,10 @@ struct UnusableGroup {
 
 } // namespace
 
-QString runRequestedText(bool abortRequested)
+QString runRequestedText(bool abortRequested, bool wakeUp)
 {
+    if (wakeUp)
+        return QStringLiteral("Powering On..");
     return abortRequested ? QStringLiteral("Aborting Halvern..")
                           : QStringLiteral("Powering Down..");
 }
@@ -49,6 +53,20 @@ PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
       m_results(new RunResults(parent))
 {
     m_results->attachLog(m_log);
+    if (m_request.wakeUp) {
+        m_results->setWakeUp(true);
+        RunHost* host = &m_host;
+        m_awake = new AwakeWatch(
+            m_results,
+            [host](const QStringList& arguments, QString* reason,
+                   std::function<void(const ToolEnd&)> ended) {
+                return host->startTool(arguments, reason, std::move(ended));
+            },
+            [host](int milliseconds, std::function<void()> then) {
+                host->pause(milliseconds, std::move(then));
+            },
+            m_request.wakeCheckMs);
+    }
 }
 
 PowerDownRun::~PowerDownRun() = default;
@@ -135,6 +153,7 @@ void PowerDownRun::readOptions()
         m_order.delaySeconds = OptionsFile::countdownSeconds(options);
     }
     m_order.abort = m_request.abort;
+    m_order.wakeUp = m_request.wakeUp;
     // The clock watch rests while the countdowns run, so a run with a delay
     // cannot trigger itself again at the same minute.
     if (options.delayOn && m_host.clockWatchRunning()) {
@@ -258,26 +277,44 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
 
 RunSteps PowerDownRun::actOnPc(QString group, QString pc)
 {
+    const bool wakeUp = m_request.wakeUp;
+    const QString done =
+        wakeUp ? QStringLiteral("Powering On : ") : QStringLiteral("Powering Down : ");
+    const QString notDone =
+        wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
-        const int row =
-            m_results ? m_results->add(group, pc,
-                                       RunResults::actionText(m_order.abort, m_order.delaySeconds))
-                      : -1;
+        const int row = m_results ? m_results->add(group, pc,
+                                                   RunResults::actionText(
+                                                       m_order.abort, m_order.delaySeconds, wakeUp))
+                                  : -1;
         QString reason;
-        const QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
-        const auto arrived = [results = m_results, row](const ToolEnd& end) {
-            if (results)
-                results->arrive(row, outcomeOf(end));
+        QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
+        // A PC whose MAC address nobody knows cannot be woken: the tool is
+        // not started for it.
+        if (wakeUp && !arguments.isEmpty() && !ToolFiles::knownMac(pc)) {
+            arguments.clear();
+            reason = QStringLiteral("no MAC address known");
+        }
+        const auto arrived = [results = m_results, awake = m_awake, row, pc,
+                              wakeUp](const ToolEnd& end) {
+            if (!results)
+                return;
+            // Sent: the PC is awake once it answers the check.
+            if (wakeUp && !end.signalled && end.code == 0 && awake) {
+                results->note(row, end.line);
+                awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc));
+                return;
+            }
+            results->arrive(row, outcomeOf(end));
         };
         if (!arguments.isEmpty() && m_host.startTool(arguments, &reason, arrived)) {
-            *m_log << QStringLiteral("Powering Down : ") + pc;
+            *m_log << done + pc;
             if (m_results)
                 m_results->setLogLine(row, int(m_log->size()) - 1);
         } else {
             if (reason.isEmpty())
                 reason = QStringLiteral("the shutdown tool could not be started");
-            *m_log << QStringLiteral("Not Powered Down : ") + pc + QStringLiteral(" (") + reason +
-                          u')';
+            *m_log << notDone + pc + QStringLiteral(" (") + reason + u')';
             ++m_notStarted;
             if (m_results)
                 m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});

@@ -34,10 +34,19 @@ struct RunRequest {
 
     // Off for a plan of the run (see RunPlan): the walk leaves log.txt as it is.
     bool writesLog = true;
+
+    // Power On: Wake-on-LAN packets to each PC (its MAC address from
+    // data/macs.ini), then the tool's check of each woken PC until it
+    // answers, every wakeCheckMs (15 s; shorter only in a test).
+    bool wakeUp = false;
+    int wakeCheckMs = 15000;
 };
 
-// The status text Button1Click shows when it arms Timer5.
-QString runRequestedText(bool abortRequested);
+// The status text Button1Click shows when it arms Timer5 ("Powering Down..",
+// "Aborting Halvern.."), and Power On's ("Powering On..").
+QString runRequestedText(bool abortRequested, bool wakeUp = false);
+
+class AwakeWatch;
 
 class PowerDownRun : public QObject {
     Q_OBJECT
@@ -87,6 +96,7 @@ private:
     RunSteps m_steps;
     QList<Row> m_rows; // the main list as it was when the run started
     QPointer<RunResults> m_results;
+    QPointer<AwakeWatch> m_awake;
     ToolCommandLine::Order m_order;
     bool m_running = false;
     bool m_clockWatchPaused = false;

@@ -54,11 +54,20 @@ void RunResults::correctLog(int index)
         return;
     const ResultRow& row = m_rows.at(index);
     (*m_log)[*line] =
-        QStringLiteral("Not Powered Down : ") + row.pc + QStringLiteral(" (") + row.detail + u')';
+        (m_wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ")) +
+        row.pc + QStringLiteral(" (") + row.detail + u')';
     // During the walk the run writes the log at its end.
     if (!m_walkEnded || m_generation != g_newestLog)
         return;
     ErrorReport::run([this] { LineFile::writeLines(DataPaths::runLog(), *m_log); });
+}
+
+void RunResults::note(int index, const QString& detail)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    m_rows[index].detail = detail;
+    emit rowChanged(index);
 }
 
 void RunResults::endWalk()
@@ -78,7 +87,7 @@ void RunResults::checkComplete()
 int RunResults::accepted() const
 {
     return int(std::count_if(m_rows.begin(), m_rows.end(),
-                             [](const ResultRow& r) { return r.outcome == Outcome::Accepted; }));
+                             [](const ResultRow& r) { return isSuccess(r.outcome); }));
 }
 
 int RunResults::failed() const
@@ -98,7 +107,8 @@ QString RunResults::summaryText() const
     const QString complete = QStringLiteral("Complete.");
     if (m_rows.isEmpty())
         return complete;
-    QString text = complete + QStringLiteral(" %1 of %2 accepted").arg(accepted()).arg(total());
+    QString text = complete + QStringLiteral(" %1 of %2 ").arg(accepted()).arg(total()) +
+                   (m_wakeUp ? QStringLiteral("awake") : QStringLiteral("accepted"));
     const int failures = failed();
     const int open = waiting();
     if (open > 0) {
@@ -115,7 +125,8 @@ QList<RetryGroup> RunResults::retryTargets() const
 {
     QList<RetryGroup> groups;
     for (const ResultRow& row : m_rows) {
-        if (row.outcome != Outcome::Failed && row.outcome != Outcome::NotStarted)
+        if (row.outcome != Outcome::Failed && row.outcome != Outcome::NotStarted &&
+            row.outcome != Outcome::DidNotWake)
             continue;
         auto found = std::find_if(groups.begin(), groups.end(),
                                   [&row](const RetryGroup& g) { return g.group == row.group; });
@@ -159,8 +170,10 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
     return results;
 }
 
-QString RunResults::actionText(bool abort, qint64 countdownSeconds)
+QString RunResults::actionText(bool abort, qint64 countdownSeconds, bool wakeUp)
 {
+    if (wakeUp)
+        return QStringLiteral("Power on");
     if (abort)
         return QStringLiteral("Abort");
     if (countdownSeconds == 0)

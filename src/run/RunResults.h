@@ -40,6 +40,9 @@ public:
     int add(const QString& group, const QString& pc, const QString& action);
     // The outcome of row index, arrived now (or at the time given).
     void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
+    // A new detail for a row still waiting (a woken PC that has not answered
+    // its check yet), without an outcome.
+    void note(int index, const QString& detail);
     // The run's walk has ended: from now on the summary counts.
     void endWalk();
 
@@ -58,8 +61,8 @@ public:
     // see Results.".
     QString summaryText() const;
 
-    // The PCs whose outcome is Failed or Not started, group by group in run
-    // order.
+    // The PCs whose outcome is Failed, Not started or Did not wake, group by
+    // group in run order.
     QList<RetryGroup> retryTargets() const;
 
     // Results read back from results.csv rather than made by a run of this
@@ -73,8 +76,15 @@ public:
     // as Failed with its text in front of the detail.
     static RunResults* fromRecords(const QList<ResultsRecord>& records, QObject* parent = nullptr);
 
-    // "Power off now", "Power off in 45 s", "Power off in 5 min", "Abort".
-    static QString actionText(bool abort, qint64 countdownSeconds);
+    // "Power off now", "Power off in 45 s", "Power off in 5 min", "Abort",
+    // "Power on".
+    static QString actionText(bool abort, qint64 countdownSeconds, bool wakeUp = false);
+
+    // Results of a Power On run: they count the PCs that woke up ("Complete.
+    // 18 of 20 awake, 2 failed: see Results."), and the PCs that did not
+    // wake are retried with the rest.
+    bool wakeUp() const { return m_wakeUp; }
+    void setWakeUp(bool wakeUp) { m_wakeUp = wakeUp; }
 
     // The run's log.txt lines, shared with the run that writes them, and the
     // line of each row's PC. A tool that a signal ended did not power its PC
@@ -103,4 +113,5 @@ private:
     bool m_completedSent = false;
     bool m_restored = false;
     bool m_retryable = true;
+    bool m_wakeUp = false;
 };

@@ -8,7 +8,7 @@ namespace ToolCommandLine {
 QStringList build(const Order& order, const QString& pc, QString* reason)
 {
     QString problem = ToolInput::pcProblem(pc);
-    if (problem.isEmpty() && !order.abort) {
+    if (problem.isEmpty() && !order.abort && !order.wakeUp) {
         if (order.delaySeconds < 0)
             problem = QStringLiteral("countdown below 0 seconds");
         else if (order.messageOn)
@@ -21,6 +21,8 @@ QStringList build(const Order& order, const QString& pc, QString* reason)
     }
 
     const QString target = QStringLiteral("\\\\") + pc;
+    if (order.wakeUp)
+        return {QStringLiteral("-w"), target};
     if (order.abort)
         return {QStringLiteral("-a"), target};
     QStringList arguments{QStringLiteral("-f"), QStringLiteral("-k"), QStringLiteral("-t"),

@@ -13,12 +13,14 @@ struct Order {
     qint64 delaySeconds = 0; // the countdown, 0 when the delay option is off
     bool messageOn = false;  // the message option is on
     QString message;         // shown on the remote screens when messageOn
+    bool wakeUp = false;     // a Power On run: Wake-on-LAN packets, no power-off
 };
 
 // The arguments for PC pc, each its own argument:
 //   abort:                 -a \\P
 //   power off:             -f -k -t D \\P
 //   power off, message:    -f -k -t D -m M \\P
+//   power on:              -w \\P
 // An empty list and the reason when pc, the message (power off with the
 // message option on) or the countdown is refused.
 QStringList build(const Order& order, const QString& pc, QString* reason);

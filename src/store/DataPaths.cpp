@@ -55,6 +55,14 @@ QString tool()
 {
     return QStringLiteral("data/poweroff");
 }
+QString toolSettings()
+{
+    return QStringLiteral("data/poweroff.ini");
+}
+QString macs()
+{
+    return QStringLiteral("data/macs.ini");
+}
 QString runLog()
 {
     return QStringLiteral("log.txt");
@@ -83,7 +91,8 @@ QString groupFileNameProblem(const QString& group)
     // These groups' files would be the data folder's own files; compared
     // without case, as a file system that ignores case would.
     const QString folded = group.toCaseFolded();
-    for (const char* own : {"groups", "groupsconfig", "halvern", "options", "timer", "poweroff"}) {
+    for (const char* own :
+         {"groups", "groupsconfig", "halvern", "options", "timer", "poweroff", "macs"}) {
         if (folded == QLatin1String(own))
             return QStringLiteral("the group name is taken by one of the program's own files");
     }

@@ -18,6 +18,8 @@ QString halvernIni();                   // "data/halvern.ini"
 QString optionsIni();                   // "data/options.ini"
 QString timerIni();                     // "data/timer.ini"
 QString tool();                         // "data/poweroff", the carried shutdown tool
+QString toolSettings();                 // "data/poweroff.ini", the tool's settings
+QString macs();                         // "data/macs.ini", the PCs' MAC addresses
 QString runLog();                       // "log.txt", beside the data folder
 QString results();                      // "results.csv", beside log.txt
 QString instanceLock();                 // "data/halvern.lock", held while the window runs

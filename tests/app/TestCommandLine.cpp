@@ -134,7 +134,7 @@ void TestCommandLine::consoleCommands_data()
         << QStringList{"--run", "--help"} << Action::Help << false << false << "";
     QTest::newRow("two commands are refused")
         << QStringList{"--list", "--check"} << Action::Refused << false << false
-        << "Give only one of --run, --list and --check.";
+        << "Give only one of --run, --list, --check and --power-on.";
     QTest::newRow("--abort alone is refused") << QStringList{"--abort"} << Action::Refused << true
                                               << false << "--abort goes only with --run or --list.";
     QTest::newRow("--abort with --check is refused")

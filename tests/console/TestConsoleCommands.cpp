@@ -124,7 +124,8 @@ void TestConsoleCommands::refusalsChangeNothing_data()
     QTest::addColumn<bool>("results");
 
     QTest::newRow("two commands") << QStringList{"--run", "--check"} << ""
-                                  << "Give only one of --run, --list and --check." << true << false;
+                                  << "Give only one of --run, --list, --check and --power-on."
+                                  << true << false;
     QTest::newRow("--abort alone") << QStringList{"--abort"} << ""
                                    << "--abort goes only with --run or --list." << true << false;
     QTest::newRow("--abort with --check")

@@ -310,7 +310,9 @@ void TestLiveRun::checkPcsFillsResultsAndPowersNothingDown()
                     u' ' +
                     window->model()->index(row, ResultsModel::OutcomeColumn).data().toString();
     QCOMPARE(rows, texts({"good1 Check Ready", "bad1 Check Failed"}));
-    QCOMPARE(ProgramWindows::toolCalls(*m_data), texts({"-c \\\\good1", "-c \\\\bad1"}));
+    QStringList calls = ProgramWindows::toolCalls(*m_data);
+    calls.sort(); // the checks run side by side
+    QCOMPARE(calls, texts({"-c \\\\bad1", "-c \\\\good1"}));
     // No run: nothing to retry, no log, and the last run's results stay.
     QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("RetryFailed"))->isEnabled());
     QVERIFY(!m_data->exists("log.txt"));

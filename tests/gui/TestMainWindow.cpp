@@ -108,13 +108,14 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("Main") << "Main1"
-                          << lines({"&Halvern", "&Results\tCtrl+R", "Check PCs", "", "&Save Config",
-                                    "", "E&xit"})
+                          << lines({"&Halvern", "Power On", "&Results\tCtrl+R", "Check PCs", "",
+                                    "&Save Config", "", "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",
-                                    "&Del  PC", "D&one"})
-                          << lines({"DelGroup1", "EditGroup1", "AddPC1", "DelPC1", "Done1"});
+                                    "&Del  PC", "D&one", "Set MAC"})
+                          << lines({"DelGroup1", "EditGroup1", "AddPC1", "DelPC1", "Done1",
+                                    "SetMac1"});
     QTest::newRow("Tools") << "Tools1"
                            << lines({"&Check All\tCtrl+A", "&Uncheck All\tCtrl+U", "", "Set &Timer",
                                      "", "&Sort", "&Move Up", "&Move Down", "", "&Options"})

@@ -107,7 +107,7 @@ void TestTray::contextMenuAppliesTheDisplayRule()
     for (QAction* action : menu->actions())
         items.append(action->isSeparator() ? QString() : action->objectName());
     QCOMPARE(items, QStringList({"Show1", "", "SetTimer2", "TimerOn1", "", "Options", "",
-                                 "Results2", "Halvern2", "", "Exit1"}));
+                                 "Results2", "Halvern2", "PowerOn2", "", "Exit1"}));
     QVERIFY(program.item("Options")->icon().pixmap(16).toImage() ==
             Artwork::icon(TrayLogic::imageListName(TrayLogic::OptionsImage)).pixmap(16).toImage());
     program.closeTrayMenu();

@@ -53,15 +53,16 @@ public:
     void pause(int milliseconds, std::function<void()> then) override
     {
         calls << QStringLiteral("pause %1").arg(milliseconds);
-        pending = std::move(then);
+        pending.append(std::move(then));
     }
     // Goes on with the run until it waits for nothing more.
     void drain()
     {
-        while (pending)
-            std::exchange(pending, {})();
+        while (!pending.isEmpty())
+            pending.takeFirst()();
     }
-    std::function<void()> pending;
+    // What waits for the end of a pause, oldest first.
+    QList<std::function<void()>> pending;
     // How to tell each started tool's end, in start order.
     QList<std::function<void(const ToolEnd&)>> endings;
     QString dateTimeText() const override { return kDateTime; }
@@ -154,6 +155,7 @@ private slots:
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
     void aToolEndedBySignalIsLoggedAsNotPoweredDown();
+    void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -688,13 +690,12 @@ void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
     m_run = std::make_unique<PowerDownRun>(m_host, RunRequest{});
     QSignalSpy finished(m_run.get(), &PowerDownRun::finished);
     m_run->start();
-    QVERIFY(m_host.pending);             // waiting after pc1
-    std::exchange(m_host.pending, {})(); // pc2
+    QCOMPARE(m_host.pending.size(), 1); // waiting after pc1
+    m_host.pending.takeFirst()();       // pc2
     m_run->stop();
     QCOMPARE(finished.count(), 1);
     QVERIFY(!m_run->running());
-    if (m_host.pending)
-        std::exchange(m_host.pending, {})(); // a pause that ends after the stop does nothing
+    m_host.drain(); // a pause that ends after the stop does nothing
     QCOMPARE(m_host.starts.size(), 2);
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
                                         "Powering Down : pc1", "Powering Down : pc2"}));
@@ -728,6 +729,57 @@ void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
     earlier->arrive(0, outcomeOf(ToolEnd{true, 9, QString()}));
     QCOMPARE(readFile("log.txt"), later);
     delete earlier;
+}
+
+void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
+{
+    writeOptions("checked", "checked", "5 min", "not for a wake-up");
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3"}, {"checked", "checked", "checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\n"
+                               "pc3 = aa:bb:cc:dd:ee:03  # learned 2026-12-18T21:00:04+01:00 from "
+                               "the PC\n");
+    // Two checks for pc3 (30 s), twelve for the others (180 s).
+    writeFile("data/poweroff.ini", "[pc3]\nwol-wait = 30\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+
+    QCOMPARE(m_host.starts, (QList<QStringList>{{"-w", "\\\\pc1"}, {"-w", "\\\\pc3"}}));
+    QCOMPARE(readFile("log.txt"),
+             crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering On : pc1",
+                   "Not Powered On : pc2 (no MAC address known)", "Powering On : pc3"}));
+    RunResults* results = m_run->results();
+    QCOMPARE(results->rows().at(1).outcome, Outcome::NotStarted);
+    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power on"));
+
+    // The packets are out: the PCs are checked, one interval later.
+    m_host.endings[0](ToolEnd{false, 0, "pc1: wake-up sent (3 packets to 255.255.255.255:9)"});
+    m_host.endings[1](ToolEnd{false, 0, "pc3: wake-up sent (3 packets to 255.255.255.255:9)"});
+    QCOMPARE(results->rows().at(0).outcome, Outcome::Waiting);
+    QCOMPARE(results->rows().at(0).detail,
+             QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
+    QCOMPARE(m_host.pending.size(), 2);
+    m_host.drain();
+    QCOMPARE(m_host.starts.mid(2), (QList<QStringList>{{"-c", "\\\\pc1"}, {"-c", "\\\\pc3"}}));
+    m_host.endings[2](ToolEnd{false, 1, "pc1: not reachable: No route to host"});
+    m_host.endings[3](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 0 of 3 awake, 1 failed, 2 waiting."));
+    m_host.drain();
+    m_host.endings[4](ToolEnd{false, 0, "pc1: ready"});
+    m_host.endings[5](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
+    m_host.drain();
+    QCOMPARE(m_host.starts.size(), 6); // pc3's two checks are over
+    QCOMPARE(results->rows().at(0).outcome, Outcome::Awake);
+    QCOMPARE(results->rows().at(2).outcome, Outcome::DidNotWake);
+    QCOMPARE(results->rows().at(2).detail, QStringLiteral("pc3: not reachable: No route to host"));
+    QVERIFY(results->complete());
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 1 of 3 awake, 2 failed: see Results."));
+    // Retry Failed wakes the ones that did not wake, and the one without a MAC.
+    QCOMPARE(results->retryTargets(), (QList<RetryGroup>{{"G", {"pc2", "pc3"}}}));
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)

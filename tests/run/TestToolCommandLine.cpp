@@ -13,6 +13,7 @@ private slots:
     void build();
     void check_data();
     void check();
+    void wakeUp();
 };
 
 void TestToolCommandLine::build_data()
@@ -115,6 +116,22 @@ void TestToolCommandLine::check()
     QString why;
     QCOMPARE(ToolCommandLine::check(pc, &why), arguments);
     QCOMPARE(why, reason);
+}
+
+void TestToolCommandLine::wakeUp()
+{
+    // A Power On run sends packets: no countdown, no message, whatever the
+    // options say.
+    ToolCommandLine::Order order;
+    order.wakeUp = true;
+    order.delaySeconds = 300;
+    order.messageOn = true;
+    order.message = QStringLiteral("say \"hi\"");
+    QString reason;
+    QCOMPARE(ToolCommandLine::build(order, QStringLiteral("lab07"), &reason),
+             (QStringList{"-w", "\\\\lab07"}));
+    QVERIFY(ToolCommandLine::build(order, QStringLiteral("lab 07"), &reason).isEmpty());
+    QCOMPARE(reason, QStringLiteral("PC name holds a blank"));
 }
 
 QTEST_GUILESS_MAIN(TestToolCommandLine)

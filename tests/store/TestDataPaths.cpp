@@ -77,6 +77,7 @@ void TestDataPaths::refusedGroupNames_data()
     QTest::newRow("the name of the options") << "options";
     QTest::newRow("the name of the set time") << "timer";
     QTest::newRow("the name of the shutdown tool's settings") << "poweroff";
+    QTest::newRow("the name of the PCs' MAC addresses") << "Macs";
     QTest::newRow("a program file's name in other case") << "Halvern";
 }
 

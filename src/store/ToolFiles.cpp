@@ -1,0 +1,60 @@
+// The tool's files, read and written by the tool's own functions.
+#include "store/ToolFiles.h"
+
+#include "MacAddress.h"
+#include "MacsFile.h"
+#include "Settings.h"
+#include "store/DataPaths.h"
+#include "store/ToolInput.h"
+#include "store/UserError.h"
+
+#include <QDir>
+
+#include <cerrno>
+
+namespace ToolFiles {
+
+namespace {
+
+std::string nativePath(const QString& path)
+{
+    return ToolInput::argvBytes(QDir::current().absoluteFilePath(path)).toStdString();
+}
+
+} // namespace
+
+std::optional<QString> knownMac(const QString& pc)
+{
+    const poweroff::MacLookup lookup =
+        poweroff::readMacFor(nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString());
+    if (!lookup.found)
+        return std::nullopt;
+    return QString::fromStdString(poweroff::macText(lookup.entry.mac));
+}
+
+QString macProblem(const QString& text)
+{
+    return QString::fromStdString(poweroff::macProblem(text.toStdString()));
+}
+
+void setMacByHand(const QString& pc, const QString& text)
+{
+    poweroff::MacAddress mac{};
+    if (const std::string problem = poweroff::macProblem(text.toStdString(), &mac);
+        !problem.empty())
+        throw FormatError(QString::fromStdString(problem));
+    if (const std::string problem = poweroff::setMacByHand(
+            nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString(), mac);
+        !problem.empty())
+        throw IoError(EACCES, DataPaths::macs());
+}
+
+int wakeWaitSeconds(const QString& pc)
+{
+    const poweroff::SettingsResult read = poweroff::readSettingsFile(
+        nativePath(DataPaths::toolSettings()), ToolInput::argvBytes(pc).toStdString(),
+        nativePath(DataPaths::dataFolder()));
+    return read.problem.empty() ? read.settings.wolWait : poweroff::PcSettings().wolWait;
+}
+
+} // namespace ToolFiles

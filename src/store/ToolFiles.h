@@ -1,0 +1,30 @@
+// The tool's own files as the program reads them, through the tool's own
+// rules: the PCs' MAC addresses in data/macs.ini and the settings of
+// data/poweroff.ini that the program itself needs.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ToolFiles {
+
+// The MAC address data/macs.ini names for pc (the last line written by hand,
+// else the last learned one), or nothing: no such line, no file, or a file
+// the tool would refuse (the tool then says why).
+std::optional<QString> knownMac(const QString& pc);
+
+// Why text is no MAC address the tool takes, or an empty text.
+QString macProblem(const QString& text);
+
+// Makes text pc's MAC address as written by hand, which a learned one never
+// replaces. A text that is no MAC address throws FormatError; a file that
+// cannot be written, IoError.
+void setMacByHand(const QString& pc, const QString& text);
+
+// How long, in seconds, a woken pc is checked before it did not wake: the
+// setting wol-wait of data/poweroff.ini for it (180 when the file does not
+// say, or cannot be used: the tool then refuses and says why).
+int wakeWaitSeconds(const QString& pc);
+
+} // namespace ToolFiles
