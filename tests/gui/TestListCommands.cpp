@@ -2,6 +2,7 @@
 // mouse clicks and ticks on the list, the buttons and menu items, and the
 // real question boxes answered as a user would.
 #include "app/TForm1.h"
+#include "store/ToolFiles.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ModalAnswerer.h"
@@ -81,6 +82,7 @@ private slots:
     void delGroupThroughTheRealQuestionBox();
     void viewGroupEditPcsAndReturn();
     void missingPcListLeavesTheViewAsItWas();
+    void setMacWritesAHandLineForTheHighlightedPc();
 
 private:
     std::unique_ptr<DataFolder> m_data;
@@ -298,6 +300,37 @@ void TestListCommands::missingPcListLeavesTheViewAsItWas()
     QCOMPARE(w.form.list().count(), 2);
     QCOMPARE(w.enabledButtons(), names({"SpeedButton2", "SpeedButton3", "SpeedButton4",
                                         "SpeedButton8", "SpeedButton9"}));
+}
+
+void TestListCommands::setMacWritesAHandLineForTheHighlightedPc()
+{
+    m_data->writeBytes(
+        QStringLiteral("data/macs.ini"),
+        "ws-2 = 52:54:00:00:00:09  # learned 2026-12-18T21:00:04+01:00 from the PC\n");
+    Window w;
+    ScriptedPrompter prompter;
+    prompter.texts = {QStringLiteral("52-54-00-AB-CD-02"), QStringLiteral("52:54:00:ab")};
+    w.form.setPrompter(&prompter);
+    QAction* setMac = w.item("SetMac1");
+    QVERIFY(!setMac->isEnabled()); // the group view
+    w.clickRow(0);
+    w.form.SpeedButton4Click();
+    QCOMPARE(w.form.view(), View::Pcs);
+    QVERIFY(!setMac->isEnabled()); // no PC highlighted
+    w.clickRow(1);
+    QVERIFY(setMac->isEnabled());
+    setMac->trigger();
+    QCOMPARE(prompter.asked, QStringList{QStringLiteral("Set MAC|MAC address of ws-2 :")});
+    QCOMPARE(w.form.status(), QStringLiteral("MAC Set : ws-2"));
+    // The typed address is the one that counts, and no learned one replaces it.
+    QVERIFY(m_data->read(QStringLiteral("data/macs.ini")).endsWith("ws-2 = 52:54:00:ab:cd:02\n"));
+    QCOMPARE(ToolFiles::knownMac(QStringLiteral("ws-2")), QStringLiteral("52:54:00:ab:cd:02"));
+    const QByteArray kept = m_data->read(QStringLiteral("data/macs.ini"));
+    setMac->trigger();
+    QVERIFY2(w.form.status().startsWith(QStringLiteral("Cancelled. ")),
+             qPrintable(w.form.status()));
+    QCOMPARE(m_data->read(QStringLiteral("data/macs.ini")), kept);
+    QCOMPARE(m_errors->texts(), QStringList());
 }
 
 QTEST_MAIN(TestListCommands)

@@ -17,8 +17,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +101,7 @@ class TestRunEndToEnd : public QObject {
 private slots:
     void powerDownTwoGroupsThenAbort();
     void resultsShowEachPcAndRetryTakesTheFailed();
+    void powerOnShowsWhoWoke();
 };
 
 void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
@@ -228,6 +233,102 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     QCOMPARE(callsOf(peer), QStringList());
     QCOMPARE(peer.originalCommands().size(), 1);
     QCOMPARE(peer.originalCommands().at(0).first, QStringLiteral("lab03"));
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+// A UDP socket on 127.0.0.1 that keeps every datagram it receives.
+class WakeListener {
+public:
+    WakeListener()
+    {
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~WakeListener()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int port() const { return m_port; }
+    QList<QByteArray> received()
+    {
+        char buffer[2048];
+        ssize_t n;
+        while ((n = recv(m_fd, buffer, sizeof buffer, 0)) > 0)
+            m_packets.append(QByteArray(buffer, int(n)));
+        return m_packets;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    QList<QByteArray> m_packets;
+};
+
+void TestRunEndToEnd::powerOnShowsWhoWoke()
+{
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03")});
+    if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
+        if (started == SshPeer::Start::CannotRun)
+            QSKIP(
+                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
+        QFAIL(qPrintable(peer.problem()));
+    }
+    WakeListener listener;
+    QVERIFY(listener.port() > 0);
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), texts({"lab01", "lab02", "lab03"}), {true, true, true},
+                  true);
+    // lab01 answers the check once its sudo rule is there; lab02 has no MAC
+    // address; lab03 never answers (nothing listens on its port) and is
+    // checked once (15 s).
+    const QString closed = data.path(QStringLiteral("data/closed_config"));
+    peer.writeSshConfig(closed, freeLoopbackPort(), peer.clientKeyPath());
+    peer.writePoweroffIni(data.path(QStringLiteral("data")),
+                          "ssh-prefix = sudo -n\nwol-broadcast = 127.0.0.1\nwol-port = " +
+                              QByteArray::number(listener.port()) +
+                              "\n[lab03]\nssh-config = " + closed.toUtf8() + "\nwol-wait = 15\n");
+    data.writeBytes(QStringLiteral("data/macs.ini"),
+                    "lab01 = 52:54:00:12:34:01\nlab03 = 52:54:00:12:34:03\n");
+    peer.setSudoRefusesShutdown(true);
+
+    ErrorRecorder errors;
+    const auto windows = StartUp::start(noApplicationError);
+    QVERIFY(windows);
+    TForm1& form = windows->form1();
+    form.setWakeCheckInterval(300);
+    form.PowerOn1Click();
+    QCOMPARE(form.status(), QStringLiteral("Powering On.."));
+    // lab01's first check finds no rule; then the rule is there.
+    QTRY_VERIFY_WITH_TIMEOUT(!peer.originalCommands().isEmpty(), 20000);
+    peer.setSudoRefusesShutdown(false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        form.status(), QStringLiteral("Complete. 1 of 3 awake, 2 failed: see Results."), 30000);
+    QStringList seen;
+    for (const ResultRow& row : form.lastResults()->rows())
+        seen << row.pc + u' ' + row.action + u' ' + outcomeText(row.outcome);
+    QCOMPARE(seen, texts({"lab01 Power on Awake", "lab02 Power on Not started",
+                          "lab03 Power on Did not wake"}));
+    QCOMPARE(form.lastResults()->rows().at(1).detail, QStringLiteral("no MAC address known"));
+    QCOMPARE(form.lastResults()->rows().at(0).detail, QStringLiteral("lab01: ready"));
+    // lab01 was checked until it answered: refused first, then ready.
+    int lab01Checks = 0;
+    for (const auto& [pc, command] : peer.originalCommands())
+        lab01Checks += pc == u"lab01";
+    QVERIFY2(lab01Checks >= 2, qPrintable(QString::number(lab01Checks)));
+
+    // Three packets to each PC with a MAC: six times 0xFF, then its MAC 16 times.
+    const QList<QByteArray> packets = listener.received();
+    QCOMPARE(packets.size(), 6);
+    const QByteArray lab01Mac = QByteArray::fromHex("525400123401");
+    QCOMPARE(packets.at(0), QByteArray(6, char(0xFF)) + lab01Mac.repeated(16));
+    QCOMPARE(packets.at(5).right(6), QByteArray::fromHex("525400123403"));
     QCOMPARE(errors.texts(), QStringList());
 }
 
