@@ -8,7 +8,7 @@
 //   build/bench/run/BenchPowerDownRun [PCS ...]   (default 100 2000)
 #include "run/PowerDownRun.h"
 #include "run/ShutdownTool.h"
-#include "support/MemoryCheckList.h"
+#include "targets/PlainCheckList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ double cpuMs()
 // A window without widgets: pauses are timers, starts really start.
 class TimedHost : public RunHost {
 public:
-    MemoryCheckList groups;
+    PlainCheckList groups;
     qint64 pausedMs = 0;
     double startMs = 0;    // wall time inside the starts
     double startCpuMs = 0; // the program's CPU time inside the starts

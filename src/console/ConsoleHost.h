@@ -3,8 +3,8 @@
 // trigger timers to look after.
 #pragma once
 
-#include "console/PlainCheckList.h"
 #include "run/RunHost.h"
+#include "targets/PlainCheckList.h"
 
 class ConsoleHost : public RunHost {
 public:

@@ -250,7 +250,8 @@ void checkWritable(const QString& path, const QByteArray& native, const DataFile
         throw IoError(EACCES, path);
 }
 
-// Refuses a file that may not be deleted, as deleteFile() does.
+// Refuses a file that may not be deleted: a folder, or a file that no one
+// may write (a link may go). Nothing there is no fault, in a folder that is.
 void checkDeletable(const QString& path, const QByteArray& native)
 {
     struct stat st;
@@ -753,18 +754,7 @@ QStringList readSettings(const QString& path, int count)
 void deleteFile(const QString& path)
 {
     const QByteArray native = nativePath(path);
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno == ENOENT && !isFolder(folderOf(native)))
-            throw IoError(ENOTDIR, path);
-        if (errno == ENOENT)
-            return;
-        throw IoError(errno, path);
-    }
-    if (S_ISDIR(st.st_mode))
-        throw IoError(EISDIR, path);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw IoError(EACCES, path);
+    checkDeletable(path, native);
     if (::unlink(native.constData()) != 0 && errno != ENOENT)
         throw IoError(errno, path);
 }

@@ -6,28 +6,13 @@
 #include "run/ToolCommandLine.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
+#include "support/ShellWords.h"
 
 #include <QTest>
 
 #include <csignal>
 
 namespace {
-
-// The words a POSIX shell makes of a command line.
-QStringList shellWords(const QString& commandLine)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + commandLine});
-    if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
-        return {QStringLiteral("<the shell failed>")};
-    QByteArray out = shell.readAllStandardOutput();
-    out.chop(1);
-    QStringList words;
-    for (const QByteArray& word : out.split('\0'))
-        words << QString::fromUtf8(word);
-    return words;
-}
 
 const QString kMessage = QStringLiteral("It's $(date) `id` \\ now; bye");
 

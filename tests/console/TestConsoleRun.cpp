@@ -6,6 +6,7 @@
 #include "peers/Loopback.h"
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
+#include "peers/StartPeer.h"
 #include "schedule/TimeText.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
@@ -15,16 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// The recorded calls as "pc: words", sorted: the tools run side by side.
-QStringList callsOf(const SshPeer& peer)
-{
-    QStringList result;
-    for (const SshPeer::Call& call : peer.calls())
-        result.append(call.pc + u':' + call.words.join(u'|'));
-    std::sort(result.begin(), result.end());
-    return result;
-}
 
 // The per-PC lines, sorted (they come in as the outcomes arrive), and the
 // closing line.
@@ -47,14 +38,6 @@ bool isDateTimeBetween(const QString& text, const QDateTime& from, const QDateTi
     }
     return false;
 }
-
-#define START_PEER(peer)                                                                           \
-    if (const auto started = (peer).start();                                                       \
-        started != std::decay_t<decltype(peer)>::Start::Running) {                                 \
-        if (started == std::decay_t<decltype(peer)>::Start::CannotRun)                             \
-            QSKIP(qPrintable(QStringLiteral("no loopback peer here: ") + (peer).problem()));       \
-        QFAIL(qPrintable((peer).problem()));                                                       \
-    }
 
 const QString kMessage = QStringLiteral("Save your work; it's $(date) now");
 
@@ -94,8 +77,8 @@ void TestConsoleRun::runThenAbortAgainstTheLoopbackSshd()
                           "Lab A\tlab02\tFailed\tlab02: not reachable: Connection refused"}));
     QCOMPARE(run.outLines().last(),
              QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
-    QVERIFY2(peer.waitForCalls(1), qPrintable(callsOf(peer).join(u'\n')));
-    QCOMPARE(callsOf(peer).filter(QStringLiteral("shutdown")),
+    QVERIFY2(peer.waitForCalls(1), qPrintable(peer.callTexts().join(u'\n')));
+    QCOMPARE(peer.callTexts().filter(QStringLiteral("shutdown")),
              QStringList{QStringLiteral("lab01:shutdown|-P|--|+2|") + kMessage});
 
     // log.txt as the window writes it: the rule, the group and the run's
@@ -136,7 +119,7 @@ void TestConsoleRun::runThenAbortAgainstTheLoopbackSshd()
                           "shown: loginctl missing",
                           "Lab A\tlab02\tFailed\tlab02: not reachable: Connection refused"}));
     QVERIFY(peer.waitForCalls(1));
-    QCOMPARE(callsOf(peer).filter(QStringLiteral("shutdown")),
+    QCOMPARE(peer.callTexts().filter(QStringLiteral("shutdown")),
              QStringList{QStringLiteral("lab01:shutdown|-c")});
     QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).at(0).action,
              QStringLiteral("Abort"));
@@ -172,7 +155,7 @@ void TestConsoleRun::checkAgainstTheLoopbackSshd()
     QCOMPARE(check.outLines().last(), QStringLiteral("Checked. 1 of 4 ready, 3 failed."));
     // A check changes nothing: no shutdown reached a PC, the run's log and
     // results are as they were.
-    QCOMPARE(callsOf(peer), QStringList{QStringLiteral("lab03:sudo|-n|-l|shutdown")});
+    QCOMPARE(peer.callTexts(), QStringList{QStringLiteral("lab03:sudo|-n|-l|shutdown")});
     QCOMPARE(data.read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
     QVERIFY(!data.exists(QStringLiteral("results.csv")));
     QVERIFY(!data.exists(QStringLiteral("data/poweroff")));

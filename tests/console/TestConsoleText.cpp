@@ -3,6 +3,7 @@
 // box's two lines.
 #include "console/ConsoleText.h"
 #include "support/DataFolder.h"
+#include "support/ShellWords.h"
 
 #include <QProcess>
 #include <QTest>
@@ -10,23 +11,6 @@
 #include <cerrno>
 
 namespace {
-
-// The words /bin/sh makes of a line.
-QStringList shellWords(const QString& line)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + line});
-    if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
-        return {QStringLiteral("<the shell failed: %1>")
-                    .arg(QString::fromUtf8(shell.readAllStandardError()))};
-    QByteArray out = shell.readAllStandardOutput();
-    out.chop(1);
-    QStringList words;
-    for (const QByteArray& word : out.split('\0'))
-        words << QString::fromUtf8(word);
-    return words;
-}
 
 } // namespace
 

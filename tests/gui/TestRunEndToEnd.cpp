@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "peers/Loopback.h"
 #include "peers/SshPeer.h"
+#include "peers/StartPeer.h"
 #include "run/RunResults.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
@@ -17,12 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -36,16 +33,6 @@ QStringList texts(std::initializer_list<const char*> items)
     QStringList result;
     for (const char* item : items)
         result.append(QString::fromUtf8(item));
-    return result;
-}
-
-// The recorded calls as "pc: words", sorted: the tools run side by side.
-QStringList callsOf(const SshPeer& peer)
-{
-    QStringList result;
-    for (const SshPeer::Call& call : peer.calls())
-        result.append(call.pc + u':' + call.words.join(u'|'));
-    std::sort(result.begin(), result.end());
     return result;
 }
 
@@ -108,12 +95,7 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
 {
     SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03"),
                   QStringLiteral("lab04"), QStringLiteral("spare1")});
-    if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
-        if (started == SshPeer::Start::CannotRun)
-            QSKIP(
-                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
-        QFAIL(qPrintable(peer.problem()));
-    }
+    START_PEER(peer)
 
     DataFolder data;
     data.addGroup(QStringLiteral("Lab A"), texts({"lab01", "lab02"}), {true, false}, true);
@@ -136,10 +118,10 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
                       Qt::LeftButton);
     QCOMPARE(form.status(), QStringLiteral("Powering Down.."));
     QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 3 of 3 accepted."), 20000);
-    QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
+    QVERIFY2(peer.waitForCalls(3), qPrintable(peer.callTexts().join(u'\n')));
     // A countdown of 90 s is two whole minutes on a POSIX PC.
     const QString powerOff = QStringLiteral("shutdown|-P|--|+2|") + message;
-    QCOMPARE(callsOf(peer),
+    QCOMPARE(peer.callTexts(),
              (QStringList{QStringLiteral("lab01:") + powerOff, QStringLiteral("lab03:") + powerOff,
                           QStringLiteral("lab04:") + powerOff}));
     const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
@@ -155,20 +137,16 @@ void TestRunEndToEnd::powerDownTwoGroupsThenAbort()
     // The abort run ends by clearing the request.
     QTRY_VERIFY_WITH_TIMEOUT(!form.abortRequested(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 3 of 3 accepted."), 20000);
-    QVERIFY2(peer.waitForCalls(3), qPrintable(callsOf(peer).join(u'\n')));
-    QCOMPARE(callsOf(peer), texts({"lab01:shutdown|-c", "lab03:shutdown|-c", "lab04:shutdown|-c"}));
+    QVERIFY2(peer.waitForCalls(3), qPrintable(peer.callTexts().join(u'\n')));
+    QCOMPARE(peer.callTexts(),
+             texts({"lab01:shutdown|-c", "lab03:shutdown|-c", "lab04:shutdown|-c"}));
     QCOMPARE(errors.texts(), QStringList());
 }
 
 void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
 {
     SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03")});
-    if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
-        if (started == SshPeer::Start::CannotRun)
-            QSKIP(
-                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
-        QFAIL(qPrintable(peer.problem()));
-    }
+    START_PEER(peer)
     DataFolder data;
     data.addGroup(QStringLiteral("Lab"), texts({"lab01", "lab02", "lab03"}), {true, true, true},
                   true);
@@ -213,7 +191,7 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     QVERIFY2(results->rows().at(2).detail.contains(QStringLiteral("refused")) &&
                  results->rows().at(2).detail.contains(QStringLiteral("no-such-command")),
              qPrintable(results->rows().at(2).detail));
-    QCOMPARE(callsOf(peer), texts({"lab01:shutdown|-P|--|now"}));
+    QCOMPARE(peer.callTexts(), texts({"lab01:shutdown|-P|--|now"}));
 
     form.Results1Click();
     ResultsWindow* window = form.resultsWindow();
@@ -230,57 +208,17 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
         retried << row.pc + u' ' + row.action;
     QCOMPARE(retried, texts({"lab02 Power off now", "lab03 Power off now"}));
     // lab01 accepted and is left alone; only lab03's remote side was reached.
-    QCOMPARE(callsOf(peer), QStringList());
+    QCOMPARE(peer.callTexts(), QStringList());
     QCOMPARE(peer.originalCommands().size(), 1);
     QCOMPARE(peer.originalCommands().at(0).first, QStringLiteral("lab03"));
     QCOMPARE(errors.texts(), QStringList());
 }
 
-// A UDP socket on 127.0.0.1 that keeps every datagram it receives.
-class WakeListener {
-public:
-    WakeListener()
-    {
-        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~WakeListener()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    int port() const { return m_port; }
-    QList<QByteArray> received()
-    {
-        char buffer[2048];
-        ssize_t n;
-        while ((n = recv(m_fd, buffer, sizeof buffer, 0)) > 0)
-            m_packets.append(QByteArray(buffer, int(n)));
-        return m_packets;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-    QList<QByteArray> m_packets;
-};
-
 void TestRunEndToEnd::powerOnShowsWhoWoke()
 {
     SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02"), QStringLiteral("lab03")});
-    if (const SshPeer::Start started = peer.start(); started != SshPeer::Start::Running) {
-        if (started == SshPeer::Start::CannotRun)
-            QSKIP(
-                qPrintable(QStringLiteral("no loopback sshd on this machine: ") + peer.problem()));
-        QFAIL(qPrintable(peer.problem()));
-    }
-    WakeListener listener;
+    START_PEER(peer)
+    UdpListener listener;
     QVERIFY(listener.port() > 0);
     DataFolder data;
     data.addGroup(QStringLiteral("Lab"), texts({"lab01", "lab02", "lab03"}), {true, true, true},
@@ -324,7 +262,9 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     QVERIFY2(lab01Checks >= 2, qPrintable(QString::number(lab01Checks)));
 
     // Three packets to each PC with a MAC: six times 0xFF, then its MAC 16 times.
-    const QList<QByteArray> packets = listener.received();
+    QList<QByteArray> packets;
+    for (const UdpListener::Datagram& datagram : listener.receive(7, 100))
+        packets.append(QByteArray::fromStdString(datagram.bytes));
     QCOMPARE(packets.size(), 6);
     const QByteArray lab01Mac = QByteArray::fromHex("525400123401");
     QCOMPARE(packets.at(0), QByteArray(6, char(0xFF)) + lab01Mac.repeated(16));

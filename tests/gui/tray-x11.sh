@@ -12,55 +12,9 @@ set -uo pipefail
 halvern=$(realpath "${1:?path of the Halvern program}")
 demo=$(realpath "${2:?path of the demo data folder}")
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() {
-    echo "FAIL: $*"
-    [[ -s ${work:-}/halvern.log ]] && sed 's/^/  program: /' "$work/halvern.log" | tail -n 20
-    exit 1
-}
-
-for tool in Xvfb openbox trayer xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup --test installs it)"
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local i
-    # Newest first: the program, then the tray host, the window manager, X.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-    done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to 10 s for the command to succeed.
-wait_for() {
-    local what=$1
-    shift
-    local i
-    for ((i = 0; i < 100; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for $what"
-}
-
-# X picks a free display itself and tells its number through a pipe, so
-# parallel tests never race for one.
-mkfifo "$work/display"
-exec 4<>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=
-read -r -t 10 display <&4 || true
-exec 4<&-
-[[ -n $display ]] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=:$display
+source "$(dirname "${BASH_SOURCE[0]}")/x11-common.sh"
+need_tools Xvfb openbox trayer xdotool xwininfo xprop
+start_xvfb
 echo "X display $DISPLAY"
 
 trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \

@@ -13,6 +13,16 @@
 #include <unistd.h>
 #include <vector>
 
+// 127.0.0.1 at port (0: any port bind() picks).
+inline sockaddr_in loopbackAddress(int port = 0)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
 // A socket on 127.0.0.1 that listens and never accepts: the kernel completes
 // the connection, and nobody ever answers. Port 0 until it is listening.
 class SilentListener {
@@ -20,9 +30,7 @@ public:
     SilentListener()
     {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopbackAddress();
         socklen_t length = sizeof address;
         if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             listen(m_fd, 128) == 0 &&
@@ -39,13 +47,6 @@ public:
     int port() const { return m_port; }
 
 private:
-    static long long now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_REALTIME, &t);
-        return t.tv_sec * 1000000000LL + t.tv_nsec;
-    }
-
     int m_fd = -1;
     int m_port = 0;
 };
@@ -60,10 +61,7 @@ inline int freeLoopbackPort()
 inline bool loopbackPortAccepts(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in address = loopbackAddress(port);
     const bool accepted =
         fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0)
@@ -85,9 +83,7 @@ public:
     {
         m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int on = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopbackAddress();
         socklen_t length = sizeof address;
         if (m_fd >= 0 && setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0 &&
             bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&

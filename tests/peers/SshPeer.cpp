@@ -384,6 +384,15 @@ void SshPeer::writePoweroffIni(const QString& folder, const QByteArray& extraLin
                                             extraLines);
 }
 
+QStringList SshPeer::callTexts() const
+{
+    QStringList result;
+    for (const Call& call : calls())
+        result.append(call.pc + u':' + call.words.join(u'|'));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
 QList<SshPeer::Call> SshPeer::calls() const
 {
     QList<Call> result;

@@ -14,10 +14,7 @@
 
 // Use:
 //   SshPeer peer({"lab01", "lab02"});
-//   if (const SshPeer::Start s = peer.start(); s != SshPeer::Start::Running) {
-//       if (s == SshPeer::Start::CannotRun) QSKIP(qPrintable(peer.problem()));
-//       QFAIL(qPrintable(peer.problem()));
-//   }
+//   START_PEER(peer)                              // peers/StartPeer.h
 //   peer.writePoweroffIni(dataFolder);            // beside data/poweroff
 //   ... start data/poweroff -f -k -t 45 -m "..." \\lab01 and wait for it ...
 //   QCOMPARE(peer.calls().at(0).words, (QStringList{"shutdown", "-P", "--", "+1", "..."}));
@@ -121,6 +118,9 @@ public:
 
     // Every stand-in call so far, oldest first.
     QList<Call> calls() const;
+    // The same as "pc:word|word|...", sorted: tools that run side by side
+    // record in any order.
+    QStringList callTexts() const;
     // Waits until at least count stand-in calls are recorded (for tools that
     // were started without waiting for them); false after timeoutMs.
     bool waitForCalls(int count, int timeoutMs = 30000) const;

@@ -3,7 +3,7 @@
 #include "run/PowerDownRun.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
-#include "support/MemoryCheckList.h"
+#include "targets/PlainCheckList.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ const QByteArray kRule(40, '-');
 // of everything the run did, in order. Nothing sleeps.
 class RecordingHost : public RunHost {
 public:
-    MemoryCheckList rows;
+    PlainCheckList rows;
     bool clockWatch = false;
     QString startFailure; // when set, every start fails with this reason
     QStringList calls;

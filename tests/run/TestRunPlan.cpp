@@ -4,7 +4,7 @@
 #include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
-#include "support/MemoryCheckList.h"
+#include "targets/PlainCheckList.h"
 
 #include <QTest>
 
@@ -83,7 +83,7 @@ void TestRunPlan::cleanup()
 
 RunPlan TestRunPlan::plan(bool abort, bool cleanProfilesOn)
 {
-    MemoryCheckList groups;
+    PlainCheckList groups;
     groups.setRows(
         LineFile::readRows(m_data->path("data/groups.ini"), m_data->path("data/groupsconfig.ini")));
     RunRequest request;

@@ -2,7 +2,7 @@
 // recorded status texts and commands, scripted answers to the boxes.
 #pragma once
 
-#include "support/MemoryCheckList.h"
+#include "targets/PlainCheckList.h"
 #include "targets/TargetsHost.h"
 
 #include <QHash>
@@ -31,7 +31,7 @@ public:
     QStringList questions;
 
 private:
-    MemoryCheckList m_list;
+    PlainCheckList m_list;
     QString m_status = QStringLiteral("Ready.");
     QHash<Command, bool> m_enabled;
 };

@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "support/ShellWords.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,24 +49,10 @@ Request abortRequest()
     return request;
 }
 
-// The words a POSIX shell makes of the remote command, as the remote side
-// parses it: printf prints them instead of running any, and with a PATH that
-// leads nowhere nothing a broken quoting let through could run either.
-QStringList wordsOnRemoteShell(const std::string& remote)
+// The words the remote side's shell makes of a remote command.
+QStringList shellWords(const std::string& remote)
 {
-    QProcess sh;
-    QProcessEnvironment env;
-    env.insert("PATH", "/nonexistent");
-    sh.setProcessEnvironment(env);
-    sh.start("/bin/sh", {"-c", "printf '%s\\0' " + QString::fromStdString(remote)});
-    sh.waitForFinished();
-    QByteArray out = sh.readAllStandardOutput();
-    if (out.endsWith('\0'))
-        out.chop(1);
-    QStringList words;
-    for (const QByteArray& w : out.split('\0'))
-        words << QString::fromUtf8(w);
-    return words;
+    return shellWords(QString::fromStdString(remote));
 }
 
 // The bare shutdown: no desktop notices, and no report of the PC's MAC address.
@@ -160,7 +147,7 @@ void TestTransports::sshWordsArriveExactly()
              << "-P"
              << "--"
              << "+2" << message;
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(90, text.c_str()), settings)), expected);
+    QCOMPARE(shellWords(sshRemoteCommand(powerOff(90, text.c_str()), settings)), expected);
 }
 
 void TestTransports::sshCountdownInMinutes_data()
@@ -188,7 +175,7 @@ void TestTransports::sshCountdownInMinutes()
     // Without a message there is no notice, whatever ssh-notify says.
     PcSettings settings;
     settings.wolLearn = false;
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds), settings)),
+    QCOMPARE(shellWords(sshRemoteCommand(powerOff(seconds), settings)),
              (QStringList{"shutdown", "-P", "--", time}));
     QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
 }
@@ -220,7 +207,7 @@ void TestTransports::noticeScriptTakesTheMessageAsAParameter()
         settings.sshPrefix = {"sudo", "-n"};
     const std::string message = parameters.at(2).toStdString();
     const QStringList words =
-        wordsOnRemoteShell(sshRemoteCommand(powerOff(seconds, message.c_str()), settings));
+        shellWords(sshRemoteCommand(powerOff(seconds, message.c_str()), settings));
     QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(words.value(3), QString("sh"));
     QCOMPARE(words.mid(4), parameters);
@@ -238,22 +225,21 @@ void TestTransports::noticesOnlyWhereTheyBelong()
     settings.sshPrefix = {"sudo", "-n"};
     // Without a message, the bare shutdown inside the script that reports the
     // PC's MAC address, and no notice.
-    const QStringList plain = wordsOnRemoteShell(sshRemoteCommand(powerOff(300), settings));
+    const QStringList plain = shellWords(sshRemoteCommand(powerOff(300), settings));
     QCOMPARE(plain.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(plain.mid(3), (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5"}));
     QVERIFY(!plain.value(2).contains("notice"));
-    const QStringList abort = wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings));
+    const QStringList abort = shellWords(sshRemoteCommand(abortRequest(), settings));
     QCOMPARE(abort.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(abort.mid(3), (QStringList{"sh", "sudo", "-n"}));
     QVERIFY(abort.value(2).contains("\"$@\" shutdown -c || exit;"));
     QVERIFY(abort.value(2).contains("halvern-notice.timer"));
     settings.sshNotify = false;
-    const QStringList message =
-        wordsOnRemoteShell(sshRemoteCommand(powerOff(300, "bye"), settings));
+    const QStringList message = shellWords(sshRemoteCommand(powerOff(300, "bye"), settings));
     QCOMPARE(message.mid(3),
              (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
     QVERIFY(!message.value(2).contains("notice"));
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(abortRequest(), settings)),
+    QCOMPARE(shellWords(sshRemoteCommand(abortRequest(), settings)),
              (QStringList{"sudo", "-n", "shutdown", "-c"}));
 }
 
@@ -530,7 +516,7 @@ void TestTransports::checkCommands()
     PcSettings settings;
     for (const QString& word : prefix)
         settings.sshPrefix.push_back(word.toStdString());
-    QCOMPARE(wordsOnRemoteShell(sshRemoteCommand(checkRequest(), settings)), words);
+    QCOMPARE(shellWords(sshRemoteCommand(checkRequest(), settings)), words);
     settings.rpcAuth = "/etc/halvern/auth";
     QCOMPARE(qt(rpcCommand(checkRequest(), settings)),
              (QStringList{"net", "rpc", "info", "-S", "lab07",

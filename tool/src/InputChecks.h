@@ -25,6 +25,13 @@ std::string messageProblem(std::string_view message);
 // the same strict rules; 0 when text is empty or does not start with one.
 std::size_t utf8Length(std::string_view text);
 
+// The text without the blanks, tabs and carriage returns around it, as the
+// readers of the tool's files take a line or a value.
+std::string_view trimmed(std::string_view text);
+
+// The text with its ASCII letters in lower case; PC names and keys compare so.
+std::string lower(std::string_view text);
+
 // A count written in decimal digits only (no sign, no blank), from low to
 // high; false leaves value unchanged.
 bool readDecimal(std::string_view text, long low, long high, long& value);

@@ -3,6 +3,7 @@
 
 #include "ChildRunner.h"
 #include "RegularFiles.h"
+#include "Transports.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -167,16 +168,7 @@ std::vector<in_addr> ipv4Addresses(const std::string& name)
 std::vector<std::string> sshResolveCommand(const Request& request, const PcSettings& settings)
 {
     std::vector<std::string> argv{"ssh", "-G", "-T"};
-    if (!settings.sshConfig.empty()) {
-        argv.push_back("-F");
-        argv.push_back(settings.sshConfig);
-    }
-    if (!settings.sshUser.empty()) {
-        argv.push_back("-l");
-        argv.push_back(settings.sshUser);
-    }
-    argv.push_back("--");
-    argv.push_back(request.host);
+    appendSshTarget(argv, request.host, settings);
     return argv;
 }
 

@@ -55,6 +55,23 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
+std::string lastLine(std::string_view output)
+{
+    const std::vector<std::string> said = lines(output);
+    return said.empty() ? std::string() : said.back();
+}
+
+// What ssh itself said went wrong, from its last line: "ssh: connect to
+// host H port P: Connection refused" gives "Connection refused", "root@H:
+// Permission denied (publickey)." gives "Permission denied (publickey).".
+std::string sshFailure(std::string line)
+{
+    const std::size_t colon = line.rfind(": ");
+    if (colon != std::string::npos)
+        line = line.substr(colon + 2);
+    return line.empty() ? "ssh failed" : line;
+}
+
 // ssh's own words for a login the PC refused, as against one it never saw.
 bool sshRefusal(std::string_view reason)
 {
@@ -152,11 +169,9 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
     return command;
 }
 
-std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings)
+void appendSshTarget(std::vector<std::string>& argv, const std::string& host,
+                     const PcSettings& settings)
 {
-    std::vector<std::string> argv{
-        "ssh",           "-T", "-o",
-        "BatchMode=yes", "-o", "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
     if (!settings.sshConfig.empty()) {
         argv.push_back("-F");
         argv.push_back(settings.sshConfig);
@@ -166,7 +181,15 @@ std::vector<std::string> sshCommand(const Request& request, const PcSettings& se
         argv.push_back(settings.sshUser);
     }
     argv.push_back("--");
-    argv.push_back(request.host);
+    argv.push_back(host);
+}
+
+std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings)
+{
+    std::vector<std::string> argv{
+        "ssh",           "-T", "-o",
+        "BatchMode=yes", "-o", "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
+    appendSshTarget(argv, request.host, settings);
     argv.push_back(sshRemoteCommand(request, settings));
     return argv;
 }
@@ -257,16 +280,9 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
         return outcome;
     }
-    const std::vector<std::string> said = lines(child.output);
-    std::string reason = said.empty() ? std::string() : said.back();
+    std::string reason = lastLine(child.output);
     if (child.exitCode == 255) {
-        // ssh's own failure: "ssh: connect to host H port P: Connection
-        // refused", "root@H: Permission denied (publickey)."
-        const std::size_t colon = reason.rfind(": ");
-        if (colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        if (reason.empty())
-            reason = "ssh failed";
+        reason = sshFailure(reason);
         outcome.line = request.host + (sshRefusal(reason) ? ": refused: " : ": not reachable: ") +
                        oneLine(reason);
         return outcome;
@@ -293,14 +309,9 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
             outcome.line += "; ssh-prefix not checked";
         return outcome;
     }
-    const std::vector<std::string> said = lines(child.output);
-    std::string reason = said.empty() ? std::string() : said.back();
+    std::string reason = lastLine(child.output);
     if (child.exitCode == 255) {
-        const std::size_t colon = reason.rfind(": ");
-        if (colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        if (reason.empty())
-            reason = "ssh failed";
+        reason = sshFailure(reason);
         outcome.line = request.host +
                        (sshRefusal(reason) ? ": login refused: " : ": not reachable: ") +
                        oneLine(reason);

@@ -32,6 +32,11 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // A check runs [sudo ...] -l shutdown or command -v shutdown.
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings);
 
+// Appends -F CONFIG and -l USER where they are set, then "--" and the host:
+// how every ssh command of the tool names its PC.
+void appendSshTarget(std::vector<std::string>& argv, const std::string& host,
+                     const PcSettings& settings);
+
 // ssh [options] -- HOST REMOTE: the host after "--" so that no name becomes
 // an option, the remote command as one argument.
 std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings);

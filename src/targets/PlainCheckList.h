@@ -1,11 +1,15 @@
-// The main check list as plain data, for tests of the logic that reaches the
-// list through CheckList.
+// The main list as plain rows, where there is no list widget: the console's
+// group list, read from data/groups.ini and data/groupsconfig.ini, and the
+// tests' lists.
 #pragma once
 
 #include "targets/CheckList.h"
 
-class MemoryCheckList : public CheckList {
+class PlainCheckList : public CheckList {
 public:
+    PlainCheckList() = default;
+    explicit PlainCheckList(QList<Row> rows) : m_rows(std::move(rows)) {}
+
     int count() const override { return int(m_rows.size()); }
     QString text(int row) const override { return m_rows.at(row).name; }
     bool ticked(int row) const override { return m_rows.at(row).ticked; }
@@ -27,7 +31,6 @@ public:
         m_highlighted = -1;
     }
     QList<Row> rows() const override { return m_rows; }
-    // move() is the interface's own fallback, so tests cover it.
 
 private:
     QList<Row> m_rows;
