@@ -7,7 +7,9 @@
 // it; each extra SIZE gives a square NAME-SIZE.rgba. A picture is its width
 // and height as 32-bit little-endian numbers, then its rows of premultiplied
 // RGBA bytes. An entry NAME.png gives NAME.png and NAME@2x.png instead, for
-// the style sheets, which can only name image files.
+// the style sheets, which can only name image files. The pictures/ are shown
+// only in dialogs and are stored compressed; all else is stored as it is, for
+// the start to wrap in place.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -60,7 +62,11 @@ int main(int argc, char** argv)
     const QDir out(args[2]);
     QByteArray qrc = "<RCC><qresource prefix=\"/\">\n";
     const auto add = [&](const QString& name) {
-        qrc += "<file alias=\"" + name.toUtf8() + "\">" + out.filePath(name).toUtf8() + "</file>\n";
+        const QByteArray compressed = name.startsWith(QStringLiteral("pictures/"))
+                                          ? " compression-algorithm=\"zstd\" threshold=\"0\""
+                                          : "";
+        qrc += "<file alias=\"" + name.toUtf8() + "\"" + compressed + ">" +
+               out.filePath(name).toUtf8() + "</file>\n";
     };
     for (const QString& entry : args.mid(4)) {
         QString name = entry.section(u':', 0, 0);

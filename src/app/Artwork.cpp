@@ -17,19 +17,30 @@ namespace Artwork {
 
 namespace {
 
+// The picture whose width, height and rows are the size bytes at data.
+QImage wrapped(const uchar* data, qint64 size)
+{
+    if (size < 8)
+        return {};
+    const int width = int(qFromLittleEndian<quint32>(data));
+    const int height = int(qFromLittleEndian<quint32>(data + 4));
+    if (width <= 0 || height <= 0 || size != 8 + qint64(width) * height * 4)
+        return {};
+    return QImage(data + 8, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+}
+
 QImage pixels(const QString& path)
 {
     const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
-        resource.size() < 8)
-        return {};
-    const uchar* data = resource.data();
-    const int width = int(qFromLittleEndian<quint32>(data));
-    const int height = int(qFromLittleEndian<quint32>(data + 4));
-    if (width <= 0 || height <= 0 || resource.size() != 8 + qint64(width) * height * 4)
+    if (!resource.isValid())
         return {};
     // The bytes stay in the program's read-only data: the image only wraps them.
-    return QImage(data + 8, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return wrapped(resource.data(), resource.size());
+    // The dialogs' large pictures are stored compressed, so that their bytes
+    // are not among the pages the start touches.
+    const QByteArray bytes = resource.uncompressedData();
+    return wrapped(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()).copy();
 }
 
 } // namespace

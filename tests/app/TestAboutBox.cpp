@@ -128,6 +128,13 @@ void TestAboutBox::picture()
     const QPixmap picture = image->pixmap();
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), QSize(165, 220));
+    // Stored compressed: what comes out is the picture, not blank bytes.
+    const QImage pixels = picture.toImage();
+    int drawn = 0;
+    for (int y = 0; y < pixels.height(); y += 4)
+        for (int x = 0; x < pixels.width(); x += 4)
+            drawn += qAlpha(pixels.pixel(x, y)) > 0;
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
     QCOMPARE(image->alignment(), Qt::AlignCenter);
 }
 
