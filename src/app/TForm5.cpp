@@ -58,10 +58,11 @@ TForm5::TForm5(QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void TForm5::showEvent(QShowEvent* event)
+void TForm5::setVisible(bool visible)
 {
-    ensureContents();
-    QDialog::showEvent(event);
+    if (visible)
+        ensureContents();
+    QDialog::setVisible(visible);
 }
 
 void TForm5::ensureContents()

@@ -32,6 +32,8 @@ public:
     // The controls are built when the box first shows (start-up creates the
     // box but does not show it); this builds them at once.
     void ensureContents();
+    // Builds the controls before Qt shows the children, so they show too.
+    void setVisible(bool visible) override;
 
 public slots:
     void SpeedButton1Click();
@@ -39,7 +41,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     UrlOpener m_openUrl;

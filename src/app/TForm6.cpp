@@ -123,10 +123,11 @@ void TForm6::ensureContents()
     connect(cancel, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
 }
 
-void TForm6::showEvent(QShowEvent* event)
+void TForm6::setVisible(bool visible)
 {
-    ensureContents();
-    QDialog::showEvent(event);
+    if (visible)
+        ensureContents();
+    QDialog::setVisible(visible);
 }
 
 void TForm6::Open()

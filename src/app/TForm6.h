@@ -41,9 +41,8 @@ public:
     // The controls are built when the dialog first shows (start-up creates
     // the dialog but does not show it); this builds them at once.
     void ensureContents();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // Builds the controls before Qt shows the children, so they show too.
+    void setVisible(bool visible) override;
 
 private:
     QLabel* m_image = nullptr;

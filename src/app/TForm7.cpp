@@ -35,10 +35,11 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
     resize(kClientWidth, kClientHeight);
 }
 
-void TForm7::showEvent(QShowEvent* event)
+void TForm7::setVisible(bool visible)
 {
-    ensureContents();
-    QDialog::showEvent(event);
+    if (visible)
+        ensureContents();
+    QDialog::setVisible(visible);
 }
 
 void TForm7::ensureContents()
