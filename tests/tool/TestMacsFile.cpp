@@ -1,6 +1,7 @@
 // Tests of macs.ini: which line counts for a PC, refused lines, compaction,
 // and writers that run at once, by hand and learning.
 #include "MacsFile.h"
+#include "support/Children.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -421,47 +422,32 @@ void TestMacsFile::concurrentWritersLoseNoLine()
     constexpr int kLearners = 12;
     constexpr int kOwn = 8;     // PCs only this learner learns
     constexpr int kShared = 30; // lines for PCs that every learner learns
-    std::vector<pid_t> children;
-    for (int t = 0; t <= kLearners; ++t) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            for (int i = 0; i < kOwn + kShared; ++i) {
-                std::string problem;
-                if (t == kLearners) {
-                    // The hand writer: lab07 by hand, changed again and again.
-                    MacAddress m = mac("02:00:00:00:07:00");
-                    m[5] = static_cast<unsigned char>(i);
-                    problem = setMacByHand(path, "lab07", m);
-                } else if (i < kOwn) {
-                    MacAddress m = mac("02:00:00:00:00:00");
-                    m[4] = static_cast<unsigned char>(t);
-                    m[5] = static_cast<unsigned char>(i);
-                    problem =
-                        appendLearnedMac(path, "own-" + std::to_string(t) + "-" + std::to_string(i),
-                                         m, 0, "the PC", 0);
-                } else {
-                    MacAddress m = mac("02:00:00:00:00:00");
-                    m[3] = static_cast<unsigned char>(t);
-                    problem = appendLearnedMac(path, "shared-" + std::to_string(i % 3), m, 0,
-                                               "the PC", 0);
-                    if (problem.empty())
-                        problem = appendLearnedMac(path, "lab07", m, 0, "the PC", 0);
-                }
-                if (!problem.empty()) {
-                    fprintf(stderr, "%s\n", problem.c_str());
-                    _exit(1);
-                }
+    const QString failures = runInChildren(kLearners + 1, [&](int t) {
+        std::string problem;
+        for (int i = 0; i < kOwn + kShared && problem.empty(); ++i) {
+            if (t == kLearners) {
+                // The hand writer: lab07 by hand, changed again and again.
+                MacAddress m = mac("02:00:00:00:07:00");
+                m[5] = static_cast<unsigned char>(i);
+                problem = setMacByHand(path, "lab07", m);
+            } else if (i < kOwn) {
+                MacAddress m = mac("02:00:00:00:00:00");
+                m[4] = static_cast<unsigned char>(t);
+                m[5] = static_cast<unsigned char>(i);
+                problem = appendLearnedMac(
+                    path, "own-" + std::to_string(t) + "-" + std::to_string(i), m, 0, "the PC", 0);
+            } else {
+                MacAddress m = mac("02:00:00:00:00:00");
+                m[3] = static_cast<unsigned char>(t);
+                problem =
+                    appendLearnedMac(path, "shared-" + std::to_string(i % 3), m, 0, "the PC", 0);
+                if (problem.empty())
+                    problem = appendLearnedMac(path, "lab07", m, 0, "the PC", 0);
             }
-            _exit(0);
         }
-        QVERIFY(pid > 0);
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return problem;
+    });
+    QCOMPARE(failures, QString());
     const QByteArray text = readAll(QString::fromStdString(path));
     const MacsText macs = readMacsText(view(text));
     QCOMPARE(QString::fromStdString(macs.problem), QString());

@@ -1,5 +1,6 @@
 // Tests of the results log: stamps, and lines of tools that write at once.
 #include "ResultsLog.h"
+#include "support/Children.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -57,26 +58,16 @@ void TestResultsLog::concurrentToolsNeverMixWithinALine()
     const std::string path = dir.filePath("poweroff.log").toStdString();
     constexpr int kTools = 16;
     constexpr int kLines = 200;
-    std::vector<pid_t> children;
-    for (int t = 0; t < kTools; ++t) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            for (int i = 0; i < kLines; ++i) {
-                const std::string line = "pc" + std::to_string(t) + ": line " + std::to_string(i) +
-                                         " " + std::string(900, 'a' + t % 26);
-                if (!appendResultLine(path, line, time(nullptr)).empty())
-                    _exit(1);
-            }
-            _exit(0);
+    const QString failures = runInChildren(kTools, [&](int t) {
+        std::string problem;
+        for (int i = 0; i < kLines && problem.empty(); ++i) {
+            const std::string line = "pc" + std::to_string(t) + ": line " + std::to_string(i) +
+                                     " " + std::string(900, 'a' + t % 26);
+            problem = appendResultLine(path, line, time(nullptr));
         }
-        QVERIFY(pid > 0);
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return problem;
+    });
+    QCOMPARE(failures, QString());
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
