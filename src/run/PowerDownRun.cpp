@@ -52,7 +52,10 @@ PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
     : QObject(parent), m_host(host), m_request(std::move(request)),
       m_results(new RunResults(parent))
 {
-    m_results->attachLog(m_log);
+    // A plan writes no log, so a late end of an earlier run may still
+    // correct that run's.
+    if (m_request.writesLog)
+        m_results->attachLog(m_log);
     if (m_request.wakeUp) {
         m_results->setWakeUp(true);
         RunHost* host = &m_host;

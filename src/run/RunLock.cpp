@@ -11,6 +11,12 @@
 
 #include <cerrno>
 
+namespace {
+
+int g_heldHere = 0;
+
+} // namespace
+
 RunLock::RunLock() = default;
 
 RunLock::~RunLock()
@@ -36,6 +42,7 @@ bool RunLock::tryTake(QString* problem)
     file->setStaleLockTime(0);
     if (file->tryLock(0)) {
         m_file = std::move(file);
+        ++g_heldHere;
         return true;
     }
     if (problem) {
@@ -64,12 +71,19 @@ bool RunLock::tryTake(QString* problem)
 
 void RunLock::release()
 {
-    if (m_file)
+    if (m_file) {
         m_file->unlock();
+        --g_heldHere;
+    }
     m_file.reset();
 }
 
 bool RunLock::held() const
 {
     return m_file && m_file->isLocked();
+}
+
+bool RunLock::heldHere()
+{
+    return g_heldHere > 0;
 }

@@ -22,6 +22,8 @@ public:
     bool tryTake(QString* problem = nullptr);
     void release();
     bool held() const;
+    // Whether a RunLock of this process holds the lock now.
+    static bool heldHere();
 
     // "log.txt.lock".
     static QString fileName();

@@ -1,9 +1,14 @@
 // Results of a run.
 #include "run/RunResults.h"
 
+#include "run/RunLock.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
+
+#include <QFileInfo>
+
+#include <utility>
 
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
@@ -53,13 +58,30 @@ void RunResults::correctLog(int index)
     if (!m_log || line == m_logLineOfRow.constEnd() || *line >= m_log->size())
         return;
     const ResultRow& row = m_rows.at(index);
-    (*m_log)[*line] =
-        (m_wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ")) +
-        row.pc + QStringLiteral(" (") + row.detail + u')';
+    const QString written =
+        std::exchange((*m_log)[*line], (m_wakeUp ? QStringLiteral("Not Powered On : ")
+                                                 : QStringLiteral("Not Powered Down : ")) +
+                                           row.pc + QStringLiteral(" (") + row.detail + u')');
     // During the walk the run writes the log at its end.
     if (!m_walkEnded || m_generation != g_newestLog)
         return;
-    ErrorReport::run([this] { LineFile::writeLines(DataPaths::runLog(), *m_log); });
+    ErrorReport::run([this, line = *line, &written] { rewriteLog(line, written); });
+}
+
+void RunResults::rewriteLog(int line, const QString& written) const
+{
+    // Another program's run (Halvern --run in the same folder) may be writing
+    // log.txt now or have written it since: then the log is no longer this
+    // run's, and it stays as it is.
+    RunLock lock;
+    if (!RunLock::heldHere() && !lock.tryTake())
+        return;
+    const QString path = DataPaths::runLog();
+    QStringList onDisk = *m_log;
+    onDisk[line] = written;
+    if (!QFileInfo::exists(path) || LineFile::readLines(path) != onDisk)
+        return;
+    LineFile::writeLines(path, *m_log);
 }
 
 void RunResults::note(int index, const QString& detail)

@@ -89,8 +89,8 @@ public:
     // The run's log.txt lines, shared with the run that writes them, and the
     // line of each row's PC. A tool that a signal ended did not power its PC
     // down: its line becomes "Not Powered Down : PC (the tool ended with
-    // signal N)", and log.txt is written again when the walk has ended and no
-    // later run has written it since.
+    // signal N)", and log.txt is written again when the walk has ended, no
+    // later run has written it since and no other program's run holds it.
     void attachLog(std::shared_ptr<QStringList> lines);
     void setLogLine(int index, int line);
 
@@ -104,6 +104,9 @@ private:
     void checkComplete();
 
     void correctLog(int index);
+    // Writes the corrected log while log.txt still holds what this run wrote,
+    // the line before its correction being written.
+    void rewriteLog(int line, const QString& written) const;
 
     QList<ResultRow> m_rows;
     std::shared_ptr<QStringList> m_log;

@@ -1,6 +1,8 @@
 // Tests of the power-down run against a host that records every call, in a
 // temporary working folder with its own data folder.
 #include "run/PowerDownRun.h"
+#include "run/RunLock.h"
+#include "run/RunPlan.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "targets/PlainCheckList.h"
@@ -11,6 +13,8 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +159,8 @@ private slots:
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
     void aToolEndedBySignalIsLoggedAsNotPoweredDown();
+    void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn_data();
+    void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn();
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
 
 private:
@@ -729,6 +735,80 @@ void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
     earlier->arrive(0, outcomeOf(ToolEnd{true, 9, QString()}));
     QCOMPARE(readFile("log.txt"), later);
     delete earlier;
+}
+
+enum class InBetween { Plan, OtherProgramsLog, OtherProgramHoldsTheLock };
+Q_DECLARE_METATYPE(InBetween)
+
+void TestPowerDownRun::aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn_data()
+{
+    QTest::addColumn<InBetween>("inBetween");
+    QTest::addColumn<bool>("corrected");
+    // A plan (Check PCs, --list) writes no log: the run's log is still its own.
+    QTest::newRow("a plan") << InBetween::Plan << true;
+    // Halvern --run in the same folder wrote log.txt since.
+    QTest::newRow("another program's log") << InBetween::OtherProgramsLog << false;
+    // Another program's run is writing log.txt now.
+    QTest::newRow("another program's run") << InBetween::OtherProgramHoldsTheLock << false;
+}
+
+void TestPowerDownRun::aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn()
+{
+    QFETCH(InBetween, inBetween);
+    QFETCH(bool, corrected);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    m_host.rows.setRows({{"G", true}});
+    run();
+    const QByteArray walked =
+        crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc1"});
+    QCOMPARE(readFile("log.txt"), walked);
+    const auto late = m_host.endings.takeFirst();
+
+    int release[2] = {-1, -1};
+    pid_t holder = -1;
+    switch (inBetween) {
+    case InBetween::Plan:
+        QCOMPARE(planRun(m_host.rows, RunRequest{}).pcs.size(), 1);
+        break;
+    case InBetween::OtherProgramsLog:
+        writeFile("log.txt", crlf({kRule, "Group : H - 12/18/26 9:06:00 AM"}));
+        break;
+    case InBetween::OtherProgramHoldsTheLock: {
+        int taken[2];
+        QVERIFY(pipe(taken) == 0 && pipe(release) == 0);
+        holder = fork();
+        if (holder == 0) {
+            ::close(release[1]);
+            RunLock lock;
+            const char answer = lock.tryTake() ? 'y' : 'n';
+            (void)!write(taken[1], &answer, 1);
+            char ignored;
+            (void)!read(release[0], &ignored, 1);
+            _exit(0);
+        }
+        QVERIFY(holder > 0);
+        char answer = 0;
+        QCOMPARE(read(taken[0], &answer, 1), ssize_t(1));
+        QCOMPARE(answer, 'y');
+        ::close(taken[0]);
+        ::close(taken[1]);
+        break;
+    }
+    }
+    const QByteArray before = readFile("log.txt");
+    late(ToolEnd{true, 11, QString()});
+    if (holder > 0) {
+        ::close(release[1]);
+        QCOMPARE(waitpid(holder, nullptr, 0), holder);
+        ::close(release[0]);
+    }
+    QCOMPARE(m_run->results()->rows().at(0).outcome, Outcome::Failed);
+    QCOMPARE(readFile("log.txt"),
+             corrected ? crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
+                               "Not Powered Down : pc1 (the tool ended with signal 11)"})
+                       : before);
+    QCOMPARE(m_errors->take(), QStringList());
 }
 
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
