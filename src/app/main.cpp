@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -84,15 +85,19 @@ int main(int argc, char** argv)
         StartUp::showAlreadyRunning();
         return 1;
     }
+    // The end of the session, Ctrl+C or a closed terminal close the program
+    // as Exit does. The handlers are in place before the windows are made: a
+    // signal that arrives while creation waits (an error box) closes the
+    // program once its window is there.
+    EndSignals endSignals;
     const std::unique_ptr<StartUp::Windows> windows = StartUp::start();
     if (!windows)
         return 1;
     QObject::connect(&windows->form1(), &TForm1::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // The end of the session, Ctrl+C or a closed terminal close the program
-    // as Exit does.
-    EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::endRequested, &windows->form1(),
                      [&windows] { windows->form1().endBySignal(); });
+    if (endSignals.lastSignal() != 0)
+        QTimer::singleShot(0, &windows->form1(), [&windows] { windows->form1().endBySignal(); });
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program under a private Xvfb ended by signals: SIGTERM (as at the
-# end of a session) closes it as Exit does, so the switches are saved and the
+# end of a session), SIGINT and SIGHUP close it as Exit does, so the switches are saved and the
 # carried tool is gone; SIGTERM during a run stops the run before its next PC
 # with log.txt saying what was done. A second program started in the same
 # folder says "Halvern is already running in this folder.", ends with exit
@@ -32,8 +32,16 @@ start() {
     pids+=("$program")
     wait_for "the tool file" test -f "$folder/data/poweroff"
     wait_for "the main window" xdotool search --onlyvisible --name '^Halvern - v 3\.5$'
+    wait_for "the signal handlers" catches_end_signals
 }
 ended() { ! kill -0 "$program" 2>/dev/null; }
+# The program catches SIGHUP, SIGINT and SIGTERM (bits 1, 2 and 15) once its
+# window is made.
+catches_end_signals() {
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$program/status" 2>/dev/null) || return 1
+    [[ -n $mask ]] && (((16#$mask & 0x4003) == 0x4003))
+}
 
 start
 main=$(xdotool search --onlyvisible --name '^Halvern - v 3\.5$' | head -n 1)
@@ -61,15 +69,47 @@ hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum
 [[ $hash_before == "$hash_after" ]] || fail "the second program changed files"
 echo "ok: a second program in the folder refuses and changes nothing"
 
+# SIGTERM (the end of a session), SIGINT (Ctrl+C in its terminal) and SIGHUP
+# (its terminal closed) each close it as Exit does.
+for signal in TERM INT HUP; do
+    if [[ $signal != TERM ]]; then
+        printf 'checked\r\nunchecked\r\n' >"$folder/data/halvern.ini"
+        start
+    fi
+    kill -"$signal" "$program"
+    wait_for "the program's end" ended
+    wait "$program"
+    status=$?
+    [[ $status -eq 0 ]] || fail "after SIG$signal the program ended with $status"
+    [[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after SIG$signal"
+    [[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
+        fail "halvern.ini after SIG$signal: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+    echo "ok: SIG$signal saves the switches and deletes the tool"
+done
+
+# A signal while creation waits for an error box (the group list is
+# missing) does not end the program there: once the box is answered, it
+# closes as Exit does.
+error_box() { xdotool search --onlyvisible --name '^Halvern$' | head -n 1 | grep .; }
+mv "$folder/data/groups.ini" "$work/groups.ini"
+printf 'checked\r\nunchecked\r\n' >"$folder/data/halvern.ini"
+(cd "$folder" && exec "$halvern") >>"$work/halvern.log" 2>&1 &
+program=$!
+pids+=("$program")
+wait_for "the error box at creation" error_box
 kill -TERM "$program"
+sleep 0.5
+ended && fail "SIGTERM while an error box waits ended the program at once"
+xdotool windowfocus --sync "$(error_box)" key Return
 wait_for "the program's end" ended
 wait "$program"
 status=$?
-[[ $status -eq 0 ]] || fail "after SIGTERM the program ended with $status"
-[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there"
+[[ $status -eq 0 ]] || fail "after SIGTERM during creation the program ended with $status"
+[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after SIGTERM during creation"
 [[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
-    fail "halvern.ini after SIGTERM: $(od -c "$folder/data/halvern.ini" | head -n 3)"
-echo "ok: SIGTERM saves the switches and deletes the tool"
+    fail "halvern.ini after SIGTERM during creation: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+mv "$work/groups.ini" "$folder/data/groups.ini"
+echo "ok: SIGTERM during creation closes the program once its box is answered"
 
 # SIGTERM during a run of many PCs: it stops before its next PC.
 pcs=""
