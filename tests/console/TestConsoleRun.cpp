@@ -49,6 +49,7 @@ private slots:
     void runThenAbortAgainstTheLoopbackSshd();
     void checkAgainstTheLoopbackSshd();
     void checkAgainstTheLoopbackSmbd();
+    void powerOnWakesAndChecksAgainstTheLoopbackSshd();
 };
 
 void TestConsoleRun::runThenAbortAgainstTheLoopbackSshd()
@@ -192,6 +193,49 @@ void TestConsoleRun::checkAgainstTheLoopbackSmbd()
                           "user name or password (NT_STATUS_LOGON_FAILURE)"}));
     QCOMPARE(peer.shutdownRequests().size(), 0);
     QCOMPARE(peer.scriptCalls(), QStringList());
+}
+
+void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
+{
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02")});
+    START_PEER(peer)
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"lab01", "lab02"}, {true, true}, true);
+    // lab01 has an address and answers its check (one interval, 15 s, after
+    // the packets); lab02 has none.
+    peer.writePoweroffIni(
+        data.path(QStringLiteral("data")),
+        "wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) + "\n");
+    data.writeBytes(QStringLiteral("data/macs.ini"), "lab01 = 52:54:00:12:34:01\n");
+
+    const ConsoleResult run = runHalvern(data.folder(), {"--power-on"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 1); // a PC without an address counts as failed
+    // A line when the packets are out, another when the PC answers.
+    QCOMPARE(sortedPcLines(run),
+             (QStringList{"Lab A\tlab01\tAwake\tlab01: ready",
+                          QStringLiteral("Lab A\tlab01\tWaiting\tlab01: wake-up sent (3 packets to "
+                                         "127.0.0.1:%1)")
+                              .arg(listener.port()),
+                          "Lab A\tlab02\tNot started\tno MAC address known"}));
+    QCOMPARE(run.outLines().last(),
+             QStringLiteral("Complete. 1 of 2 awake, 1 failed: see Results."));
+    QList<QByteArray> packets;
+    for (const UdpListener::Datagram& datagram : listener.receive(4, 100))
+        packets.append(QByteArray::fromStdString(datagram.bytes));
+    QCOMPARE(packets.size(), 3);
+    QCOMPARE(packets.at(0),
+             QByteArray(6, char(0xFF)) + QByteArray::fromHex("525400123401").repeated(16));
+    // Nothing was powered off: the PC was only checked.
+    QCOMPARE(peer.callTexts().filter(QStringLiteral("shutdown|-P")), QStringList());
+    const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
+    QCOMPARE(log.mid(3),
+             (QList<QByteArray>{"Powering On : lab01\r",
+                                "Not Powered On : lab02 (no MAC address known)\r", ""}));
+    QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).at(0).outcome,
+             QStringLiteral("Awake"));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRun)

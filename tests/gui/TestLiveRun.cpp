@@ -74,6 +74,7 @@ private slots:
     void resultsComeBackAtTheNextStart();
     void trayTellsOfFailuresWhenNobodyWatches();
     void checkPcsFillsResultsAndPowersNothingDown();
+    void powerOnFromTheTrayAndRetryWakesTheFailedAgain();
 
 private:
     void writeTool() { writeToolScript(*m_data); }
@@ -318,6 +319,47 @@ void TestLiveRun::checkPcsFillsResultsAndPowersNothingDown()
     QVERIFY(!m_data->exists("log.txt"));
     QVERIFY(!m_data->exists("results.csv"));
     QVERIFY(!form.lastResults());
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::powerOnFromTheTrayAndRetryWakesTheFailedAgain()
+{
+    // bad1's packets cannot be sent; nomac has no address.
+    m_data->addGroup("Lab", texts({"good1", "bad1", "nomac"}), {true, true, true}, true);
+    m_data->writeBytes(QStringLiteral("data/macs.ini"),
+                       "good1 = 02:00:00:00:00:01\nbad1 = 02:00:00:00:00:02\n");
+    // good1 answers its first check, 15 s after the packets; the test does
+    // not wait for it.
+    ProgramWindows program;
+    TForm1& form = program.form();
+    form.findChild<QAction*>(QStringLiteral("PowerOn2"))->trigger();
+    QTRY_VERIFY(form.runInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
+    form.Results1Click();
+    ResultsWindow* window = form.resultsWindow();
+    const auto rows = [window] {
+        QStringList result;
+        for (int row = 0; row < window->model()->rowCount(); ++row)
+            result
+                << window->model()->index(row, ResultsModel::PcColumn).data().toString() + u' ' +
+                       window->model()->index(row, ResultsModel::ActionColumn).data().toString() +
+                       u' ' +
+                       window->model()->index(row, ResultsModel::OutcomeColumn).data().toString();
+        return result;
+    };
+    QTRY_COMPARE(rows(), texts({"good1 Power on Waiting", "bad1 Power on Failed",
+                                "nomac Power on Not started"}));
+    QCOMPARE(ProgramWindows::toolCalls(*m_data), texts({"-w \\\\good1", "-w \\\\bad1"}));
+
+    // Retry Failed wakes again, and only, the two that did not get their packets.
+    m_data->remove(QStringLiteral("tool-calls.txt"));
+    auto* retry = window->findChild<QPushButton*>(QStringLiteral("RetryFailed"));
+    QVERIFY(retry->isEnabled());
+    retry->click();
+    QTRY_VERIFY(form.runInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
+    QTRY_COMPARE(rows(), texts({"bad1 Power on Failed", "nomac Power on Not started"}));
+    QCOMPARE(ProgramWindows::toolCalls(*m_data), texts({"-w \\\\bad1"}));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 

@@ -150,13 +150,14 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     DataFolder data;
     data.addGroup(QStringLiteral("Lab"), texts({"lab01", "lab02", "lab03"}), {true, true, true},
                   true);
-    // lab02 is aimed at a loopback port where nothing listens; on lab03 the
-    // remote side has no such command as the one put before shutdown.
+    // lab02 is aimed at a loopback port where nothing listens; lab03's shutdown
+    // goes through the remote sudo, which refuses it.
     const QString closed = data.path(QStringLiteral("data/closed_config"));
     peer.writeSshConfig(closed, freeLoopbackPort(), peer.clientKeyPath());
     peer.writePoweroffIni(data.path(QStringLiteral("data")),
                           "[lab02]\nssh-config = " + closed.toUtf8() +
-                              "\n[lab03]\nssh-prefix = no-such-command\n");
+                              "\n[lab03]\nssh-prefix = sudo -n\n");
+    peer.setSudoRefusesShutdown(true);
 
     ErrorRecorder errors;
     const auto windows = StartUp::start(noApplicationError);
@@ -189,9 +190,11 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     QVERIFY2(results->rows().at(1).detail.contains(QStringLiteral("not reachable")),
              qPrintable(results->rows().at(1).detail));
     QVERIFY2(results->rows().at(2).detail.contains(QStringLiteral("refused")) &&
-                 results->rows().at(2).detail.contains(QStringLiteral("no-such-command")),
+                 results->rows().at(2).detail.contains(QStringLiteral("not allowed")),
              qPrintable(results->rows().at(2).detail));
-    QCOMPARE(peer.callTexts(), texts({"lab01:shutdown|-P|--|now"}));
+    // lab03's sudo was asked and refused: its shutdown never ran.
+    QCOMPARE(peer.callTexts(),
+             texts({"lab01:shutdown|-P|--|now", "lab03:sudo|-n|shutdown|-P|--|now"}));
 
     form.Results1Click();
     ResultsWindow* window = form.resultsWindow();
@@ -208,7 +211,7 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
         retried << row.pc + u' ' + row.action;
     QCOMPARE(retried, texts({"lab02 Power off now", "lab03 Power off now"}));
     // lab01 accepted and is left alone; only lab03's remote side was reached.
-    QCOMPARE(peer.callTexts(), QStringList());
+    QCOMPARE(peer.callTexts(), texts({"lab03:sudo|-n|shutdown|-P|--|now"}));
     QCOMPARE(peer.originalCommands().size(), 1);
     QCOMPARE(peer.originalCommands().at(0).first, QStringLiteral("lab03"));
     QCOMPARE(errors.texts(), QStringList());
@@ -243,8 +246,14 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     form.setWakeCheckInterval(300);
     form.PowerOn1Click();
     QCOMPARE(form.status(), QStringLiteral("Powering On.."));
-    // lab01's first check finds no rule; then the rule is there.
-    QTRY_VERIFY_WITH_TIMEOUT(!peer.originalCommands().isEmpty(), 20000);
+    // lab01's first check finds no rule (the run shows its answer); then the
+    // rule is there.
+    const auto lab01Detail = [&form] {
+        const RunResults* results = form.lastResults();
+        return results && results->total() > 0 ? results->rows().at(0).detail : QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(lab01Detail().contains(QStringLiteral("sudo")),
+                              qPrintable(lab01Detail()), 20000);
     peer.setSudoRefusesShutdown(false);
     QTRY_COMPARE_WITH_TIMEOUT(
         form.status(), QStringLiteral("Complete. 1 of 3 awake, 2 failed: see Results."), 30000);
