@@ -3,8 +3,9 @@
 // 100 and 2,000 ticked PCs in groups of 100. For each it prints the run's wall
 // time against the sum of its fixed pauses, the longest wait of an event that
 // another thread posts every 10 ms during the run, the time to start the tool
-// per PC, and the program's own time per PC beside the starts (mostly reading
-// the outcomes). Run as
+// per PC, and the program's CPU time per PC: in the starts, in the walk's
+// steps, and the rest: reading the outcomes, with the event loop's own work.
+// Run as
 //   build/bench/run/BenchPowerDownRun [PCS ...]   (default 100 2000)
 #include "run/PowerDownRun.h"
 #include "run/ShutdownTool.h"
@@ -50,6 +51,7 @@ public:
     int failed = 0;
     double overshootMs = 0; // how much later than asked the pauses ended
     double stepMs = 0;      // the run's own steps between the pauses
+    double stepCpuMs = 0;   // the program's CPU time in those steps
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
@@ -79,7 +81,9 @@ public:
                                overshootMs += waited.nsecsElapsed() / 1e6 - milliseconds;
                                QElapsedTimer step;
                                step.start();
+                               const double cpu = cpuMs();
                                then();
+                               stepCpuMs += cpuMs() - cpu;
                                stepMs += step.nsecsElapsed() / 1e6;
                            });
     }
@@ -206,11 +210,15 @@ bool measure(int pcs)
         host.overshootMs, host.stepMs);
     std::printf("  last outcome %.1f ms after the walk ended\n", lastOutcomeMs - walkMs);
     std::printf("  starting the tool: %.3f ms per PC (wall)\n", host.startMs / acted);
-    std::printf("  program CPU per PC beside the starts (reading outcomes, the walk): %.3f ms\n",
-                (cpu - host.startCpuMs) / acted);
+    std::printf(
+        "  program CPU per PC: starting the tool %.3f ms, the walk's steps %.3f ms, "
+        "the rest %.3f ms (reading the outcome: its pipe, its exit status, its results row; with "
+        "the event loop's own work, the probe's 100 events a second included)\n",
+        host.startCpuMs / acted, host.stepCpuMs / acted,
+        (cpu - host.startCpuMs - host.stepCpuMs) / acted);
     delete results;
     QDir::setCurrent(QDir::rootPath());
-    return host.failed == 0 && results != nullptr;
+    return host.failed == 0;
 }
 
 } // namespace
