@@ -1,5 +1,6 @@
 // The program's question and error boxes as the user sees them: wide enough
-// for their whole title, and an error about a file naming that file.
+// for their whole title, an error about a file naming that file, and each
+// question answering Enter with its default and Escape with No.
 #include "app/Prompter.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
@@ -73,6 +74,8 @@ private slots:
     void errorWithoutAFileHasOneLine();
     void boxIsAtLeastAsWideAsItsTitle_data();
     void boxIsAtLeastAsWideAsItsTitle();
+    void questionsAnswerEnterWithTheirDefault_data();
+    void questionsAnswerEnterWithTheirDefault();
 
 private:
     std::unique_ptr<DataFolder> m_data;
@@ -171,6 +174,50 @@ void TestMessageBoxes::boxIsAtLeastAsWideAsItsTitle()
     QVERIFY2(seen.width >= seen.titleWidth + kButtonsMargin,
              qPrintable(
                  QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth + kButtonsMargin)));
+}
+
+using Ask = Answer (DialogPrompter::*)(QWidget*, const QString&);
+Q_DECLARE_METATYPE(Ask)
+Q_DECLARE_METATYPE(Answer)
+
+void TestMessageBoxes::questionsAnswerEnterWithTheirDefault_data()
+{
+    QTest::addColumn<Ask>("ask");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Answer>("answer");
+    // Del Group's question: Yes is the default.
+    QTest::newRow("Confirm, Enter") << Ask(&DialogPrompter::askYesNo) << int(Qt::Key_Return)
+                                    << QStringLiteral("Confirm") << Answer::Yes;
+    QTest::newRow("Confirm, Escape") << Ask(&DialogPrompter::askYesNo) << int(Qt::Key_Escape)
+                                     << QStringLiteral("Confirm") << Answer::No;
+    // Closing during a run: No is the default and keeps the run going.
+    QTest::newRow("stop the run, Enter") << Ask(&DialogPrompter::askStopRun) << int(Qt::Key_Return)
+                                         << QApplication::applicationName() << Answer::No;
+    QTest::newRow("stop the run, Escape") << Ask(&DialogPrompter::askStopRun) << int(Qt::Key_Escape)
+                                          << QApplication::applicationName() << Answer::No;
+}
+
+void TestMessageBoxes::questionsAnswerEnterWithTheirDefault()
+{
+    QFETCH(Ask, ask);
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(Answer, answer);
+    QString seenTitle;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+            return false;
+        seenTitle = box->windowTitle();
+        QTest::keyClick(box, Qt::Key(key));
+        return true;
+    });
+    DialogPrompter prompter;
+    const Answer got = (prompter.*ask)(nullptr, QStringLiteral("Go on?"));
+    QVERIFY(answerer.answered());
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(got, answer);
 }
 
 QTEST_MAIN(TestMessageBoxes)
