@@ -149,8 +149,9 @@ printf 'Lab\r\nEOF\r\n' >"$folder/data/groups.ini"
 printf 'checked\r\n' >"$folder/data/groupsconfig.ini"
 rm "$folder/data/options.ini"
 listing >"$work/before"
-# The tool, written again at start, shows that the start went that far.
-rm "$folder/data/poweroff"
+# The tool, written again at start (the first start's close took it away),
+# shows that the start went that far.
+[[ ! -e $folder/data/poweroff ]] || fail "the first start's close left the tool behind"
 start
 started_and_stopped
 listing >"$work/after"
