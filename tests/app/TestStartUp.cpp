@@ -1,13 +1,18 @@
-// Start-up: the application title and the carried tool.
+// Start-up: the application title, the carried tool and the folder's instance lock.
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "store/DataPaths.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -19,6 +24,7 @@ private slots:
     void missingToolIsWrittenFromTheCarriedCopy();
     void missingDataFolderStopsStartUp();
     void windowsAreCreatedWhenTheToolIsThere();
+    void instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver();
 };
 
 void TestStartUp::titleFromProgramFile_data()
@@ -115,6 +121,42 @@ void TestStartUp::windowsAreCreatedWhenTheToolIsThere()
     QVERIFY(windows->form1().isVisible());
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
     QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestStartUp::instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver()
+{
+    DataFolder data;
+    // Another program takes the folder's lock and holds it until told; then
+    // it ends without giving the lock back, as a killed program does.
+    int taken[2], release[2];
+    QVERIFY(pipe(taken) == 0 && pipe(release) == 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        ::close(release[1]);
+        QLockFile lock(DataPaths::instanceLock());
+        const char answer = lock.tryLock(0) ? 'y' : 'n';
+        (void)!write(taken[1], &answer, 1);
+        char ignored;
+        (void)!read(release[0], &ignored, 1);
+        _exit(0); // the lock file stays behind
+    }
+    QVERIFY(other > 0);
+    ::close(release[0]);
+    char answer = 0;
+    QCOMPARE(read(taken[0], &answer, 1), ssize_t(1));
+    QCOMPARE(answer, 'y');
+    {
+        QLockFile lock(DataPaths::instanceLock());
+        QVERIFY(StartUp::anotherInstance(lock));
+    }
+    ::close(release[1]);
+    QCOMPARE(waitpid(other, nullptr, 0), other);
+    ::close(taken[0]);
+    ::close(taken[1]);
+    QVERIFY(data.exists(DataPaths::instanceLock()));
+    QLockFile lock(DataPaths::instanceLock());
+    QVERIFY(!StartUp::anotherInstance(lock));
+    QVERIFY(lock.isLocked());
 }
 
 QTEST_MAIN(TestStartUp)
