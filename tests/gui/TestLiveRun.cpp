@@ -7,6 +7,7 @@
 #include "app/ResultsWindow.h"
 #include "run/RunResults.h"
 #include "store/ErrorReport.h"
+#include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
@@ -72,6 +73,7 @@ private slots:
     void aTimedRunDuringARunStartsWhenItEnds();
     void resultsWindowFollowsTheOutcomes();
     void resultsComeBackAtTheNextStart();
+    void closeWritesTheResultsWhileAnOutcomeWaits();
     void trayTellsOfFailuresWhenNobodyWatches();
     void checkPcsFillsResultsAndPowersNothingDown();
     void powerOnFromTheTrayAndRetryWakesTheFailedAgain();
@@ -272,6 +274,23 @@ void TestLiveRun::resultsComeBackAtTheNextStart()
     QCOMPARE(program.form().resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
              QStringLiteral("Earlier results could not be read: it does not start with the "
                             "heading line."));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestLiveRun::closeWritesTheResultsWhileAnOutcomeWaits()
+{
+    m_data->addGroup("Lab", texts({"good1", "slow1"}), {true, true}, true);
+    ProgramWindows program;
+    clickHalvern(program.form());
+    QTRY_COMPARE_WITH_TIMEOUT(program.form().status(),
+                              QStringLiteral("Complete. 1 of 2 accepted, 1 waiting."), 5000);
+    QVERIFY(!m_data->exists("results.csv")); // written once nothing waits, or at close
+    program.form().close();
+    const QList<ResultsRecord> records = ResultsFile::fromBytes(m_data->read("results.csv"));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).outcome, QStringLiteral("Accepted"));
+    QCOMPARE(records.at(1).pc, QStringLiteral("slow1"));
+    QCOMPARE(records.at(1).outcome, QStringLiteral("Waiting"));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 
