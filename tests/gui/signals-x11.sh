@@ -69,6 +69,18 @@ hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum
 [[ $hash_before == "$hash_after" ]] || fail "the second program changed files"
 echo "ok: a second program in the folder refuses and changes nothing"
 
+# The program has ended as Exit ends it: status 0, the tool gone, the
+# switches of the two-line settings file written back in full.
+closed_as_exit_does() {
+    wait_for "the program's end" ended
+    wait "$program"
+    local status=$?
+    [[ $status -eq 0 ]] || fail "after $1 the program ended with $status"
+    [[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after $1"
+    [[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
+        fail "halvern.ini after $1: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+}
+
 # SIGTERM (the end of a session), SIGINT (Ctrl+C in its terminal) and SIGHUP
 # (its terminal closed) each close it as Exit does.
 for signal in TERM INT HUP; do
@@ -77,13 +89,7 @@ for signal in TERM INT HUP; do
         start
     fi
     kill -"$signal" "$program"
-    wait_for "the program's end" ended
-    wait "$program"
-    status=$?
-    [[ $status -eq 0 ]] || fail "after SIG$signal the program ended with $status"
-    [[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after SIG$signal"
-    [[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
-        fail "halvern.ini after SIG$signal: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+    closed_as_exit_does "SIG$signal"
     echo "ok: SIG$signal saves the switches and deletes the tool"
 done
 
@@ -101,13 +107,7 @@ kill -TERM "$program"
 sleep 0.5
 ended && fail "SIGTERM while an error box waits ended the program at once"
 xdotool windowfocus --sync "$(error_box)" key Return
-wait_for "the program's end" ended
-wait "$program"
-status=$?
-[[ $status -eq 0 ]] || fail "after SIGTERM during creation the program ended with $status"
-[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after SIGTERM during creation"
-[[ $(cat "$folder/data/halvern.ini") == $'checked\r\nunchecked\r\nunchecked\r\nMacMetal (internal)\r' ]] ||
-    fail "halvern.ini after SIGTERM during creation: $(od -c "$folder/data/halvern.ini" | head -n 3)"
+closed_as_exit_does "SIGTERM during creation"
 mv "$work/groups.ini" "$folder/data/groups.ini"
 echo "ok: SIGTERM during creation closes the program once its box is answered"
 
