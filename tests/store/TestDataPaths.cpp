@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <dirent.h>
+#include <unistd.h>
 
 class TestDataPaths : public QObject {
     Q_OBJECT
@@ -146,6 +147,8 @@ void TestDataPaths::foreignBytesOfANameReachTheFileName()
                 entries.append(QByteArray(entry->d_name));
         ::closedir(folder);
     }
+    // By its bytes: the temporary folder's own clean-up cannot name it.
+    ::unlink("data/B\xfcro.ini");
     QVERIFY(QDir::setCurrent(saved));
 
     QCOMPARE(names, QStringList{"pc1"});
