@@ -6,8 +6,6 @@
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QListWidget>
 
 #include <sys/stat.h>
@@ -15,33 +13,13 @@
 
 namespace {
 
-// Every file under the folder (and the outside file a link may lead to) with
-// its checksum, and the type and mode of every entry.
-QMap<QString, QByteArray> snapshot(const QString& folder, const QStringList& skip)
+// The folders' snapshot without the files that the user's command may write.
+QMap<QString, QString> unwritten(const DataFolder& data, const QStringList& written)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (skip.contains(name))
-            continue;
-        struct stat st {};
-        ::lstat(QFile::encodeName(path).constData(), &st);
-        QByteArray entry = QByteArray::number(st.st_mode, 8);
-        if (S_ISREG(st.st_mode)) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly) && st.st_size < 4 * 1024 * 1024)
-                entry +=
-                    ' ' +
-                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-            else
-                entry += ' ' + QByteArray::number(qint64(st.st_size));
-        }
-        files.insert(name, entry);
-    }
-    return files;
+    QMap<QString, QString> entries = data.snapshot();
+    for (const QString& name : written)
+        entries.remove(data.path(name));
+    return entries;
 }
 
 } // namespace
@@ -57,7 +35,6 @@ private slots:
 private:
     std::unique_ptr<DataFolder> m_data;
     std::unique_ptr<ErrorRecorder> m_errors;
-    QTemporaryDir m_outside;
 };
 
 void TestHostileFolders::init()
@@ -118,33 +95,23 @@ void TestHostileFolders::eachEndsInItsMessage()
 
     ProgramWindows::writeStandInTool(*m_data);
     const QString kind = hostile.section(u' ', 0, 0);
-    const QString target = m_data->path(hostile.section(u' ', -1));
-    const QByteArray native = QFile::encodeName(target);
-    QString outside;
-    if (kind == u"fifo") {
-        QFile::remove(target);
-        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
-    } else if (kind == u"link-out") {
-        outside = m_outside.filePath(QStringLiteral("elsewhere.ini"));
-        QFile::copy(target, outside);
-        QFile::remove(target);
-        QVERIFY(QFile::link(outside, target));
-    } else if (kind == u"huge") {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
-        QVERIFY(file.resize(64 * 1024 * 1024 + 1));
-    } else if (kind == u"dir") {
-        QFile::remove(target);
-        QVERIFY(QDir().mkdir(target));
-    } else if (kind == u"chmod") {
-        QCOMPARE(::chmod(native.constData(), hostile.section(u' ', 1, 1).toUInt(nullptr, 8)), 0);
-    }
+    const QString target = hostile.section(u' ', -1);
+    const QMap<QString, DataFolder::Special> specials{
+        {QStringLiteral("fifo"), DataFolder::Special::Fifo},
+        {QStringLiteral("link-out"), DataFolder::Special::LinkOut},
+        {QStringLiteral("huge"), DataFolder::Special::Oversize},
+        {QStringLiteral("dir"), DataFolder::Special::Directory}};
+    if (kind == u"chmod")
+        QCOMPARE(::chmod(QFile::encodeName(m_data->path(target)).constData(),
+                         hostile.section(u' ', 1, 1).toUInt(nullptr, 8)),
+                 0);
+    else
+        QVERIFY(specials.contains(kind) && m_data->makeSpecial(target, specials.value(kind)));
     // What the user's command may write: the settings at close, the run's
     // log and results, the stand-in tool's record.
     const QStringList written{"data/halvern.ini", "log.txt", "results.csv", "tool-calls.txt",
                               "data/poweroff"};
-    const auto before = snapshot(m_data->folder(), written);
-    const auto outsideBefore = snapshot(m_outside.path(), {});
+    const auto before = unwritten(*m_data, written);
 
     {
         ProgramWindows program;
@@ -164,8 +131,7 @@ void TestHostileFolders::eachEndsInItsMessage()
         QVERIFY2(m_data->read("log.txt").contains(logLine.toUtf8()), m_data->read("log.txt"));
         QCOMPARE(ProgramWindows::toolCalls(*m_data), QStringList());
     }
-    QCOMPARE(snapshot(m_data->folder(), written), before);
-    QCOMPARE(snapshot(m_outside.path(), {}), outsideBefore);
+    QCOMPARE(unwritten(*m_data, written), before);
 }
 
 QTEST_MAIN(TestHostileFolders)
