@@ -2,6 +2,7 @@
 #include "app/Prompter.h"
 
 #include "app/BoxWidth.h"
+#include "app/Skins.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +30,7 @@ QString DialogPrompter::askText(QWidget* owner, const QString& caption, const QS
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    Skins::dress(&box);
     BoxWidth::fitTitle(box);
     return box.exec() == QDialog::Accepted ? edit->text() : QString();
 }
@@ -43,6 +45,7 @@ Answer askYesOrNo(QWidget* owner, const QString& title, const QString& question,
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
+    Skins::dress(&box);
     BoxWidth::fitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -2,9 +2,12 @@
 #include "app/Skins.h"
 
 #include "app/Artwork.h"
+#include "app/SkinStyle.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QToolTip>
 
 namespace {
 
@@ -66,10 +69,41 @@ QFont font()
     return result;
 }
 
+namespace {
+
+// The sheet of the skin in force.
+QString& current()
+{
+    static QString sheet;
+    return sheet;
+}
+
+} // namespace
+
 void apply(const QString& name)
 {
+    current() = styleSheet(name);
+    // A new style resets the fonts of the kinds of widget: the fonts follow.
+    QApplication::setStyle(new SkinStyle(current()));
     QApplication::setFont(font());
-    qApp->setStyleSheet(styleSheet(name));
+    // The sheet sets a larger font for the menus and tool tips.
+    QFont larger = font();
+    larger.setPixelSize(11);
+    QApplication::setFont(larger, "QMenuBar");
+    QToolTip::setFont(larger);
+}
+
+void dress(QWidget* window)
+{
+    if (window && !current().isEmpty() && window->styleSheet().isEmpty())
+        window->setStyleSheet(current());
+}
+
+void dressOnFirstShow(QMenu* menu)
+{
+    // Set on the first opening: a sheet set now would be read at once.
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu, [menu] { dress(menu); }, Qt::SingleShotConnection);
 }
 
 } // namespace Skins

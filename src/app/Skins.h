@@ -1,10 +1,15 @@
 // The five built-in skins: their names, the fallback rule and their style
-// sheets, which style every window of the program by widget type.
+// sheets, which style every window of the program by widget type. The main
+// window is drawn from the sheet's values by SkinStyle; every other window
+// and menu carries the sheet itself (dress).
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
+class QMenu;
+class QWidget;
 
 namespace Skins {
 
@@ -23,8 +28,14 @@ QString styleSheet(const QString& name);
 // windows are measured for it.
 QFont font();
 
-// Gives every window of the program the skin that resolve(name) selects:
-// the application's font and style sheet.
+// Gives the program the skin that resolve(name) selects: the application's
+// font and the style that draws the main window from the skin's sheet.
 void apply(const QString& name);
+
+// Gives a window other than the main window (a dialog, a message box) the
+// sheet of the skin in force; nothing before apply().
+void dress(QWidget* window);
+// The same for a menu, when it first opens.
+void dressOnFirstShow(QMenu* menu);
 
 } // namespace Skins

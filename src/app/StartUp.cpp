@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 
 #include "app/BoxWidth.h"
+#include "app/Skins.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
@@ -56,6 +57,7 @@ void installErrorBox()
                         QMessageBox::Ok, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(errorBoxFile(error));
+        Skins::dress(&box);
         BoxWidth::fitTitle(box);
         box.exec();
     });
@@ -87,6 +89,7 @@ void showAlreadyRunning()
     std::fprintf(stderr, "%s\n", qPrintable(text));
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    Skins::dress(&box);
     BoxWidth::fitTitle(box);
     box.exec();
 }
@@ -95,6 +98,7 @@ void showApplicationError(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
                     QMessageBox::Ok);
+    Skins::dress(&box);
     BoxWidth::fitTitle(box);
     box.exec();
 }

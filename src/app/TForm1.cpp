@@ -222,6 +222,7 @@ void TForm1::createMenus()
     auto addMenu = [bar](const char* name, const QString& caption) {
         QMenu* menu = bar->addMenu(caption);
         menu->setObjectName(QLatin1String(name));
+        Skins::dressOnFirstShow(menu);
         menu->menuAction()->setObjectName(QLatin1String(name));
         return menu;
     };
@@ -292,6 +293,7 @@ void TForm1::createTray()
 {
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Skins::dressOnFirstShow(m_popupMenu1);
     auto addItem = [this](const char* name, const QString& caption, int image,
                           void (TForm1::*handler)()) {
         QAction* item = m_popupMenu1->addAction(imageListPicture(image), caption);
@@ -903,6 +905,7 @@ void TForm1::Results1Click()
 {
     if (!m_resultsWindow) {
         m_resultsWindow = new ResultsWindow(this);
+        Skins::dress(m_resultsWindow);
         m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
         m_resultsWindow->setResults(m_lastResults);
         m_resultsWindow->setRetryAllowed(!runInProgress());
@@ -1073,7 +1076,9 @@ void TForm1::About2Click()
 
 void TForm1::Help2Click()
 {
-    if (!m_helpWindow)
+    if (!m_helpWindow) {
         m_helpWindow = new HelpWindow(this);
+        Skins::dress(m_helpWindow);
+    }
     m_helpWindow->showGuide();
 }

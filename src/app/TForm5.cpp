@@ -3,6 +3,7 @@
 
 #include "app/Artwork.h"
 #include "app/ShowCentred.h"
+#include "app/Skins.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -60,8 +61,10 @@ TForm5::TForm5(QWidget* parent)
 
 void TForm5::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
+        Skins::dress(this);
         ensureContents();
+    }
     QDialog::setVisible(visible);
 }
 

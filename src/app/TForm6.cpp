@@ -2,6 +2,7 @@
 #include "app/TForm6.h"
 
 #include "app/ShowCentred.h"
+#include "app/Skins.h"
 #include "app/SpinButton.h"
 #include "schedule/SetTime.h"
 #include "store/ErrorReport.h"
@@ -125,8 +126,10 @@ void TForm6::ensureContents()
 
 void TForm6::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
+        Skins::dress(this);
         ensureContents();
+    }
     QDialog::setVisible(visible);
 }
 

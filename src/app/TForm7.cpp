@@ -3,6 +3,7 @@
 
 #include "app/BoxWidth.h"
 #include "app/ShowCentred.h"
+#include "app/Skins.h"
 #include "app/SpinButton.h"
 #include "schedule/DelaySteps.h"
 #include "store/ErrorReport.h"
@@ -37,8 +38,10 @@ TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelayStep
 
 void TForm7::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
+        Skins::dress(this);
         ensureContents();
+    }
     QDialog::setVisible(visible);
 }
 
@@ -182,6 +185,7 @@ void TForm7::SpeedButton1Click()
                                "press OK again.")
                     .arg(problem),
                 QMessageBox::Ok, this);
+            Skins::dress(&box);
             BoxWidth::fitTitle(box);
             box.exec();
             return;

@@ -1,5 +1,6 @@
-// Tests of Skins: the five sheets, the fallback rule, and that the captions
-// of the main window's fixed-size controls fit under every skin.
+// Tests of Skins: the five sheets, the fallback rule, that the captions of
+// the main window's fixed-size controls fit under every skin, and that the
+// style drawing the main window draws it as the skin's sheet does.
 #include "app/Artwork.h"
 #include "app/Skins.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 class TestSkins : public QObject {
     Q_OBJECT
 private slots:
@@ -33,6 +36,8 @@ private slots:
     void captionsFit();
     void checkBoxShowsItsTick_data();
     void checkBoxShowsItsTick();
+    void styleDrawsTheMainWindowAsTheSheetDoes_data();
+    void styleDrawsTheMainWindowAsTheSheetDoes();
 };
 
 void TestSkins::cleanup()
@@ -112,6 +117,8 @@ void TestSkins::sheetsParse()
     new QProgressBar(central);
     auto* frame = new QFrame(central);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Skins::dress(&window);
+    QCOMPARE(window.styleSheet(), Skins::styleSheet(skin));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
@@ -194,6 +201,81 @@ void TestSkins::checkBoxShowsItsTick()
     box->setChecked(true);
     const QImage ticked = box->grab(indicator).toImage();
     QVERIFY(unticked != ticked);
+}
+
+void TestSkins::styleDrawsTheMainWindowAsTheSheetDoes_data()
+{
+    skinRows();
+}
+
+// The main window's kinds of control, in the places they have there.
+static std::unique_ptr<QMainWindow> mainWindowLike()
+{
+    auto window = std::make_unique<QMainWindow>();
+    auto* central = new QWidget;
+    window->setCentralWidget(central);
+    window->menuBar()->addMenu(QStringLiteral("&Main"));
+    window->menuBar()->addMenu(QStringLiteral("&Edit"));
+    window->statusBar()->setSizeGripEnabled(false);
+    window->statusBar()->addWidget(new QLabel(QStringLiteral("Ready.")), 1);
+    auto* frame = new QFrame(central);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setGeometry(168, 1, 105, 91);
+    auto* list = new QListWidget(central);
+    list->setGeometry(7, 2, 147, 120);
+    for (const char* name : {"Lab A", "Lab B"}) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(name), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(list->count() == 1 ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* button = new QToolButton(central);
+    button->setAutoRaise(true);
+    button->setText(QStringLiteral("Del Group"));
+    button->setEnabled(false);
+    button->setGeometry(169, 98, 103, 24);
+    auto* box = new QCheckBox(QStringLiteral("Timer Shutdown"), central);
+    box->setGeometry(171, 130, 101, 19);
+    box->setChecked(true);
+    auto* gauge = new QProgressBar(central);
+    gauge->setTextVisible(false);
+    gauge->setValue(60);
+    gauge->setGeometry(6, 160, 269, 18);
+    // Nothing shows a focus: the window that is active would differ.
+    for (QWidget* control : central->findChildren<QWidget*>())
+        control->setFocusPolicy(Qt::NoFocus);
+    window->setFixedSize(280, 220);
+    return window;
+}
+
+void TestSkins::styleDrawsTheMainWindowAsTheSheetDoes()
+{
+    QFETCH(QString, skin);
+    Skins::apply(skin);
+    const std::unique_ptr<QMainWindow> drawn = mainWindowLike();
+    const std::unique_ptr<QMainWindow> sheet = mainWindowLike();
+    Skins::dress(sheet.get());
+    drawn->show();
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(drawn.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+    const QImage a = drawn->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(a.size(), b.size());
+    // The same places and colours; only the smoothing of round corners may
+    // differ a little.
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 40 || qAbs(qGreen(p) - qGreen(q)) > 40 ||
+                qAbs(qBlue(p) - qBlue(q)) > 40)
+                ++differing;
+        }
+    }
+    QVERIFY2(
+        differing * 100 < a.width() * a.height(),
+        qPrintable(
+            QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(a.width() * a.height())));
 }
 
 QTEST_MAIN(TestSkins)
