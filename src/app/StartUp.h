@@ -2,11 +2,11 @@
 // windows, created in their fixed order.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
-class QLockFile;
 class TForm1;
 class UserError;
 class TForm5;
@@ -52,11 +52,31 @@ private:
     TForm7* m_form7 = nullptr;
 };
 
-// Takes lock, the window's lock of the data folder, and says whether another
-// program holds it (a lock of a process that has ended is taken over). A
-// folder where no lock can be made (no data folder, a read-only one) is no
-// reason to refuse: start-up then goes as it always has.
-bool anotherInstance(QLockFile& lock);
+// The window's lock of the data folder: a kernel lock on the file, which
+// ends with the process that holds it, however it ends. The file holds the
+// holder's process number, name and host as Qt's lock files do, and is
+// removed when the lock is given back.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& path);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    enum class Result { Taken, HeldByAnother, CannotMake };
+    Result take();
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+// Takes lock and says whether another program holds it (the lock of a
+// process that has ended is taken over). A folder where no lock can be made
+// (no data folder, a read-only one) is no reason to refuse: start-up then
+// goes as it always has.
+bool anotherInstance(InstanceLock& lock);
 // "Halvern is already running in this folder." in a box, and on standard error.
 void showAlreadyRunning();
 

@@ -8,7 +8,6 @@
 #include "store/DataPaths.h"
 
 #include <QApplication>
-#include <QLockFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -80,7 +79,7 @@ int main(int argc, char** argv)
     }
     // One program per folder: a second one would delete the tool that the
     // first one's runs need, and save over its settings at close.
-    QLockFile instance(DataPaths::instanceLock());
+    StartUp::InstanceLock instance(DataPaths::instanceLock());
     if (StartUp::anotherInstance(instance)) {
         StartUp::showAlreadyRunning();
         return 1;

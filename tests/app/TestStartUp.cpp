@@ -146,17 +146,25 @@ void TestStartUp::instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver()
     QCOMPARE(read(taken[0], &answer, 1), ssize_t(1));
     QCOMPARE(answer, 'y');
     {
-        QLockFile lock(DataPaths::instanceLock());
+        StartUp::InstanceLock lock(DataPaths::instanceLock());
         QVERIFY(StartUp::anotherInstance(lock));
+        QVERIFY(!lock.isLocked());
     }
     ::close(release[1]);
     QCOMPARE(waitpid(other, nullptr, 0), other);
     ::close(taken[0]);
     ::close(taken[1]);
     QVERIFY(data.exists(DataPaths::instanceLock()));
-    QLockFile lock(DataPaths::instanceLock());
-    QVERIFY(!StartUp::anotherInstance(lock));
-    QVERIFY(lock.isLocked());
+    {
+        StartUp::InstanceLock lock(DataPaths::instanceLock());
+        QVERIFY(!StartUp::anotherInstance(lock));
+        QVERIFY(lock.isLocked());
+        // A second window in the same folder is refused while it is held.
+        StartUp::InstanceLock second(DataPaths::instanceLock());
+        QVERIFY(StartUp::anotherInstance(second));
+    }
+    // Given back at the end, and the file with it.
+    QVERIFY(!data.exists(DataPaths::instanceLock()));
 }
 
 QTEST_MAIN(TestStartUp)
