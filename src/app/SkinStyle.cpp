@@ -238,8 +238,10 @@ void SkinStyle::polish(QWidget* widget)
     QPalette palette = widget->palette();
     palette.setBrush(QPalette::Window, m_window);
     for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText})
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::BrightText})
         palette.setColor(role, m_text);
+    // The list's rows have the list's own colour.
+    palette.setColor(QPalette::Text, m_listText);
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(QPalette::Disabled, role, m_disabledText);
