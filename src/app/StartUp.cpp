@@ -23,9 +23,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
@@ -69,7 +71,9 @@ void installErrorBox()
     });
 }
 
-Windows::Windows() : m_form1(std::make_unique<TForm1>())
+Windows::Windows() : Windows(std::make_unique<TForm1>()) {}
+
+Windows::Windows(std::unique_ptr<TForm1> form1) : m_form1(std::move(form1))
 {
     m_form1->CheckListBox1Fill();
     m_form5 = new TForm5(m_form1.get());
@@ -148,16 +152,34 @@ void showApplicationError(const QString& text)
 
 std::unique_ptr<Windows> start(ApplicationErrorBox box)
 {
+    // The tool is written, and waited for on the disk, while the main window
+    // is made; the window shows only once the tool is there. The writer
+    // touches data/poweroff and its own part file only.
+    initCarriedTool();
     QString reason;
-    if (!writeToolIfMissing(&reason)) {
+    bool toolWritten = false;
+    std::jthread writer(
+        [&reason, &toolWritten] { toolWritten = CarriedTool::writeIfMissing(&reason); });
+    // A save that a crash interrupted is completed before anything reads the
+    // data folder; what cannot be completed is reported once the tool is
+    // there, and start-up goes on.
+    std::exception_ptr recoveryError;
+    try {
+        LineFile::recoverPendingWrites();
+    } catch (const UserError&) {
+        recoveryError = std::current_exception();
+    }
+    auto form1 = std::make_unique<TForm1>();
+    writer.join();
+    if (!toolWritten) {
+        form1.reset();
         box(QStringLiteral("Cannot write the shutdown tool %1: %2.")
                 .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
         return nullptr;
     }
-    // A save that a crash interrupted is completed before anything reads the
-    // data folder; what cannot be completed is reported and start-up goes on.
-    ErrorReport::run([] { LineFile::recoverPendingWrites(); });
-    return std::make_unique<Windows>();
+    if (recoveryError)
+        ErrorReport::run([&recoveryError] { std::rethrow_exception(recoveryError); });
+    return std::make_unique<Windows>(std::move(form1));
 }
 
 } // namespace StartUp

@@ -38,6 +38,8 @@ QString errorBoxFile(const UserError& error);
 class Windows {
 public:
     Windows();
+    // The windows around a main window that is made but not yet shown.
+    explicit Windows(std::unique_ptr<TForm1> form1);
     ~Windows();
     TForm1& form1() { return *m_form1; }
     TForm5& form5() { return *m_form5; }
