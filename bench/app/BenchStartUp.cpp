@@ -242,6 +242,14 @@ int main(int argc, char** argv)
                 th, tm);
     std::printf("peak resident memory:   Halvern %.1f MB, minimal window %.1f MB\n", mh / 1024,
                 mm / 1024);
+    const auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::make_pair(v[v.size() / 4], v[v.size() * 3 / 4]);
+    };
+    const auto [h1, h3] = spread(timeH);
+    const auto [m1, m3] = spread(timeM);
+    std::printf("quartiles of the times: Halvern %.1f-%.1f ms, minimal window %.1f-%.1f ms\n", h1,
+                h3, m1, m3);
     std::printf("start-up time ratio:    %.3f (target <= 1.10)\n", th / tm);
     std::printf("memory ratio:           %.3f (target <= 1.12)\n", mh / mm);
     return 0;

@@ -424,29 +424,39 @@ void SkinStyle::drawProgressBar(const QStyleOption* option, QPainter* painter) c
 
 void SkinStyle::drawSunkenPanel(const QStyleOption* option, QPainter* painter) const
 {
-    const QRectF rect = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal w = option->rect.width(), h = option->rect.height();
-    const qreal m = qMin(w, h) / 2;
-    const QPointF o = option->rect.topLeft();
-    // The top and left sides in the dark colour, split from the others along
-    // the corners' diagonals.
-    QPolygonF upperLeft;
-    upperLeft << o << o + QPointF(w, 0) << o + QPointF(w - m, m) << o + QPointF(m, h - m)
-              << o + QPointF(0, h);
-    QPainterPath darkPart;
-    darkPart.addPolygon(upperLeft);
-    QPainterPath all;
-    all.addRect(option->rect);
+    // The top and left sides in the dark colour, the others in the light
+    // one, split at the middle of the corners, as the sheet's border colours
+    // are. Two open outlines: cheaper to draw than a clipped frame.
+    const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal d = 2 * qMin<qreal>(m_panelRadius, qMin(r.width(), r.height()) / 2);
+    const QRectF topLeft(r.left(), r.top(), d, d), topRight(r.right() - d, r.top(), d, d),
+        bottomRight(r.right() - d, r.bottom() - d, d, d),
+        bottomLeft(r.left(), r.bottom() - d, d, d);
+    QPainterPath dark, light;
+    if (d > 0) {
+        dark.arcMoveTo(bottomLeft, 225);
+        dark.arcTo(bottomLeft, 225, -45);
+        dark.arcTo(topLeft, 180, -90);
+        dark.arcTo(topRight, 90, -45);
+        light.arcMoveTo(topRight, 45);
+        light.arcTo(topRight, 45, -45);
+        light.arcTo(bottomRight, 0, -90);
+        light.arcTo(bottomLeft, 270, -45);
+    } else {
+        dark.moveTo(r.bottomLeft());
+        dark.lineTo(r.topLeft());
+        dark.lineTo(r.topRight());
+        light.moveTo(r.topRight());
+        light.lineTo(r.bottomRight());
+        light.lineTo(r.bottomLeft());
+    }
     painter->save();
-    if (m_panelRadius > 0)
-        painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::Antialiasing, d > 0);
     painter->setBrush(Qt::NoBrush);
-    painter->setClipPath(darkPart);
-    painter->setPen(QPen(m_panelDark, 1));
-    painter->drawRoundedRect(rect, m_panelRadius, m_panelRadius);
-    painter->setClipPath(all.subtracted(darkPart));
-    painter->setPen(QPen(m_panelLight, 1));
-    painter->drawRoundedRect(rect, m_panelRadius, m_panelRadius);
+    painter->setPen(QPen(m_panelDark, 1, Qt::SolidLine, Qt::FlatCap));
+    painter->drawPath(dark);
+    painter->setPen(QPen(m_panelLight, 1, Qt::SolidLine, Qt::FlatCap));
+    painter->drawPath(light);
     painter->restore();
 }
 

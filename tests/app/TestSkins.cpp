@@ -262,7 +262,7 @@ void TestSkins::styleDrawsTheMainWindowAsTheSheetDoes()
     const QImage b = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(a.size(), b.size());
     // The same places and colours; only the smoothing of round corners may
-    // differ a little.
+    // differ a little (fewer pixels than half a missing bevel's outline).
     int differing = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -273,7 +273,7 @@ void TestSkins::styleDrawsTheMainWindowAsTheSheetDoes()
         }
     }
     QVERIFY2(
-        differing * 100 < a.width() * a.height(),
+        differing * 200 < a.width() * a.height(),
         qPrintable(
             QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(a.width() * a.height())));
 }
