@@ -4,10 +4,8 @@
 #include "app/Artwork.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QLinearGradient>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOption>
