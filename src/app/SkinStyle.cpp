@@ -14,6 +14,9 @@
 
 namespace {
 
+// The sheet's indicators: 11 pixels inside a border of 1.
+constexpr int kIndicator = 13;
+
 QString withoutComments(const QString& sheet)
 {
     QString result;
@@ -248,8 +251,6 @@ void SkinStyle::polish(QWidget* widget)
         palette.setColor(group, QPalette::Highlight, m_listHighlight);
         palette.setColor(group, QPalette::HighlightedText, m_listHighlightedText);
     }
-    palette.setColor(QPalette::ToolTipBase, m_toolTipBase);
-    palette.setColor(QPalette::ToolTipText, m_toolTipText);
     widget->setPalette(palette);
 }
 
@@ -260,7 +261,7 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
         switch (metric) {
         case PM_IndicatorWidth:
         case PM_IndicatorHeight:
-            return 13;
+            return kIndicator;
         case PM_CheckBoxLabelSpacing:
             // The sheet's spacing of 3 after the indicator's own margin.
             return 4;
@@ -294,8 +295,9 @@ QSize SkinStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
             return size + QSize(14, 4);
         case CT_CheckBox:
             // The indicator and the spacing beside the caption, no margins.
-            return {size.width() + 13 + pixelMetric(PM_CheckBoxLabelSpacing, option, widget),
-                    qMax(size.height(), 13)};
+            return {size.width() + kIndicator +
+                        pixelMetric(PM_CheckBoxLabelSpacing, option, widget),
+                    qMax(size.height(), kIndicator)};
         case CT_ItemViewItem:
             // A row of the list leaves a line between the indicators.
             return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(0, 1);
@@ -340,20 +342,8 @@ void SkinStyle::drawBox(QPainter* painter, const QRectF& rect, const Box& box) c
         QPainterPath inside;
         const QRectF area = bordered ? rect.adjusted(0.5, 0.5, -0.5, -0.5) : rect;
         inside.addRoundedRect(area, box.radius, box.radius);
-        QBrush fill = box.fill;
-        if (const QGradient* g = fill.gradient();
-            g && g->coordinateMode() == QGradient::ObjectBoundingMode) {
-            // The gradient spans the box as the sheet's does.
-            QLinearGradient spanned(*static_cast<const QLinearGradient*>(g));
-            spanned.setCoordinateMode(QGradient::LogicalMode);
-            const auto* linear = static_cast<const QLinearGradient*>(g);
-            spanned.setStart(rect.left() + linear->start().x() * rect.width(),
-                             rect.top() + linear->start().y() * rect.height());
-            spanned.setFinalStop(rect.left() + linear->finalStop().x() * rect.width(),
-                                 rect.top() + linear->finalStop().y() * rect.height());
-            fill = QBrush(spanned);
-        }
-        painter->fillPath(inside, fill);
+        // A gradient spans the box, as the sheet's does.
+        painter->fillPath(inside, box.fill);
     }
     if (bordered) {
         painter->setPen(QPen(box.border, 1));
@@ -367,8 +357,8 @@ void SkinStyle::drawIndicator(const QStyleOption* option, QPainter* painter) con
 {
     const bool enabled = option->state & State_Enabled;
     const QRect rect = option->rect;
-    const QRect square(rect.x() + (rect.width() - 13) / 2, rect.y() + (rect.height() - 13) / 2, 13,
-                       13);
+    const QRect square(rect.x() + (rect.width() - kIndicator) / 2,
+                       rect.y() + (rect.height() - kIndicator) / 2, kIndicator, kIndicator);
     drawBox(painter, square, enabled ? m_indicator : m_indicatorDisabled);
     if (option->state & State_On) {
         const QImage check = checkImage(m_lightCheck);
@@ -518,7 +508,7 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
             // The bar's gradient spans the whole bar; the menu bar clips each
             // part to its place.
             const QRect bar = widget->rect();
-            drawBox(painter, bar, {m_menuBar, QColor(), 0});
+            painter->fillRect(bar, m_menuBar);
             painter->fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), m_menuBarLine);
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (element == CE_MenuBarEmptyArea || !item)
