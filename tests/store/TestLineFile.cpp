@@ -26,14 +26,18 @@ using DiskFiles::bytes;
 using DiskFiles::entries;
 using DiskFiles::put;
 
+// The store's readers and writers; the writes come after the reads.
 enum class Op {
     ReadLines,
     ReadListFile,
     ReadRows,
     ReadSettings,
+    ReadSwitches,
     WriteListFile,
     WriteCheckStateFile,
     WriteSettings,
+    WritePair,
+    WriteSwitches,
     DeleteFile
 };
 enum class Setup {
@@ -45,19 +49,7 @@ enum class Setup {
     StateMissing
 };
 enum class Failure { DiskFull, FileSizeLimit };
-// The store's readers and writers of the hostile-folder table.
-enum class Access {
-    ReadListFile,
-    ReadRows,
-    ReadSettings,
-    ReadSwitches,
-    WriteListFile,
-    WriteCheckStateFile,
-    WritePair,
-    WriteSwitches
-};
 Q_DECLARE_METATYPE(Op)
-Q_DECLARE_METATYPE(Access)
 Q_DECLARE_METATYPE(DataFolder::Special)
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Failure)
@@ -400,6 +392,51 @@ void TestLineFile::failures_data()
     QTest::newRow("deleting a folder") << Op::DeleteFile << Setup::Directory << denied;
 }
 
+namespace {
+
+// Runs op on the list file, or on the check-state file for a write of check
+// states; reading rows and writing a pair take both.
+void perform(Op op, const QString& list, const QString& states)
+{
+    switch (op) {
+    case Op::ReadLines:
+        LineFile::readLines(list);
+        break;
+    case Op::ReadListFile:
+        LineFile::readListFile(list);
+        break;
+    case Op::ReadRows:
+        LineFile::readRows(list, states);
+        break;
+    case Op::ReadSettings:
+        LineFile::readSettings(list, 4);
+        break;
+    case Op::ReadSwitches:
+        SwitchesFile::read();
+        break;
+    case Op::WriteListFile:
+        LineFile::writeListFile(list, {"new"});
+        break;
+    case Op::WriteCheckStateFile:
+        LineFile::writeCheckStateFile(states, QList<bool>{false});
+        break;
+    case Op::WriteSettings:
+        LineFile::writeLines(list, {"a", "b", "c", "d"});
+        break;
+    case Op::WritePair:
+        LineFile::writePair(list, {"new"}, states, {false});
+        break;
+    case Op::WriteSwitches:
+        SwitchesFile::write(Switches{});
+        break;
+    case Op::DeleteFile:
+        LineFile::deleteFile(list);
+        break;
+    }
+}
+
+} // namespace
+
 // Each failure names the failing file, leaves every file as it was and no
 // temporary file behind.
 void TestLineFile::failures()
@@ -451,32 +488,7 @@ void TestLineFile::failures()
     QString got;
     QString gotPath;
     try {
-        switch (op) {
-        case Op::ReadLines:
-            LineFile::readLines(list);
-            break;
-        case Op::ReadListFile:
-            LineFile::readListFile(list);
-            break;
-        case Op::ReadRows:
-            LineFile::readRows(list, states);
-            break;
-        case Op::ReadSettings:
-            LineFile::readSettings(list, 4);
-            break;
-        case Op::WriteListFile:
-            LineFile::writeListFile(list, {"new"});
-            break;
-        case Op::WriteCheckStateFile:
-            LineFile::writeCheckStateFile(states, QList<bool>{true});
-            break;
-        case Op::WriteSettings:
-            LineFile::writeLines(list, {"a", "b", "c", "d"});
-            break;
-        case Op::DeleteFile:
-            LineFile::deleteFile(list);
-            break;
-        }
+        perform(op, list, states);
     } catch (const IoError& error) {
         got = error.message();
         gotPath = error.path();
@@ -773,47 +785,53 @@ namespace {
 // write each of them.
 struct AccessOf {
     const char* file;
-    Access access;
+    Op access;
     bool reads;
 };
 const QList<AccessOf> kAccesses = {
-    {"groups.ini", Access::ReadListFile, true},
-    {"groups.ini", Access::ReadRows, true},
-    {"groups.ini", Access::WriteListFile, false},
-    {"groups.ini", Access::WritePair, false},
-    {"groupsconfig.ini", Access::ReadRows, true},
-    {"groupsconfig.ini", Access::WriteCheckStateFile, false},
-    {"groupsconfig.ini", Access::WritePair, false},
-    {"Lab.ini", Access::ReadListFile, true},
-    {"Lab.ini", Access::ReadRows, true},
-    {"Lab.ini", Access::WriteListFile, false},
-    {"Lab.ini", Access::WritePair, false},
-    {"Labconfig.ini", Access::ReadRows, true},
-    {"Labconfig.ini", Access::WriteCheckStateFile, false},
-    {"Labconfig.ini", Access::WritePair, false},
-    {"halvern.ini", Access::ReadSettings, true},
-    {"halvern.ini", Access::ReadSwitches, true},
-    {"halvern.ini", Access::WriteSwitches, false},
+    {"groups.ini", Op::ReadListFile, true},
+    {"groups.ini", Op::ReadRows, true},
+    {"groups.ini", Op::WriteListFile, false},
+    {"groups.ini", Op::WritePair, false},
+    {"groupsconfig.ini", Op::ReadRows, true},
+    {"groupsconfig.ini", Op::WriteCheckStateFile, false},
+    {"groupsconfig.ini", Op::WritePair, false},
+    {"Lab.ini", Op::ReadListFile, true},
+    {"Lab.ini", Op::ReadRows, true},
+    {"Lab.ini", Op::WriteListFile, false},
+    {"Lab.ini", Op::WritePair, false},
+    {"Labconfig.ini", Op::ReadRows, true},
+    {"Labconfig.ini", Op::WriteCheckStateFile, false},
+    {"Labconfig.ini", Op::WritePair, false},
+    {"halvern.ini", Op::ReadSettings, true},
+    {"halvern.ini", Op::ReadSwitches, true},
+    {"halvern.ini", Op::WriteSwitches, false},
 };
 
-const char* accessName(Access access)
+const char* accessName(Op access)
 {
     switch (access) {
-    case Access::ReadListFile:
+    case Op::ReadLines:
+        return "readLines";
+    case Op::WriteSettings:
+        return "writeLines";
+    case Op::DeleteFile:
+        return "deleteFile";
+    case Op::ReadListFile:
         return "readListFile";
-    case Access::ReadRows:
+    case Op::ReadRows:
         return "readRows";
-    case Access::ReadSettings:
+    case Op::ReadSettings:
         return "readSettings";
-    case Access::ReadSwitches:
+    case Op::ReadSwitches:
         return "SwitchesFile::read";
-    case Access::WriteListFile:
+    case Op::WriteListFile:
         return "writeListFile";
-    case Access::WriteCheckStateFile:
+    case Op::WriteCheckStateFile:
         return "writeCheckStateFile";
-    case Access::WritePair:
+    case Op::WritePair:
         return "writePair";
-    case Access::WriteSwitches:
+    case Op::WriteSwitches:
         return "SwitchesFile::write";
     }
     return "";
@@ -830,37 +848,13 @@ std::pair<QString, QString> pairOf(const QString& file)
 
 // Runs the access on the file (relative to the working folder); the message
 // and path of the IoError it ends with, or "no error".
-std::pair<QString, QString> attempt(Access access, const QString& file)
+std::pair<QString, QString> attempt(Op access, const QString& file)
 {
     const auto [list, states] = pairOf(file);
     const QString path = QStringLiteral("data/") + file;
+    const bool checks = file.endsWith(QLatin1String("config.ini"));
     try {
-        switch (access) {
-        case Access::ReadListFile:
-            LineFile::readListFile(path);
-            break;
-        case Access::ReadRows:
-            LineFile::readRows(list, states);
-            break;
-        case Access::ReadSettings:
-            LineFile::readSettings(path, 4);
-            break;
-        case Access::ReadSwitches:
-            SwitchesFile::read();
-            break;
-        case Access::WriteListFile:
-            LineFile::writeListFile(path, {"new"});
-            break;
-        case Access::WriteCheckStateFile:
-            LineFile::writeCheckStateFile(path, QList<bool>{false});
-            break;
-        case Access::WritePair:
-            LineFile::writePair(list, {"new"}, states, {false});
-            break;
-        case Access::WriteSwitches:
-            SwitchesFile::write(Switches{});
-            break;
-        }
+        perform(access, checks ? list : path, checks ? path : states);
     } catch (const IoError& error) {
         return {error.message(), error.path()};
     }
@@ -880,7 +874,7 @@ void TestLineFile::hostileDataFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<DataFolder::Special>("kind");
-    QTest::addColumn<Access>("access");
+    QTest::addColumn<Op>("access");
 
     for (const DataFolder::Special kind : DataFolder::specials()) {
         for (const AccessOf& a : kAccesses) {
@@ -902,7 +896,7 @@ void TestLineFile::hostileDataFiles()
 {
     QFETCH(QString, file);
     QFETCH(DataFolder::Special, kind);
-    QFETCH(Access, access);
+    QFETCH(Op, access);
 
     DataFolder& data = *m_data;
     fillHostileFolder(data);
@@ -919,7 +913,7 @@ void TestLineFile::hostileDataFiles()
 void TestLineFile::linkInsideTheFolderIsFollowed_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<Access>("access");
+    QTest::addColumn<Op>("access");
     QTest::addColumn<QString>("target");
 
     for (const char* target : {"real.ini", "kept/real.ini"}) {
@@ -937,7 +931,7 @@ void TestLineFile::linkInsideTheFolderIsFollowed_data()
 void TestLineFile::linkInsideTheFolderIsFollowed()
 {
     QFETCH(QString, file);
-    QFETCH(Access, access);
+    QFETCH(Op, access);
     QFETCH(QString, target);
 
     DataFolder& data = *m_data;
@@ -953,12 +947,12 @@ void TestLineFile::linkInsideTheFolderIsFollowed()
     QCOMPARE(message, QStringLiteral("no error"));
     QVERIFY(QFileInfo(data.path(linked)).isSymLink());
     QMap<QString, QString> after = data.snapshot();
-    if (access >= Access::WriteListFile) {
+    if (access >= Op::WriteListFile) {
         // The link's target changes, and a pair's other file.
         const QString targetPath = data.path("data/" + target);
         QVERIFY(after.value(targetPath) != before.value(targetPath));
         QStringList written{targetPath};
-        if (access == Access::WritePair) {
+        if (access == Op::WritePair) {
             const auto [list, states] = pairOf(file);
             written << data.path(list == linked ? states : list);
         }
@@ -972,20 +966,19 @@ void TestLineFile::linkInsideTheFolderIsFollowed()
 
 void TestLineFile::rewriteKeepsOwnerAndGroup_data()
 {
-    QTest::addColumn<Access>("access");
+    QTest::addColumn<Op>("access");
     QTest::addColumn<QString>("file");
-    QTest::newRow("a group list rewritten alone") << Access::WriteListFile << "groups.ini";
-    QTest::newRow("a group's check marks saved with its list")
-        << Access::WritePair << "Labconfig.ini";
-    QTest::newRow("a group's list saved with its check marks") << Access::WritePair << "Lab.ini";
-    QTest::newRow("halvern.ini") << Access::WriteSwitches << "halvern.ini";
+    QTest::newRow("a group list rewritten alone") << Op::WriteListFile << "groups.ini";
+    QTest::newRow("a group's check marks saved with its list") << Op::WritePair << "Labconfig.ini";
+    QTest::newRow("a group's list saved with its check marks") << Op::WritePair << "Lab.ini";
+    QTest::newRow("halvern.ini") << Op::WriteSwitches << "halvern.ini";
 }
 
 // A rewritten file keeps its owner, group and mode: root's program does not
 // make the files root's.
 void TestLineFile::rewriteKeepsOwnerAndGroup()
 {
-    QFETCH(Access, access);
+    QFETCH(Op, access);
     QFETCH(QString, file);
     if (::geteuid() != 0)
         QSKIP("only root may give a file to another user");
@@ -1054,20 +1047,7 @@ void TestLineFile::allocationFailureIsAnIoError()
             result = "skip";
         else {
             try {
-                switch (op) {
-                case Op::ReadLines:
-                    LineFile::readLines(list);
-                    break;
-                case Op::ReadListFile:
-                    LineFile::readListFile(list);
-                    break;
-                case Op::ReadRows:
-                    LineFile::readRows(list, path("groupsconfig.ini"));
-                    break;
-                default:
-                    LineFile::readSettings(list, 4);
-                    break;
-                }
+                perform(op, list, path("groupsconfig.ini"));
             } catch (const IoError& error) {
                 result = error.message().toUtf8() + '|' + error.path().toUtf8();
             } catch (...) {
