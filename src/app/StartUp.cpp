@@ -136,7 +136,6 @@ void showAlreadyRunning()
     std::fprintf(stderr, "%s\n", qPrintable(text));
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    Skins::dress(&box);
     BoxWidth::fitTitle(box);
     box.exec();
 }
@@ -155,11 +154,9 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
     // The tool is written, and waited for on the disk, while the main window
     // is made; the window shows only once the tool is there. The writer
     // touches data/poweroff and its own part file only.
-    initCarriedTool();
     QString reason;
     bool toolWritten = false;
-    std::jthread writer(
-        [&reason, &toolWritten] { toolWritten = CarriedTool::writeIfMissing(&reason); });
+    std::jthread writer([&reason, &toolWritten] { toolWritten = writeToolIfMissing(&reason); });
     // A save that a crash interrupted is completed before anything reads the
     // data folder; what cannot be completed is reported once the tool is
     // there, and start-up goes on.
