@@ -771,12 +771,12 @@ void commit(const QList<FileText>& files, const QStringList& deletions)
 }
 
 void writePair(const QString& listPath, const QStringList& names, const QString& statePath,
-               const QList<bool>& ticks)
+               const QList<bool>& ticks, const QStringList& deletions)
 {
     guarded(listPath, [&] {
         QStringList lines = names;
         lines.append(kEofLine);
-        commit({{listPath, lines}, {statePath, stateLines(ticks)}});
+        commit({{listPath, lines}, {statePath, stateLines(ticks)}}, deletions);
     });
 }
 

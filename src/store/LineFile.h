@@ -96,9 +96,10 @@ struct FileText {
 // one that waits more than 10 seconds fails with EWOULDBLOCK.
 void commit(const QList<FileText>& files, const QStringList& deletions = {});
 
-// A ListFile ("EOF" after the names) and its CheckStateFile, as one commit().
+// A ListFile ("EOF" after the names) and its CheckStateFile, and the
+// deletion of the files named, as one commit().
 void writePair(const QString& listPath, const QStringList& names, const QString& statePath,
-               const QList<bool>& ticks);
+               const QList<bool>& ticks, const QStringList& deletions = {});
 
 // What recoverPendingWrites() did.
 struct Recovery {

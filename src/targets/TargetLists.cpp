@@ -268,14 +268,10 @@ void TargetLists::delGroup()
     // The group list, its ticks and the deletion of the group's two files are
     // one commit: names and ticks never part, and no group file outlives a
     // kill.
-    QStringList lines = without(groups, name);
-    const QList<bool> ticks = ticksInFileOrder(lines);
-    lines.append(kEofLine);
-    QStringList states;
-    for (const bool ticked : ticks)
-        states.append(ticked ? kChecked : kUnchecked);
-    LineFile::commit({{DataPaths::groupList(), lines}, {DataPaths::groupChecks(), states}},
-                     {DataPaths::pcList(name), DataPaths::pcChecks(name)});
+    const QStringList names = without(groups, name);
+    LineFile::writePair(DataPaths::groupList(), names, DataPaths::groupChecks(),
+                        ticksInFileOrder(names),
+                        {DataPaths::pcList(name), DataPaths::pcChecks(name)});
 }
 
 void TargetLists::viewGroup()
