@@ -742,11 +742,8 @@ void TForm1::Timer5Timer()
     if (m_retryRequest) {
         request = *std::exchange(m_retryRequest, std::nullopt);
     } else {
+        request = shownRequest();
         request.abort = m_abortRequested;
-        request.view = view();
-        request.currentGroup = currentGroup();
-        request.shutDownOn = m_checkBox1->isChecked();
-        request.cleanProfilesOn = m_checkBox2->isChecked();
         request.wakeUp = std::exchange(m_wakeUpRequested, false);
         request.abort = request.abort && !request.wakeUp;
     }
@@ -915,16 +912,22 @@ void TForm1::Results1Click()
     showCentred(m_resultsWindow);
 }
 
-void TForm1::CheckPCs1Click()
+// What the window shows: the view, its group and the switches.
+RunRequest TForm1::shownRequest() const
 {
-    if (runInProgress())
-        return;
     RunRequest request;
     request.view = view();
     request.currentGroup = currentGroup();
     request.shutDownOn = m_checkBox1->isChecked();
     request.cleanProfilesOn = m_checkBox2->isChecked();
-    const RunPlan plan = planRun(checkList(), request);
+    return request;
+}
+
+void TForm1::CheckPCs1Click()
+{
+    if (runInProgress())
+        return;
+    const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error)
         std::rethrow_exception(plan.error);
     if (plan.pcs.isEmpty()) {

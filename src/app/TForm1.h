@@ -56,6 +56,7 @@ public:
 
     View view() const;
     QString currentGroup() const;
+    RunRequest shownRequest() const;
     bool abortRequested() const { return m_abortRequested; }
     QString skinName() const { return m_skinName; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }

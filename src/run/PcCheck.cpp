@@ -61,9 +61,8 @@ void PcCheck::startNext()
 
 QString PcCheck::summaryText() const
 {
-    const int ready =
-        int(std::count_if(m_results->rows().begin(), m_results->rows().end(),
-                          [](const ResultRow& r) { return r.outcome == Outcome::Ready; }));
+    // A check's only success is Ready.
+    const int ready = m_results->accepted();
     const int failures = m_results->failed();
     const int open = m_results->waiting();
     if (m_results->total() == 0)
