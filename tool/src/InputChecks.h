@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace poweroff {
 
@@ -28,6 +29,12 @@ std::size_t utf8Length(std::string_view text);
 // The text without the blanks, tabs and carriage returns around it, as the
 // readers of the tool's files take a line or a value.
 std::string_view trimmed(std::string_view text);
+
+// The lines of text without their '\n'; a last line without one is a line.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// The value of a hex digit of either case, or -1.
+int hexDigit(char c);
 
 // The text with its ASCII letters in lower case; PC names and keys compare so.
 std::string lower(std::string_view text);

@@ -2,20 +2,11 @@
 // kept in macs.ini or sent.
 #include "MacAddress.h"
 
+#include "InputChecks.h"
+
 namespace poweroff {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 const char* const kForms = "aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff";
 
@@ -26,7 +17,7 @@ std::string macProblem(std::string_view text, MacAddress* mac)
     if (text.empty())
         return "empty MAC address";
     for (const char c : text) {
-        if (hexValue(c) < 0 && c != ':' && c != '-' && c != '.')
+        if (hexDigit(c) < 0 && c != ':' && c != '-' && c != '.')
             return "MAC address holds a character that is not a hex digit";
     }
     // The separator decides the form: groups of two hex digits between ':'
@@ -45,7 +36,7 @@ std::string macProblem(std::string_view text, MacAddress* mac)
             evenGroups = evenGroups && inGroup == groupLength;
             ++groups;
             inGroup = 0;
-        } else if (hexValue(c) < 0) {
+        } else if (hexDigit(c) < 0) {
             // Another of the separators: forms mixed.
             return std::string("a MAC address is written ") + kForms;
         } else {
@@ -60,7 +51,7 @@ std::string macProblem(std::string_view text, MacAddress* mac)
         return std::string("a MAC address is written ") + kForms;
     MacAddress bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
+        bytes[i] = static_cast<unsigned char>(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
     bool zero = true, broadcast = true;
     for (const unsigned char b : bytes) {
         zero = zero && b == 0x00;

@@ -2,6 +2,7 @@
 #include "MacLearning.h"
 
 #include "ChildRunner.h"
+#include "InputChecks.h"
 #include "RegularFiles.h"
 #include "Transports.h"
 
@@ -45,18 +46,6 @@ std::vector<std::string_view> words(std::string_view line)
     return result;
 }
 
-template <typename Visit> void eachLine(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        visit(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 // A hex number as the table writes it: 0x2.
 bool hexNumber(std::string_view text, unsigned long& value)
 {
@@ -64,10 +53,7 @@ bool hexNumber(std::string_view text, unsigned long& value)
         return false;
     value = 0;
     for (const char c : text.substr(2)) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
+        const int digit = hexDigit(c);
         if (digit < 0)
             return false;
         value = value * 16 + static_cast<unsigned long>(digit);
@@ -112,14 +98,14 @@ std::vector<std::string> reportingWords(const std::vector<std::string>& words, b
 std::optional<MacAddress> reportedMac(std::string_view output)
 {
     std::optional<MacAddress> found;
-    eachLine(output, [&](std::string_view line) {
+    for (const std::string_view line : splitLines(output)) {
         if (!line.starts_with(kReportMark))
-            return;
+            continue;
         const std::vector<std::string_view> w = words(line.substr(kReportMark.size()));
         MacAddress mac{};
         if (w.size() == 2 && macProblem(w[1], &mac).empty())
             found = mac;
-    });
+    }
     return found;
 }
 
@@ -131,16 +117,16 @@ std::optional<MacAddress> neighbourMac(std::string_view table, const in_addr& ad
     std::optional<MacAddress> found;
     // IP address, HW type, Flags, HW address, Mask, Device; the first line
     // names the columns.
-    eachLine(table, [&](std::string_view line) {
+    for (const std::string_view line : splitLines(table)) {
         const std::vector<std::string_view> w = words(line);
         unsigned long type = 0, flags = 0;
         MacAddress mac{};
         if (found || w.size() < 4 || w[0] != wanted || !hexNumber(w[1], type) ||
             !hexNumber(w[2], flags) || type != 0x1 || !(flags & 0x2) ||
             !macProblem(w[3], &mac).empty())
-            return;
+            continue;
         found = mac;
-    });
+    }
     return found;
 }
 
@@ -175,15 +161,15 @@ std::vector<std::string> sshResolveCommand(const Request& request, const PcSetti
 SshTarget sshTarget(std::string_view output)
 {
     SshTarget target;
-    eachLine(output, [&](std::string_view line) {
+    for (const std::string_view line : splitLines(output)) {
         const std::vector<std::string_view> w = words(line);
         if (w.size() < 2)
-            return;
+            continue;
         if (w[0] == "hostname" && w.size() == 2 && target.hostName.empty())
             target.hostName = std::string(w[1]);
         else if ((w[0] == "proxyjump" || w[0] == "proxycommand") && w[1] != "none")
             target.proxied = true;
-    });
+    }
     return target;
 }
 

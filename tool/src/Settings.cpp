@@ -193,13 +193,8 @@ SettingsResult settingsFor(std::string_view text, std::string_view host, const s
     bool chosen = false;
     std::vector<std::pair<std::string, std::string>> overrides;
     std::size_t number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = trimmed(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string_view raw : splitLines(text)) {
+        const std::string_view line = trimmed(raw);
         ++number;
         const auto refused = [&](const std::string& why) {
             result.problem = "poweroff.ini line " + std::to_string(number) + ": " + why;

@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "InputChecks.h"
 #include "MacLearning.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
@@ -28,17 +29,11 @@ long rpcCountdown(long seconds)
 std::vector<std::string> lines(std::string_view text)
 {
     std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string line(text.substr(start, end - start));
+    for (std::string_view line : splitLines(text)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
+            line.remove_suffix(1);
         if (!line.empty())
-            result.push_back(std::move(line));
-        start = end + 1;
+            result.emplace_back(line);
     }
     return result;
 }
