@@ -4,6 +4,7 @@
 #pragma once
 
 #include "run/Outcome.h"
+#include "run/ShutdownTool.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,6 @@ class RunResults;
 class AwakeWatch : public QObject {
     Q_OBJECT
 public:
-    using StartTool = std::function<bool(const QStringList& arguments, QString* reason,
-                                         std::function<void(const ToolEnd&)> ended)>;
     // Calls then() after milliseconds, from the event loop.
     using Wait = std::function<void(int milliseconds, std::function<void()> then)>;
 

@@ -5,6 +5,7 @@
 
 #include "run/RunPlan.h"
 #include "run/RunResults.h"
+#include "run/ShutdownTool.h"
 
 #include <QList>
 #include <QObject>
@@ -17,10 +18,6 @@
 class PcCheck : public QObject {
     Q_OBJECT
 public:
-    // How a tool is started: startShutdownTool, or a test's stand-in.
-    using StartTool = std::function<bool(const QStringList& arguments, QString* reason,
-                                         std::function<void(const ToolEnd&)> ended)>;
-
     // At most this many tools run at once: each one is an ssh or net process
     // with a connection, and a lab of hundreds of PCs must not start them all.
     static constexpr int kMaxAtOnce = 32;

@@ -19,6 +19,10 @@
 bool startShutdownTool(const QStringList& arguments, QString* reason,
                        std::function<void(const ToolEnd&)> done = {});
 
+// How the checks start a tool: startShutdownTool, or a test's stand-in.
+using StartTool = std::function<bool(const QStringList& arguments, QString* reason,
+                                     std::function<void(const ToolEnd&)> ended)>;
+
 // Why data/poweroff may not be started, or an empty text: it must be a plain
 // file that belongs to this user or root, and neither it nor the data folder
 // nor the working directory may be writable by group or others.

@@ -15,7 +15,7 @@ struct FakeTools {
     QList<std::function<void(const ToolEnd&)>> endings;
     QStringList refusedPcs; // their start fails as a missing tool does
 
-    PcCheck::StartTool starter()
+    StartTool starter()
     {
         return [this](const QStringList& arguments, QString* reason,
                       std::function<void(const ToolEnd&)> ended) {
