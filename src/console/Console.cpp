@@ -22,6 +22,7 @@
 #include <QEventLoop>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -147,6 +148,33 @@ int planEnd(const RunPlan& plan, const Printer& printer)
     return kAllDone;
 }
 
+// Prints each row of results as its outcome arrives, and runs the event loop
+// from start() until source sends done or ends catches a signal; at a signal,
+// stop() runs first. The signal's number, or 0. The caller keeps ends, so
+// that a signal while it writes what was done is caught too.
+template <class Source, class Done>
+int printRowsUntil(const EndSignals& ends, RunResults& results, const Printer& printer,
+                   Source* source, Done done, const std::function<void()>& start,
+                   const std::function<bool()>& finished, const std::function<void()>& stop = {})
+{
+    QObject::connect(&results, &RunResults::rowChanged, [&printer, &results](int index) {
+        printer.out(ConsoleText::resultLine(results.rows().at(index)));
+    });
+    QEventLoop loop;
+    QObject::connect(source, done, &loop, &QEventLoop::quit);
+    int stoppedBy = 0;
+    QObject::connect(&ends, &EndSignals::endRequested, &loop, [&](int signal) {
+        stoppedBy = signal;
+        if (stop)
+            stop();
+        loop.quit();
+    });
+    start();
+    if (!finished())
+        loop.exec();
+    return stoppedBy;
+}
+
 int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
 {
     RunLock lock;
@@ -168,22 +196,11 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
     request.wakeUp = wakeUp;
     PowerDownRun run(host, request);
     const std::unique_ptr<RunResults> results(run.results());
-    QObject::connect(results.get(), &RunResults::rowChanged, [&printer, &results](int index) {
-        printer.out(ConsoleText::resultLine(results->rows().at(index)));
-    });
-    QEventLoop loop;
-    QObject::connect(results.get(), &RunResults::completed, &loop, &QEventLoop::quit);
-    int stoppedBy = 0;
-    const EndSignals stop;
-    QObject::connect(&stop, &EndSignals::endRequested, &loop, [&](int signal) {
-        stoppedBy = signal;
-        // Before its next PC; log.txt gets what was done.
-        run.stop();
-        loop.quit();
-    });
-    run.start();
-    if (!results->complete())
-        loop.exec();
+    // At a signal the run stops before its next PC; log.txt gets what was done.
+    const EndSignals ends;
+    const int stoppedBy = printRowsUntil(
+        ends, *results, printer, results.get(), &RunResults::completed, [&run] { run.start(); },
+        [&results] { return results->complete(); }, [&run] { run.stop(); });
 
     // results.csv as the window keeps it: the last run's outcome per PC.
     ErrorReport::run([&results] { ResultsFile::write(results->records()); });
@@ -236,20 +253,10 @@ int check(const Printer& printer)
 
     PcCheck pcCheck(startShutdownTool);
     const std::unique_ptr<RunResults> results(pcCheck.results());
-    QObject::connect(results.get(), &RunResults::rowChanged, [&printer, &results](int index) {
-        printer.out(ConsoleText::resultLine(results->rows().at(index)));
-    });
-    QEventLoop loop;
-    QObject::connect(&pcCheck, &PcCheck::finished, &loop, &QEventLoop::quit);
-    int stoppedBy = 0;
-    const EndSignals stop;
-    QObject::connect(&stop, &EndSignals::endRequested, &loop, [&](int signal) {
-        stoppedBy = signal;
-        loop.quit();
-    });
-    pcCheck.start(plan.pcs);
-    if (!pcCheck.isFinished())
-        loop.exec();
+    const EndSignals ends;
+    const int stoppedBy = printRowsUntil(
+        ends, *results, printer, &pcCheck, &PcCheck::finished, [&] { pcCheck.start(plan.pcs); },
+        [&pcCheck] { return pcCheck.isFinished(); });
     if (stoppedBy != 0) {
         printStopped(printer, stoppedBy, "the checks under way go on by themselves");
         return kSomeFailed;
