@@ -716,7 +716,7 @@ QList<Row> readRows(const QString& listPath, const QString& statePath)
         FolderLock lock(folder, listPath);
         completeIntent(folder);
         const QStringList names = readListFile(listPath);
-        const QStringList states = guarded(statePath, [&] { return readLines(statePath); });
+        const QStringList states = readLines(statePath);
         QList<Row> rows;
         rows.reserve(names.size());
         for (qsizetype i = 0; i < names.size(); ++i)
