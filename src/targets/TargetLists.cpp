@@ -107,7 +107,6 @@ void TargetLists::setInitialAvailability()
 
 void TargetLists::fillGroupView()
 {
-    LineFile::recoverPendingWrites();
     m_host.list().setRows(LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks()));
 }
 

@@ -16,7 +16,8 @@ public:
 
     // The commands' states when the window is created: only Add Group on.
     void setInitialAvailability();
-    // Fills the group view from data/groups.ini and data/groupsconfig.ini.
+    // Fills the group view from data/groups.ini and data/groupsconfig.ini; at
+    // creation, after start-up has completed the saves a crash interrupted.
     void fillGroupView();
     // Save Config's list part: the shown rows to the two files of the view.
     void saveShown();
