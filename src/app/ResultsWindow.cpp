@@ -127,7 +127,7 @@ void ResultsWindow::setResults(RunResults* results)
     m_model->setResults(results);
     for (int column :
          {ResultsModel::GroupColumn, ResultsModel::PcColumn, ResultsModel::ActionColumn,
-          ResultsModel::OutcomeColumn, ResultsModel::TimeColumn})
+          ResultsModel::OutcomeColumn, ResultsModel::TimeColumn, ResultsModel::TriesColumn})
         m_table->resizeColumnToContents(column);
     updateState();
 }
@@ -135,6 +135,12 @@ void ResultsWindow::setResults(RunResults* results)
 void ResultsWindow::setLoadProblem(const QString& reason)
 {
     m_loadProblem = reason;
+    updateState();
+}
+
+void ResultsWindow::setSaveProblem(const QString& line)
+{
+    m_saveProblem = line;
     updateState();
 }
 
@@ -158,6 +164,9 @@ void ResultsWindow::updateState()
         m_note->show();
     } else if (results->restored()) {
         m_note->setText(QStringLiteral("The last run before this start of the program."));
+        m_note->show();
+    } else if (!m_saveProblem.isEmpty()) {
+        m_note->setText(m_saveProblem);
         m_note->show();
     } else {
         m_note->hide();

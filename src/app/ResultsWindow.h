@@ -23,6 +23,8 @@ public:
     // Shown instead of "No run yet." while there are no results: why the
     // earlier results could not be read.
     void setLoadProblem(const QString& reason);
+    // Why results.csv could not take these results, or nothing.
+    void setSaveProblem(const QString& line);
     // Retry Failed is offered only while no run is in progress.
     void setRetryAllowed(bool allowed);
 
@@ -48,5 +50,6 @@ private:
     QPushButton* m_retry;
     QPushButton* m_copy;
     QString m_loadProblem;
+    QString m_saveProblem;
     bool m_retryAllowed = true;
 };

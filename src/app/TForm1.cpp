@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDebug>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -831,11 +832,17 @@ void TForm1::adoptResults(RunResults* results)
         m_check->deleteLater();
         m_check = nullptr;
     }
-    if (m_lastResults && m_lastResults != results)
+    // A retry goes on in the results it came from: they stay as they are
+    // connected.
+    const bool same = results == m_lastResults;
+    if (m_lastResults && !same)
         m_lastResults->deleteLater();
     m_lastResults = results;
     m_summaryShown.clear();
-    if (results) {
+    m_resultsSaveProblem.clear();
+    if (m_resultsWindow)
+        m_resultsWindow->setSaveProblem({});
+    if (results && !same) {
         connect(results, &RunResults::rowChanged, this, [this, results] {
             if (results == m_lastResults && results->walkEnded())
                 showResultsSummary();
@@ -865,7 +872,7 @@ void TForm1::showResultsSummary()
 void TForm1::resultsCompleted()
 {
     showResultsSummary();
-    ErrorReport::run([this] { writeResults(); });
+    writeResults();
     // Nobody watching: the tray says what did not go as asked.
     if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0) {
         const QString text =
@@ -878,10 +885,17 @@ void TForm1::resultsCompleted()
     }
 }
 
+// A results.csv that cannot be written changes nothing of the run: the
+// Results window says why, in one line.
 void TForm1::writeResults()
 {
-    if (m_lastResults)
-        ResultsFile::write(m_lastResults->records());
+    if (!m_lastResults)
+        return;
+    m_resultsSaveProblem = ResultsFile::save(m_lastResults->records());
+    if (!m_resultsSaveProblem.isEmpty())
+        qWarning().noquote() << m_resultsSaveProblem;
+    if (m_resultsWindow)
+        m_resultsWindow->setSaveProblem(m_resultsSaveProblem);
 }
 
 // The last run's results, kept in results.csv, come back at start. A file
@@ -904,6 +918,7 @@ void TForm1::Results1Click()
         m_resultsWindow = new ResultsWindow(this);
         Skins::dress(m_resultsWindow);
         m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
+        m_resultsWindow->setSaveProblem(m_resultsSaveProblem);
         m_resultsWindow->setResults(m_lastResults);
         m_resultsWindow->setRetryAllowed(!runInProgress());
         connect(m_resultsWindow, &ResultsWindow::retryRequested, this,
@@ -966,6 +981,7 @@ void TForm1::RetryFailedClick()
         return;
     RunRequest retry = *m_lastRequest;
     retry.retry = targets;
+    retry.retryInto = m_lastResults;
     m_retryRequest = retry;
     Button1Click();
 }

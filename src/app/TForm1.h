@@ -218,6 +218,7 @@ private:
     QPointer<PcCheck> m_check;
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;
+    QString m_resultsSaveProblem; // why results.csv could not take the last results
     // The request of the last run of this session, for Retry Failed.
     std::optional<RunRequest> m_lastRequest;
     // A retry waiting for Timer5.

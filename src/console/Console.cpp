@@ -202,8 +202,10 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
         ends, *results, printer, results.get(), &RunResults::completed, [&run] { run.start(); },
         [&results] { return results->complete(); }, [&run] { run.stop(); });
 
-    // results.csv as the window keeps it: the last run's outcome per PC.
-    ErrorReport::run([&results] { ResultsFile::write(results->records()); });
+    // results.csv as the window keeps it: the last run's outcome per PC. A
+    // file that cannot take it is told, and the run's outcomes stay its own.
+    if (const QString problem = ResultsFile::save(results->records()); !problem.isEmpty())
+        printer.err(problem);
     if (stoppedBy != 0) {
         printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
         return kSomeFailed;
@@ -214,9 +216,13 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
         printer.err(host.status());
         return kRefused;
     }
-    // The closing line is the window's status at the end of the run.
+    // The closing line is the window's status at the end of the run. A run
+    // that started nothing (nothing ticked) did not do what a nightly job
+    // asked of it.
     const bool counted = host.status() == QStringLiteral("Complete.") && results->total() > 0;
     printer.out(counted ? results->summaryText() : host.status());
+    if (results->total() == 0)
+        return kRefused;
     return results->failed() > 0 ? kSomeFailed : kAllDone;
 }
 
@@ -247,6 +253,10 @@ int check(const Printer& printer)
     const RunPlan plan = planRun(groups, requestOf(false, setting->switches));
     if (const int status = planEnd(plan, printer); status != kAllDone)
         return status;
+    if (plan.pcs.isEmpty()) {
+        printer.out(plan.status);
+        return kRefused;
+    }
     ToolUse tool;
     if (!writeTool(tool, printer))
         return kRefused;

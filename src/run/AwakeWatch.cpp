@@ -34,7 +34,9 @@ void AwakeWatch::check(int index, QString pc, int attemptsLeft)
                         attemptsLeft](const ToolEnd& end) {
         if (!watch || !watch->m_results)
             return;
-        if (!end.signalled && end.code == 0) {
+        // A PC that answers the check's login is awake, whether or not it
+        // would take a power-off now.
+        if (checkLoggedIn(end)) {
             watch->m_results->arrive(index, ToolOutcome{Outcome::Awake, end.line});
         } else if (attemptsLeft > 1) {
             watch->m_results->note(index, end.line);

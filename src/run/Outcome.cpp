@@ -20,15 +20,17 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("Did not wake");
     case Outcome::Ready:
         return QStringLiteral("Ready");
+    case Outcome::Reachable:
+        return QStringLiteral("Reachable");
     }
     return {};
 }
 
 std::optional<Outcome> outcomeFromText(const QString& text)
 {
-    for (const Outcome outcome :
-         {Outcome::Waiting, Outcome::Accepted, Outcome::Failed, Outcome::Refused,
-          Outcome::NotStarted, Outcome::Ready, Outcome::Awake, Outcome::DidNotWake}) {
+    for (const Outcome outcome : {Outcome::Waiting, Outcome::Accepted, Outcome::Failed,
+                                  Outcome::Refused, Outcome::NotStarted, Outcome::Ready,
+                                  Outcome::Awake, Outcome::DidNotWake, Outcome::Reachable}) {
         if (text == outcomeText(outcome))
             return outcome;
     }
@@ -44,6 +46,26 @@ bool isFailure(Outcome outcome)
 {
     return outcome == Outcome::Failed || outcome == Outcome::Refused ||
            outcome == Outcome::NotStarted || outcome == Outcome::DidNotWake;
+}
+
+bool checkLoggedIn(const ToolEnd& end)
+{
+    return !end.signalled &&
+           (end.code == 0 || end.code == kCheckNotReady || end.code == kCheckUnproven);
+}
+
+ToolOutcome checkOutcomeOf(const ToolEnd& end)
+{
+    if (!end.signalled && !end.line.isEmpty()) {
+        if (end.code == kCheckNotReady)
+            return {Outcome::Failed, end.line};
+        if (end.code == kCheckUnproven)
+            return {Outcome::Reachable, end.line};
+    }
+    ToolOutcome outcome = outcomeOf(end);
+    if (outcome.outcome == Outcome::Accepted)
+        outcome.outcome = Outcome::Ready;
+    return outcome;
 }
 
 ToolOutcome outcomeOf(const ToolEnd& end)

@@ -15,10 +15,11 @@ enum class Outcome {
     Awake,      // a woken PC answered the check
     DidNotWake, // a woken PC did not answer the check in time
     Ready,      // a check's exit status 0: a power-off would be allowed
+    Reachable,  // a check logged in but cannot prove that a power-off would be allowed
 };
 
 // "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready", "Awake",
-// "Did not wake".
+// "Did not wake", "Reachable".
 QString outcomeText(Outcome outcome);
 std::optional<Outcome> outcomeFromText(const QString& text);
 
@@ -44,3 +45,16 @@ struct ToolOutcome {
 };
 
 ToolOutcome outcomeOf(const ToolEnd& end);
+
+// The tool's exit statuses of a check (-c) beside 0 (ready), 1 (failed) and
+// 2 (refused input): logged in, but a power-off would be refused; and logged
+// in, but whether a power-off would be allowed cannot be read without trying.
+inline constexpr int kCheckNotReady = 3;
+inline constexpr int kCheckUnproven = 4;
+
+// Whether a check got as far as a login: the PC is up, ready or not.
+bool checkLoggedIn(const ToolEnd& end);
+
+// A check's end as an outcome: Ready, Reachable, or a failure as outcomeOf
+// has it.
+ToolOutcome checkOutcomeOf(const ToolEnd& end);

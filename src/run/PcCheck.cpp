@@ -61,14 +61,17 @@ void PcCheck::startNext()
 
 QString PcCheck::summaryText() const
 {
-    // A check's only success is Ready.
+    // A check's only success is Ready; Reachable counts apart.
     const int ready = m_results->accepted();
+    const int reachable = m_results->count(Outcome::Reachable);
     const int failures = m_results->failed();
     const int open = m_results->waiting();
     if (m_results->total() == 0)
         return QStringLiteral("Checked.");
     QString text = (open > 0 ? QStringLiteral("Checking.") : QStringLiteral("Checked.")) +
                    QStringLiteral(" %1 of %2 ready").arg(ready).arg(m_results->total());
+    if (reachable > 0)
+        text += QStringLiteral(", %1 reachable").arg(reachable);
     if (failures > 0)
         text += QStringLiteral(", %1 failed").arg(failures);
     if (open > 0)
@@ -78,8 +81,5 @@ QString PcCheck::summaryText() const
 
 ToolOutcome PcCheck::outcomeOf(const ToolEnd& end)
 {
-    ToolOutcome outcome = ::outcomeOf(end);
-    if (outcome.outcome == Outcome::Accepted)
-        outcome.outcome = Outcome::Ready;
-    return outcome;
+    return checkOutcomeOf(end);
 }

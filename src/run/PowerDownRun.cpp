@@ -50,7 +50,8 @@ QString runRequestedText(bool abortRequested, bool wakeUp)
 
 PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
     : QObject(parent), m_host(host), m_request(std::move(request)),
-      m_results(new RunResults(parent))
+      m_results(m_request.retry && m_request.retryInto ? m_request.retryInto.data()
+                                                       : new RunResults(parent))
 {
     // A plan writes no log, so a late end of an earlier run may still
     // correct that run's.
@@ -286,17 +287,20 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
-        const int row = m_results ? m_results->add(group, pc,
-                                                   RunResults::actionText(
-                                                       m_order.abort, m_order.delaySeconds, wakeUp))
-                                  : -1;
+        const QString action = RunResults::actionText(m_order.abort, m_order.delaySeconds, wakeUp);
+        const int row = !m_results ? -1
+                        : m_request.retry && m_request.retryInto
+                            ? m_results->retry(group, pc, action)
+                            : m_results->add(group, pc, action);
         QString reason;
         QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
         // A PC whose MAC address nobody knows cannot be woken: the tool is
         // not started for it.
-        if (wakeUp && !arguments.isEmpty() && !ToolFiles::knownMac(pc)) {
-            arguments.clear();
-            reason = QStringLiteral("no MAC address known");
+        if (wakeUp && !arguments.isEmpty()) {
+            if (const QString noMac = ToolFiles::noMacReason(pc); !noMac.isEmpty()) {
+                arguments.clear();
+                reason = noMac;
+            }
         }
         const auto arrived = [results = m_results, awake = m_awake, row, pc,
                               wakeUp](const ToolEnd& end) {

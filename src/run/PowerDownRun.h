@@ -31,6 +31,10 @@ struct RunRequest {
     // data/options.ini.
     std::optional<QList<RetryGroup>> retry;
     std::optional<ToolCommandLine::Order> order;
+    // The results of the run a retry comes from: the retried PCs' rows are
+    // updated in them, every other row stays. Without them a retry has
+    // results of its own.
+    QPointer<RunResults> retryInto{};
 
     // Off for a plan of the run (see RunPlan): the walk leaves log.txt as it is.
     bool writesLog = true;

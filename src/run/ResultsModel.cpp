@@ -52,6 +52,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
         return int(row.outcome);
     if (role == SortRole && index.column() == TimeColumn)
         return row.time.isValid() ? row.time.toMSecsSinceEpoch() : QVariant(qint64(0));
+    if (role == SortRole && index.column() == TriesColumn)
+        return row.tries;
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -67,6 +69,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
         return row.detail;
     case TimeColumn:
         return timeText(row.time);
+    case TriesColumn:
+        return QString::number(row.tries);
     default:
         return {};
     }

@@ -11,8 +11,16 @@
 class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { GroupColumn, PcColumn, ActionColumn, OutcomeColumn, DetailColumn, TimeColumn };
-    static constexpr int kColumns = 6;
+    enum Column {
+        GroupColumn,
+        PcColumn,
+        ActionColumn,
+        OutcomeColumn,
+        DetailColumn,
+        TimeColumn,
+        TriesColumn
+    };
+    static constexpr int kColumns = 7;
     // The role that sorts a column: the time as a moment, the row's run order
     // for equal texts.
     static constexpr int SortRole = Qt::UserRole + 1;

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <utility>
 
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
@@ -17,6 +19,26 @@ int RunResults::add(const QString& group, const QString& pc, const QString& acti
     m_rows.append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
     const int index = int(m_rows.size()) - 1;
     emit rowAdded(index);
+    return index;
+}
+
+int RunResults::retry(const QString& group, const QString& pc, const QString& action)
+{
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const ResultRow& row) {
+        return row.group == group && row.pc == pc;
+    });
+    m_walkEnded = false;
+    m_completedSent = false;
+    if (found == m_rows.end())
+        return add(group, pc, action);
+    const int index = int(found - m_rows.begin());
+    found->action = action;
+    found->outcome = Outcome::Waiting;
+    found->detail.clear();
+    found->time = QDateTime();
+    ++found->tries;
+    m_logLineOfRow.remove(index);
+    emit rowChanged(index);
     return index;
 }
 
@@ -35,7 +57,7 @@ void RunResults::attachLog(std::shared_ptr<QStringList> lines)
 
 void RunResults::setLogLine(int index, int line)
 {
-    m_logLineOfRow.insert(index, line);
+    m_logLineOfRow.insert(index, LogLine{m_log, line, m_generation});
 }
 
 void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& time)
@@ -54,21 +76,23 @@ void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& 
 
 void RunResults::correctLog(int index)
 {
-    const auto line = m_logLineOfRow.constFind(index);
-    if (!m_log || line == m_logLineOfRow.constEnd() || *line >= m_log->size())
+    const auto found = m_logLineOfRow.constFind(index);
+    if (found == m_logLineOfRow.constEnd() || !found->log || found->line >= found->log->size())
         return;
+    const LogLine at = *found;
     const ResultRow& row = m_rows.at(index);
     const QString written =
-        std::exchange((*m_log)[*line], (m_wakeUp ? QStringLiteral("Not Powered On : ")
-                                                 : QStringLiteral("Not Powered Down : ")) +
-                                           row.pc + QStringLiteral(" (") + row.detail + u')');
-    // During the walk the run writes the log at its end.
-    if (!m_walkEnded || m_generation != g_newestLog)
+        std::exchange((*at.log)[at.line], (m_wakeUp ? QStringLiteral("Not Powered On : ")
+                                                    : QStringLiteral("Not Powered Down : ")) +
+                                              row.pc + QStringLiteral(" (") + row.detail + u')');
+    // During the walk the run writes the log at its end; a walk whose log
+    // is no longer the newest leaves log.txt to the later one.
+    if ((at.log == m_log && !m_walkEnded) || at.generation != g_newestLog)
         return;
-    ErrorReport::run([this, line = *line, &written] { rewriteLog(line, written); });
+    ErrorReport::run([&at, &written] { rewriteLog(at, written); });
 }
 
-void RunResults::rewriteLog(int line, const QString& written) const
+void RunResults::rewriteLog(const LogLine& at, const QString& written)
 {
     // Another program's run (Halvern --run in the same folder) may be writing
     // log.txt now or have written it since: then the log is no longer this
@@ -77,11 +101,11 @@ void RunResults::rewriteLog(int line, const QString& written) const
     if (!RunLock::heldHere() && !lock.tryTake())
         return;
     const QString path = DataPaths::runLog();
-    QStringList onDisk = *m_log;
-    onDisk[line] = written;
+    QStringList onDisk = *at.log;
+    onDisk[at.line] = written;
     if (!QFileInfo::exists(path) || LineFile::readLines(path) != onDisk)
         return;
-    LineFile::writeLines(path, *m_log);
+    LineFile::writeLines(path, *at.log);
 }
 
 void RunResults::note(int index, const QString& detail)
@@ -118,6 +142,12 @@ int RunResults::failed() const
                              [](const ResultRow& r) { return isFailure(r.outcome); }));
 }
 
+int RunResults::count(Outcome outcome) const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [outcome](const ResultRow& r) { return r.outcome == outcome; }));
+}
+
 int RunResults::waiting() const
 {
     return int(std::count_if(m_rows.begin(), m_rows.end(),
@@ -129,17 +159,24 @@ QString RunResults::summaryText() const
     const QString complete = QStringLiteral("Complete.");
     if (m_rows.isEmpty())
         return complete;
-    QString text = complete + QStringLiteral(" %1 of %2 ").arg(accepted()).arg(total()) +
-                   (m_wakeUp ? QStringLiteral("awake") : QStringLiteral("accepted"));
-    const int failures = failed();
     const int open = waiting();
-    if (open > 0) {
-        if (failures > 0)
-            text += QStringLiteral(", %1 failed").arg(failures);
-        return text + QStringLiteral(", %1 waiting.").arg(open);
-    }
+    // A Power On's walk ends long before its PCs are up: it still works.
+    const QString start = m_wakeUp && open > 0 ? QStringLiteral("Powering On..") : complete;
+    QString text = start + QStringLiteral(" %1 of %2 ").arg(accepted()).arg(total()) +
+                   (m_wakeUp ? QStringLiteral("awake") : QStringLiteral("accepted"));
+    const int notWoken = count(Outcome::DidNotWake);
+    const int notStarted = count(Outcome::NotStarted);
+    const int failures = failed() - notWoken - notStarted;
     if (failures > 0)
-        return text + QStringLiteral(", %1 failed: see Results.").arg(failures);
+        text += QStringLiteral(", %1 failed").arg(failures);
+    if (notWoken > 0)
+        text += QStringLiteral(", %1 did not wake").arg(notWoken);
+    if (notStarted > 0)
+        text += QStringLiteral(", %1 not started").arg(notStarted);
+    if (open > 0)
+        return text + QStringLiteral(", %1 waiting.").arg(open);
+    if (failed() > 0)
+        return text + QStringLiteral(": see Results.");
     return text + u'.';
 }
 
@@ -169,7 +206,8 @@ QList<ResultsRecord> RunResults::records() const
             {row.group, row.pc, row.action, outcomeText(row.outcome), row.detail,
              row.time.isValid()
                  ? row.time.toOffsetFromUtc(row.time.offsetFromUtc()).toString(Qt::ISODate)
-                 : QString()});
+                 : QString(),
+             row.tries});
     }
     return records;
 }
@@ -178,7 +216,7 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
 {
     auto* results = new RunResults(parent);
     for (const ResultsRecord& r : records) {
-        ResultRow row{r.group, r.pc, r.action, Outcome::Failed, r.detail, QDateTime()};
+        ResultRow row{r.group, r.pc, r.action, Outcome::Failed, r.detail, QDateTime(), r.tries};
         if (const std::optional<Outcome> known = outcomeFromText(r.outcome))
             row.outcome = *known;
         else

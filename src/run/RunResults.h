@@ -21,6 +21,7 @@ struct ResultRow {
     Outcome outcome = Outcome::Waiting;
     QString detail;
     QDateTime time; // when the outcome arrived; invalid while waiting
+    int tries = 1;  // how often the run started the PC: a retry adds one
     friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
@@ -38,6 +39,10 @@ public:
 
     // A row for a PC of the run, waiting for its outcome; returns its index.
     int add(const QString& group, const QString& pc, const QString& action);
+    // A retry of these results: the row of the PC waits again, one try
+    // more, and the walk is open again until the retry's walk ends. A PC
+    // that has no row yet gets one. Returns the row's index.
+    int retry(const QString& group, const QString& pc, const QString& action);
     // The outcome of row index, arrived now (or at the time given).
     void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
     // A new detail for a row still waiting (a woken PC that has not answered
@@ -51,14 +56,17 @@ public:
     int accepted() const;
     int failed() const; // every failure, not started and refused included
     int waiting() const;
+    int count(Outcome outcome) const;
     bool walkEnded() const { return m_walkEnded; }
     // Whether every outcome is in, after the walk.
     bool complete() const { return m_walkEnded && waiting() == 0; }
 
     // The status text at the end of a run: "Complete." with the counts once
     // there are PCs: "Complete. 12 of 20 accepted, 1 failed, 7 waiting.",
-    // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 2 failed:
-    // see Results.".
+    // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 1 failed,
+    // 1 not started: see Results.". A Power On that still waits for its PCs
+    // reads "Powering On.. 3 of 20 awake, 17 waiting.", at its end "Complete.
+    // 18 of 20 awake, 1 did not wake, 1 not started: see Results.".
     QString summaryText() const;
 
     // The PCs whose outcome is Failed, Not started or Did not wake, group by
@@ -101,16 +109,24 @@ signals:
     void completed();
 
 private:
+    // Where a row's PC stands in the log of the walk that started it (a
+    // retry's walk writes a log of its own).
+    struct LogLine {
+        std::shared_ptr<QStringList> log;
+        int line = 0;
+        int generation = 0;
+    };
+
     void checkComplete();
 
     void correctLog(int index);
     // Writes the corrected log while log.txt still holds what this run wrote,
     // the line before its correction being written.
-    void rewriteLog(int line, const QString& written) const;
+    static void rewriteLog(const LogLine& at, const QString& written);
 
     QList<ResultRow> m_rows;
     std::shared_ptr<QStringList> m_log;
-    QHash<int, int> m_logLineOfRow;
+    QHash<int, LogLine> m_logLineOfRow;
     int m_generation = 0;
     bool m_walkEnded = false;
     bool m_completedSent = false;

@@ -1,5 +1,10 @@
 // RFC 4180 text: a field holding a comma, a double quote, CR or LF is written
 // in double quotes, a double quote inside it doubled.
+//
+// Formula guard: a cell that begins with one of = + - @ TAB CR, after any
+// number of apostrophes, gets one more apostrophe in front; reading takes one
+// off such a cell. So "=1+1" is written '=1+1 and "'=1+1" ''=1+1, and both
+// read back as they were, while "'quoted'" stays as it is.
 #include "store/ResultsFile.h"
 
 #include "store/DataPaths.h"
@@ -11,11 +16,34 @@ namespace ResultsFile {
 
 namespace {
 
-constexpr int kColumns = 6;
+constexpr int kColumns = 7;
+constexpr int kColumnsWithoutTries = 6;
+
+// Whether the text, after its leading apostrophes, begins as a formula.
+bool formulaLike(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text[i];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+QString guarded(const QString& text)
+{
+    return formulaLike(text) ? u'\'' + text : text;
+}
+
+QString unguarded(const QString& text)
+{
+    return text.startsWith(u'\'') && formulaLike(text) ? text.mid(1) : text;
+}
 
 QByteArray field(const QString& text)
 {
-    const QByteArray bytes = LocalText::encode(text);
+    const QByteArray bytes = LocalText::encode(guarded(text));
     if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') &&
         !bytes.contains('\n'))
         return bytes;
@@ -26,7 +54,7 @@ QByteArray field(const QString& text)
 
 QStringList fields(const ResultsRecord& r)
 {
-    return {r.group, r.pc, r.action, r.outcome, r.detail, r.time};
+    return {r.group, r.pc, r.action, r.outcome, r.detail, r.time, QString::number(r.tries)};
 }
 
 // Splits the bytes into records of fields.
@@ -40,7 +68,7 @@ QList<QStringList> parse(const QByteArray& bytes)
     bool fieldStarted = false;
     int line = 1;
     const auto endField = [&] {
-        current.append(LocalText::decode(value));
+        current.append(unguarded(LocalText::decode(value)));
         value.clear();
         wasQuoted = false;
         fieldStarted = false;
@@ -94,7 +122,8 @@ QList<QStringList> parse(const QByteArray& bytes)
 QStringList heading()
 {
     return {QStringLiteral("Group"),   QStringLiteral("PC"),     QStringLiteral("Action"),
-            QStringLiteral("Outcome"), QStringLiteral("Detail"), QStringLiteral("Time")};
+            QStringLiteral("Outcome"), QStringLiteral("Detail"), QStringLiteral("Time"),
+            QStringLiteral("Tries")};
 }
 
 QByteArray toBytes(const QList<ResultsRecord>& records)
@@ -117,15 +146,28 @@ QByteArray toBytes(const QList<ResultsRecord>& records)
 QList<ResultsRecord> fromBytes(const QByteArray& bytes)
 {
     const QList<QStringList> all = parse(bytes);
-    if (all.isEmpty() || all.first() != heading())
+    // Files written before the tries were kept have the first six columns.
+    const QStringList withoutTries = heading().mid(0, kColumnsWithoutTries);
+    if (all.isEmpty() || (all.first() != heading() && all.first() != withoutTries))
         throw FormatError(QStringLiteral("it does not start with the heading line"));
+    const qsizetype columns = all.first().size();
     QList<ResultsRecord> records;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QStringList& f = all[i];
-        if (f.size() != kColumns)
-            throw FormatError(
-                QStringLiteral("line %1 has %2 fields, not 6").arg(i + 1).arg(f.size()));
-        records.append({f[0], f[1], f[2], f[3], f[4], f[5]});
+        if (f.size() != columns)
+            throw FormatError(QStringLiteral("line %1 has %2 fields, not %3")
+                                  .arg(i + 1)
+                                  .arg(f.size())
+                                  .arg(columns));
+        ResultsRecord record{f[0], f[1], f[2], f[3], f[4], f[5]};
+        if (columns == kColumns) {
+            bool number = false;
+            record.tries = f[6].toInt(&number);
+            if (!number || record.tries < 1)
+                throw FormatError(
+                    QStringLiteral("line %1 has \"%2\" as its tries").arg(i + 1).arg(f[6]));
+        }
+        records.append(record);
     }
     return records;
 }
@@ -133,6 +175,16 @@ QList<ResultsRecord> fromBytes(const QByteArray& bytes)
 void write(const QList<ResultsRecord>& records)
 {
     LineFile::writeBytes(DataPaths::results(), toBytes(records));
+}
+
+QString save(const QList<ResultsRecord>& records)
+{
+    try {
+        write(records);
+        return {};
+    } catch (const UserError& error) {
+        return QStringLiteral("results.csv could not be written: ") + errorBoxText(error);
+    }
 }
 
 QList<ResultsRecord> read()

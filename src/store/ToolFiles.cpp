@@ -32,6 +32,18 @@ std::optional<QString> knownMac(const QString& pc)
     return QString::fromStdString(poweroff::macText(lookup.entry.mac));
 }
 
+QString noMacReason(const QString& pc)
+{
+    const poweroff::MacLookup lookup =
+        poweroff::readMacFor(nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString());
+    if (lookup.found)
+        return {};
+    if (!lookup.problem.empty())
+        return QString::fromStdString(lookup.problem);
+    return QStringLiteral(
+        "no MAC address: set one with Set MAC, or power the PC off once over ssh");
+}
+
 QString macProblem(const QString& text)
 {
     return QString::fromStdString(poweroff::macProblem(text.toStdString()));

@@ -14,6 +14,11 @@ namespace ToolFiles {
 // the tool would refuse (the tool then says why).
 std::optional<QString> knownMac(const QString& pc);
 
+// Why pc cannot be woken, in the tool's words: the file refused ("macs.ini
+// line 3: ..."), or no address for it ("no MAC address: set one with Set MAC,
+// or power the PC off once over ssh"); empty when an address is known.
+QString noMacReason(const QString& pc);
+
 // Why text is no MAC address the tool takes, or an empty text.
 QString macProblem(const QString& text);
 

@@ -93,7 +93,8 @@ void TestConsoleAndWindow::sameDataGivesTheSameRun()
     const QDateTime windowStart = QDateTime::currentDateTime();
     const auto window = createWindow();
     clickHalvern(*window);
-    const QString summary = QStringLiteral("Complete. 2 of 4 accepted, 2 failed: see Results.");
+    const QString summary =
+        QStringLiteral("Complete. 2 of 4 accepted, 1 failed, 1 not started: see Results.");
     QTRY_COMPARE_WITH_TIMEOUT(window->status(), summary, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(data.exists(QStringLiteral("results.csv")), 20000);
     const QDateTime windowEnd = QDateTime::currentDateTime();

@@ -8,9 +8,11 @@
 #include "support/DataFolder.h"
 #include "support/ShellWords.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +31,10 @@ private slots:
     void listShowsTheToolsCommandLines();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
-    void nothingTickedIsACompleteRun();
+    void nothingTickedStartsNothing_data();
+    void nothingTickedStartsNothing();
+    void unwritableResultsKeepTheRunsStatus_data();
+    void unwritableResultsKeepTheRunsStatus();
     void secondRunWhileOneRunsIsRefused();
     void lockOfAKilledRunIsTakenOver();
     void signalStopsTheRunBeforeItsNextPc();
@@ -169,22 +174,39 @@ void TestConsoleCommands::refusalsChangeNothing()
     QCOMPARE(toolCalls(folder()), QStringList());
     if (results) {
         QCOMPARE(m_data->read(QStringLiteral("results.csv")),
-                 QByteArray("Group,PC,Action,Outcome,Detail,Time\r\n"));
+                 QByteArray("Group,PC,Action,Outcome,Detail,Time,Tries\r\n"));
         m_data->remove(QStringLiteral("results.csv"));
     }
     QCOMPARE(folderListing(folder()), before);
 }
 
-void TestConsoleCommands::nothingTickedIsACompleteRun()
+// A nightly job with nothing ticked powered nothing off: that is no success.
+void TestConsoleCommands::nothingTickedStartsNothing_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("walks"); // a run's walk, which writes log.txt and results.csv
+    QTest::newRow("run") << QStringList{"--run"} << true;
+    QTest::newRow("abort run") << QStringList{"--run", "--abort"} << true;
+    QTest::newRow("power on") << QStringList{"--power-on"} << true;
+    QTest::newRow("check") << QStringList{"--check"} << false;
+}
+
+void TestConsoleCommands::nothingTickedStartsNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, walks);
     m_data->write(QStringLiteral("data/groupsconfig.ini"), {"unchecked", "unchecked", "unchecked"});
-    const ConsoleResult run = runHalvern(folder(), {"--run"});
-    QCOMPARE(run.status, 0);
+    const ConsoleResult run = runHalvern(folder(), arguments);
+    QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QStringLiteral("Select Group(s) Then Click Halvern.\n"));
     QCOMPARE(run.err, QString());
-    QCOMPARE(m_data->read(QStringLiteral("log.txt")), QByteArray());
-    QCOMPARE(m_data->read(QStringLiteral("results.csv")),
-             QByteArray("Group,PC,Action,Outcome,Detail,Time\r\n"));
+    QCOMPARE(toolCalls(folder()), QStringList());
+    QCOMPARE(m_data->exists(QStringLiteral("log.txt")), walks);
+    if (walks) {
+        QCOMPARE(m_data->read(QStringLiteral("log.txt")), QByteArray());
+        QCOMPARE(m_data->read(QStringLiteral("results.csv")),
+                 QByteArray("Group,PC,Action,Outcome,Detail,Time,Tries\r\n"));
+    }
     // The run wrote the carried tool for itself, and took it away again.
     QVERIFY(!m_data->exists(QStringLiteral("data/poweroff")));
     QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
@@ -218,7 +240,7 @@ void TestConsoleCommands::secondRunWhileOneRunsIsRefused()
     const ConsoleResult ended = finishHalvern(first);
     QCOMPARE(ended.status, 1);
     QCOMPARE(ended.outLines().last(),
-             QStringLiteral("Complete. 2 of 3 accepted, 1 failed: see Results."));
+             QStringLiteral("Complete. 2 of 3 accepted, 1 not started: see Results."));
     QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
     // The tool was there before the run: it stays.
     QVERIFY(m_data->exists(QStringLiteral("data/poweroff")));
@@ -295,6 +317,49 @@ void TestConsoleCommands::runGoesOnWhenItsReaderGoesAway()
     QCOMPARE(toolCalls(folder()).size(), 2);
     QCOMPARE(ResultsFile::fromBytes(m_data->read(QStringLiteral("results.csv"))).size(), 3);
     QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+// results.csv is a record of the run, not a part of it: a file that cannot
+// take it is told in one line, and the exit status stays the outcomes'.
+void TestConsoleCommands::unwritableResultsKeepTheRunsStatus_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link out of the folder") << "link";
+}
+
+void TestConsoleCommands::unwritableResultsKeepTheRunsStatus()
+{
+    QFETCH(QString, kind);
+    QVERIFY(writeHoldingTool(folder()));
+    m_data->write(QStringLiteral("data/Lab Aconfig.ini"), {"checked", "unchecked", "unchecked"});
+    const QString results = folder() + QStringLiteral("/results.csv");
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere.csv"));
+    if (kind == QStringLiteral("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(results).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkdir(results));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        QVERIFY(QFile::link(target, results));
+    }
+    const ConsoleResult run = runHalvern(folder(), {"--run"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines().last(), QStringLiteral("Complete. 2 of 2 accepted."));
+    QVERIFY2(run.err.startsWith(QStringLiteral("results.csv could not be written: ")) &&
+                 run.err.count(u'\n') == 1,
+             qPrintable(run.err));
+    QCOMPARE(toolCalls(folder()).size(), 2);
+    if (kind == QStringLiteral("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConsoleCommands)

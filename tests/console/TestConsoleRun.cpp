@@ -219,9 +219,10 @@ void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
                           QStringLiteral("Lab A\tlab01\tWaiting\tlab01: wake-up sent (3 packets to "
                                          "127.0.0.1:%1)")
                               .arg(listener.port()),
-                          "Lab A\tlab02\tNot started\tno MAC address known"}));
+                          "Lab A\tlab02\tNot started\tno MAC address: set one with Set MAC, or "
+                          "power the PC off once over ssh"}));
     QCOMPARE(run.outLines().last(),
-             QStringLiteral("Complete. 1 of 2 awake, 1 failed: see Results."));
+             QStringLiteral("Complete. 1 of 2 awake, 1 not started: see Results."));
     QList<QByteArray> packets;
     for (const UdpListener::Datagram& datagram : listener.receive(4, 100))
         packets.append(QByteArray::fromStdString(datagram.bytes));
@@ -231,9 +232,10 @@ void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
     // Nothing was powered off: the PC was only checked.
     QCOMPARE(peer.callTexts().filter(QStringLiteral("shutdown|-P")), QStringList());
     const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
-    QCOMPARE(log.mid(3),
-             (QList<QByteArray>{"Powering On : lab01\r",
-                                "Not Powered On : lab02 (no MAC address known)\r", ""}));
+    QCOMPARE(log.mid(3), (QList<QByteArray>{"Powering On : lab01\r",
+                                            "Not Powered On : lab02 (no MAC address: set one with "
+                                            "Set MAC, or power the PC off once over ssh)\r",
+                                            ""}));
     QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).at(0).outcome,
              QStringLiteral("Awake"));
 }

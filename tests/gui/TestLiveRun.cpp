@@ -226,7 +226,7 @@ void TestLiveRun::resultsWindowFollowsTheOutcomes()
     window->findChild<QPushButton*>(QStringLiteral("Copy"))->click();
     const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0), QStringLiteral("Group\tPC\tAction\tOutcome\tDetail\tTime"));
+    QCOMPARE(lines.at(0), QStringLiteral("Group\tPC\tAction\tOutcome\tDetail\tTime\tTries"));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral(
                  "Lab\tbad1\tPower off now\tFailed\tbad1: not reachable: Connection refused\t")),
              qPrintable(lines.at(1)));
@@ -248,7 +248,7 @@ void TestLiveRun::resultsComeBackAtTheNextStart()
                               5000);
     QTRY_VERIFY(m_data->exists("results.csv"));
     const QByteArray written = m_data->read("results.csv");
-    QVERIFY2(written.startsWith("Group,PC,Action,Outcome,Detail,Time\r\nLab,good1,Power off "
+    QVERIFY2(written.startsWith("Group,PC,Action,Outcome,Detail,Time,Tries\r\nLab,good1,Power off "
                                 "now,Accepted,good1: power-off now requested,"),
              written.constData());
 
@@ -377,7 +377,12 @@ void TestLiveRun::powerOnFromTheTrayAndRetryWakesTheFailedAgain()
     retry->click();
     QTRY_VERIFY(form.runInProgress());
     QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
-    QTRY_COMPARE(rows(), texts({"bad1 Power on Failed", "nomac Power on Not started"}));
+    // The retry goes on in the same Results: good1's row stays as it was.
+    QTRY_COMPARE(rows(), texts({"good1 Power on Waiting", "bad1 Power on Failed",
+                                "nomac Power on Not started"}));
+    QCOMPARE(form.lastResults()->rows().at(0).tries, 1);
+    QCOMPARE(form.lastResults()->rows().at(1).tries, 2);
+    QCOMPARE(form.lastResults()->rows().at(2).tries, 2);
     QCOMPARE(ProgramWindows::toolCalls(*m_data), texts({"-w \\\\bad1"}));
     QCOMPARE(m_errors->texts(), QStringList());
 }

@@ -8,6 +8,7 @@
 #include "peers/SshPeer.h"
 #include "peers/StartPeer.h"
 #include "run/RunResults.h"
+#include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
@@ -205,11 +206,16 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     peer.clearRecords();
     QTest::mouseClick(retry, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(
-        form.status(), QStringLiteral("Complete. 0 of 2 accepted, 2 failed: see Results."), 30000);
+        form.status(), QStringLiteral("Complete. 1 of 3 accepted, 2 failed: see Results."), 30000);
+    // The retry updates the rows it retried; lab01's accepted row stays, in
+    // the window and in results.csv.
     QStringList retried;
     for (const ResultRow& row : form.lastResults()->rows())
-        retried << row.pc + u' ' + row.action;
-    QCOMPARE(retried, texts({"lab02 Power off now", "lab03 Power off now"}));
+        retried << row.pc + u' ' + outcomeText(row.outcome) + u' ' + QString::number(row.tries);
+    QCOMPARE(retried, texts({"lab01 Accepted 1", "lab02 Failed 2", "lab03 Failed 2"}));
+    QTRY_COMPARE(ResultsFile::read().size(), 3);
+    QCOMPARE(ResultsFile::read().at(0).outcome, QStringLiteral("Accepted"));
+    QCOMPARE(ResultsFile::read().at(2).tries, 2);
     // lab01 accepted and is left alone; only lab03's remote side was reached.
     QCOMPARE(peer.callTexts(), texts({"lab03:sudo|-n|shutdown|-P|--|now"}));
     QCOMPARE(peer.originalCommands().size(), 1);
@@ -256,13 +262,17 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
                               qPrintable(lab01Detail()), 20000);
     peer.setSudoRefusesShutdown(false);
     QTRY_COMPARE_WITH_TIMEOUT(
-        form.status(), QStringLiteral("Complete. 1 of 3 awake, 2 failed: see Results."), 30000);
+        form.status(),
+        QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."),
+        30000);
     QStringList seen;
     for (const ResultRow& row : form.lastResults()->rows())
         seen << row.pc + u' ' + row.action + u' ' + outcomeText(row.outcome);
     QCOMPARE(seen, texts({"lab01 Power on Awake", "lab02 Power on Not started",
                           "lab03 Power on Did not wake"}));
-    QCOMPARE(form.lastResults()->rows().at(1).detail, QStringLiteral("no MAC address known"));
+    QCOMPARE(
+        form.lastResults()->rows().at(1).detail,
+        QStringLiteral("no MAC address: set one with Set MAC, or power the PC off once over ssh"));
     QCOMPARE(form.lastResults()->rows().at(0).detail, QStringLiteral("lab01: ready"));
     // lab01 was checked until it answered: refused first, then ready.
     int lab01Checks = 0;

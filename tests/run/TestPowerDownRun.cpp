@@ -157,10 +157,12 @@ private slots:
     void requestTexts();
     void outcomesArriveAfterTheWalk();
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
+    void retryKeepsTheRunWhole();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
     void aToolEndedBySignalIsLoggedAsNotPoweredDown();
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn_data();
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn();
+    void powerOnSaysWhyMacsIniIsRefused();
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
 
 private:
@@ -498,25 +500,25 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted_data()
         << QList<QByteArray>{"Not Powered Down : pc1 (data/poweroff is missing)",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Not Powered Down : pc3 (data/poweroff is missing)"}
-        << QStringLiteral("Complete. 0 of 3 accepted, 3 failed: see Results.");
+        << QStringLiteral("Complete. 0 of 3 accepted, 3 not started: see Results.");
     QTest::newRow("PC name refused, the others started")
         << false << QByteArray("Bye") << QString() << 2
         << QList<QByteArray>{"Powering Down : pc1",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
-        << QStringLiteral("Complete. 0 of 3 accepted, 1 failed, 2 waiting.");
+        << QStringLiteral("Complete. 0 of 3 accepted, 1 not started, 2 waiting.");
     QTest::newRow("message with a double quote starts no PC")
         << false << QByteArray("say \"now\"") << QString() << 0
         << QList<QByteArray>{"Not Powered Down : pc1 (message holds a double quote)",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Not Powered Down : pc3 (message holds a double quote)"}
-        << QStringLiteral("Complete. 0 of 3 accepted, 3 failed: see Results.");
+        << QStringLiteral("Complete. 0 of 3 accepted, 3 not started: see Results.");
     QTest::newRow("the message does not stop an abort run")
         << true << QByteArray("say \"now\"") << QString() << 2
         << QList<QByteArray>{"Powering Down : pc1",
                              "Not Powered Down : pc 2 (PC name holds a blank)",
                              "Powering Down : pc3"}
-        << QStringLiteral("Complete. 0 of 3 accepted, 1 failed, 2 waiting.");
+        << QStringLiteral("Complete. 0 of 3 accepted, 1 not started, 2 waiting.");
 }
 
 void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
@@ -686,6 +688,54 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
     QCOMPARE(m_host.gauges(), (QList<int>{0, 50, 100, 100, 0, 0, 100, 100, 0}));
 }
 
+// A retry into the run's own results: the retried PCs' rows wait again with
+// one try more, every other row keeps its outcome, and results.csv's records
+// hold every PC with its last outcome.
+void TestPowerDownRun::retryKeepsTheRunWhole()
+{
+    writeOptions("checked", "unchecked", "10 sec", "");
+    writeFile("data/groups.ini", crlf({"G", "H", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3", "pc 4"}, {"checked", "checked", "checked", "checked"});
+    writeGroup("H", {"h1"}, {"checked"});
+    m_host.rows.setRows({{"G", true}, {"H", true}});
+    run();
+    m_host.endings[0](ToolEnd{false, 0, "pc1: ok"});
+    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_host.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
+    m_host.endings[3](ToolEnd{false, 1, "h1: not reachable"});
+    RunResults* results = m_run->results();
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 1 of 5 accepted, 3 failed, 1 not started: see Results."));
+
+    RunRequest retry;
+    retry.retry = results->retryTargets();
+    retry.order = m_run->order();
+    retry.retryInto = results;
+    m_run.release(); // the results stay with this test
+    m_host.endings.clear();
+    QSignalSpy completed(results, &RunResults::completed);
+    runRequest(retry);
+    QCOMPARE(m_run->results(), results);
+    QCOMPARE(results->total(), 5);
+    QCOMPARE(results->rows().at(1).outcome, Outcome::Waiting);
+    QCOMPARE(m_host.endings.size(), 2); // pc2 and h1; pc 4 cannot be started
+    m_host.endings[0](ToolEnd{false, 0, "pc2: ok now"});
+    m_host.endings[1](ToolEnd{false, 1, "h1: not reachable"});
+    QCOMPARE(completed.count(), 1);
+
+    QStringList shown;
+    for (const ResultsRecord& record : results->records())
+        shown << record.pc + u' ' + record.outcome + u' ' + QString::number(record.tries) + u' ' +
+                     record.detail;
+    QCOMPARE(shown, (QStringList{"pc1 Accepted 1 pc1: ok", "pc2 Accepted 2 pc2: ok now",
+                                 "pc3 Refused 1 pc3: settings refused",
+                                 "pc 4 Not started 2 PC name holds a blank",
+                                 "h1 Failed 2 h1: not reachable"}));
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 2 of 5 accepted, 2 failed, 1 not started: see Results."));
+    delete results;
+}
+
 void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
 {
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
@@ -811,6 +861,24 @@ void TestPowerDownRun::aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn()
     QCOMPARE(m_errors->take(), QStringList());
 }
 
+// A macs.ini the tool refuses wakes no PC, and says why in the tool's words:
+// not "no address", which would send the user to Set MAC in vain.
+void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
+{
+    writeOptions("checked", "unchecked", "0 sec", "");
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\nthis is no line of macs.ini\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+    QCOMPARE(m_host.starts, QList<QStringList>());
+    const ResultRow row = m_run->results()->rows().at(0);
+    QCOMPARE(row.outcome, Outcome::NotStarted);
+    QVERIFY2(row.detail.startsWith(QStringLiteral("macs.ini line 2: ")), qPrintable(row.detail));
+}
+
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
 {
     writeOptions("checked", "checked", "5 min", "not for a wake-up");
@@ -829,7 +897,9 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     QCOMPARE(m_host.starts, (QList<QStringList>{{"-w", "\\\\pc1"}, {"-w", "\\\\pc3"}}));
     QCOMPARE(readFile("log.txt"),
              crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering On : pc1",
-                   "Not Powered On : pc2 (no MAC address known)", "Powering On : pc3"}));
+                   "Not Powered On : pc2 (no MAC address: set one with Set MAC, or power the PC "
+                   "off once over ssh)",
+                   "Powering On : pc3"}));
     RunResults* results = m_run->results();
     QCOMPARE(results->rows().at(1).outcome, Outcome::NotStarted);
     QCOMPARE(results->rows().at(0).action, QStringLiteral("Power on"));
@@ -846,7 +916,7 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     m_host.endings[2](ToolEnd{false, 1, "pc1: not reachable: No route to host"});
     m_host.endings[3](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
     QCOMPARE(results->summaryText(),
-             QStringLiteral("Complete. 0 of 3 awake, 1 failed, 2 waiting."));
+             QStringLiteral("Powering On.. 0 of 3 awake, 1 not started, 2 waiting."));
     m_host.drain();
     m_host.endings[4](ToolEnd{false, 0, "pc1: ready"});
     m_host.endings[5](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
@@ -857,7 +927,7 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     QCOMPARE(results->rows().at(2).detail, QStringLiteral("pc3: not reachable: No route to host"));
     QVERIFY(results->complete());
     QCOMPARE(results->summaryText(),
-             QStringLiteral("Complete. 1 of 3 awake, 2 failed: see Results."));
+             QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."));
     // Retry Failed wakes the ones that did not wake, and the one without a MAC.
     QCOMPARE(results->retryTargets(), (QList<RetryGroup>{{"G", {"pc2", "pc3"}}}));
 }

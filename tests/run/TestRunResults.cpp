@@ -71,8 +71,9 @@ void TestRunResults::summaryFollowsTheOutcomes_data()
     QTest::newRow("waiting, none failed")
         << QList<Outcome>{A, W} << "Complete. 1 of 2 accepted, 1 waiting.";
     QTest::newRow("all accepted") << QList<Outcome>{A, A, A} << "Complete. 3 of 3 accepted.";
-    QTest::newRow("not started and refused count as failed")
-        << QList<Outcome>{A, N, R, F} << "Complete. 1 of 4 accepted, 3 failed: see Results.";
+    QTest::newRow("refused counts as failed, not started apart")
+        << QList<Outcome>{A, N, R, F}
+        << "Complete. 1 of 4 accepted, 2 failed, 1 not started: see Results.";
 }
 
 void TestRunResults::summaryFollowsTheOutcomes()
