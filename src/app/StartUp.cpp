@@ -9,6 +9,7 @@
 #include "app/TForm7.h"
 #include "console/ConsoleText.h"
 #include "run/CarriedTool.h"
+#include "run/ToolUse.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
@@ -50,6 +51,12 @@ bool writeToolIfMissing(QString* reason)
 {
     initCarriedTool();
     return CarriedTool::writeIfMissing(reason);
+}
+
+bool writeToolIfMissing(ToolUse& tool, QString* reason)
+{
+    initCarriedTool();
+    return tool.take(reason);
 }
 
 // The console prints the same file on the second line of an error.
@@ -156,7 +163,10 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
     // touches data/poweroff and its own part file only.
     QString reason;
     bool toolWritten = false;
-    std::jthread writer([&reason, &toolWritten] { toolWritten = writeToolIfMissing(&reason); });
+    // The window holds the tool's lease from now until it closes.
+    auto tool = std::make_unique<ToolUse>(ToolUse::Holder::Window);
+    std::jthread writer(
+        [&reason, &toolWritten, &tool] { toolWritten = writeToolIfMissing(*tool, &reason); });
     // A save that a crash interrupted is completed before anything reads the
     // data folder; what cannot be completed is reported once the tool is
     // there, and start-up goes on.
@@ -174,6 +184,7 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
                 .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
         return nullptr;
     }
+    form1->holdTool(std::move(tool));
     if (recoveryError)
         ErrorReport::run([&recoveryError] { std::rethrow_exception(recoveryError); });
     return std::make_unique<Windows>(std::move(form1));

@@ -13,6 +13,8 @@ class TForm5;
 class TForm6;
 class TForm7;
 
+class ToolUse;
+
 namespace StartUp {
 
 // The program file's name without folder and extension, every character
@@ -23,6 +25,8 @@ QString applicationTitle(const QString& programPath);
 // no file is there, with its run permission; a file already there is used
 // unchanged. False, with the reason, when it cannot be written.
 bool writeToolIfMissing(QString* reason);
+// The same, and the lease on it for as long as tool holds it.
+bool writeToolIfMissing(ToolUse& tool, QString* reason);
 
 // The error box: the application title, an error icon, the text and a full
 // stop; for a failed file operation, the file's path (relative to the working

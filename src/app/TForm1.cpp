@@ -11,11 +11,11 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
-#include "run/CarriedTool.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
 #include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
+#include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/TimeText.h"
 #include "store/DataPaths.h"
@@ -68,7 +68,8 @@ QIcon imageListPicture(int index)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), m_tool(std::make_unique<ToolUse>(ToolUse::Holder::Window))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
@@ -497,11 +498,23 @@ void TForm1::FormClose()
         writeResults();
     if (m_trayIcon)
         m_trayIcon->hide();
-    try {
-        LineFile::deleteFile(DataPaths::tool());
-    } catch (const UserError&) {
-        // A tool file that is gone or in use is no reason to stay open.
-    }
+    // The tool goes unless another program of the folder (Halvern --run)
+    // still uses it; that one removes it when it ends.
+    m_tool->end();
+}
+
+void TForm1::holdTool(std::unique_ptr<ToolUse> tool)
+{
+    m_tool = std::move(tool);
+}
+
+bool TForm1::takeTool()
+{
+    QString reason;
+    if (m_tool->take(&reason))
+        return true;
+    setStatus(QStringLiteral("Cannot write the shutdown tool: ") + reason);
+    return false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -739,6 +752,14 @@ void TForm1::Timer5Timer()
         setStatus(RunLock::heldStatusText());
         return;
     }
+    // The tool of a run is there before its first PC, whoever removed it.
+    if (!takeTool()) {
+        stopTriggers();
+        m_runLock.release();
+        m_retryRequest.reset();
+        m_wakeUpRequested = false;
+        return;
+    }
     RunRequest request;
     if (m_retryRequest) {
         request = *std::exchange(m_retryRequest, std::nullopt);
@@ -949,11 +970,8 @@ void TForm1::CheckPCs1Click()
         setStatus(plan.status);
         return;
     }
-    QString reason;
-    if (!CarriedTool::writeIfMissing(&reason)) {
-        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + reason);
+    if (!takeTool())
         return;
-    }
     if (m_check) {
         delete m_check->results();
         delete m_check;

@@ -41,6 +41,8 @@ class PowerDownRun;
 class ResultsWindow;
 class RunResults;
 
+class ToolUse;
+
 class TForm1 : public QMainWindow, public TargetsHost, public RunHost {
     Q_OBJECT
 public:
@@ -65,6 +67,8 @@ public:
     // The run in progress, or none.
     PowerDownRun* run() const { return m_run; }
     bool runInProgress() const;
+    // The lease on data/poweroff that start-up took for this window.
+    void holdTool(std::unique_ptr<ToolUse> tool);
     // The results of the last run (of this session, or read back from
     // results.csv), or none.
     RunResults* lastResults() const { return m_lastResults; }
@@ -169,6 +173,9 @@ private:
     void resultsCompleted();
     void readEarlierResults();
     void writeResults();
+    // The tool's lease taken again; false, with the status saying why, when
+    // the tool cannot be written.
+    bool takeTool();
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -213,6 +220,9 @@ private:
     PowerDownRun* m_run = nullptr;
     // Held from Timer5 to the end of the run's walk, which writes log.txt.
     RunLock m_runLock;
+    // Held from start to close; a run or a check takes it again first, which
+    // writes a tool that went missing.
+    std::unique_ptr<ToolUse> m_tool;
     RunResults* m_lastResults = nullptr;
     // The last check, while it fills the Results window.
     QPointer<PcCheck> m_check;

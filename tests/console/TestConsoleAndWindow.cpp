@@ -2,7 +2,9 @@
 // start the same tools and write the same log.txt and results.csv, and each
 // keeps the other from writing log.txt while it runs.
 #include "ConsoleProgram.h"
+#include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "run/ToolUse.h"
 #include "schedule/TimeText.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
@@ -76,6 +78,8 @@ private slots:
     void sameDataGivesTheSameRun();
     void windowStartsNothingWhileTheConsoleRuns();
     void consoleStartsNothingWhileTheWindowsRunWalks();
+    void windowClosingLeavesTheConsolesRunItsTool();
+    void consoleEndingLeavesTheWindowsRunItsTool();
 };
 
 void TestConsoleAndWindow::sameDataGivesTheSameRun()
@@ -172,6 +176,78 @@ void TestConsoleAndWindow::consoleStartsNothingWhileTheWindowsRunWalks()
                               30000);
     QCOMPARE(toolCalls(data.folder()).size(), 30);
     QVERIFY(!data.exists(QStringLiteral("log.txt.lock")));
+}
+
+namespace {
+
+// A window as the program's start makes it: holding the lease on the
+// carried tool, which it writes.
+std::unique_ptr<TForm1> createStartedWindow()
+{
+    auto window = createWindow();
+    auto tool = std::make_unique<ToolUse>(ToolUse::Holder::Window);
+    QString reason;
+    if (!StartUp::writeToolIfMissing(*tool, &reason))
+        qFatal("the tool cannot be written: %s", qPrintable(reason));
+    window->holdTool(std::move(tool));
+    return window;
+}
+
+// A group of count PCs, every one ticked, powered off by the carried tool's
+// dry run: it contacts nothing and records each PC in data/poweroff.log.
+void addDryRunGroup(DataFolder& data, int count)
+{
+    QStringList pcs;
+    for (int i = 0; i < count; ++i)
+        pcs << QStringLiteral("pc%1").arg(i);
+    data.addGroup(QStringLiteral("Many"), pcs, QList<bool>(count, true), true);
+    data.writeBytes(QStringLiteral("data/poweroff.ini"), "transport = dry-run\n");
+}
+
+} // namespace
+
+// The window closes while Halvern --run walks in the same folder: the tool
+// stays for the console's PCs, and the console, the last holder, removes it.
+void TestConsoleAndWindow::windowClosingLeavesTheConsolesRunItsTool()
+{
+    DataFolder data;
+    addDryRunGroup(data, 40);
+    auto window = createStartedWindow();
+    QVERIFY(data.exists(QStringLiteral("data/poweroff")));
+    QProcess console;
+    startHalvern(console, data.folder(), {"--run"});
+    // The walk takes a tenth of a second per PC: close the window early in it.
+    QTRY_VERIFY_WITH_TIMEOUT(data.read(QStringLiteral("data/poweroff.log")).count('\n') >= 3,
+                             20000);
+    window->close();
+    window.reset();
+    QVERIFY(data.exists(QStringLiteral("data/poweroff")));
+    const ConsoleResult run = finishHalvern(console);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines().last(), QStringLiteral("Complete. 40 of 40 accepted."));
+    QCOMPARE(run.err, QString());
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+}
+
+// A console command ends while the window's run walks: the window's PCs keep
+// their tool, and the window removes it at its close.
+void TestConsoleAndWindow::consoleEndingLeavesTheWindowsRunItsTool()
+{
+    DataFolder data;
+    addDryRunGroup(data, 30);
+    ErrorRecorder errors;
+    auto window = createStartedWindow();
+    clickHalvern(*window);
+    QTRY_VERIFY(window->runInProgress());
+    const ConsoleResult check = runHalvern(data.folder(), {"--check"});
+    QCOMPARE(check.status, 0);
+    QVERIFY(window->runInProgress());
+    QVERIFY(data.exists(QStringLiteral("data/poweroff")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->status(), QStringLiteral("Complete. 30 of 30 accepted."),
+                              30000);
+    window->close();
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    QCOMPARE(errors.texts(), QStringList());
 }
 
 QTEST_MAIN(TestConsoleAndWindow)

@@ -1,0 +1,40 @@
+// The lease on data/poweroff that every Halvern process of the folder holds
+// while it may start the tool: the window from its start to its close, a
+// console command while it runs. The tool is written when it is missing, and
+// deleted by the last holder only, so that no program takes the tool from
+// under another one's run.
+#pragma once
+
+#include <QString>
+
+class ToolUse {
+public:
+    // Who holds the lease, which decides what the last holder deletes. The
+    // window deletes the tool file at its close, as it always has; a console
+    // command only a tool that it wrote or that is the carried tool, so that
+    // an administrator's own tool stays when only console commands use it.
+    enum class Holder { Window, Console };
+
+    explicit ToolUse(Holder holder = Holder::Console) : m_holder(holder) {}
+    ~ToolUse(); // end()
+    ToolUse(const ToolUse&) = delete;
+    ToolUse& operator=(const ToolUse&) = delete;
+
+    // Writes data/poweroff when it is missing and holds the lease on it;
+    // false, with the reason, when it cannot be written. Taken again while
+    // held, it checks that the file is still the one leased, and writes and
+    // leases the tool anew when it is gone or replaced (the start of a run).
+    bool take(QString* reason);
+    // Gives the lease up; the last holder deletes the tool as its Holder says.
+    void end();
+
+    bool wroteTool() const { return m_written; }
+
+private:
+    bool lease(QString* reason);
+    bool deletable() const;
+
+    Holder m_holder;
+    int m_fd = -1;
+    bool m_written = false;
+};

@@ -1,0 +1,125 @@
+// Tests of the lease on the tool file: written when missing, deleted by the
+// last holder only; an administrator's own tool stays for console commands.
+#include "run/ToolUse.h"
+#include "support/DataFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+class TestToolUse : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lastHolderDeletesTheTool_data();
+    void lastHolderDeletesTheTool();
+    void toolThatWasThereStaysForConsoleCommands_data();
+    void toolThatWasThereStaysForConsoleCommands();
+    void takingAgainWritesAToolThatWentMissing();
+    void missingDataFolderIsAReason();
+};
+
+void TestToolUse::initTestCase()
+{
+    // The program registers its carried tool at start; so does this test.
+    Q_INIT_RESOURCE(poweroff);
+}
+
+// Two holders of the folder's tool (a window and a console command, or two
+// console commands): whoever ends first leaves it to the other, and the last
+// one deletes the carried tool, whoever wrote it.
+void TestToolUse::lastHolderDeletesTheTool_data()
+{
+    QTest::addColumn<bool>("firstIsWindow");
+    QTest::addColumn<bool>("secondIsWindow");
+    QTest::addColumn<bool>("writerEndsFirst");
+    QTest::newRow("two console commands, writer first") << false << false << true;
+    QTest::newRow("two console commands, writer last") << false << false << false;
+    QTest::newRow("window wrote it, console ends last") << true << false << true;
+    QTest::newRow("console wrote it, window ends last") << false << true << true;
+    QTest::newRow("window wrote it and ends last") << true << false << false;
+}
+
+void TestToolUse::lastHolderDeletesTheTool()
+{
+    QFETCH(bool, firstIsWindow);
+    QFETCH(bool, secondIsWindow);
+    QFETCH(bool, writerEndsFirst);
+    const auto holder = [](bool window) {
+        return window ? ToolUse::Holder::Window : ToolUse::Holder::Console;
+    };
+    DataFolder data;
+    ToolUse writer(holder(firstIsWindow));
+    ToolUse other(holder(secondIsWindow));
+    QString reason;
+    QVERIFY2(writer.take(&reason), qPrintable(reason));
+    QVERIFY(writer.wroteTool());
+    QFile carried(QStringLiteral(":/poweroff"));
+    QVERIFY(carried.open(QIODevice::ReadOnly));
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), carried.readAll());
+    QVERIFY(QFileInfo(data.path(QStringLiteral("data/poweroff"))).isExecutable());
+    QVERIFY(other.take(&reason));
+    QVERIFY(!other.wroteTool());
+    (writerEndsFirst ? writer : other).end();
+    QVERIFY(data.exists(QStringLiteral("data/poweroff")));
+    (writerEndsFirst ? other : writer).end();
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    // Nothing is left over from writing it.
+    QCOMPARE(QDir(data.path(QStringLiteral("data"))).entryList({"poweroff.*"}, QDir::Files),
+             QStringList());
+}
+
+// A tool of the administrator's own: console commands use it and leave it;
+// the window removes the tool at its close, as it always has.
+void TestToolUse::toolThatWasThereStaysForConsoleCommands_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::newRow("console command") << false;
+    QTest::newRow("window") << true;
+}
+
+void TestToolUse::toolThatWasThereStaysForConsoleCommands()
+{
+    QFETCH(bool, window);
+    DataFolder data;
+    data.writeBytes(QStringLiteral("data/poweroff"), "#!/bin/sh\n");
+    {
+        ToolUse use(window ? ToolUse::Holder::Window : ToolUse::Holder::Console);
+        QString reason;
+        QVERIFY(use.take(&reason));
+        QVERIFY(!use.wroteTool());
+    }
+    QCOMPARE(data.exists(QStringLiteral("data/poweroff")), !window);
+}
+
+// A run takes the lease again before its first PC: a tool deleted meanwhile
+// (by a program that knew of no lease) is written again.
+void TestToolUse::takingAgainWritesAToolThatWentMissing()
+{
+    DataFolder data;
+    ToolUse use(ToolUse::Holder::Window);
+    QString reason;
+    QVERIFY(use.take(&reason));
+    QVERIFY(QFile::remove(data.path(QStringLiteral("data/poweroff"))));
+    QVERIFY2(use.take(&reason), qPrintable(reason));
+    QVERIFY(data.exists(QStringLiteral("data/poweroff")));
+    ToolUse console;
+    QVERIFY(console.take(&reason));
+    console.end();
+    QVERIFY(data.exists(QStringLiteral("data/poweroff"))); // the window still holds it
+    use.end();
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+}
+
+void TestToolUse::missingDataFolderIsAReason()
+{
+    DataFolder data;
+    QVERIFY(QDir(data.path(QStringLiteral("data"))).removeRecursively());
+    ToolUse use;
+    QString reason;
+    QVERIFY(!use.take(&reason));
+    QCOMPARE(reason, QStringLiteral("No such file or directory"));
+}
+
+QTEST_GUILESS_MAIN(TestToolUse)
+#include "TestToolUse.moc"
