@@ -9,11 +9,13 @@
 #include "app/TForm7.h"
 #include "console/ConsoleText.h"
 #include "run/CarriedTool.h"
+#include "run/EndSignals.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 #include <QDir>
@@ -37,6 +39,29 @@ static void initCarriedTool()
 }
 
 namespace StartUp {
+
+namespace {
+
+const EndWatch* g_endWatch = nullptr;
+
+// A box of start-up, unless an end signal has come: then none is shown.
+void execBox(QDialog& box)
+{
+    if (!endedBySignal())
+        box.exec();
+}
+
+// As Exit leaves the folder: the tool goes; a tool file that is gone or in
+// use is no reason to stay.
+void removeTool()
+{
+    try {
+        LineFile::deleteFile(DataPaths::tool());
+    } catch (const UserError&) {
+    }
+}
+
+} // namespace
 
 QString applicationTitle(const QString& programPath)
 {
@@ -67,7 +92,7 @@ void installErrorBox()
         box.setInformativeText(errorBoxFile(error));
         Skins::dress(&box);
         BoxWidth::fitTitle(box);
-        box.exec();
+        execBox(box);
     });
 }
 
@@ -137,7 +162,7 @@ void showAlreadyRunning()
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     BoxWidth::fitTitle(box);
-    box.exec();
+    execBox(box);
 }
 
 void showApplicationError(const QString& text)
@@ -146,11 +171,53 @@ void showApplicationError(const QString& text)
                     QMessageBox::Ok);
     Skins::dress(&box);
     BoxWidth::fitTitle(box);
-    box.exec();
+    execBox(box);
 }
 
-std::unique_ptr<Windows> start(ApplicationErrorBox box)
+EndWatch::EndWatch(EndSignals& endSignals)
 {
+    m_connection = QObject::connect(&endSignals, &EndSignals::endRequested, [this] { end(); });
+    g_endWatch = this;
+}
+
+EndWatch::~EndWatch()
+{
+    QObject::disconnect(m_connection);
+    if (g_endWatch == this)
+        g_endWatch = nullptr;
+}
+
+void EndWatch::end()
+{
+    m_ended = true;
+    // Every box that waits, the top one first; each exec() then returns as
+    // if cancelled.
+    while (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        box->reject();
+        if (QApplication::activeModalWidget() == box)
+            break;
+    }
+}
+
+bool endedBySignal()
+{
+    return g_endWatch && g_endWatch->ended();
+}
+
+std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
+{
+    if (stoppedBySignal)
+        *stoppedBySignal = false;
+    // Nothing the user could change has been shown yet, and the windows may
+    // not have read what Exit would save (the switches are shown only at the
+    // end of creation): a start that a signal stops leaves only the tool
+    // file, which goes as Exit removes it.
+    const auto stopped = [stoppedBySignal] {
+        removeTool();
+        if (stoppedBySignal)
+            *stoppedBySignal = true;
+        return nullptr;
+    };
     // The tool is written, and waited for on the disk, while the main window
     // is made; the window shows only once the tool is there. The writer
     // touches data/poweroff and its own part file only.
@@ -176,7 +243,17 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
     }
     if (recoveryError)
         ErrorReport::run([&recoveryError] { std::rethrow_exception(recoveryError); });
-    return std::make_unique<Windows>(std::move(form1));
+    if (endedBySignal()) {
+        form1.reset();
+        return stopped();
+    }
+    auto windows = std::make_unique<Windows>(std::move(form1));
+    if (endedBySignal()) {
+        // Destroyed without their close, which would save the switches.
+        windows.reset();
+        return stopped();
+    }
+    return windows;
 }
 
 } // namespace StartUp
