@@ -9,12 +9,14 @@
 #include "app/TForm7.h"
 #include "console/ConsoleText.h"
 #include "run/CarriedTool.h"
+#include "run/EndSignals.h"
 #include "run/ToolUse.h"
 #include "store/DataPaths.h"
 #include "store/ErrorReport.h"
 #include "store/LineFile.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 #include <QDir>
@@ -38,6 +40,19 @@ static void initCarriedTool()
 }
 
 namespace StartUp {
+
+namespace {
+
+const EndWatch* g_endWatch = nullptr;
+
+// A box of start-up, unless an end signal has come: then none is shown.
+void execBox(QDialog& box)
+{
+    if (!endedBySignal())
+        box.exec();
+}
+
+} // namespace
 
 QString applicationTitle(const QString& programPath)
 {
@@ -74,7 +89,7 @@ void installErrorBox()
         box.setInformativeText(errorBoxFile(error));
         Skins::dress(&box);
         BoxWidth::fitTitle(box);
-        box.exec();
+        execBox(box);
     });
 }
 
@@ -144,7 +159,7 @@ void showAlreadyRunning()
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     BoxWidth::fitTitle(box);
-    box.exec();
+    execBox(box);
 }
 
 void showApplicationError(const QString& text)
@@ -153,11 +168,52 @@ void showApplicationError(const QString& text)
                     QMessageBox::Ok);
     Skins::dress(&box);
     BoxWidth::fitTitle(box);
-    box.exec();
+    execBox(box);
 }
 
-std::unique_ptr<Windows> start(ApplicationErrorBox box)
+EndWatch::EndWatch(EndSignals& endSignals)
 {
+    m_connection = QObject::connect(&endSignals, &EndSignals::endRequested, [this] { end(); });
+    g_endWatch = this;
+}
+
+EndWatch::~EndWatch()
+{
+    QObject::disconnect(m_connection);
+    if (g_endWatch == this)
+        g_endWatch = nullptr;
+}
+
+void EndWatch::end()
+{
+    m_ended = true;
+    // Every box that waits, the top one first; each exec() then returns as
+    // if cancelled.
+    while (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        box->reject();
+        if (QApplication::activeModalWidget() == box)
+            break;
+    }
+}
+
+bool endedBySignal()
+{
+    return g_endWatch && g_endWatch->ended();
+}
+
+std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
+{
+    if (stoppedBySignal)
+        *stoppedBySignal = false;
+    // Nothing the user could change has been shown yet, and the windows may
+    // not have read what Exit would save (the switches are shown only at the
+    // end of creation): a start that a signal stops leaves only the tool
+    // file, which goes with the window's lease on it, as at Exit.
+    const auto stopped = [stoppedBySignal] {
+        if (stoppedBySignal)
+            *stoppedBySignal = true;
+        return nullptr;
+    };
     // The tool is written, and waited for on the disk, while the main window
     // is made; the window shows only once the tool is there. The writer
     // touches data/poweroff and its own part file only.
@@ -187,7 +243,17 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box)
     form1->holdTool(std::move(tool));
     if (recoveryError)
         ErrorReport::run([&recoveryError] { std::rethrow_exception(recoveryError); });
-    return std::make_unique<Windows>(std::move(form1));
+    if (endedBySignal()) {
+        form1.reset();
+        return stopped();
+    }
+    auto windows = std::make_unique<Windows>(std::move(form1));
+    if (endedBySignal()) {
+        // Destroyed without their close, which would save the switches.
+        windows.reset();
+        return stopped();
+    }
+    return windows;
 }
 
 } // namespace StartUp

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QMetaObject>
+
 #include <memory>
 
+class EndSignals;
 class TForm1;
 class UserError;
 class TForm5;
@@ -90,9 +93,35 @@ void showAlreadyRunning();
 using ApplicationErrorBox = void (*)(const QString& text);
 void showApplicationError(const QString& text);
 
+// An end signal while the program starts (the end of a session, Ctrl+C, a
+// closed terminal): the box that waits closes as its Cancel or No would, no
+// later box is shown, and start() stops at its next step. One watch, from
+// before the first box until the main window takes the signals over.
+class EndWatch {
+public:
+    explicit EndWatch(EndSignals& endSignals);
+    ~EndWatch();
+    EndWatch(const EndWatch&) = delete;
+    EndWatch& operator=(const EndWatch&) = delete;
+
+    bool ended() const { return m_ended; }
+
+private:
+    void end();
+
+    QMetaObject::Connection m_connection;
+    bool m_ended = false;
+};
+// Whether an end signal has come while the watch of start-up is in force.
+bool endedBySignal();
+
 // Start-up after the application object exists: the tool, then the windows.
 // Returns the windows, or null after showing the "Application Error" box when
-// the tool cannot be written (the program then ends with exit code 1).
-std::unique_ptr<Windows> start(ApplicationErrorBox box = showApplicationError);
+// the tool cannot be written (the program then ends with exit code 1). Null
+// too, with stoppedBySignal set, when an end signal came before the windows
+// were ready: the tool file is gone again, and nothing is written, so no
+// file that start-up had not yet read, or not yet shown, is saved over.
+std::unique_ptr<Windows> start(ApplicationErrorBox box = showApplicationError,
+                               bool* stoppedBySignal = nullptr);
 
 } // namespace StartUp

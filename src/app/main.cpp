@@ -8,7 +8,6 @@
 #include "store/DataPaths.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -67,6 +66,11 @@ int main(int argc, char** argv)
     // The tray icon and hidden dialogs keep no window open: the program ends
     // when the main window closes, and only then.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The end of the session, Ctrl+C or a closed terminal close the program
+    // as Exit does. The handlers are in place before the first box: a signal
+    // while start-up waits for one closes it, and the start ends there.
+    EndSignals endSignals;
+    auto startWatch = std::make_unique<StartUp::EndWatch>(endSignals);
     StartUp::installErrorBox();
 
     if (request.userFolder) {
@@ -84,19 +88,17 @@ int main(int argc, char** argv)
         StartUp::showAlreadyRunning();
         return 1;
     }
-    // The end of the session, Ctrl+C or a closed terminal close the program
-    // as Exit does. The handlers are in place before the windows are made: a
-    // signal that arrives while creation waits (an error box) closes the
-    // program once its window is there.
-    EndSignals endSignals;
-    const std::unique_ptr<StartUp::Windows> windows = StartUp::start();
+    bool stoppedBySignal = false;
+    const std::unique_ptr<StartUp::Windows> windows =
+        StartUp::start(StartUp::showApplicationError, &stoppedBySignal);
     if (!windows)
-        return 1;
+        return stoppedBySignal ? 0 : 1;
+    // From here the main window ends the program on a signal; one that came
+    // after the start's last box is still in the pipe and reaches it.
+    startWatch.reset();
     QObject::connect(&windows->form1(), &TForm1::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&endSignals, &EndSignals::endRequested, &windows->form1(),
                      [&windows] { windows->form1().endBySignal(); });
-    if (endSignals.lastSignal() != 0)
-        QTimer::singleShot(0, &windows->form1(), [&windows] { windows->form1().endBySignal(); });
     return app.exec();
 }

@@ -9,8 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +30,8 @@ private slots:
     void missingDataFolderStopsStartUp();
     void windowsAreCreatedWhenTheToolIsThere();
     void instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver();
+    void endSignalClosesTheBoxThatStartUpWaitsFor_data();
+    void endSignalClosesTheBoxThatStartUpWaitsFor();
 };
 
 void TestStartUp::titleFromProgramFile_data()
@@ -165,6 +172,128 @@ void TestStartUp::instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver()
     }
     // Given back at the end, and the file with it.
     QVERIFY(!data.exists(DataPaths::instanceLock()));
+}
+
+namespace {
+
+// What the start finds in its folder, and so the box it waits for.
+enum class StartBox {
+    PendingSaveRefused, // the recovery of an interrupted save fails
+    SettingsRefused,    // data/halvern.ini is a fifo
+    GroupListMissing,   // the error box while the main window is made
+    ToolNotWritten,     // no data folder: "Application Error"
+    AlreadyRunning,     // another program holds the folder
+};
+
+// The program sleeps in an event loop, a box's: the same answer for a while,
+// so that no step of the start between two boxes is taken for one.
+bool waitsInEventLoop(qint64 pid)
+{
+    for (int sample = 0; sample < 10; ++sample) {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+        if (!wchan.open(QIODevice::ReadOnly) || !wchan.readAll().contains("poll"))
+            return false;
+        QTest::qSleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+void TestStartUp::endSignalClosesTheBoxThatStartUpWaitsFor_data()
+{
+    QTest::addColumn<StartBox>("startBox");
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("exitCode");
+    const struct {
+        const char* name;
+        StartBox box;
+        int exitCode;
+    } boxes[] = {
+        {"an interrupted save that cannot be completed", StartBox::PendingSaveRefused, 0},
+        {"a refused settings file", StartBox::SettingsRefused, 0},
+        {"a missing group list", StartBox::GroupListMissing, 0},
+        {"a tool that cannot be written", StartBox::ToolNotWritten, 1},
+        {"another program in the folder", StartBox::AlreadyRunning, 1},
+    };
+    const struct {
+        const char* name;
+        int number;
+    } signalsSent[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& box : boxes)
+        for (const auto& sent : signalsSent)
+            QTest::addRow("%s, %s", box.name, sent.name) << box.box << sent.number << box.exitCode;
+}
+
+// The built program in a folder whose data makes its start wait for a box;
+// a signal then closes the box and ends the program, as a logout must. The
+// folder is left as it was: the tool it wrote is gone, and no file is saved
+// (a close would write the two-line halvern.ini back with four lines).
+void TestStartUp::endSignalClosesTheBoxThatStartUpWaitsFor()
+{
+    QFETCH(StartBox, startBox);
+    QFETCH(int, signalNumber);
+    QFETCH(int, exitCode);
+
+    DataFolder data;
+    data.writeBytes(DataPaths::halvernIni(), "checked\r\nunchecked\r\n");
+    std::optional<StartUp::InstanceLock> otherProgram;
+    switch (startBox) {
+    case StartBox::PendingSaveRefused:
+        QVERIFY(
+            data.makeSpecial(QStringLiteral("data/.halvern-intent"), DataFolder::Special::Fifo));
+        break;
+    case StartBox::SettingsRefused:
+        QVERIFY(data.makeSpecial(DataPaths::halvernIni(), DataFolder::Special::Fifo));
+        break;
+    case StartBox::GroupListMissing:
+        data.remove(DataPaths::groupList());
+        break;
+    case StartBox::ToolNotWritten:
+        QVERIFY(QDir(data.path(DataPaths::dataFolder())).removeRecursively());
+        break;
+    case StartBox::AlreadyRunning:
+        // Its tool stays for its runs.
+        data.writeBytes(DataPaths::tool(), "#!/bin/sh\n");
+        otherProgram.emplace(DataPaths::instanceLock());
+        QVERIFY(otherProgram->take() == StartUp::InstanceLock::Result::Taken);
+        break;
+    }
+    const QMap<QString, QString> before = data.snapshot();
+
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(data.folder());
+    program.start(QStringLiteral(HALVERN_PROGRAM), QStringList());
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const qint64 pid = program.processId();
+
+    QByteArray said;
+    if (startBox == StartBox::AlreadyRunning) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (said += program.readAllStandardError()).contains("already running"), said.constData(),
+            10000);
+    } else if (startBox != StartBox::ToolNotWritten) {
+        QTRY_VERIFY_WITH_TIMEOUT(data.exists(DataPaths::tool()), 10000);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(waitsInEventLoop(pid), "the start never waited for its box", 10000);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    QVERIFY(::kill(pid_t(pid), signalNumber) == 0);
+    const bool ended = program.waitForFinished(5000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "the program still waits for its box");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(data.snapshot(), before);
 }
 
 QTEST_MAIN(TestStartUp)

@@ -4,7 +4,9 @@
 # carried tool is gone; SIGTERM during a run stops the run before its next PC
 # with log.txt saying what was done. A second program started in the same
 # folder says "Halvern is already running in this folder.", ends with exit
-# code 1 and changes nothing.
+# code 1 and changes nothing, whether its box is answered or a signal closes
+# it. A signal while the start waits for an error box closes the box and
+# ends the program with its tool gone and no file saved.
 #   signals-x11.sh HALVERN DEMO_DATA
 # Exit 77 (skipped) only when the X tools are missing or will not start.
 set -uo pipefail
@@ -69,6 +71,21 @@ hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum
 [[ $hash_before == "$hash_after" ]] || fail "the second program changed files"
 echo "ok: a second program in the folder refuses and changes nothing"
 
+# The same box closed by a logout: exit code 1, nothing changed.
+(cd "$folder" && exec "$halvern") >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+wait_for "the second program's box" box
+kill -TERM "$second"
+wait_for "the second program's end" bash -c "! kill -0 $second 2>/dev/null"
+wait "$second"
+status=$?
+[[ $status -eq 1 ]] || fail "the second program ended by SIGTERM with $status, not 1"
+hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
+[[ $hash_before == "$hash_after" ]] || fail "the second program ended by SIGTERM changed files"
+box >/dev/null && fail "the second program's box is still shown"
+echo "ok: SIGTERM closes the second program's box, exit code 1, nothing changed"
+
 # The program has ended as Exit ends it: status 0, the tool gone, the
 # switches of the two-line settings file written back in full.
 closed_as_exit_does() {
@@ -94,22 +111,27 @@ for signal in TERM INT HUP; do
 done
 
 # A signal while creation waits for an error box (the group list is
-# missing) does not end the program there: once the box is answered, it
-# closes as Exit does.
+# missing) closes the box and ends the program at once: the tool it wrote
+# goes, and nothing is saved (a close would write halvern.ini's two lines
+# back as four).
 error_box() { xdotool search --onlyvisible --name '^Halvern$' | head -n 1 | grep .; }
 mv "$folder/data/groups.ini" "$work/groups.ini"
 printf 'checked\r\nunchecked\r\n' >"$folder/data/halvern.ini"
+hash_before=$(cd "$folder" && find . -type f ! -name halvern.lock ! -name poweroff -exec sha256sum {} + | sort)
 (cd "$folder" && exec "$halvern") >>"$work/halvern.log" 2>&1 &
 program=$!
 pids+=("$program")
 wait_for "the error box at creation" error_box
 kill -TERM "$program"
-sleep 0.5
-ended && fail "SIGTERM while an error box waits ended the program at once"
-xdotool windowfocus --sync "$(error_box)" key Return
-closed_as_exit_does "SIGTERM during creation"
+wait_for "the program's end" ended
+wait "$program"
+status=$?
+[[ $status -eq 0 ]] || fail "SIGTERM during creation ended the program with $status"
+[[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after SIGTERM during creation"
+hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
+[[ $hash_before == "$hash_after" ]] || fail "SIGTERM during creation changed files"
 mv "$work/groups.ini" "$folder/data/groups.ini"
-echo "ok: SIGTERM during creation closes the program once its box is answered"
+echo "ok: SIGTERM during creation closes its box and ends the program, nothing saved"
 
 # SIGTERM during a run of many PCs: it stops before its next PC.
 pcs=""
