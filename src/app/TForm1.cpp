@@ -68,8 +68,7 @@ QIcon imageListPicture(int index)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), m_tool(std::make_unique<ToolUse>(ToolUse::Holder::Window))
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvern - v 3.5"));
@@ -367,6 +366,10 @@ void TForm1::bindCommands()
     connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer2Timer(); }));
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
+    connect(&m_runs, &RunController::runFinished, this, &TForm1::runFinished);
+    connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
+    connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
+    connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
 
     m_targets.setInitialAvailability();
 }
@@ -494,27 +497,14 @@ void TForm1::FormClose()
     // The program can always be left: a settings file that cannot be written
     // shows the error box and the close goes on.
     ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
-    if (m_lastResults && !m_lastResults->restored())
-        writeResults();
     if (m_trayIcon)
         m_trayIcon->hide();
-    // The tool goes unless another program of the folder (Halvern --run)
-    // still uses it; that one removes it when it ends.
-    m_tool->end();
+    m_runs.finish();
 }
 
 void TForm1::holdTool(std::unique_ptr<ToolUse> tool)
 {
-    m_tool = std::move(tool);
-}
-
-bool TForm1::takeTool()
-{
-    QString reason;
-    if (m_tool->take(&reason))
-        return true;
-    setStatus(QStringLiteral("Cannot write the shutdown tool: ") + reason);
-    return false;
+    m_runs.holdTool(std::move(tool));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -529,7 +519,7 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        m_run->stop();
+        m_runs.stop();
     }
     if (!m_closing) {
         m_closing = true;
@@ -694,8 +684,9 @@ void TForm1::Button1Click()
     // A second request while a run is in progress starts no second run.
     if (runInProgress())
         return;
-    setStatus(m_retryRequest ? runRequestedText(m_retryRequest->abort, m_retryRequest->wakeUp)
-                             : runRequestedText(m_abortRequested, m_wakeUpRequested));
+    const std::optional<RunRequest>& retry = m_runs.armedRetry();
+    setStatus(retry ? runRequestedText(retry->abort, retry->wakeUp)
+                    : runRequestedText(m_abortRequested, m_wakeUpRequested));
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
@@ -744,40 +735,30 @@ void TForm1::Timer5Timer()
 {
     if (runInProgress())
         return;
-    // Another run (Halvern --run, another window) writing the folder's
-    // log.txt: this trigger starts nothing.
-    if (!m_runLock.tryTake()) {
-        stopTriggers();
-        m_retryRequest.reset();
-        setStatus(RunLock::heldStatusText());
-        return;
-    }
-    // The tool of a run is there before its first PC, whoever removed it.
-    if (!takeTool()) {
-        stopTriggers();
-        m_runLock.release();
-        m_retryRequest.reset();
-        m_wakeUpRequested = false;
-        return;
-    }
-    RunRequest request;
-    if (m_retryRequest) {
-        request = *std::exchange(m_retryRequest, std::nullopt);
-    } else {
-        request = shownRequest();
-        request.abort = m_abortRequested;
-        request.wakeUp = std::exchange(m_wakeUpRequested, false);
-        request.abort = request.abort && !request.wakeUp;
-    }
+    RunRequest request = shownRequest();
+    request.wakeUp = m_wakeUpRequested;
+    request.abort = m_abortRequested && !request.wakeUp;
     request.wakeCheckMs = m_wakeCheckMs;
-    m_lastRequest = request;
-    m_run = new PowerDownRun(*this, std::move(request), this);
-    adoptResults(m_run->results());
-    connect(m_run, &PowerDownRun::finished, this, &TForm1::runFinished);
-    setRunInProgress(true);
-    m_run->start();
+    // A retry armed by Retry Failed takes this request's place.
+    const bool retry = m_runs.retryArmed();
+    switch (m_runs.start(request)) {
+    case RunController::Refusal::None:
+        if (!retry)
+            m_wakeUpRequested = false;
+        setRunInProgress(true);
+        return;
+    case RunController::Refusal::LockHeld:
+        // Another run (Halvern --run, another window) writing the folder's
+        // log.txt: this trigger starts nothing.
+        setStatus(RunLock::heldStatusText());
+        break;
+    case RunController::Refusal::NoTool:
+        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + m_runs.problem());
+        break;
+    }
+    stopTriggers();
+    m_wakeUpRequested = false;
 }
-
 void TForm1::Timer2Timer()
 {
     // The set second passed during a run: that day's run starts when this
@@ -792,28 +773,17 @@ void TForm1::Timer2Timer()
 
 bool TForm1::runInProgress() const
 {
-    return m_run && m_run->running();
+    return m_runs.running();
 }
-
-void TForm1::runFinished(bool abortStaysRequested)
+void TForm1::runFinished(bool abortStaysRequested, bool retried, bool wakeUp)
 {
-    m_runLock.release();
-    PowerDownRun* run = std::exchange(m_run, nullptr);
-    const bool retried = run && run->request().retry.has_value();
-    if (run) {
-        // The order of a retry is that of the run the PCs came from.
-        if (m_lastRequest && !m_lastRequest->order)
-            m_lastRequest->order = run->order();
-        run->deleteLater();
-    }
-    if (!retried && !(run && run->request().wakeUp))
+    if (!retried && !wakeUp)
         m_abortRequested = abortStaysRequested;
     setRunInProgress(false);
     showResultsSummary();
     if (std::exchange(m_timedRunPending, false))
         Button1Click();
 }
-
 void TForm1::setRunInProgress(bool inProgress)
 {
     if (inProgress) {
@@ -846,79 +816,47 @@ void TForm1::setRunInProgress(bool inProgress)
         m_resultsWindow->setRetryAllowed(!inProgress);
 }
 
-void TForm1::adoptResults(RunResults* results)
+void TForm1::showResults(RunResults* results)
 {
-    // A run's results take the window's place from a check's.
-    if (m_check && results != m_check->results()) {
-        m_check->deleteLater();
-        m_check = nullptr;
-    }
-    // A retry goes on in the results it came from: they stay as they are
-    // connected.
-    const bool same = results == m_lastResults;
-    if (m_lastResults && !same)
-        m_lastResults->deleteLater();
-    m_lastResults = results;
     m_summaryShown.clear();
-    m_resultsSaveProblem.clear();
-    if (m_resultsWindow)
+    if (m_resultsWindow) {
         m_resultsWindow->setSaveProblem({});
-    if (results && !same) {
-        connect(results, &RunResults::rowChanged, this, [this, results] {
-            if (results == m_lastResults && results->walkEnded())
-                showResultsSummary();
-        });
-        connect(results, &RunResults::completed, this, [this, results] {
-            if (results == m_lastResults)
-                resultsCompleted();
-        });
-    }
-    if (m_resultsWindow)
         m_resultsWindow->setResults(results);
+    }
 }
-
 // The status follows the outcomes only while it still shows the run's end.
 void TForm1::showResultsSummary()
 {
-    if (!m_lastResults || m_lastResults->restored() || !m_lastResults->walkEnded() ||
-        m_lastResults->total() == 0)
+    const RunResults* results = m_runs.results();
+    if (!results || results->restored() || !results->walkEnded() || results->total() == 0)
         return;
     const QString shown = status();
     if (shown != QStringLiteral("Complete.") && shown != m_summaryShown)
         return;
-    m_summaryShown = m_lastResults->summaryText();
+    m_summaryShown = results->summaryText();
     setStatus(m_summaryShown);
 }
 
 void TForm1::resultsCompleted()
 {
     showResultsSummary();
-    writeResults();
+    // A results.csv that cannot be written changes nothing of the run: the
+    // Results window says why, in one line.
+    if (!m_runs.saveProblem().isEmpty())
+        qWarning().noquote() << m_runs.saveProblem();
+    if (m_resultsWindow)
+        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
     // Nobody watching: the tray says what did not go as asked.
-    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && m_lastResults->failed() > 0) {
-        const QString text =
-            (m_lastResults->wakeUp() ? QStringLiteral("%1 of %2 PCs did not wake")
-                                     : QStringLiteral("%1 of %2 PCs did not power down"))
-                .arg(m_lastResults->failed())
-                .arg(m_lastResults->total());
+    const RunResults* results = m_runs.results();
+    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && results->failed() > 0) {
+        const QString text = (results->wakeUp() ? QStringLiteral("%1 of %2 PCs did not wake")
+                                                : QStringLiteral("%1 of %2 PCs did not power down"))
+                                 .arg(results->failed())
+                                 .arg(results->total());
         m_trayIcon->showMessage(QApplication::applicationName(), text, QSystemTrayIcon::Warning);
         emit trayMessageShown(text);
     }
 }
-
-// A results.csv that cannot be written changes nothing of the run: the
-// Results window says why, in one line.
-void TForm1::writeResults()
-{
-    if (!m_lastResults)
-        return;
-    m_resultsSaveProblem = ResultsFile::save(m_lastResults->records());
-    if (!m_resultsSaveProblem.isEmpty())
-        qWarning().noquote() << m_resultsSaveProblem;
-    if (m_resultsWindow)
-        m_resultsWindow->setSaveProblem(m_resultsSaveProblem);
-}
-
 // The last run's results, kept in results.csv, come back at start. A file
 // that cannot be read is no error box: the Results window says why.
 void TForm1::readEarlierResults()
@@ -927,7 +865,7 @@ void TForm1::readEarlierResults()
         if (!QFileInfo::exists(DataPaths::results()) &&
             !QFileInfo(DataPaths::results()).isSymLink())
             return;
-        adoptResults(RunResults::fromRecords(ResultsFile::read(), this));
+        m_runs.adoptResults(RunResults::fromRecords(ResultsFile::read()));
     } catch (const UserError& error) {
         m_resultsLoadProblem = errorBoxText(error);
     }
@@ -939,8 +877,8 @@ void TForm1::Results1Click()
         m_resultsWindow = new ResultsWindow(this);
         Skins::dress(m_resultsWindow);
         m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
-        m_resultsWindow->setSaveProblem(m_resultsSaveProblem);
-        m_resultsWindow->setResults(m_lastResults);
+        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
+        m_resultsWindow->setResults(m_runs.results());
         m_resultsWindow->setRetryAllowed(!runInProgress());
         connect(m_resultsWindow, &ResultsWindow::retryRequested, this,
                 ErrorReport::guarded([this] { RetryFailedClick(); }));
@@ -970,16 +908,13 @@ void TForm1::CheckPCs1Click()
         setStatus(plan.status);
         return;
     }
-    if (!takeTool())
+    PcCheck* check = m_runs.prepareCheck(startShutdownTool);
+    if (!check) {
+        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + m_runs.problem());
         return;
-    if (m_check) {
-        delete m_check->results();
-        delete m_check;
     }
-    m_check = new PcCheck(startShutdownTool, this);
-    PcCheck* check = m_check;
-    const auto showSummary = [this, check] {
-        if (m_check == check)
+    const auto showSummary = [this, check = QPointer<PcCheck>(check)] {
+        if (check && m_runs.check() == check)
             setStatus(check->summaryText());
     };
     connect(check->results(), &RunResults::rowChanged, this, showSummary);
@@ -989,21 +924,12 @@ void TForm1::CheckPCs1Click()
     check->start(plan.pcs);
     showSummary();
 }
-
 void TForm1::RetryFailedClick()
 {
-    if (runInProgress() || !m_lastResults || m_lastResults->restored() || !m_lastRequest)
+    if (runInProgress() || !m_runs.armRetry())
         return;
-    const QList<RetryGroup> targets = m_lastResults->retryTargets();
-    if (targets.isEmpty())
-        return;
-    RunRequest retry = *m_lastRequest;
-    retry.retry = targets;
-    retry.retryInto = m_lastResults;
-    m_retryRequest = retry;
     Button1Click();
 }
-
 void TForm1::Button4Click()
 {
     m_targets.click();

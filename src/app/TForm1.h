@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/TrayLogic.h"
 #include "run/PowerDownRun.h"
+#include "run/RunController.h"
 #include "run/RunHost.h"
 #include "run/RunLock.h"
 #include "store/SwitchesFile.h"
@@ -65,13 +66,13 @@ public:
     ClockWatch* clockWatch() const { return m_clockWatch; }
     QMenu* trayMenu() const { return m_popupMenu1; }
     // The run in progress, or none.
-    PowerDownRun* run() const { return m_run; }
+    PowerDownRun* run() const { return m_runs.run(); }
     bool runInProgress() const;
     // The lease on data/poweroff that start-up took for this window.
     void holdTool(std::unique_ptr<ToolUse> tool);
     // The results of the last run (of this session, or read back from
     // results.csv), or none.
-    RunResults* lastResults() const { return m_lastResults; }
+    RunResults* lastResults() const { return m_runs.results(); }
     // The Results window, made when it is first opened.
     ResultsWindow* resultsWindow() const { return m_resultsWindow; }
 
@@ -167,15 +168,11 @@ private:
     // start another run, is off while a run is in progress, and comes back as
     // it was when the run ends.
     void setRunInProgress(bool inProgress);
-    void runFinished(bool abortStaysRequested);
-    void adoptResults(RunResults* results);
+    void runFinished(bool abortStaysRequested, bool retried, bool wakeUp);
+    void showResults(RunResults* results);
     void showResultsSummary();
     void resultsCompleted();
     void readEarlierResults();
-    void writeResults();
-    // The tool's lease taken again; false, with the status saying why, when
-    // the tool cannot be written.
-    bool takeTool();
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -217,22 +214,11 @@ private:
     int m_wakeCheckMs = 15000;
     QAction* m_setMac1 = nullptr;
 
-    PowerDownRun* m_run = nullptr;
-    // Held from Timer5 to the end of the run's walk, which writes log.txt.
-    RunLock m_runLock;
-    // Held from start to close; a run or a check takes it again first, which
-    // writes a tool that went missing.
-    std::unique_ptr<ToolUse> m_tool;
-    RunResults* m_lastResults = nullptr;
-    // The last check, while it fills the Results window.
-    QPointer<PcCheck> m_check;
+    // The runs, checks and results of this window; it holds the tool's
+    // lease from start to close.
+    RunController m_runs{*this, ToolUse::Holder::Window};
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;
-    QString m_resultsSaveProblem; // why results.csv could not take the last results
-    // The request of the last run of this session, for Retry Failed.
-    std::optional<RunRequest> m_lastRequest;
-    // A retry waiting for Timer5.
-    std::optional<RunRequest> m_retryRequest;
     // The daily timer's set second passed during a run: its run starts when
     // that run ends.
     bool m_timedRunPending = false;

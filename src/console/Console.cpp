@@ -7,6 +7,7 @@
 #include "run/EndSignals.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
+#include "run/RunController.h"
 #include "run/RunLock.h"
 #include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
@@ -114,14 +115,10 @@ bool stoppedAtUnusableGroup(const QString& status)
     return status.startsWith(QStringLiteral("Cannot Use Group : "));
 }
 
-bool writeTool(ToolUse& tool, const Printer& printer)
+void printNoTool(const RunController& runs, const Printer& printer)
 {
-    QString reason;
-    if (tool.take(&reason))
-        return true;
     printer.err(QStringLiteral("Cannot write the shutdown tool %1: %2.")
-                    .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
-    return false;
+                    .arg(QDir::current().absoluteFilePath(DataPaths::tool()), runs.problem()));
 }
 
 void printStopped(const Printer& printer, int signal, const char* whatWasDone)
@@ -148,18 +145,22 @@ int planEnd(const RunPlan& plan, const Printer& printer)
     return kAllDone;
 }
 
-// Prints each row of results as its outcome arrives, and runs the event loop
-// from start() until source sends done or ends catches a signal; at a signal,
-// stop() runs first. The signal's number, or 0. The caller keeps ends, so
-// that a signal while it writes what was done is caught too.
-template <class Source, class Done>
-int printRowsUntil(const EndSignals& ends, RunResults& results, const Printer& printer,
-                   Source* source, Done done, const std::function<void()>& start,
-                   const std::function<bool()>& finished, const std::function<void()>& stop = {})
+// Prints each row of results as its outcome arrives.
+void printRows(RunResults& results, const Printer& printer)
 {
     QObject::connect(&results, &RunResults::rowChanged, [&printer, &results](int index) {
         printer.out(ConsoleText::resultLine(results.rows().at(index)));
     });
+}
+
+// Runs the event loop from start() until source sends done or ends catches a
+// signal; at a signal, stop() runs first. The signal's number, or 0. The
+// caller keeps ends, so that a signal while it writes what was done is caught
+// too.
+template <class Source, class Done>
+int runUntil(const EndSignals& ends, Source* source, Done done, const std::function<void()>& start,
+             const std::function<bool()>& finished, const std::function<void()>& stop = {})
+{
     QEventLoop loop;
     QObject::connect(source, done, &loop, &QEventLoop::quit);
     int stoppedBy = 0;
@@ -177,35 +178,44 @@ int printRowsUntil(const EndSignals& ends, RunResults& results, const Printer& p
 
 int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
 {
-    RunLock lock;
-    QString problem;
-    if (!lock.tryTake(&problem)) {
-        printer.err(problem + QStringLiteral(" Nothing was started."));
+    ErrorLines errors(printer);
+    ConsoleHost host;
+    RunController runs(host, ToolUse::Holder::Console);
+    if (!runs.takeRunLock()) {
+        printer.err(runs.problem() + QStringLiteral(" Nothing was started."));
         return kRefused;
     }
-    ErrorLines errors(printer);
     const std::optional<Setting> setting = readSetting();
     if (!setting)
         return kRefused;
-    ToolUse tool;
-    if (!writeTool(tool, printer))
-        return kRefused;
+    // The groups are read once the lock is taken: a second run reads nothing.
+    host.setGroups(setting->groups);
 
-    ConsoleHost host(setting->groups);
     RunRequest request = requestOf(abort, setting->switches);
     request.wakeUp = wakeUp;
-    PowerDownRun run(host, request);
-    const std::unique_ptr<RunResults> results(run.results());
     // At a signal the run stops before its next PC; log.txt gets what was done.
     const EndSignals ends;
-    const int stoppedBy = printRowsUntil(
-        ends, *results, printer, results.get(), &RunResults::completed, [&run] { run.start(); },
-        [&results] { return results->complete(); }, [&run] { run.stop(); });
+    RunResults* results = nullptr;
+    // Each row is printed as its outcome arrives, from the run's start on.
+    QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
+        results = replaced;
+        printRows(*results, printer);
+    });
+    bool noTool = false;
+    const int stoppedBy = runUntil(
+        ends, &runs, &RunController::resultsCompleted,
+        [&] { noTool = runs.start(request) == RunController::Refusal::NoTool; },
+        [&] { return noTool || results->complete(); }, [&runs] { runs.stop(); });
+    if (noTool) {
+        printNoTool(runs, printer);
+        return kRefused;
+    }
 
     // results.csv as the window keeps it: the last run's outcome per PC. A
     // file that cannot take it is told, and the run's outcomes stay its own.
-    if (const QString problem = ResultsFile::save(results->records()); !problem.isEmpty())
-        printer.err(problem);
+    runs.finish();
+    if (!runs.saveProblem().isEmpty())
+        printer.err(runs.saveProblem());
     if (stoppedBy != 0) {
         printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
         return kSomeFailed;
@@ -257,22 +267,24 @@ int check(const Printer& printer)
         printer.out(plan.status);
         return kRefused;
     }
-    ToolUse tool;
-    if (!writeTool(tool, printer))
+    ConsoleHost host;
+    RunController runs(host, ToolUse::Holder::Console);
+    PcCheck* pcCheck = runs.prepareCheck(startShutdownTool);
+    if (!pcCheck) {
+        printNoTool(runs, printer);
         return kRefused;
-
-    PcCheck pcCheck(startShutdownTool);
-    const std::unique_ptr<RunResults> results(pcCheck.results());
+    }
+    printRows(*pcCheck->results(), printer);
     const EndSignals ends;
-    const int stoppedBy = printRowsUntil(
-        ends, *results, printer, &pcCheck, &PcCheck::finished, [&] { pcCheck.start(plan.pcs); },
-        [&pcCheck] { return pcCheck.isFinished(); });
+    const int stoppedBy = runUntil(
+        ends, pcCheck, &PcCheck::finished, [&] { pcCheck->start(plan.pcs); },
+        [&pcCheck] { return pcCheck->isFinished(); });
     if (stoppedBy != 0) {
         printStopped(printer, stoppedBy, "the checks under way go on by themselves");
         return kSomeFailed;
     }
-    printer.out(pcCheck.summaryText());
-    return results->failed() > 0 ? kSomeFailed : kAllDone;
+    printer.out(pcCheck->summaryText());
+    return pcCheck->results()->failed() > 0 ? kSomeFailed : kAllDone;
 }
 
 } // namespace

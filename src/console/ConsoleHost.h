@@ -8,7 +8,10 @@
 
 class ConsoleHost : public RunHost {
 public:
+    ConsoleHost() = default;
     explicit ConsoleHost(QList<Row> groups) : m_groups(std::move(groups)) {}
+    // The group list, read once the run may start.
+    void setGroups(QList<Row> groups) { m_groups = PlainCheckList(std::move(groups)); }
 
     const CheckList& checkList() const override { return m_groups; }
     void stopTriggers() override {}

@@ -1,0 +1,114 @@
+// What a run of the folder needs beside its walk, for the window and the
+// console alike: the run lock beside log.txt, the lease on the tool, the
+// results of the last run or check, a retry of their failures in the same
+// results, and results.csv, which only it writes. The host shows what the
+// controller tells it; the walk itself is PowerDownRun's.
+#pragma once
+
+#include "run/PcCheck.h"
+#include "run/PowerDownRun.h"
+#include "run/RunLock.h"
+#include "run/RunResults.h"
+#include "run/ToolUse.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class RunController : public QObject {
+    Q_OBJECT
+public:
+    RunController(RunHost& host, ToolUse::Holder holder, QObject* parent = nullptr);
+    ~RunController() override;
+
+    // Why a run or a check did not start.
+    enum class Refusal {
+        None,
+        LockHeld, // another run writes log.txt: problem() says who
+        NoTool,   // data/poweroff cannot be written: problem() says why
+    };
+
+    // The run lock, taken ahead of start() and then held until finish():
+    // a console command takes it before it reads the folder, so that a
+    // second run reads nothing, and keeps it while its tools end, so that
+    // their outcomes' corrections of log.txt are its own. False, with
+    // problem(), when another run holds it. A lock that start() takes
+    // itself is given up when the run's walk ends.
+    bool takeRunLock();
+
+    // Starts a run of request, or of the retry that armRetry() prepared: the
+    // run lock (unless taken already) and the tool's lease first, which
+    // writes a tool that has gone missing. None when the run started.
+    Refusal start(RunRequest request);
+
+    // Prepares the next start() as a retry of the last run's failures, into
+    // its own results; false when there is nothing to retry (no run of this
+    // session, a check's results, nothing failed).
+    bool armRetry();
+    bool retryArmed() const { return m_retry.has_value(); }
+    // The request of the armed retry, if any.
+    const std::optional<RunRequest>& armedRetry() const { return m_retry; }
+    void disarmRetry() { m_retry.reset(); }
+
+    // A check, in place of the check before, for its caller to connect to
+    // and start (PcCheck::start, at most PcCheck::kMaxAtOnce PCs at once);
+    // the last run's results stay (and can be retried), and go when the next
+    // run's come. Nothing, with problem(), when the tool cannot be written.
+    PcCheck* prepareCheck(StartTool startTool);
+
+    // Stops a run before its next PC; its log is written as it ends.
+    void stop();
+    bool running() const { return m_run && m_run->running(); }
+    PowerDownRun* run() const { return m_run; }
+    PcCheck* check() const { return m_check; }
+    const std::optional<RunRequest>& lastRequest() const { return m_lastRequest; }
+
+    // The last run's results; earlier ones read from results.csv until then.
+    RunResults* results() const { return m_results; }
+    void adoptResults(RunResults* results);
+
+    const QString& problem() const { return m_problem; }
+    // Why results.csv could not take the last results, or nothing.
+    const QString& saveProblem() const { return m_saveProblem; }
+
+    // results.csv written now with the last run's results (a run stopped
+    // part way, the program's end); nothing for a check's or restored ones.
+    void saveResults();
+    // The end of the program or command: results kept, the tool's lease
+    // given up (the last holder deletes the tool).
+    void finish();
+    // The lease taken before the controller was made (the window's start
+    // writes the tool while the window is made).
+    void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
+
+signals:
+    // The run has ended its walk: the lock is free. abortStaysRequested as
+    // PowerDownRun::finished gives it; retried and wakeUp say what the run was.
+    void runFinished(bool abortStaysRequested, bool retried, bool wakeUp);
+    // Other results than before are the last run's.
+    void resultsReplaced(RunResults* results);
+    // A row of the last results changed after the walk had ended.
+    void resultsChanged();
+    // Every outcome of the last run is in, and results.csv was written (or
+    // saveProblem() says why not).
+    void resultsCompleted();
+
+private:
+    void runEnded(bool abortStaysRequested);
+    bool takeTool();
+
+    RunHost& m_host;
+    RunLock m_lock;
+    std::unique_ptr<ToolUse> m_tool;
+    QPointer<PowerDownRun> m_run;
+    QPointer<PcCheck> m_check;
+    QPointer<RunResults> m_results;
+    std::optional<RunRequest> m_lastRequest;
+    std::optional<RunRequest> m_retry;
+    bool m_lockUntilFinish = false;
+    QString m_problem;
+    QString m_saveProblem;
+};
