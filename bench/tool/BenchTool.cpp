@@ -64,8 +64,10 @@ QStringList bareCall(const QString& folder, const QString& pc, poweroff::Transpo
     request.countdown = 300;
     request.hasMessage = true;
     request.message = "Benchmark: nothing goes down";
-    return qt(expected == poweroff::Transport::Ssh ? poweroff::sshCommand(request, read.settings)
-                                                   : poweroff::rpcCommand(request, read.settings));
+    // The same remote script, with a token of its own, as the tool sends it.
+    return qt(expected == poweroff::Transport::Ssh
+                  ? poweroff::sshCommand(request, read.settings, poweroff::newReportToken())
+                  : poweroff::rpcCommand(request, read.settings));
 }
 
 // Alternates tool and bare call so that drift hits both alike.

@@ -156,7 +156,9 @@ void TestConsoleRun::checkAgainstTheLoopbackSshd()
     QCOMPARE(check.outLines().last(), QStringLiteral("Checked. 1 of 4 ready, 3 failed."));
     // A check changes nothing: no shutdown reached a PC, the run's log and
     // results are as they were.
-    QCOMPARE(peer.callTexts(), QStringList{QStringLiteral("lab03:sudo|-n|-l|shutdown")});
+    QCOMPARE(peer.callTexts(),
+             QStringList{
+                 QStringLiteral("lab03:sudo|-n|-D|/dev/null/halvern-check|-n|shutdown|-P|--|+1")});
     QCOMPARE(data.read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
     QVERIFY(!data.exists(QStringLiteral("results.csv")));
     QVERIFY(!data.exists(QStringLiteral("data/poweroff")));

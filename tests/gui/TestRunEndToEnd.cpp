@@ -252,15 +252,8 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     form.setWakeCheckInterval(300);
     form.PowerOn1Click();
     QCOMPARE(form.status(), QStringLiteral("Powering On.."));
-    // lab01's first check finds no rule (the run shows its answer); then the
-    // rule is there.
-    const auto lab01Detail = [&form] {
-        const RunResults* results = form.lastResults();
-        return results && results->total() > 0 ? results->rows().at(0).detail : QString();
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(lab01Detail().contains(QStringLiteral("sudo")),
-                              qPrintable(lab01Detail()), 20000);
-    peer.setSudoRefusesShutdown(false);
+    // lab01's sudo has no rule for shutdown: it would not power off now, but
+    // it answers the check's login, and that is awake.
     QTRY_COMPARE_WITH_TIMEOUT(
         form.status(),
         QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."),
@@ -273,12 +266,13 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     QCOMPARE(
         form.lastResults()->rows().at(1).detail,
         QStringLiteral("no MAC address: set one with Set MAC, or power the PC off once over ssh"));
-    QCOMPARE(form.lastResults()->rows().at(0).detail, QStringLiteral("lab01: ready"));
-    // lab01 was checked until it answered: refused first, then ready.
+    QCOMPARE(form.lastResults()->rows().at(0).detail,
+             QStringLiteral("lab01: sudo may not run shutdown"));
+    // One check was enough for lab01: the first answer of its login.
     int lab01Checks = 0;
     for (const auto& [pc, command] : peer.originalCommands())
         lab01Checks += pc == u"lab01";
-    QVERIFY2(lab01Checks >= 2, qPrintable(QString::number(lab01Checks)));
+    QCOMPARE(lab01Checks, 1);
 
     // Three packets to each PC with a MAC: six times 0xFF, then its MAC 16 times.
     QList<QByteArray> packets;

@@ -202,6 +202,12 @@ SmbPeer::Start SmbPeer::start()
         stop();
         return Start::Failed;
     }
+    // Samba lets root shut down without the right; that it holds the right
+    // is what a check can read.
+    if (!setRight("root", true)) {
+        stop();
+        return Start::Failed;
+    }
     return Start::Running;
 }
 
@@ -239,6 +245,13 @@ void SmbPeer::stop()
     }
     for (int i = 0; i < 100 && std::any_of(pids.begin(), pids.end(), alive); ++i)
         QThread::msleep(50);
+}
+
+bool SmbPeer::setRight(const QString& account, bool granted)
+{
+    return run(findProgram("net"),
+               {"-s", folder() + "/smb.conf", "sam", "rights", granted ? "grant" : "revoke",
+                account, "SeRemoteShutdownPrivilege"});
 }
 
 bool SmbPeer::addAccount(const QString& user, const QString& password)

@@ -49,6 +49,10 @@ public:
     // An account in the private passdb for an existing Unix user; it has no
     // remote-shutdown right.
     bool addAccount(const QString& user, const QString& password);
+    // Grants or revokes SeRemoteShutdownPrivilege for an account or an alias
+    // ("root", "BUILTIN\\Administrators"). From the start root holds it, as
+    // does BUILTIN\\Administrators, whose members no login is shown.
+    bool setRight(const QString& account, bool granted);
     // Writes an authentication file (mode 600) and returns its path.
     QString writeAuthFile(const QString& name, const QString& user, const QString& password) const;
 

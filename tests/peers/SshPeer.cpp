@@ -167,31 +167,90 @@ SshPeer::Start SshPeer::start()
     // The stand-in behind every command name the remote side may reach: it
     // writes PC, user, bus, its name and its arguments, NUL-separated, one
     // file per call (renamed into place so that a reader never sees half a
-    // record). sudo's stand-in then runs the rest of its words through the
-    // stand-ins, or lists or refuses as sudo does.
+    // record). sudo's stand-in then answers for shutdown as real sudo 1.9
+    // does under its rule (sudo-rule: nopasswd, password or none) and runs
+    // the rest of its words through the stand-ins. shutdown's stand-in,
+    // called by a user other than root without sudo, is refused as logind
+    // refuses it unless can-power-off says yes; else it ends as shutdown-end
+    // says (see ShutdownEnd).
+    const QByteArray d = dir.toUtf8();
     const QByteArray standIn =
         recordPrelude(dir) +
+        "login_uid=0 login_name=root\n"
+        "[ -f " +
+        d + "/login-user ] && read -r login_uid login_name < " + d +
+        "/login-user\n"
+        "logind_refusal='Failed to power off system via logind: Interactive authentication "
+        "required.'\n"
+        // The sshd process of this session: the nearest ancestor named sshd,
+        // never the listening server.
+        "session_sshd() {\n"
+        "  p=$$; server=; read -r server < " +
+        d +
+        "/sshd.pid\n"
+        "  while [ \"$p\" -gt 1 ]; do\n"
+        "    read -r c < /proc/$p/comm\n"
+        "    [ \"$c\" = sshd ] && [ \"$p\" != \"$server\" ] && { echo $p; return; }\n"
+        "    read -r _ _ _ p _ < /proc/$p/stat\n"
+        "  done\n"
+        "}\n"
         "if [ \"$name\" = sudo ]; then\n"
-        "  list=\n"
+        "  list= cwd=\n"
         "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
-        "    [ \"$1\" = -l ] && list=yes\n"
+        "    case $1 in\n"
+        "    -l) list=yes ;;\n"
+        "    -D) cwd=$2; shift ;;\n"
+        "    -u|-g|-C|-h|-p|-r|-t|-U) shift ;;\n"
+        "    esac\n"
         "    shift\n"
         "  done\n"
-        "  refused=\n"
-        "  [ \"$1\" = shutdown ] && [ -e " +
-        dir.toUtf8() +
-        "/sudo-refuses-shutdown ] && refused=yes\n"
-        "  if [ -n \"$list\" ]; then\n"
-        "    [ -n \"$refused\" ] && exit 1\n"
-        "    [ $# -gt 0 ] && echo \"/usr/sbin/$1\"\n"
-        "    exit 0\n"
-        "  fi\n"
-        "  if [ -n \"$refused\" ]; then\n"
-        "    echo \"Sorry, user root is not allowed to execute '/usr/sbin/$*' "
+        "  if [ \"$1\" = shutdown ]; then\n"
+        "    rule=nopasswd; [ -f " +
+        d + "/sudo-rule ] && read -r rule < " + d +
+        "/sudo-rule\n"
+        "    case $rule in\n"
+        "    none)\n"
+        "      [ -n \"$list\" ] && exit 1\n"
+        "      echo \"Sorry, user $login_name is not allowed to execute '/usr/sbin/$*' "
         "as root on $HALVERN_PC.\" >&2\n"
-        "    exit 1\n"
+        "      exit 1 ;;\n"
+        "    password) echo 'sudo: a password is required' >&2; exit 1 ;;\n"
+        "    esac\n"
+        "    if [ -n \"$cwd\" ]; then\n"
+        "      echo 'sudo: you are not permitted to use the -D option with /usr/sbin/shutdown' "
+        ">&2\n"
+        "      exit 1\n"
+        "    fi\n"
+        "    [ -n \"$list\" ] && { echo \"/usr/sbin/$1\"; exit 0; }\n"
         "  fi\n"
+        "  HALVERN_SUDO=yes\n"
+        "  export HALVERN_SUDO\n"
         "  [ $# -gt 0 ] && exec \"$@\"\n"
+        "  exit 0\n"
+        "fi\n"
+        "if [ \"$name\" = shutdown ]; then\n"
+        "  if [ \"$login_uid\" != 0 ] && [ -z \"$HALVERN_SUDO\" ]; then\n"
+        "    answer=; [ -f " +
+        d + "/can-power-off ] && read -r answer < " + d +
+        "/can-power-off\n"
+        "    [ \"$answer\" = yes ] || { echo \"$logind_refusal\" >&2; exit 1; }\n"
+        "  fi\n"
+        "  end=; [ -f " +
+        d + "/shutdown-end ] && read -r end < " + d +
+        "/shutdown-end\n"
+        "  case $end in\n"
+        "  fails) echo \"$logind_refusal\" >&2; exit 1 ;;\n"
+        "  echoes-and-fails) printf '%s\\n' \"$@\" >&2; echo \"$logind_refusal\" >&2; exit 1 ;;\n"
+        "  says-and-accepts) echo 'Failed to set wall message, ignoring: Access denied' >&2 ;;\n"
+        // Accepted; the PC goes down a moment later, while the session's
+        // output is still open, and takes the session's sshd with it.
+        "  cuts) s=$(session_sshd); [ -n \"$s\" ] && { /bin/sleep 0.3; kill -9 \"$s\"; } & ;;\n"
+        // Accepted; then the PC answers nothing more while the session stays
+        // open, until the client goes (at most 30 s).
+        "  hangs) s=$(session_sshd); [ -n \"$s\" ] && { i=0; while [ $i -lt 300 ] && "
+        "kill -0 \"$s\" 2>/dev/null; do /bin/sleep 0.1; i=$((i+1)); done; } & ;;\n"
+        "  esac\n"
+        "  exit 0\n"
         "fi\n"
         "exit 0\n";
     for (const char* name :
@@ -200,6 +259,22 @@ SshPeer::Start SshPeer::start()
             m_problem = "cannot write the stand-ins";
             return Start::Failed;
         }
+    }
+    // id answers for the login user (login-user: UID NAME, root when
+    // missing); it records nothing, as it changes nothing.
+    const QByteArray id = "#!/bin/sh\n"
+                          "u=0 n=root\n"
+                          "[ -f " +
+                          d + "/login-user ] && read -r u n < " + d +
+                          "/login-user\n"
+                          "case \"$*\" in\n"
+                          "-u) echo \"$u\" ;;\n"
+                          "-un) echo \"$n\" ;;\n"
+                          "*) echo \"uid=$u($n) gid=$u($n) groups=$u($n)\" ;;\n"
+                          "esac\n";
+    if (!writeFile(dir + "/bin/id", id, kExecutable)) {
+        m_problem = "cannot write the stand-ins";
+        return Start::Failed;
     }
     // sshd's forced command: record the command as sent, then let a shell
     // parse it as a remote PC's shell would, with only stand-ins on PATH.
@@ -273,7 +348,7 @@ SshPeer::Start SshPeer::start()
           "/usr/bin/systemd-run", "/bin/systemd-run", "/usr/sbin/runuser",  "/sbin/runuser",
           "/usr/bin/su",          "/bin/su",          "/usr/bin/sudo",      "/usr/bin/notify-send",
           "/usr/sbin/ip",         "/sbin/ip",         "/usr/bin/ip",        "/bin/ip",
-          "/usr/sbin/ethtool",    "/sbin/ethtool"}) {
+          "/usr/sbin/ethtool",    "/sbin/ethtool",    "/usr/bin/busctl",    "/bin/busctl"}) {
         const QString real = QFileInfo(path).canonicalFilePath();
         if (!real.isEmpty() && !targets.contains(real))
             targets << real;
@@ -556,13 +631,72 @@ void SshPeer::removeInterfaces()
         QDir(net.filePath(name)).removeRecursively();
 }
 
-void SshPeer::setSudoRefusesShutdown(bool refuses)
+void SshPeer::setSudoRule(SudoRule rule)
 {
-    const QString flag = folder() + "/sudo-refuses-shutdown";
-    if (refuses)
-        writeFile(flag, "no sudoers line for shutdown\n");
-    else
-        QFile::remove(flag);
+    writeFile(folder() + "/sudo-rule", rule == SudoRule::None       ? "none\n"
+                                       : rule == SudoRule::Password ? "password\n"
+                                                                    : "nopasswd\n");
+}
+
+void SshPeer::setShutdownEnd(ShutdownEnd end)
+{
+    const char* word = "";
+    switch (end) {
+    case ShutdownEnd::Accepts:
+        break;
+    case ShutdownEnd::AcceptsThenCuts:
+        word = "cuts";
+        break;
+    case ShutdownEnd::AcceptsThenHangs:
+        word = "hangs";
+        break;
+    case ShutdownEnd::SaysErrorAndAccepts:
+        word = "says-and-accepts";
+        break;
+    case ShutdownEnd::Fails:
+        word = "fails";
+        break;
+    case ShutdownEnd::EchoesAndFails:
+        word = "echoes-and-fails";
+        break;
+    }
+    writeFile(folder() + "/shutdown-end", QByteArray(word) + "\n");
+}
+
+void SshPeer::setLoginUser(int uid, const QString& name)
+{
+    writeFile(folder() + "/login-user", QByteArray::number(uid) + " " + name.toUtf8() + "\n");
+}
+
+void SshPeer::setCanPowerOff(const QString& answer)
+{
+    const QString busctl = folder() + "/bin/busctl";
+    QFile::remove(folder() + "/can-power-off");
+    QFile::remove(busctl);
+    if (answer.isEmpty())
+        return;
+    writeFile(folder() + "/can-power-off", answer.toUtf8() + "\n");
+    // Only the one call the check makes is answered, in busctl's own format.
+    writeFile(busctl,
+              recordPrelude(folder()) +
+                  "if [ \"$*\" = 'call org.freedesktop.login1 /org/freedesktop/login1 "
+                  "org.freedesktop.login1.Manager CanPowerOff' ]; then\n"
+                  "  read -r answer < " +
+                  folder().toUtf8() +
+                  "/can-power-off\n"
+                  "  echo \"s \\\"$answer\\\"\"\n"
+                  "  exit 0\n"
+                  "fi\n"
+                  "echo \"busctl stand-in: unexpected arguments: $*\" >&2\n"
+                  "exit 1\n",
+              kExecutable);
+}
+
+void SshPeer::resetPc()
+{
+    for (const char* name : {"sudo-rule", "shutdown-end", "login-user"})
+        QFile::remove(folder() + "/" + name);
+    setCanPowerOff({});
 }
 
 QString SshPeer::fireTimer(const Call& systemdRun) const

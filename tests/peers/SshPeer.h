@@ -106,9 +106,47 @@ public:
     void removeInterfaces();
     static QString interfaceName(const QString& pc);
 
-    // true: the stand-in sudo has no rule for shutdown, as real sudo without a
-    // sudoers line: "sudo -l shutdown" exits 1, "sudo shutdown ..." is refused.
-    void setSudoRefusesShutdown(bool refuses);
+    // The sudoers rule for shutdown that the stand-in sudo keeps, with the
+    // words of sudo 1.9.13 under -n: NoPassword runs it ("sudo -D DIR ...
+    // shutdown" is refused with "you are not permitted to use the -D
+    // option"), Password says "sudo: a password is required", None says
+    // "Sorry, user NAME is not allowed to execute '...' as root on PC.".
+    // Other commands run through sudo whatever the rule.
+    enum class SudoRule { NoPassword, Password, None };
+    void setSudoRule(SudoRule rule);
+    // true: SudoRule::None, false: SudoRule::NoPassword.
+    void setSudoRefusesShutdown(bool refuses)
+    {
+        setSudoRule(refuses ? SudoRule::None : SudoRule::NoPassword);
+    }
+
+    // How the stand-in shutdown ends once it may run (as root, through sudo,
+    // or for a user whose logind answer is yes):
+    enum class ShutdownEnd {
+        Accepts,             // exit 0, nothing said
+        AcceptsThenCuts,     // exit 0, then the session's sshd is killed while it is open
+        AcceptsThenHangs,    // exit 0, then the session stays open without a word
+        SaysErrorAndAccepts, // "Failed to set wall message, ignoring: ...", exit 0
+        Fails,               // logind's refusal, exit 1
+        EchoesAndFails,      // its arguments one a line, then logind's refusal (all on
+                             // standard error, in this order), exit 1
+    };
+    void setShutdownEnd(ShutdownEnd end);
+
+    // The user the session runs as, as id says it (root, uid 0, by default).
+    // For another user shutdown is refused with logind's words ("Failed to
+    // power off system via logind: Interactive authentication required.")
+    // unless setCanPowerOff("yes").
+    void setLoginUser(int uid, const QString& name);
+
+    // Gives the PCs busctl, whose logind answers CanPowerOff with answer
+    // ("yes", "challenge", "no", "na") as busctl prints it: s "challenge".
+    // Empty: no busctl.
+    void setCanPowerOff(const QString& answer);
+
+    // Back to a PC that a root login may power off: no sudo rule but
+    // NoPassword, shutdown Accepts, root, no busctl.
+    void resetPc();
 
     // Runs the command of a recorded systemd-run timer call on its PC as the
     // timer's service would: the --setenv variables set, "$$" turned into "$"

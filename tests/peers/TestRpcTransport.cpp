@@ -206,7 +206,12 @@ void TestRpcTransport::checkChangesNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("right credentials") << "right" << 0 << "lab07: ready";
+    QTest::newRow("an account that holds the right") << "right" << 0 << "lab07: ready";
+    QTest::newRow("an account that may log in, beside an alias that holds the right")
+        << "nobody" << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("an account that may log in, and only another account holds the right")
+        << "nobody alone" << 3 << "lab07: the account nobody lacks the remote-shutdown right";
     QTest::newRow("wrong password")
         << "password" << 1
         << "lab07: login refused: Logon failure: wrong user name or password "
@@ -225,10 +230,20 @@ void TestRpcTransport::checkChangesNothing()
                  m_peer->writeAuthFile("wrong.auth", "root", "not-the-password").toUtf8() + "\n");
     else if (kind == "port")
         writeIni("rpc-port = " + QByteArray::number(freeLoopbackPort()) + "\n");
+    if (kind.startsWith("nobody")) {
+        QVERIFY2(m_peer->addAccount("nobody", "nobody-pw"), qPrintable(m_peer->problem()));
+        writeIni("rpc-auth = " +
+                 m_peer->writeAuthFile("nobody.auth", "nobody", "nobody-pw").toUtf8() + "\n");
+    }
+    const QString alias = "BUILTIN\\Administrators";
+    if (kind == "nobody alone")
+        QVERIFY2(m_peer->setRight(alias, false), qPrintable(m_peer->problem()));
     const int requests = m_peer->shutdownRequests().size();
     const int aborts = m_peer->abortRequests();
     const int calls = m_peer->scriptCalls().size();
     const ToolRun run = runTool(m_data, {"-c", "\\\\lab07"});
+    if (kind == "nobody alone")
+        QVERIFY2(m_peer->setRight(alias, true), qPrintable(m_peer->problem()));
     QCOMPARE(run.status, status);
     QCOMPARE(run.line(), line);
     QCOMPARE(m_peer->shutdownRequests().size(), requests);

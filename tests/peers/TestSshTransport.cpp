@@ -29,6 +29,8 @@ private slots:
     void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void powerOffEnds_data();
+    void powerOffEnds();
     void macAddressLearned_data();
     void macAddressLearned();
     void cleanupTestCase();
@@ -58,7 +60,7 @@ void TestSshTransport::init()
     m_peer->removeDesktop();
     m_peer->removeInterfaces();
     QFile::remove(m_data + "/macs.ini");
-    m_peer->setSudoRefusesShutdown(false);
+    m_peer->resetPc();
     m_peer->writePoweroffIni(m_data);
 }
 
@@ -118,7 +120,14 @@ void TestSshTransport::abortAndPrefix()
     QCOMPARE(calls[0].words, (QStringList{"shutdown", "-c"}));
     QCOMPARE(calls[1].words, (QStringList{"sudo", "-n", "shutdown", "-c"}));
     QCOMPARE(calls[2].words, (QStringList{"shutdown", "-c"}));
-    QCOMPARE(m_peer->originalCommands().value(1).second, QString("'sudo' '-n' 'shutdown' '-c'"));
+    // The shutdown's words are the script's last parameters, after a token
+    // of its own for each call.
+    const QRegularExpression sent("^'/bin/sh' '-c' '[^\\n]*' 'sh' '([0-9a-f]{32})' "
+                                  "'sudo' '-n' 'shutdown' '-c'$");
+    const QRegularExpressionMatch first = sent.match(m_peer->originalCommands().value(1).second);
+    QVERIFY2(first.hasMatch(), qPrintable(m_peer->originalCommands().value(1).second));
+    QVERIFY(m_peer->originalCommands().value(0).second.contains("'sh' '"));
+    QVERIFY(!m_peer->originalCommands().value(0).second.contains(first.captured(1)));
 }
 
 void TestSshTransport::eachPcIsNamed()
@@ -384,7 +393,7 @@ void TestSshTransport::noticeFallbacks()
     QFETCH(QString, line);
     if (desktop)
         m_peer->setDesktop(desktop == 1 ? kDesktops : kDesktops.mid(2), notifySend);
-    m_peer->setSudoRefusesShutdown(sudoRefuses);
+    m_peer->setSudoRule(sudoRefuses ? SshPeer::SudoRule::None : SshPeer::SudoRule::NoPassword);
     m_peer->writePoweroffIni(m_data, ini);
     const QString message = "bye; $(reboot)";
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "300", "-m", message, "\\\\lab01"});
@@ -401,14 +410,15 @@ void TestSshTransport::noticeFallbacks()
     QCOMPARE(shutdown[0].words, (QStringList{"shutdown", "-P", "--", "+5", message}));
     if (ini.contains("ssh-notify = no")) {
         QCOMPARE(m_peer->calls().size(), 1);
-        const QString bare = "'shutdown' '-P' '--' '+5' 'bye; $(reboot)'";
+        // The bare shutdown in the script that reports its acceptance, and,
+        // learning MAC addresses, the PC's address.
         const QString sent = m_peer->originalCommands().value(0).second;
-        // Learning MAC addresses, the same shutdown runs in the script that reports one.
-        if (ini.contains("wol-learn = no"))
-            QCOMPARE(sent, bare);
-        else
-            QVERIFY2(sent.startsWith("'/bin/sh' '-c' '") && sent.endsWith("' 'sh' " + bare),
-                     qPrintable(sent));
+        QVERIFY2(QRegularExpression("^'/bin/sh' '-c' '[^\\n]*' 'sh' '[0-9a-f]{32}' 'shutdown' "
+                                    "'-P' '--' '\\+5' 'bye; \\$\\(reboot\\)'$")
+                     .match(sent)
+                     .hasMatch(),
+                 qPrintable(sent));
+        QCOMPARE(sent.contains("halvern_mac"), !ini.contains("wol-learn = no"));
     }
 }
 
@@ -447,7 +457,7 @@ void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
     // Going down now, the notice comes before the shutdown.
     m_peer->setDesktop(kDesktops);
     m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
-    m_peer->setSudoRefusesShutdown(true);
+    m_peer->setSudoRule(SshPeer::SudoRule::None);
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "0", "-m", "bye", "\\\\lab01"});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.line(), QString("lab01: refused: Sorry, user root is not allowed to execute "
@@ -473,34 +483,81 @@ void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
 
 void TestSshTransport::checkChangesNothing_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("kind");        // "stranger", "closed" or "" (the peer as set)
+    QTest::addColumn<QByteArray>("ini");      // e.g. the prefix
+    QTest::addColumn<int>("uid");             // the login user's, as id says it
+    QTest::addColumn<QString>("canPowerOff"); // logind's answer; empty: no busctl
+    QTest::addColumn<int>("rule");            // SshPeer::SudoRule
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("remote"); // the command as sent; empty: none reached the peer
-    QTest::newRow("ready as root") << "root" << 0 << "lab01: ready"
-                                   << "'command' '-v' 'shutdown'";
-    QTest::newRow("ready through sudo") << "sudo" << 0 << "lab01: ready"
-                                        << "'sudo' '-n' '-l' 'shutdown'";
+    QTest::addColumn<QString>("parameters"); // the script's, as sent; empty: none reached the peer
+    QTest::addColumn<QStringList>("calls");  // every stand-in call, words joined by blanks
+    const int free = int(SshPeer::SudoRule::NoPassword);
+    const int password = int(SshPeer::SudoRule::Password);
+    const int none = int(SshPeer::SudoRule::None);
+    const QByteArray sudo = "ssh-prefix = sudo -n\n";
+    const QString probe = "sudo -n -D /dev/null/halvern-check -n shutdown -P -- +1";
+    const QString busctl = "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
+                           "org.freedesktop.login1.Manager CanPowerOff";
+    QTest::newRow("root: shutdown is there")
+        << "" << QByteArray() << 0 << "" << free << 0 << "lab01: ready"
+        << "'sh' 'none'" << QStringList{};
+    QTest::newRow("sudo with a rule for shutdown without a password")
+        << "" << sudo << 0 << "" << free << 0 << "lab01: ready"
+        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+    QTest::newRow("sudo whose rule wants a password")
+        << "" << sudo << 1000 << "" << password << 3 << "lab01: sudo needs a password for shutdown"
+        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
     QTest::newRow("sudo without a rule for shutdown")
-        << "no rule" << 1 << "lab01: sudo may not run shutdown"
-        << "'sudo' '-n' '-l' 'shutdown'";
+        << "" << sudo << 0 << "" << none << 3 << "lab01: sudo may not run shutdown"
+        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+    QTest::newRow("another user, through sudo: logind is not asked")
+        << "" << sudo << 1000 << "challenge" << free << 0 << "lab01: ready"
+        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+    QTest::newRow("another user whom logind lets power off")
+        << "" << QByteArray() << 1000 << "yes" << free << 0 << "lab01: ready"
+        << "'sh' 'none'" << QStringList{busctl};
+    QTest::newRow("another user whom logind would ask to authenticate")
+        << "" << QByteArray() << 1000 << "challenge" << free << 3
+        << "lab01: power-off needs authentication"
+        << "'sh' 'none'" << QStringList{busctl};
+    QTest::newRow("another user whom logind refuses")
+        << "" << QByteArray() << 1000 << "no" << free << 3
+        << "lab01: power-off not allowed for alice"
+        << "'sh' 'none'" << QStringList{busctl};
+    QTest::newRow("another user on a PC without busctl")
+        << "" << QByteArray() << 1000 << "" << free << 4
+        << "lab01: logged in; readiness unproven: busctl not found"
+        << "'sh' 'none'" << QStringList{};
+    QTest::newRow("a prefix that is not sudo is not run")
+        << "" << QByteArray("ssh-prefix = doas -n\n") << 0 << "" << free << 4
+        << "lab01: logged in; readiness unproven: ssh-prefix doas not checked"
+        << "'sh' 'prefix'" << QStringList{};
     QTest::newRow("a key the server does not know")
-        << "stranger" << 1 << "lab01: login refused: Permission denied (publickey)."
-        << "";
-    QTest::newRow("closed port") << "closed" << 1 << "lab01: not reachable: Connection refused"
-                                 << "";
+        << "stranger" << QByteArray() << 0 << "" << free << 1
+        << "lab01: login refused: Permission denied (publickey)."
+        << "" << QStringList{};
+    QTest::newRow("closed port") << "closed" << QByteArray() << 0 << "" << free << 1
+                                 << "lab01: not reachable: Connection refused"
+                                 << "" << QStringList{};
 }
 
 void TestSshTransport::checkChangesNothing()
 {
     QFETCH(QString, kind);
+    QFETCH(QByteArray, ini);
+    QFETCH(int, uid);
+    QFETCH(QString, canPowerOff);
+    QFETCH(int, rule);
     QFETCH(int, status);
     QFETCH(QString, line);
-    QFETCH(QString, remote);
+    QFETCH(QString, parameters);
+    QFETCH(QStringList, calls);
     m_peer->setDesktop(kDesktops);
-    if (kind == "sudo" || kind == "no rule")
-        m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
-    m_peer->setSudoRefusesShutdown(kind == "no rule");
+    m_peer->writePoweroffIni(m_data, ini);
+    m_peer->setSudoRule(SshPeer::SudoRule(rule));
+    m_peer->setLoginUser(uid, uid ? "alice" : "root");
+    m_peer->setCanPowerOff(canPowerOff);
     if (kind == "stranger" || kind == "closed") {
         const QString config = m_dir.filePath("check_ssh_config");
         m_peer->writeSshConfig(config, kind == "closed" ? freeLoopbackPort() : m_peer->port(),
@@ -513,12 +570,117 @@ void TestSshTransport::checkChangesNothing()
     QCOMPARE(run.line(), line);
     QCOMPARE(run.status == 0 ? run.err : run.out, QString());
     const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
-    QCOMPARE(commands.size(), remote.isEmpty() ? 0 : 1);
-    if (!remote.isEmpty())
-        QCOMPARE(commands[0].second, remote);
-    // sudo only listed; no shutdown, no notice, nothing else ran.
+    QCOMPARE(commands.size(), parameters.isEmpty() ? 0 : 1);
+    if (!parameters.isEmpty()) {
+        QVERIFY2(commands[0].second.startsWith("'/bin/sh' '-c' '") &&
+                     commands[0].second.endsWith("' " + parameters),
+                 qPrintable(commands[0].second));
+    }
+    // sudo and logind were only asked: no shutdown, no notice, nothing else ran.
+    QStringList seen;
     for (const SshPeer::Call& call : m_peer->calls())
-        QCOMPARE(call.words, (QStringList{"sudo", "-n", "-l", "shutdown"}));
+        seen << call.words.join(' ');
+    QCOMPARE(seen, calls);
+}
+
+void TestSshTransport::powerOffEnds_data()
+{
+    QTest::addColumn<int>("end"); // SshPeer::ShutdownEnd
+    QTest::addColumn<int>("uid");
+    QTest::addColumn<QString>("canPowerOff");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("checkStatus");
+    QTest::addColumn<QString>("checkLine");
+    const QStringList fiveMinutes{"-f", "-k", "-t", "300", "\\\\lab01"};
+    const QStringList now{"-f", "-k", "-t", "0", "\\\\lab01"};
+    const QString refusal =
+        "lab01: refused: Failed to power off system via logind: Interactive authentication "
+        "required.";
+    const QString guessed = "halvern-ok " + QString(32, '0');
+    QTest::newRow("accepted, then the PC cuts the session")
+        << int(SshPeer::ShutdownEnd::AcceptsThenCuts) << 0 << "" << fiveMinutes << QByteArray() << 0
+        << "lab01: power-off in 5 min requested; the connection closed as the PC went down" << 0
+        << "lab01: ready";
+    QTest::newRow("now, accepted, then cut")
+        << int(SshPeer::ShutdownEnd::AcceptsThenCuts) << 0 << "" << now << QByteArray() << 0
+        << "lab01: power-off now requested; the connection closed as the PC went down" << 0
+        << "lab01: ready";
+    QTest::newRow("now with a message, the notices first, then cut")
+        << int(SshPeer::ShutdownEnd::AcceptsThenCuts) << 0 << ""
+        << QStringList{"-f", "-k", "-t", "0", "-m", "bye", "\\\\lab01"} << QByteArray() << 0
+        << "lab01: power-off now requested; the connection closed as the PC went down; message "
+           "not shown: loginctl missing"
+        << 0 << "lab01: ready";
+    QTest::newRow("an abort accepted, then cut")
+        << int(SshPeer::ShutdownEnd::AcceptsThenCuts) << 0 << "" << QStringList{"-a", "\\\\lab01"}
+        << QByteArray("ssh-notify = no\n") << 0
+        << "lab01: abort requested; the connection closed as the PC went down" << 0
+        << "lab01: ready";
+    QTest::newRow("accepted, then silence past the time limit")
+        << int(SshPeer::ShutdownEnd::AcceptsThenHangs) << 0 << "" << fiveMinutes
+        << QByteArray("time-limit = 2\n") << 0
+        << "lab01: power-off in 5 min requested; no answer after it" << 0 << "lab01: ready";
+    QTest::newRow("refused by logind") << int(SshPeer::ShutdownEnd::Fails) << 0 << "" << fiveMinutes
+                                       << QByteArray() << 1 << refusal << 0 << "lab01: ready";
+    QTest::newRow("a message with a guessed report cannot pass for one")
+        << int(SshPeer::ShutdownEnd::EchoesAndFails) << 0 << ""
+        << QStringList{"-f", "-k", "-t", "300", "-m", guessed, "\\\\lab01"}
+        << QByteArray("ssh-notify = no\n") << 1 << refusal << 0 << "lab01: ready";
+    QTest::newRow("an error on the PC, and exit 0: accepted, with its words")
+        << int(SshPeer::ShutdownEnd::SaysErrorAndAccepts) << 0 << "" << fiveMinutes << QByteArray()
+        << 0
+        << "lab01: power-off in 5 min requested; PC said: Failed to set wall message, ignoring: "
+           "Access denied"
+        << 0 << "lab01: ready";
+    QTest::newRow("a user whom logind would ask to authenticate")
+        << int(SshPeer::ShutdownEnd::Accepts) << 1000 << "challenge" << fiveMinutes << QByteArray()
+        << 1 << refusal << 3 << "lab01: power-off needs authentication";
+    QTest::newRow("a user whom logind lets power off")
+        << int(SshPeer::ShutdownEnd::Accepts) << 1000 << "yes" << fiveMinutes << QByteArray() << 0
+        << "lab01: power-off in 5 min requested" << 0 << "lab01: ready";
+}
+
+void TestSshTransport::powerOffEnds()
+{
+    QFETCH(int, end);
+    QFETCH(int, uid);
+    QFETCH(QString, canPowerOff);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, ini);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, checkStatus);
+    QFETCH(QString, checkLine);
+    m_peer->writePoweroffIni(m_data, ini);
+    m_peer->setShutdownEnd(SshPeer::ShutdownEnd(end));
+    m_peer->setLoginUser(uid, uid ? "alice" : "root");
+    m_peer->setCanPowerOff(canPowerOff);
+    QElapsedTimer timer;
+    timer.start();
+    const ToolRun run = runTool(m_data, arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    QVERIFY2(timer.elapsed() < 20000, "the time limit was not kept");
+    QFile log(m_data + "/poweroff.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().endsWith(" " + line.toUtf8() + "\n"));
+    // The shutdown ran once, with the intended words, whatever came after it.
+    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    QCOMPARE(shutdown.size(), 1);
+    QStringList words{"-c"};
+    if (arguments.first() != "-a") {
+        words = QStringList{"-P", "--", arguments.at(3) == "0" ? "now" : "+5"};
+        if (arguments.size() == 7)
+            words << arguments.at(5);
+    }
+    QCOMPARE(shutdown[0].words.mid(1), words);
+
+    const ToolRun check = runTool(m_data, {"-c", "\\\\lab01"});
+    QCOMPARE(check.status, checkStatus);
+    QCOMPARE(check.line(), checkLine);
 }
 
 void TestSshTransport::macAddressLearned_data()
@@ -585,7 +747,7 @@ void TestSshTransport::macAddressLearned()
     QFETCH(int, report);
     if (!address.isEmpty())
         m_peer->setInterfaces({{"lab01", address}, {"lab02", "02:00:5e:10:00:02\n"}});
-    m_peer->setSudoRefusesShutdown(status == 1);
+    m_peer->setSudoRule(status == 1 ? SshPeer::SudoRule::None : SshPeer::SudoRule::NoPassword);
     // A neighbour table that holds the loopback sshd's address; without
     // wol-neighbour-table one without it, so that no run learns from this
     // machine's own table.
@@ -623,9 +785,11 @@ void TestSshTransport::macAddressLearned()
     const QList<SshPeer::Call> ip = callsOf("ip");
     if (report == 0) {
         QCOMPARE(ip.size(), 0);
-        if (ini.contains("wol-learn = no"))
-            QCOMPARE(m_peer->originalCommands().value(0).second,
-                     QString("'shutdown' '-P' '--' '+5'"));
+        if (ini.contains("wol-learn = no")) {
+            const QString sent = m_peer->originalCommands().value(0).second;
+            QVERIFY2(!sent.contains("halvern_mac") && sent.endsWith("' 'shutdown' '-P' '--' '+5'"),
+                     qPrintable(sent));
+        }
         return;
     }
     QCOMPARE(ip.size(), 1);

@@ -83,7 +83,7 @@ void TestPcCheck::atMostThirtyTwoAtOnceEachEndStartsTheNext()
     for (int i = 0; i < tools.endings.size(); ++i) {
         if (tools.endings[i]) {
             QVERIFY(check.runningCount() <= PcCheck::kMaxAtOnce);
-            tools.end(i, i == 40 ? 1 : 0, QStringLiteral("pc%1: ...").arg(i));
+            tools.end(i, i == 40 ? 1 : i == 50 ? 4 : 0, QStringLiteral("pc%1: ...").arg(i));
         }
     }
     QCOMPARE(tools.starts.size(), 70);
@@ -93,7 +93,9 @@ void TestPcCheck::atMostThirtyTwoAtOnceEachEndStartsTheNext()
     QCOMPARE(results->rows().at(40).outcome, Outcome::Failed);
     QCOMPARE(results->rows().at(69).outcome, Outcome::Ready);
     QCOMPARE(results->rows().at(69).action, QStringLiteral("Check"));
-    QCOMPARE(check.summaryText(), QStringLiteral("Checked. 69 of 70 ready, 1 failed."));
+    QCOMPARE(results->rows().at(50).outcome, Outcome::Reachable);
+    QCOMPARE(check.summaryText(),
+             QStringLiteral("Checked. 68 of 70 ready, 1 reachable, 1 failed."));
 }
 
 void TestPcCheck::toolEndReadsAsOutcome_data()
@@ -111,6 +113,15 @@ void TestPcCheck::toolEndReadsAsOutcome_data()
     QTest::newRow("status 2: the tool refused its settings")
         << false << 2 << "lab01: settings refused: poweroff.ini line 2: unknown key 'x'"
         << Outcome::Refused << "lab01: settings refused: poweroff.ini line 2: unknown key 'x'";
+    QTest::newRow("status 3: logged in, but a power-off would be refused")
+        << false << 3 << "lab01: power-off needs authentication" << Outcome::Failed
+        << "lab01: power-off needs authentication";
+    QTest::newRow("status 4: logged in, readiness cannot be read")
+        << false << 4 << "lab01: logged in; the shutdown right cannot be checked without using it"
+        << Outcome::Reachable
+        << "lab01: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("status 4 without a line is no answer")
+        << false << 4 << "" << Outcome::Failed << "the tool ended with status 4";
     QTest::newRow("a signal") << true << 9 << "" << Outcome::Failed
                               << "the tool ended with signal 9";
     QTest::newRow("a status the tool never gives")

@@ -44,6 +44,10 @@ std::string_view view(const QByteArray& text)
     return std::string_view(text.constData(), text.size());
 }
 
+// The line appendLearnedMac() writes for lab07 at time 0.
+const QByteArray kLine =
+    "lab07 = 02:00:00:00:00:07  # learned 1970-01-01T00:00:00+00:00 from the PC\n";
+
 } // namespace
 
 class TestMacsFile : public QObject {
@@ -60,6 +64,9 @@ private slots:
     void compaction();
     void appendCompactsOnlyWhenMostIsReplaced();
     void appendEndsALineLeftOpenByHand();
+    void appendOnlyToAFileTheWakeUpReads_data();
+    void appendOnlyToAFileTheWakeUpReads();
+    void appendToAFullFileCompactsFirst();
     void setByHandReplacesThePcsOwnLines();
     void writersWaitForTheLock();
     void concurrentWritersLoseNoLine();
@@ -345,6 +352,68 @@ void TestMacsFile::appendEndsALineLeftOpenByHand()
         readAll(path),
         QByteArray("lab08 = 02:00:00:00:00:08\n"
                    "lab07 = 02:00:00:00:00:07  # learned 1970-01-01T00:00:00+00:00 from the PC\n"));
+}
+
+void TestMacsFile::appendOnlyToAFileTheWakeUpReads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem"); // the wake-up's and the append's; empty: appended
+    QTest::addColumn<QString>("full");    // the append's alone, %1 the path
+    const QByteArray byHand = "# lab 3\nlab08 = 02:00:00:00:00:08\n";
+    const int line = int(kLine.size());
+    QTest::newRow("every line valid") << byHand << QString() << QString();
+    QTest::newRow("a refused line")
+        << byHand + "lab09 = 02:00:00:00:09\n"
+        << "macs.ini line 3: MAC address is not 6 bytes long" << QString();
+    QTest::newRow("a refused line left open by hand")
+        << byHand + "lab09 02:00:00:00:00:09"
+        << "macs.ini line 3: expected PC = MAC" << QString();
+    QTest::newRow("a NUL byte") << byHand + QByteArray("# \0\n", 4) << "macs.ini line 3: a NUL byte"
+                                << QString();
+    QTest::newRow("the line still fits in 1 MiB")
+        << byHand + QByteArray(1024 * 1024 - byHand.size() - line - 1, '#') + "\n"
+        << QString() << QString();
+    QTest::newRow("the line would not fit")
+        << byHand + QByteArray(1024 * 1024 - byHand.size() - line, '#') + "\n"
+        << QString() << "macs.ini %1 would be larger than 1 MiB";
+    QTest::newRow("1 MiB and 1 byte")
+        << byHand + QByteArray(1024 * 1024 - byHand.size(), '#') + "\n"
+        << "macs.ini is larger than 1 MiB" << QString();
+}
+
+void TestMacsFile::appendOnlyToAFileTheWakeUpReads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    QFETCH(QString, full);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("macs.ini");
+    QVERIFY(writeAll(path, text));
+    const std::string native = path.toStdString();
+    // The wake-up refuses the same file for the same reason.
+    QCOMPARE(QString::fromStdString(readMacFor(native, "lab08").problem), problem);
+    const QString appended = QString::fromStdString(
+        appendLearnedMac(native, "lab07", mac("02:00:00:00:00:07"), 0, "the PC"));
+    QCOMPARE(appended, full.isEmpty() ? problem : full.arg(path));
+    QCOMPARE(readAll(path), appended.isEmpty() ? text + kLine : text);
+    QCOMPARE(QString::fromStdString(readMacFor(native, "lab07").problem),
+             appended.isEmpty() ? QString() : problem);
+}
+
+void TestMacsFile::appendToAFullFileCompactsFirst()
+{
+    // A learned line of lab07 that the new one replaces makes the room.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("macs.ini");
+    const QByteArray old = "lab07 = 02:00:00:00:00:01  # learned 2026-12-18T21:00:01+01:00 from "
+                           "the PC\n";
+    const QByteArray filler = QByteArray(1024 * 1024 - old.size() - 10, '#') + "\n";
+    QVERIFY(writeAll(path, old + filler));
+    QVERIFY(QFileInfo(path).size() + kLine.size() > 1024 * 1024);
+    QCOMPARE(QString::fromStdString(appendLearnedMac(path.toStdString(), "lab07",
+                                                     mac("02:00:00:00:00:07"), 0, "the PC")),
+             QString());
+    QCOMPARE(readAll(path), filler + kLine);
 }
 
 void TestMacsFile::setByHandReplacesThePcsOwnLines()

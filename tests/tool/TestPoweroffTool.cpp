@@ -208,9 +208,11 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     QCOMPARE(
         r.out,
         QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+    // Each script takes a token of its own for the report of an accepted shutdown.
+    const QRegularExpression token("' 'sh' '[0-9a-f]{32}' ");
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' 'sh' '+2' '60' '-r it'\\''s']\n" + resolve),
-             recorded().constData());
+    QVERIFY2(recorded().endsWith("' '+2' '60' '-r it'\\''s']\n" + resolve), recorded().constData());
+    QVERIFY2(token.match(QString::fromUtf8(recorded())).hasMatch(), recorded().constData());
     QVERIFY(logText().endsWith(
         " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
 
@@ -220,16 +222,21 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     QCOMPARE(plain.status, 0);
     QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' 'sh' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n" + resolve),
+    QVERIFY2(recorded().endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n" + resolve),
              recorded().constData());
+    QVERIFY2(token.match(QString::fromUtf8(recorded())).hasMatch(), recorded().constData());
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
 
-    // Without learning, the bare shutdown and nothing after it.
+    // Without learning, the shutdown in the script that reports its
+    // acceptance, no MAC report, and nothing after it.
     QFile::remove(m_dir->filePath("recorded"));
     writeIni("ssh-notify = no\nwol-learn = no\n");
     const Run bare = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(bare.status, 0);
-    QCOMPARE(recorded(), sshOptions + "['shutdown' '-P' '--' '+2' '-r it'\\''s']\n");
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' 'tok=$1; shift; "),
+             recorded().constData());
+    QVERIFY2(recorded().endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n"),
+             recorded().constData());
     QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
 }
 
@@ -575,12 +582,17 @@ void TestPoweroffTool::wakeUp_data()
         << QByteArray("transport = dry-run\n") << byHand << 0
         << "lab07: wake-up (3 packets to 127.0.0.1:%1) recorded (dry run, nothing contacted)"
         << QByteArray();
-    QTest::newRow("no macs.ini") << QByteArray() << QByteArray() << 1
-                                 << "lab07: no MAC address known" << QByteArray();
-    QTest::newRow("only other PCs") << QByteArray() << QByteArray("lab08 = 02:42:ac:11:00:08\n")
-                                    << 1 << "lab07: no MAC address known" << QByteArray();
+    QTest::newRow("no macs.ini")
+        << QByteArray() << QByteArray() << 1
+        << "lab07: no MAC address: set one with Set MAC, or power the PC off once over ssh"
+        << QByteArray();
+    QTest::newRow("only other PCs")
+        << QByteArray() << QByteArray("lab08 = 02:42:ac:11:00:08\n") << 1
+        << "lab07: no MAC address: set one with Set MAC, or power the PC off once over ssh"
+        << QByteArray();
     QTest::newRow("a dry run knows no more MACs")
-        << QByteArray("transport = dry-run\n") << QByteArray() << 1 << "lab07: no MAC address known"
+        << QByteArray("transport = dry-run\n") << QByteArray() << 1
+        << "lab07: no MAC address: set one with Set MAC, or power the PC off once over ssh"
         << QByteArray();
     QTest::newRow("a malformed line refuses the file")
         << QByteArray() << byHand + "lab08 = 02:42:ac:11:00\n"
@@ -707,8 +719,8 @@ void TestPoweroffTool::learning_data()
         << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
         << QByteArray() << QByteArray() << false;
     QTest::newRow("a check learns nothing")
-        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
-        << QByteArray() << QByteArray() << false;
+        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report + "\nhalvern-check root 0" << 0
+        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
     QTest::newRow("a dry run learns nothing")
         << QByteArray("transport = dry-run\n") << powerOff << report << 0
         << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;

@@ -55,6 +55,19 @@ QStringList shellWords(const std::string& remote)
     return shellWords(QString::fromStdString(remote));
 }
 
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+
+// The words of the shutdown that a reporting script runs: the script's
+// parameters after its token; empty when the command is no such script.
+QStringList shutdownWords(const std::string& remote)
+{
+    const QStringList words = shellWords(remote);
+    if (words.size() < 5 || words.mid(0, 2) != QStringList{"/bin/sh", "-c"} || words[3] != "sh" ||
+        words[4] != QString::fromStdString(kToken))
+        return {};
+    return words.mid(5);
+}
+
 // The bare shutdown: no desktop notices, and no report of the PC's MAC address.
 PcSettings plainShutdown()
 {
@@ -88,8 +101,12 @@ private slots:
     void outcomes();
     void checkCommands_data();
     void checkCommands();
+    void checkScriptAsksAndChangesNothing_data();
+    void checkScriptAsksAndChangesNothing();
     void checkOutcomes_data();
     void checkOutcomes();
+    void rpcCheckOutcomes_data();
+    void rpcCheckOutcomes();
 };
 
 void TestTransports::sshArguments()
@@ -98,13 +115,18 @@ void TestTransports::sshArguments()
     settings.sshConfig = "/etc/halvern/ssh_config";
     settings.sshUser = "admin";
     settings.sshConnectTimeout = 7;
-    QCOMPARE(qt(sshCommand(powerOff(45, "it's late"), settings)),
+    const QStringList powerOffArgv = qt(sshCommand(powerOff(45, "it's late"), settings, kToken));
+    QCOMPARE(powerOffArgv.mid(0, 12),
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=7", "-F",
-                          "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07",
-                          "'shutdown' '-P' '--' '+1' 'it'\\''s late'"}));
-    QCOMPARE(qt(sshCommand(abortRequest(), plainShutdown())),
-             (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "--",
-                          "lab07", "'shutdown' '-c'"}));
+                          "/etc/halvern/ssh_config", "-l", "admin", "--", "lab07"}));
+    QCOMPARE(powerOffArgv.size(), 13);
+    QVERIFY2(powerOffArgv[12].endsWith("' 'sh' '" + QString::fromStdString(kToken) +
+                                       "' 'shutdown' '-P' '--' '+1' 'it'\\''s late'"),
+             qPrintable(powerOffArgv[12]));
+    const QStringList abortArgv = qt(sshCommand(abortRequest(), plainShutdown(), kToken));
+    QCOMPARE(abortArgv.mid(0, 8), (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o",
+                                               "ConnectTimeout=10", "--", "lab07"}));
+    QCOMPARE(shutdownWords(abortArgv.value(8).toStdString()), (QStringList{"shutdown", "-c"}));
 }
 
 void TestTransports::sshWordsArriveExactly_data()
@@ -147,7 +169,8 @@ void TestTransports::sshWordsArriveExactly()
              << "-P"
              << "--"
              << "+2" << message;
-    QCOMPARE(shellWords(sshRemoteCommand(powerOff(90, text.c_str()), settings)), expected);
+    QCOMPARE(shutdownWords(sshRemoteCommand(powerOff(90, text.c_str()), settings, kToken)),
+             expected);
 }
 
 void TestTransports::sshCountdownInMinutes_data()
@@ -175,7 +198,7 @@ void TestTransports::sshCountdownInMinutes()
     // Without a message there is no notice, whatever ssh-notify says.
     PcSettings settings;
     settings.wolLearn = false;
-    QCOMPARE(shellWords(sshRemoteCommand(powerOff(seconds), settings)),
+    QCOMPARE(shutdownWords(sshRemoteCommand(powerOff(seconds), settings, kToken)),
              (QStringList{"shutdown", "-P", "--", time}));
     QCOMPARE(QString::fromStdString(actionText(powerOff(seconds), Transport::Ssh)), action);
 }
@@ -207,15 +230,17 @@ void TestTransports::noticeScriptTakesTheMessageAsAParameter()
         settings.sshPrefix = {"sudo", "-n"};
     const std::string message = parameters.at(2).toStdString();
     const QStringList words =
-        shellWords(sshRemoteCommand(powerOff(seconds, message.c_str()), settings));
+        shellWords(sshRemoteCommand(powerOff(seconds, message.c_str()), settings, kToken));
     QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(words.value(3), QString("sh"));
-    QCOMPARE(words.mid(4), parameters);
+    QCOMPARE(words.value(4), QString::fromStdString(kToken));
+    QCOMPARE(words.mid(5), parameters);
     const QString script = words.value(2);
     QVERIFY(script.contains("shutdown -P -- \"$t\" \"$msg\""));
     // The message is never a part of the script's text, and a login shell of
     // any kind (csh cannot take a line break in quotes) passes it as one word.
     QVERIFY(!script.contains("reboot"));
+    QVERIFY(!script.contains(QString::fromStdString(kToken)));
     QVERIFY(!script.contains('\n'));
 }
 
@@ -225,68 +250,86 @@ void TestTransports::noticesOnlyWhereTheyBelong()
     settings.sshPrefix = {"sudo", "-n"};
     // Without a message, the bare shutdown inside the script that reports the
     // PC's MAC address, and no notice.
-    const QStringList plain = shellWords(sshRemoteCommand(powerOff(300), settings));
+    const std::string token = kToken;
+    const QStringList plain = shellWords(sshRemoteCommand(powerOff(300), settings, token));
     QCOMPARE(plain.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
-    QCOMPARE(plain.mid(3), (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5"}));
+    QCOMPARE(plain.mid(3), (QStringList{"sh", QString::fromStdString(token), "sudo", "-n",
+                                        "shutdown", "-P", "--", "+5"}));
     QVERIFY(!plain.value(2).contains("notice"));
-    const QStringList abort = shellWords(sshRemoteCommand(abortRequest(), settings));
+    const QStringList abort = shellWords(sshRemoteCommand(abortRequest(), settings, token));
     QCOMPARE(abort.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
-    QCOMPARE(abort.mid(3), (QStringList{"sh", "sudo", "-n"}));
+    QCOMPARE(abort.mid(3), (QStringList{"sh", QString::fromStdString(token), "sudo", "-n"}));
     QVERIFY(abort.value(2).contains("\"$@\" shutdown -c || exit;"));
     QVERIFY(abort.value(2).contains("halvern-notice.timer"));
     settings.sshNotify = false;
-    const QStringList message = shellWords(sshRemoteCommand(powerOff(300, "bye"), settings));
-    QCOMPARE(message.mid(3),
-             (QStringList{"sh", "sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
-    QVERIFY(!message.value(2).contains("notice"));
-    QCOMPARE(shellWords(sshRemoteCommand(abortRequest(), settings)),
+    QCOMPARE(shutdownWords(sshRemoteCommand(powerOff(300, "bye"), settings, token)),
+             (QStringList{"sudo", "-n", "shutdown", "-P", "--", "+5", "bye"}));
+    QVERIFY(!shellWords(sshRemoteCommand(powerOff(300, "bye"), settings, token))
+                 .value(2)
+                 .contains("notice"));
+    QCOMPARE(shutdownWords(sshRemoteCommand(abortRequest(), settings, token)),
              (QStringList{"sudo", "-n", "shutdown", "-c"}));
 }
 
 void TestTransports::reportKeepsTheShutdownsStatus_data()
 {
-    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("seconds"); // -1: an abort
+    QTest::addColumn<bool>("notices");
     QTest::addColumn<int>("exit"); // the stand-in shutdown's; -1: there is none
     QTest::addColumn<int>("status");
-    for (const int seconds : {0, 300}) {
-        const char* when = seconds ? "later" : "now";
-        QTest::addRow("%s, accepted", when) << seconds << 0 << 0;
-        QTest::addRow("%s, refused", when) << seconds << 1 << 1;
-        QTest::addRow("%s, shutdown missing", when) << seconds << -1 << 127;
+    for (const int seconds : {0, 300, -1}) {
+        for (const bool notices : {false, true}) {
+            const QByteArray when = seconds < 0 ? "abort" : seconds ? "later" : "now";
+            const QByteArray how = when + (notices ? " with notices" : "");
+            QTest::addRow("%s, accepted", how.constData()) << seconds << notices << 0 << 0;
+            QTest::addRow("%s, refused", how.constData()) << seconds << notices << 1 << 1;
+            QTest::addRow("%s, shutdown missing", how.constData())
+                << seconds << notices << -1 << 127;
+        }
     }
 }
 
 void TestTransports::reportKeepsTheShutdownsStatus()
 {
     QFETCH(int, seconds);
+    QFETCH(bool, notices);
     QFETCH(int, exit);
     QFETCH(int, status);
-    // Only a shutdown stand-in on PATH: no ip, so the report says nothing,
-    // and the script's status is the shutdown's alone.
+    // Only a shutdown stand-in on PATH: no ip and no loginctl, so the MAC
+    // report and the notices say nothing more, and the script's status is
+    // the shutdown's alone. The stand-in's own output may hold the token's
+    // report text of another token; only the script's own report counts.
     QTemporaryDir dir;
     if (exit >= 0) {
         QFile standIn(dir.filePath("shutdown"));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
-        standIn.write("#!/bin/sh\necho \"$*\" > \"$0.called\"\nexit " + QByteArray::number(exit) +
-                      "\n");
+        standIn.write("#!/bin/sh\necho \"$*\" > \"$0.called\"\necho 'halvern-ok " +
+                      QByteArray(32, 'f') + "'\nexit " + QByteArray::number(exit) + "\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     }
     PcSettings settings;
-    settings.sshNotify = false;
+    settings.sshNotify = notices;
+    const Request request = seconds < 0 ? abortRequest() : powerOff(seconds, "bye");
     QProcess sh;
     QProcessEnvironment env;
     env.insert("PATH", dir.path());
     env.insert("SSH_CLIENT", "192.0.2.1 50000 22");
     sh.setProcessEnvironment(env);
+    sh.setProcessChannelMode(QProcess::MergedChannels);
     sh.start("/bin/sh",
-             {"-c", QString::fromStdString(sshRemoteCommand(powerOff(seconds), settings))});
+             {"-c", QString::fromStdString(sshRemoteCommand(request, settings, kToken))});
     QVERIFY(sh.waitForFinished());
     QCOMPARE(sh.exitCode(), status);
+    const std::string output = sh.readAll().toStdString();
+    QCOMPARE(acceptanceReported(output, kToken), status == 0);
+    QVERIFY(!acceptanceReported(output, std::string(32, 'e')));
     if (exit >= 0) {
         QFile called(dir.filePath("shutdown.called"));
         QVERIFY(called.open(QIODevice::ReadOnly));
-        QCOMPARE(called.readAll(), QByteArray(seconds ? "-P -- +5\n" : "-P -- now\n"));
+        QCOMPARE(called.readAll(), QByteArray(seconds < 0 ? "-c\n"
+                                              : seconds   ? "-P -- +5 bye\n"
+                                                          : "-P -- now bye\n"));
     }
 }
 
@@ -340,9 +383,9 @@ void TestTransports::noticeReports()
     child.output = output.toStdString();
     const Request request = abort ? abortRequest() : powerOff(300, "bye");
     const QString action = abort ? "abort" : "power-off in 5 min";
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true).line),
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true, kToken).line),
              "lab07: " + action + " requested" + report);
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false).line),
+    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line),
              "lab07: " + action + " requested");
 }
 
@@ -447,6 +490,40 @@ void TestTransports::outcomes_data()
     QTest::newRow("ssh missing on this machine")
         << false << false << false << -1 << "" << 1
         << "lab07: could not start ssh: No such file or directory";
+    const QString ok = "halvern-ok %TOKEN%\n";
+    const QString closed = "Connection to lab07 closed by remote host.\n";
+    const QString accepted = "lab07: power-off in 1 min requested";
+    QTest::newRow("ssh accepted, then the connection closed")
+        << false << true << false << 255 << ok + closed << 0
+        << accepted + "; the connection closed as the PC went down";
+    QTest::newRow("ssh accepted, its status sent, then the connection closed")
+        << false << true << false << 0 << ok + closed << 0
+        << accepted + "; the connection closed as the PC went down";
+    QTest::newRow("ssh accepted, then no answer until the time limit")
+        << false << true << true << -1 << ok << 0 << accepted + "; no answer after it";
+    QTest::newRow("ssh accepted: the shutdown's words kept, the reports and ssh's not")
+        << false << true << false << 255
+        << "Shutdown scheduled for Fri 2026-12-18 21:05:00 CET, use 'shutdown -c' to cancel.\r\n" +
+               ok + "halvern-mac eth0 02:00:00:00:00:07\n" + closed
+        << 0
+        << accepted + "; the connection closed as the PC went down; PC said: Shutdown scheduled "
+                      "for Fri 2026-12-18 21:05:00 CET, use 'shutdown -c' to cancel.";
+    QTest::newRow("ssh: an error and exit 0 with the report")
+        << false << true << false << 0
+        << "Failed to set wall message, ignoring: Access denied\n" + ok << 0
+        << accepted + "; PC said: Failed to set wall message, ignoring: Access denied";
+    QTest::newRow("ssh: what the PC said beside the report is escaped and cut")
+        << false << true << false << 0 << "\x1b]0;x\x07" + QString(300, 'y') + "\n" + ok << 0
+        << accepted + "; PC said: \\x1b]0;x\\x07" + QString(182, 'y') + " [cut]";
+    QTest::newRow("ssh: a guessed token is no report")
+        << false << true << false << 255 << "halvern-ok " + QString(32, '0') + "\n" + closed << 1
+        << "lab07: not reachable: Connection to lab07 closed by remote host.";
+    QTest::newRow("ssh: the token with more after it is no report")
+        << false << true << false << 255 << "halvern-ok %TOKEN%0\n" + closed << 1
+        << "lab07: not reachable: Connection to lab07 closed by remote host.";
+    QTest::newRow("ssh: the report inside another line is none")
+        << false << true << false << 1 << "say halvern-ok %TOKEN%\n"
+        << 1 << "lab07: refused: say halvern-ok %TOKEN%";
     QTest::newRow("rpc done") << true << true << false << 0
                               << "Shutdown of remote machine succeeded\n"
                               << 0 << "lab07: power-off in 45 s requested";
@@ -487,95 +564,207 @@ void TestTransports::outcomes()
     child.timedOut = timedOut;
     child.exitCode = exitCode;
     child.signal = timedOut ? 9 : 0;
-    child.output = output.toStdString();
-    const Outcome outcome =
-        rpc ? rpcOutcome(powerOff(45), child, 30) : sshOutcome(powerOff(45), child, 30);
-    QCOMPARE(QString::fromStdString(outcome.line), line);
+    const QString token = QString::fromStdString(kToken);
+    child.output = QString(output).replace("%TOKEN%", token).toStdString();
+    const Outcome outcome = rpc ? rpcOutcome(powerOff(45), child, 30)
+                                : sshOutcome(powerOff(45), child, 30, false, kToken);
+    QCOMPARE(QString::fromStdString(outcome.line), QString(line).replace("%TOKEN%", token));
     QCOMPARE(outcome.status, status);
 }
 
 void TestTransports::checkCommands_data()
 {
     QTest::addColumn<QStringList>("prefix");
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("no prefix: only look for shutdown")
-        << QStringList{} << QStringList{"command", "-v", "shutdown"};
-    QTest::newRow("sudo lists, runs nothing")
-        << QStringList{"sudo", "-n"} << QStringList{"sudo", "-n", "-l", "shutdown"};
+    QTest::addColumn<QStringList>("parameters"); // of the check script
+    QTest::newRow("no prefix") << QStringList{} << QStringList{"none"};
+    QTest::newRow("sudo: its words after the mode")
+        << QStringList{"sudo", "-n"} << QStringList{"sudo", "sudo", "-n"};
     QTest::newRow("sudo by path with its own options")
         << QStringList{"/usr/bin/sudo", "-n", "-u", "root"}
-        << QStringList{"/usr/bin/sudo", "-n", "-u", "root", "-l", "shutdown"};
+        << QStringList{"sudo", "/usr/bin/sudo", "-n", "-u", "root"};
     QTest::newRow("a prefix that is not sudo is not run")
-        << QStringList{"doas", "-n"} << QStringList{"command", "-v", "shutdown"};
+        << QStringList{"doas", "-n"} << QStringList{"prefix"};
 }
 
 void TestTransports::checkCommands()
 {
     QFETCH(QStringList, prefix);
-    QFETCH(QStringList, words);
+    QFETCH(QStringList, parameters);
     PcSettings settings;
     for (const QString& word : prefix)
         settings.sshPrefix.push_back(word.toStdString());
-    QCOMPARE(shellWords(sshRemoteCommand(checkRequest(), settings)), words);
+    const QStringList words = shellWords(sshRemoteCommand(checkRequest(), settings));
+    QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(words.value(3), QString("sh"));
+    QCOMPARE(words.mid(4), parameters);
     settings.rpcAuth = "/etc/halvern/auth";
     QCOMPARE(qt(rpcCommand(checkRequest(), settings)),
-             (QStringList{"net", "rpc", "info", "-S", "lab07",
-                          "--authentication-file=/etc/halvern/auth"}));
+             (QStringList{"net", "rpc", "rights", "list", "privileges", "SeRemoteShutdownPrivilege",
+                          "-S", "lab07", "--authentication-file=/etc/halvern/auth"}));
+}
+
+void TestTransports::checkScriptAsksAndChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("prefix");
+    QTest::addColumn<QString>("uid"); // what id -u says; empty: no id
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("calls"); // every stand-in call, with its arguments
+    const QString probe = "sudo -n -D /dev/null/halvern-check -n -u root shutdown -P -- +1";
+    const QString busctl = "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
+                           "org.freedesktop.login1.Manager CanPowerOff";
+    QTest::newRow("root") << QStringList{} << "0"
+                          << "halvern-check root 0" << QStringList{"id -u"};
+    QTest::newRow("another user: logind is asked")
+        << QStringList{} << "1000"
+        << "halvern-check user alice\nsaid: " + busctl + "\nhalvern-check busctl 0"
+        << QStringList{"id -u", "id -un", busctl};
+    QTest::newRow("no id: as another user")
+        << QStringList{} << ""
+        << "halvern-check user \nsaid: " + busctl + "\nhalvern-check busctl 0"
+        << QStringList{busctl};
+    QTest::newRow("sudo refuses: nothing else runs")
+        << QStringList{"sudo", "-n", "-u", "root"} << "0"
+        << "said: " + probe + "\nhalvern-check sudo 1" << QStringList{probe};
+    QTest::newRow("a sudo that ran it: the shutdown is cancelled at once")
+        << QStringList{"sudo", "-n", "-u", "root"} << "ran"
+        << "said: " + probe + "\nhalvern-check sudo 0"
+        << QStringList{probe, "sudo -n -n -u root shutdown -c"};
+    QTest::newRow("another prefix is not run") << QStringList{"doas"} << "0"
+                                               << "halvern-check prefix 0" << QStringList{};
+}
+
+void TestTransports::checkScriptAsksAndChangesNothing()
+{
+    QFETCH(QStringList, prefix);
+    QFETCH(QString, uid);
+    QFETCH(QString, output);
+    QFETCH(QStringList, calls);
+    // Stand-ins that print and record what they were asked; sudo fails,
+    // except as "ran", when it is a sudo that ran its command.
+    QTemporaryDir dir;
+    const QStringList names = uid.isEmpty()
+                                  ? QStringList{"shutdown", "sudo", "busctl", "doas"}
+                                  : QStringList{"shutdown", "sudo", "busctl", "doas", "id"};
+    for (const QString& name : names) {
+        QFile standIn(dir.filePath(name));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        QByteArray script = "#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"" +
+                            dir.filePath("calls").toUtf8() + "\"\n";
+        if (name == "id")
+            script += "[ \"$1\" = -un ] && { echo alice; exit 0; }\n"
+                      "[ " +
+                      (uid == "ran" ? QByteArray("0") : uid.toUtf8()) +
+                      " = 0 ] && { echo 0; exit 0; }\necho " + uid.toUtf8() + "\n";
+        else if (name == "sudo")
+            script +=
+                "echo \"said: sudo $*\"\n" + QByteArray(uid == "ran" ? "exit 0\n" : "exit 1\n");
+        else if (name == "busctl")
+            script += "echo \"said: busctl $*\"\n";
+        standIn.write(script);
+        standIn.close();
+        standIn.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    PcSettings settings;
+    for (const QString& word : prefix)
+        settings.sshPrefix.push_back(word.toStdString());
+    QProcess sh;
+    QProcessEnvironment env;
+    env.insert("PATH", dir.path());
+    sh.setProcessEnvironment(env);
+    sh.setProcessChannelMode(QProcess::MergedChannels);
+    sh.start("/bin/sh", {"-c", QString::fromStdString(sshRemoteCommand(checkRequest(), settings))});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(sh.readAll()).trimmed(), output);
+    QFile recorded(dir.filePath("calls"));
+    QStringList seen;
+    if (recorded.open(QIODevice::ReadOnly))
+        seen = QString::fromUtf8(recorded.readAll()).trimmed().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(seen, calls);
 }
 
 void TestTransports::checkOutcomes_data()
 {
-    QTest::addColumn<bool>("rpc");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ssh ready") << false << "" << 0 << "/usr/sbin/shutdown\n" << 0 << "lab07: ready";
-    QTest::newRow("ssh ready through sudo") << false << "sudo -n" << 0 << "/usr/sbin/shutdown\n"
-                                            << 0 << "lab07: ready";
-    QTest::newRow("ssh with a prefix that is not checked")
-        << false << "doas -n" << 0 << "" << 0 << "lab07: ready; ssh-prefix not checked";
+    const QString sudo = "sudo -n";
+    QTest::newRow("root with shutdown") << "" << 0 << "halvern-check root 0\n"
+                                        << 0 << "lab07: ready";
+    QTest::newRow("root without shutdown") << "" << 0 << "halvern-check root 1\n"
+                                           << 3 << "lab07: shutdown not found on the PC";
+    QTest::newRow("sudo 1.9 refuses only -D: the rule needs no password")
+        << sudo << 0
+        << "sudo: you are not permitted to use the -D option with /usr/sbin/shutdown\n"
+           "halvern-check sudo 1\n"
+        << 0 << "lab07: ready";
+    QTest::newRow("sudo's rule wants a password")
+        << sudo << 0 << "sudo: a password is required\nhalvern-check sudo 1\n"
+        << 3 << "lab07: sudo needs a password for shutdown";
+    QTest::newRow("sudo without a rule for shutdown")
+        << sudo << 0
+        << "Sorry, user alice is not allowed to execute '/usr/sbin/shutdown -P -- +1' as root on "
+           "lab07.\nhalvern-check sudo 1\n"
+        << 3 << "lab07: sudo may not run shutdown";
+    QTest::newRow("a user sudo does not know")
+        << sudo << 0 << "alice is not in the sudoers file.\nhalvern-check sudo 1\n"
+        << 3 << "lab07: sudo may not run shutdown";
+    QTest::newRow("sudo missing on the PC")
+        << sudo << 0 << "sh: 1: sudo: not found\nhalvern-check sudo 127\n"
+        << 3 << "lab07: sudo not found on the PC";
+    QTest::newRow("an old sudo without -D: unproven, with its words")
+        << sudo << 0 << "sudo: invalid option -- 'D'\nhalvern-check sudo 1\n"
+        << 4 << "lab07: logged in; readiness unproven: sudo said: sudo: invalid option -- 'D'";
+    QTest::newRow("a sudo that ran the probe: ready, and it was cancelled")
+        << sudo << 0 << "halvern-check sudo 0\n"
+        << 0 << "lab07: ready (sudo ran the check's power-off, which was cancelled)";
+    QTest::newRow("a prefix that is not sudo")
+        << "doas -n" << 0 << "halvern-check prefix 0\n"
+        << 4 << "lab07: logged in; readiness unproven: ssh-prefix doas not checked";
+    QTest::newRow("logind says yes")
+        << "" << 0 << "halvern-check user alice\ns \"yes\"\nhalvern-check busctl 0\n"
+        << 0 << "lab07: ready";
+    QTest::newRow("logind would ask for authentication")
+        << "" << 0 << "halvern-check user alice\ns \"challenge\"\nhalvern-check busctl 0\n"
+        << 3 << "lab07: power-off needs authentication";
+    QTest::newRow("logind says no")
+        << "" << 0 << "halvern-check user alice\ns \"no\"\nhalvern-check busctl 0\n"
+        << 3 << "lab07: power-off not allowed for alice";
+    QTest::newRow("logind says na")
+        << "" << 0 << "halvern-check user alice\ns \"na\"\nhalvern-check busctl 0\n"
+        << 3 << "lab07: power-off not available on the PC";
+    QTest::newRow("no busctl")
+        << "" << 0
+        << "halvern-check user alice\nsh: 1: busctl: not found\nhalvern-check busctl 127\n"
+        << 4 << "lab07: logged in; readiness unproven: busctl not found";
+    QTest::newRow("busctl without a bus")
+        << "" << 0
+        << "halvern-check user alice\nFailed to connect to bus: No such file or directory\n"
+           "halvern-check busctl 1\n"
+        << 4
+        << "lab07: logged in; readiness unproven: busctl said: Failed to connect to bus: No such "
+           "file or directory";
+    QTest::newRow("a user without shutdown on the PATH")
+        << "" << 0 << "halvern-check user alice\nhalvern-check root 1\n"
+        << 3 << "lab07: shutdown not found on the PC";
+    QTest::newRow("a shell that runs no script")
+        << "" << 1 << "This account is currently not available.\n"
+        << 4 << "lab07: logged in; readiness unproven: This account is currently not available.";
     QTest::newRow("ssh key refused")
-        << false << "" << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
+        << "" << 255 << "root@127.0.0.1: Permission denied (publickey).\n"
         << 1 << "lab07: login refused: Permission denied (publickey).";
     QTest::newRow("ssh host key unknown")
-        << false << "" << 255 << "Host key verification failed.\n"
+        << "" << 255 << "Host key verification failed.\n"
         << 1 << "lab07: login refused: Host key verification failed.";
     QTest::newRow("ssh connection refused")
-        << false << "" << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
+        << "" << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
         << 1 << "lab07: not reachable: Connection refused";
-    QTest::newRow("sudo without a rule for shutdown")
-        << false << "sudo -n" << 1 << "" << 1 << "lab07: sudo may not run shutdown";
-    QTest::newRow("sudo that wants a password")
-        << false << "sudo -n" << 1 << "sudo: a password is required\n"
-        << 1 << "lab07: sudo may not run shutdown: sudo: a password is required";
-    QTest::newRow("sudo missing on the PC")
-        << false << "sudo -n" << 127 << "bash: line 1: sudo: command not found\n"
-        << 1 << "lab07: refused: bash: line 1: sudo: command not found";
-    QTest::newRow("shutdown not on the PATH")
-        << false << "" << 1 << "" << 1 << "lab07: refused: shutdown not found on the PC";
-    QTest::newRow("rpc ready") << true << "" << 0 << "Domain Name: HALVERN\n"
-                               << 0 << "lab07: ready";
-    QTest::newRow("rpc wrong password")
-        << true << "" << 255
-        << "Could not connect to server lab07\nThe username or password was not correct.\n"
-           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
-        << 1
-        << "lab07: login refused: Logon failure: wrong user name or password "
-           "(NT_STATUS_LOGON_FAILURE)";
-    QTest::newRow("rpc access denied is no word on the shutdown right")
-        << true << "" << 255 << "result was: WERR_ACCESS_DENIED\n"
-        << 1 << "lab07: login refused: Access denied (WERR_ACCESS_DENIED)";
-    QTest::newRow("rpc connection refused")
-        << true << "" << 255
-        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
-        << 1 << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
 }
 
 void TestTransports::checkOutcomes()
 {
-    QFETCH(bool, rpc);
     QFETCH(QString, prefix);
     QFETCH(int, exitCode);
     QFETCH(QString, output);
@@ -588,8 +777,130 @@ void TestTransports::checkOutcomes()
     child.started = true;
     child.exitCode = exitCode;
     child.output = output.toStdString();
-    const Outcome outcome = rpc ? rpcOutcome(checkRequest(), child, 30)
-                                : sshCheckOutcome(checkRequest(), settings, child);
+    const Outcome outcome = sshCheckOutcome(checkRequest(), settings, child);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
+}
+
+void TestTransports::rpcCheckOutcomes_data()
+{
+    QTest::addColumn<QString>("authFile"); // its text; empty: Kerberos
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("asked");   // the groups the check asks about, in this order
+    QTest::addColumn<QStringList>("answers"); // "STATUS|OUTPUT" of net rpc group members for each
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    const QString nobody = "username = nobody\npassword = x\n";
+    const QString list = "SeRemoteShutdownPrivilege:\n  BUILTIN\\Administrators\n";
+    QTest::newRow("the account holds it") << nobody << 0 << list + "  LAB07\\nobody\n"
+                                          << QStringList{} << QStringList{} << 0 << "lab07: ready";
+    QTest::newRow("the account of the file's domain holds it")
+        << "username = HALVERN\\Nobody\npassword = x\n"
+        << 0 << list + "  halvern\\nobody\n"
+        << QStringList{} << QStringList{} << 0 << "lab07: ready";
+    QTest::newRow("the same name in another domain is another account")
+        << "username = nobody\ndomain = HALVERN\npassword = x\n"
+        << 0 << "SeRemoteShutdownPrivilege:\n  OTHER\\nobody\n"
+        << QStringList{"OTHER\\nobody"} << QStringList{"255|Couldn't find group OTHER\\nobody"} << 3
+        << "lab07: the account nobody lacks the remote-shutdown right";
+    QTest::newRow("everyone holds it") << nobody << 0 << list + "  Everyone\n"
+                                       << QStringList{} << QStringList{} << 0 << "lab07: ready";
+    QTest::newRow("only an alias whose members the login is not shown")
+        << nobody << 0 << list << QStringList{} << QStringList{} << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("the alias and another account")
+        << nobody << 0 << list + "  LAB07\\root\n"
+        << QStringList{"LAB07\\root"} << QStringList{"255|Couldn't find group LAB07\\root"} << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("only another account")
+        << nobody << 0 << "SeRemoteShutdownPrivilege:\n  LAB07\\root\n"
+        << QStringList{"LAB07\\root"} << QStringList{"255|Couldn't find group LAB07\\root"} << 3
+        << "lab07: the account nobody lacks the remote-shutdown right";
+    QTest::newRow("nobody holds it") << nobody << 0 << "SeRemoteShutdownPrivilege:\n"
+                                     << QStringList{} << QStringList{} << 3
+                                     << "lab07: the account nobody lacks the remote-shutdown right";
+    QTest::newRow("a group the account is shown to belong to")
+        << nobody << 0 << "SeRemoteShutdownPrivilege:\n  LAB07\\Operators\n"
+        << QStringList{"LAB07\\Operators"} << QStringList{"0|LAB07\\root\nLAB07\\nobody\n"} << 0
+        << "lab07: ready";
+    QTest::newRow("a group without the account")
+        << nobody << 0 << "SeRemoteShutdownPrivilege:\n  LAB07\\Operators\n"
+        << QStringList{"LAB07\\Operators"} << QStringList{"0|LAB07\\root\n"} << 3
+        << "lab07: the account nobody lacks the remote-shutdown right";
+    QTest::newRow("a group whose members are not shown")
+        << nobody << 0 << "SeRemoteShutdownPrivilege:\n  LAB07\\Operators\n"
+        << QStringList{"LAB07\\Operators"}
+        << QStringList{"255|rpc command function failed! (NT_STATUS_ACCESS_DENIED)"} << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("Kerberos: the account is not known")
+        << "" << 0 << "SeRemoteShutdownPrivilege:\n  LAB07\\Operators\n"
+        << QStringList{"LAB07\\Operators"} << QStringList{"0|LAB07\\root\n"} << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("the list is not readable")
+        << nobody << 255 << "Could not list rights: NT_STATUS_ACCESS_DENIED\n"
+        << QStringList{} << QStringList{} << 4
+        << "lab07: logged in; the shutdown right cannot be checked without using it";
+    QTest::newRow("wrong password")
+        << nobody << 255
+        << "Could not connect to server lab07\nThe username or password was not correct.\n"
+           "Connection failed: NT_STATUS_LOGON_FAILURE\n"
+        << QStringList{} << QStringList{} << 1
+        << "lab07: login refused: Logon failure: wrong user name or password "
+           "(NT_STATUS_LOGON_FAILURE)";
+    QTest::newRow("connection refused")
+        << nobody << 255
+        << "Could not connect to server lab07\nConnection failed: NT_STATUS_CONNECTION_REFUSED\n"
+        << QStringList{} << QStringList{} << 1
+        << "lab07: not reachable: Connection refused (NT_STATUS_CONNECTION_REFUSED)";
+}
+
+void TestTransports::rpcCheckOutcomes()
+{
+    QFETCH(QString, authFile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, answers);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    PcSettings settings;
+    settings.transport = Transport::Rpc;
+    if (authFile.isEmpty()) {
+        settings.rpcKerberos = true;
+    } else {
+        QFile file(dir.filePath("auth"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(authFile.toUtf8());
+        file.close();
+        settings.rpcAuth = file.fileName().toStdString();
+    }
+    const RpcAccount account = rpcAccount(settings);
+    QVERIFY(account.user.empty() == authFile.isEmpty());
+    ChildResult rights;
+    rights.started = true;
+    rights.exitCode = exitCode;
+    rights.output = output.toStdString();
+    std::vector<std::string> holders;
+    QStringList toAsk;
+    if (rightHolders(rights.output, holders)) {
+        for (const std::string& group : rpcGroupsToAsk(holders, account))
+            toAsk << QString::fromStdString(group);
+    }
+    QCOMPARE(toAsk, asked);
+    std::vector<std::pair<std::string, ChildResult>> groups;
+    for (int i = 0; i < asked.size(); ++i) {
+        ChildResult members;
+        members.started = true;
+        members.exitCode = answers.at(i).section('|', 0, 0).toInt();
+        members.output = answers.at(i).section('|', 1).toStdString();
+        groups.emplace_back(asked.at(i).toStdString(), members);
+        QCOMPARE(qt(rpcGroupMembersCommand(checkRequest(), settings, asked.at(i).toStdString()))
+                     .mid(0, 7),
+                 (QStringList{"net", "rpc", "group", "members", asked.at(i), "-S", "lab07"}));
+    }
+    const Outcome outcome = rpcCheckOutcome(checkRequest(), rights, 30, account, groups);
     QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
 }

@@ -134,7 +134,12 @@ std::string usageText()
            "MESSAGE: at most 512 characters, no line break or other control\n"
            "character, no double quote.\n"
            "Settings: poweroff.ini beside this program; results: poweroff.log there;\n"
-           "MAC addresses: macs.ini there, learned at each accepted power-off.\n";
+           "MAC addresses: macs.ini there, learned at each accepted power-off.\n"
+           "Exit status: 0 the PC accepted (-c: a power-off would be accepted now),\n"
+           "1 refused, not reachable, login refused or timed out, 2 input or settings\n"
+           "refused (nothing contacted); -c also: 3 logged in, but a power-off would\n"
+           "be refused, 4 logged in, but whether a power-off would be accepted cannot\n"
+           "be proven.\n";
 }
 
 } // namespace poweroff

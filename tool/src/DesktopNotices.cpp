@@ -75,7 +75,7 @@ std::string powerOffScript(bool reportMac)
     return functions() + (reportMac ? macReportFunction() : std::string("halvern_mac() { :; }")) +
            "; r=" + shellQuote(systemdEscaped(reminderScript())) +
            "; "
-           "t=$1; remind=$2; msg=$3; shift 3; "
+           "tok=$1; t=$2; remind=$3; msg=$4; shift 4; "
            // The PC's own clock and time zone name the time it goes down.
            "if [ \"$t\" = now ]; then title='Halvern: power-off now'; else "
            "at=$(date -d \"$t min\" +%H:%M </dev/null 2>/dev/null); "
@@ -85,10 +85,12 @@ std::string powerOffScript(bool reportMac)
            // after the shutdown; so the notice comes first, and is taken back
            // when the shutdown fails.
            "if [ \"$t\" = now ]; then halvern_mac; notices show \"$title\" \"$msg\" \"$@\"; "
-           "\"$@\" shutdown -P -- now \"$msg\" && exit 0; s=$?; "
+           "\"$@\" shutdown -P -- now \"$msg\" && { " +
+           kReportAccepted +
+           "; exit 0; }; s=$?; "
            "notices cancel Halvern 'Shutdown cancelled' \"$@\" >/dev/null; exit $s; fi; "
-           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; halvern_mac; " +
-           kStopTimer +
+           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; " +
+           kReportAccepted + "; halvern_mac; " + kStopTimer +
            "if [ \"$remind\" -gt 0 ] && command -v systemd-run >/dev/null 2>&1; then "
            "\"$@\" systemd-run --quiet --unit=halvern-notice \"--on-active=${remind}s\" "
            "--timer-property=AccuracySec=1s \"--setenv=HALVERN_TITLE=$title\" "
@@ -99,8 +101,8 @@ std::string powerOffScript(bool reportMac)
 
 std::string abortScript()
 {
-    return functions() + "\"$@\" shutdown -c || exit; " + kStopTimer +
-           "notices cancel Halvern 'Shutdown cancelled' \"$@\"";
+    return functions() + "tok=$1; shift; \"$@\" shutdown -c || exit; " + kReportAccepted + "; " +
+           kStopTimer + "notices cancel Halvern 'Shutdown cancelled' \"$@\"";
 }
 
 std::string sessions(int count)
@@ -121,20 +123,20 @@ std::string systemdEscaped(std::string_view text)
     return escaped;
 }
 
-std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
-                                             const std::string& message,
+std::vector<std::string> noticePowerOffWords(const std::string& token, const std::string& time,
+                                             long remindSeconds, const std::string& message,
                                              const std::vector<std::string>& prefix, bool reportMac)
 {
-    std::vector<std::string> words{"/bin/sh", "-c", powerOffScript(reportMac),
-                                   "sh",      time, std::to_string(remindSeconds),
-                                   message};
+    std::vector<std::string> words{"/bin/sh", "-c", powerOffScript(reportMac),     "sh",
+                                   token,     time, std::to_string(remindSeconds), message};
     words.insert(words.end(), prefix.begin(), prefix.end());
     return words;
 }
 
-std::vector<std::string> noticeAbortWords(const std::vector<std::string>& prefix)
+std::vector<std::string> noticeAbortWords(const std::string& token,
+                                          const std::vector<std::string>& prefix)
 {
-    std::vector<std::string> words{"/bin/sh", "-c", abortScript(), "sh"};
+    std::vector<std::string> words{"/bin/sh", "-c", abortScript(), "sh", token};
     words.insert(words.end(), prefix.begin(), prefix.end());
     return words;
 }

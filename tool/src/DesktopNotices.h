@@ -18,21 +18,23 @@ inline constexpr const char* kNoticeUnit = "halvern-notice";
 std::string systemdEscaped(std::string_view text);
 
 // The words, unquoted, of a power-off that also shows message on the desktops:
-//   /bin/sh -c SCRIPT sh TIME REMIND MESSAGE [PREFIX ...]
+//   /bin/sh -c SCRIPT sh TOKEN TIME REMIND MESSAGE [PREFIX ...]
 // TIME is shutdown's "now" or "+N"; REMIND the seconds after which the timer
-// shows the message again (0: no timer). The message, the time and the prefix
-// are positional parameters of the script, never a part of its text, and the
-// script holds no line break, so that any login shell passes it through as
-// one quoted word. With reportMac the script also reports the PC's MAC
-// address, as reportingWords() does (MacLearning.h).
-std::vector<std::string> noticePowerOffWords(const std::string& time, long remindSeconds,
-                                             const std::string& message,
+// shows the message again (0: no timer). The token, the message, the time and
+// the prefix are positional parameters of the script, never a part of its
+// text, and the script holds no line break, so that any login shell passes it
+// through as one quoted word. Once the shutdown returned 0 the script prints
+// "halvern-ok TOKEN", before the notices. With reportMac it also reports the
+// PC's MAC address, as reportingWords() does (Transports.h).
+std::vector<std::string> noticePowerOffWords(const std::string& token, const std::string& time,
+                                             long remindSeconds, const std::string& message,
                                              const std::vector<std::string>& prefix,
                                              bool reportMac = false);
 
-// The same for an abort: cancel, stop the timer, replace the shown notices
-// by "Shutdown cancelled":  /bin/sh -c SCRIPT sh [PREFIX ...]
-std::vector<std::string> noticeAbortWords(const std::vector<std::string>& prefix);
+// The same for an abort: cancel, report, stop the timer, replace the shown
+// notices by "Shutdown cancelled":  /bin/sh -c SCRIPT sh TOKEN [PREFIX ...]
+std::vector<std::string> noticeAbortWords(const std::string& token,
+                                          const std::vector<std::string>& prefix);
 
 // What the script's report lines ("halvern-notice shown", ... "halvern-notice
 // end") in output say, as the end of a results line:

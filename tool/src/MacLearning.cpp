@@ -85,16 +85,6 @@ std::string macReportFunction()
     return kReportFunction;
 }
 
-std::vector<std::string> reportingWords(const std::vector<std::string>& words, bool now)
-{
-    const std::string script =
-        macReportFunction() +
-        (now ? "; halvern_mac; exec \"$@\"" : "; \"$@\" || exit; halvern_mac; exit 0");
-    std::vector<std::string> result{"/bin/sh", "-c", script, "sh"};
-    result.insert(result.end(), words.begin(), words.end());
-    return result;
-}
-
 std::optional<MacAddress> reportedMac(std::string_view output)
 {
     std::optional<MacAddress> found;

@@ -18,15 +18,9 @@ namespace poweroff {
 // an ssh power-off runs: it prints "halvern-mac IFACE MAC" for the interface
 // of the route back to the address in $SSH_CLIENT (ip route get ADDRESS, then
 // /sys/class/net/IFACE/address), and nothing when it cannot tell. It only
-// reads, needs no root, and always succeeds.
+// reads, needs no root, and always succeeds. The scripts of the power-off
+// run it (see reportingWords() in Transports.h and DesktopNotices.h).
 std::string macReportFunction();
-
-// The words, unquoted, of a power-off without notices that also reports the
-// MAC: /bin/sh -c SCRIPT sh WORDS..., WORDS the bare [PREFIX ...] shutdown
-// -P -- TIME [MESSAGE], which keep their status. The report comes after the
-// shutdown was accepted, so it can neither change nor delay it; for a
-// power-off now it comes first, as the PC would end the session before it.
-std::vector<std::string> reportingWords(const std::vector<std::string>& words, bool now);
 
 // The MAC of the last report line in output whose address the checks accept.
 std::optional<MacAddress> reportedMac(std::string_view output);

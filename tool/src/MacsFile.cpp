@@ -342,19 +342,32 @@ std::string appendLearnedMac(const std::string& path, std::string_view pc, const
     const LockedFile file(path);
     if (file.fd() < 0)
         return file.problem();
-    const off_t size = file.info().st_size;
+    // Only to a file that the wake-up can read: a line added to one it
+    // refuses would be lost, and the file would look as if it knew the PC.
+    std::string problem;
+    const std::string text = readLocked(file, path, problem);
+    if (const MacsText macs = readMacsText(text); !macs.problem.empty())
+        return macs.problem;
+    if (!problem.empty())
+        return problem;
+    const off_t size = static_cast<off_t>(text.size());
     std::string record = learnedMacLine(pc, mac, when, source) + "\n";
     // A file edited by hand may lack its last line break.
-    char last = '\n';
-    if (size > 0 && pread(file.fd(), &last, 1, size - 1) == 1 && last != '\n')
+    if (!text.empty() && text.back() != '\n')
         record.insert(0, 1, '\n');
+    // Nor may the line make it one that the wake-up refuses: compacted, or not at all.
+    if (text.size() + record.size() > kMaxMacsBytes) {
+        const CompactedMacs compacted = compactMacsText(text + record);
+        if (compacted.text.size() > kMaxMacsBytes)
+            return "macs.ini " + path + " would be larger than 1 MiB";
+        return replaceLocked(file, path, compacted.text);
+    }
     ssize_t written;
     do {
         written = write(file.fd(), record.data(), record.size());
     } while (written < 0 && errno == EINTR);
     if (written < 0 || static_cast<std::size_t>(written) != record.size()) {
-        std::string problem =
-            written < 0 ? errorText("write", path) : "cannot write " + path + ": short write";
+        problem = written < 0 ? errorText("write", path) : "cannot write " + path + ": short write";
         // Never half a line: what was written of it goes again.
         if (written > 0 && ftruncate(file.fd(), size) != 0)
             problem += "; " + errorText("truncate", path);

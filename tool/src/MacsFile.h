@@ -82,9 +82,13 @@ CompactedMacs compactMacsText(std::string_view text);
 // (no symbolic link, no other hard links), created 0644 when missing. Each
 // returns why it failed, or an empty text.
 
-// Appends a learned line for pc; beyond compactAbove bytes, when the lines
-// that later ones replace are at least as many as the others, the file is
-// compacted in the same hold of the lock.
+// Appends a learned line for pc, only to a file that readMacFor() accepts:
+// otherwise nothing is written and the reason is what readMacFor() would
+// say ("macs.ini line 3: ...", "macs.ini is larger than 1 MiB"), and a line
+// that would make it larger than 1 MiB is appended only to the compacted
+// text, if that fits. Beyond
+// compactAbove bytes, when the lines that later ones replace are at least as
+// many as the others, the file is compacted in the same hold of the lock.
 std::string appendLearnedMac(const std::string& path, std::string_view pc, const MacAddress& mac,
                              std::time_t when, std::string_view source,
                              std::size_t compactAbove = kCompactAboveBytes);

@@ -56,10 +56,11 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
     Outcome outcome;
     const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
     if (!lookup.problem.empty()) {
-        outcome.status = 2;
+        outcome.status = kRefused;
         outcome.line = request.host + ": settings refused: " + lookup.problem;
     } else if (!lookup.found) {
-        outcome.line = request.host + ": no MAC address known";
+        outcome.line = request.host +
+                       ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
     } else if (settings.transport == Transport::DryRun) {
         outcome = wakeDryRunOutcome(request, settings);
     } else {
@@ -84,6 +85,31 @@ void learn(const Request& request, const PcSettings& settings, const std::string
                                                  std::time(nullptr), learned.source);
     if (!problem.empty())
         outcome.line += "; MAC address not recorded: " + problem;
+}
+
+// An rpc check: the right's holders, then the members of those of them that
+// may be groups of the login, all within one time limit.
+Outcome checkRpc(const Request& request, const PcSettings& settings)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(settings.timeLimit);
+    const ChildResult rights =
+        runChild(rpcCommand(request, settings), std::chrono::seconds(settings.timeLimit));
+    const RpcAccount account = rpcAccount(settings);
+    std::vector<std::string> holders;
+    std::vector<std::pair<std::string, ChildResult>> groups;
+    if (rights.exitCode == 0 && rightHolders(rights.output, holders)) {
+        for (const std::string& group : rpcGroupsToAsk(holders, account)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            // What cannot be asked in time stays unknown.
+            if (left.count() <= 0)
+                break;
+            groups.emplace_back(group,
+                                runChild(rpcGroupMembersCommand(request, settings, group), left));
+        }
+    }
+    return rpcCheckOutcome(request, rights, settings.timeLimit, account, groups);
 }
 
 } // namespace
@@ -123,15 +149,15 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
 
     if (parsed.kind == ParsedArguments::Kind::Refused) {
         const std::string who = parsed.host.empty() ? std::string("poweroff") : parsed.host;
-        return finish(2, who + ": refused input: " + parsed.problem, log, true);
+        return finish(kRefused, who + ": refused input: " + parsed.problem, log, true);
     }
     const Request& request = parsed.request;
     if (!read.problem.empty())
-        return finish(2, request.host + ": settings refused: " + read.problem, log);
+        return finish(kRefused, request.host + ": settings refused: " + read.problem, log);
     // A log that cannot take the outcome is refused before anything is
     // contacted; the line itself says why, once.
     if (log.fd < 0)
-        return finish(2, request.host + ": settings refused: " + log.problem, Log{});
+        return finish(kRefused, request.host + ": settings refused: " + log.problem, Log{});
 
     const PcSettings& settings = read.settings;
     if (request.action == Action::Wake) {
@@ -145,18 +171,31 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::DryRun:
         outcome = dryRunOutcome(request);
         break;
-    case Transport::Ssh:
+    case Transport::Ssh: {
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
-            return finish(2, request.host + ": settings refused: " + problem, log);
-        child = runChild(sshCommand(request, settings), limit);
-        if (request.action == Action::Check)
+            return finish(kRefused, request.host + ": settings refused: " + problem, log);
+        if (request.action == Action::Check) {
+            child = runChild(sshCommand(request, settings), limit);
             outcome = sshCheckOutcome(request, settings, child);
-        else
-            outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings));
+            break;
+        }
+        // Only the PC's own report with this token says that its shutdown
+        // accepted: neither a message nor other output can hold it.
+        const std::string token = newReportToken();
+        if (token.empty())
+            return finish(kFailed, request.host + ": no random bytes for the report token", log);
+        child = runChild(sshCommand(request, settings, token), limit);
+        outcome =
+            sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings), token);
         break;
+    }
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
-            return finish(2, request.host + ": settings refused: " + problem, log);
+            return finish(kRefused, request.host + ": settings refused: " + problem, log);
+        if (request.action == Action::Check) {
+            outcome = checkRpc(request, settings);
+            break;
+        }
         child = runChild(rpcCommand(request, settings), limit);
         outcome = rpcOutcome(request, child, settings.timeLimit);
         break;

@@ -7,6 +7,9 @@
 #include "RegularFiles.h"
 #include "ResultsLog.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +77,64 @@ bool sshRefusal(std::string_view reason)
            contains(reason, "REMOTE HOST IDENTIFICATION") || contains(reason, "host key");
 }
 
+// ssh's own words for a connection that ended under it, which it prints last
+// when the PC went away: "Connection to lab07 closed by remote host.",
+// "client_loop: send disconnect: Broken pipe", ...
+bool sshClosingWords(std::string_view line)
+{
+    return (line.starts_with("Connection to ") && contains(line, " closed")) ||
+           line.starts_with("client_loop: ") || line.starts_with("Read from remote host") ||
+           line.starts_with("Connection closed by ") || line.starts_with("Connection reset by ") ||
+           line.starts_with("packet_write_wait: ") || line.starts_with("Timeout, server ");
+}
+
+// What the PC said beside its report lines (halvern-...), one line of at most
+// 200 bytes; without ssh's own closing words when the connection broke.
+std::string pcSaid(std::string_view output, bool broken)
+{
+    std::string said;
+    for (const std::string& line : lines(output)) {
+        if (line.starts_with("halvern-") || (broken && sshClosingWords(line)))
+            continue;
+        if (!said.empty())
+            said += " / ";
+        said += line;
+    }
+    return said.empty() ? said : oneLine(said);
+}
+
+bool startsWithWord(std::string_view text, std::string_view word)
+{
+    return text.starts_with(word) && (text.size() == word.size() || text[word.size()] == ' ');
+}
+
+// The value of the first "halvern-check KEY VALUE" line of key; false when none.
+bool checkReport(const std::vector<std::string>& said, std::string_view key, std::string& value)
+{
+    const std::string mark = "halvern-check " + std::string(key);
+    for (const std::string& line : said) {
+        if (startsWithWord(line, mark)) {
+            value = line.size() > mark.size() ? line.substr(mark.size() + 1) : std::string();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lines of a check's output that are no report of the check script.
+std::string checkSaid(const std::vector<std::string>& said)
+{
+    std::string text;
+    for (const std::string& line : said) {
+        if (line.starts_with("halvern-check"))
+            continue;
+        if (!text.empty())
+            text += " / ";
+        text += line;
+    }
+    return text;
+}
+
 Outcome common(const Request& request, const ChildResult& child, int timeLimit, const char* program)
 {
     Outcome outcome;
@@ -117,27 +178,96 @@ bool sshNotices(const Request& request, const PcSettings& settings)
                                   (request.action == Action::PowerOff && request.hasMessage));
 }
 
-std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
+std::string newReportToken()
+{
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        got += static_cast<std::size_t>(n);
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char b : bytes) {
+        token += hex[b >> 4];
+        token += hex[b & 0xF];
+    }
+    return token;
+}
+
+bool acceptanceReported(std::string_view output, std::string_view token)
+{
+    if (token.empty())
+        return false;
+    const std::string report = "halvern-ok " + std::string(token);
+    const std::vector<std::string> said = lines(output);
+    return std::find(said.begin(), said.end(), report) != said.end();
+}
+
+std::vector<std::string> reportingWords(const std::vector<std::string>& words,
+                                        const std::string& token, bool now, bool reportMac)
+{
+    std::string script = reportMac ? macReportFunction() + "; " : std::string();
+    script += "tok=$1; shift; ";
+    if (now)
+        script += std::string(reportMac ? "halvern_mac; " : "") + "\"$@\" && " + kReportAccepted;
+    else
+        script += std::string("\"$@\" || exit; ") + kReportAccepted +
+                  (reportMac ? "; halvern_mac; exit 0" : "; exit 0");
+    std::vector<std::string> result{"/bin/sh", "-c", script, "sh", token};
+    result.insert(result.end(), words.begin(), words.end());
+    return result;
+}
+
+namespace {
+
+// $1 the mode (sudo, prefix or none), then a sudo prefix' words. Every branch
+// ends with one "halvern-check" line; nothing in it powers off or schedules.
+const char* const kCheckScript =
+    "m=$1; shift; "
+    "if [ \"$m\" = sudo ]; then p=$1; shift; "
+    "\"$p\" -n -D /dev/null/halvern-check \"$@\" shutdown -P -- +1 </dev/null 2>&1; s=$?; "
+    "if [ $s -eq 0 ]; then \"$p\" -n \"$@\" shutdown -c </dev/null >/dev/null 2>&1; fi; "
+    "echo \"halvern-check sudo $s\"; exit 0; fi; "
+    "command -v shutdown >/dev/null 2>&1; f=$?; "
+    "if [ \"$m\" = prefix ]; then echo \"halvern-check prefix $f\"; exit 0; fi; "
+    "if [ \"$(id -u 2>/dev/null)\" = 0 ]; then echo \"halvern-check root $f\"; exit 0; fi; "
+    "echo \"halvern-check user $(id -un 2>/dev/null)\"; "
+    "if [ $f -ne 0 ]; then echo \"halvern-check root $f\"; exit 0; fi; "
+    "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
+    "org.freedesktop.login1.Manager CanPowerOff </dev/null 2>&1; "
+    "echo \"halvern-check busctl $?\"; exit 0";
+
+} // namespace
+
+std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
+                             const std::string& token)
 {
     const std::string time =
         request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
     std::vector<std::string> words;
     if (request.action == Action::Check) {
-        // Nothing that changes the PC: sudo only lists, command -v only looks.
+        words = {"/bin/sh", "-c", kCheckScript, "sh"};
         if (sshCheckAsksSudo(settings)) {
-            words = settings.sshPrefix;
-            words.insert(words.end(), {"-l", "shutdown"});
+            words.push_back("sudo");
+            words.push_back(settings.sshPrefix.front());
+            // The probe's own -n comes first; the prefix' -n again does no harm.
+            words.insert(words.end(), settings.sshPrefix.begin() + 1, settings.sshPrefix.end());
         } else {
-            words = {"command", "-v", "shutdown"};
+            words.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }
     } else if (sshNotices(request, settings) && request.action == Action::Abort) {
-        words = noticeAbortWords(settings.sshPrefix);
+        words = noticeAbortWords(token, settings.sshPrefix);
     } else if (sshNotices(request, settings)) {
         // The timer shows the message again one minute before; with one
         // minute to go the first notice is that one.
         const long minutes = minutesUp(request.countdown);
-        words = noticePowerOffWords(time, minutes >= 2 ? (minutes - 1) * 60 : 0, request.message,
-                                    settings.sshPrefix, settings.wolLearn);
+        words = noticePowerOffWords(token, time, minutes >= 2 ? (minutes - 1) * 60 : 0,
+                                    request.message, settings.sshPrefix, settings.wolLearn);
     } else {
         words = settings.sshPrefix;
         words.push_back("shutdown");
@@ -151,9 +281,10 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings)
             words.push_back(time);
             if (request.hasMessage)
                 words.push_back(request.message);
-            if (settings.wolLearn)
-                words = reportingWords(words, request.countdown == 0);
         }
+        words =
+            reportingWords(words, token, request.action == Action::Abort || request.countdown == 0,
+                           request.action == Action::PowerOff && settings.wolLearn);
     }
     std::string command;
     for (const std::string& word : words) {
@@ -179,24 +310,24 @@ void appendSshTarget(std::vector<std::string>& argv, const std::string& host,
     argv.push_back(host);
 }
 
-std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings)
+std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings,
+                                    const std::string& token)
 {
     std::vector<std::string> argv{
         "ssh",           "-T", "-o",
         "BatchMode=yes", "-o", "ConnectTimeout=" + std::to_string(settings.sshConnectTimeout)};
     appendSshTarget(argv, request.host, settings);
-    argv.push_back(sshRemoteCommand(request, settings));
+    argv.push_back(sshRemoteCommand(request, settings, token));
     return argv;
 }
 
-std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings)
+namespace {
+
+// net rpc WORDS... -S HOST and how to reach and log in to it.
+std::vector<std::string> rpcCall(std::vector<std::string> argv, const Request& request,
+                                 const PcSettings& settings)
 {
-    // A check asks for the domain's name and counts: a read that needs the
-    // login and changes nothing.
-    const char* call = request.action == Action::Abort   ? "abortshutdown"
-                       : request.action == Action::Check ? "info"
-                                                         : "shutdown";
-    std::vector<std::string> argv{"net", "rpc", call, "-S", request.host};
+    argv.insert(argv.end(), {"-S", request.host});
     if (!settings.rpcAddress.empty())
         argv.push_back("--ipaddress=" + settings.rpcAddress);
     if (settings.rpcPort != 0)
@@ -205,6 +336,48 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
         argv.push_back("--use-kerberos=required");
     else
         argv.push_back("--authentication-file=" + settings.rpcAuth);
+    return argv;
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return lower(a) == lower(b);
+}
+
+// A holder of the right that stands for the account: "user", "DOMAIN\user"
+// (of the account's domain when the file names one), never an alias of
+// BUILTIN or NT AUTHORITY.
+bool isAccount(std::string_view holder, const RpcAccount& account)
+{
+    if (account.user.empty())
+        return false;
+    const std::size_t slash = holder.find('\\');
+    if (slash == std::string_view::npos)
+        return sameText(holder, account.user);
+    const std::string_view domain = holder.substr(0, slash);
+    if (sameText(domain, "BUILTIN") || sameText(domain, "NT AUTHORITY"))
+        return false;
+    return sameText(holder.substr(slash + 1), account.user) &&
+           (account.domain.empty() || sameText(domain, account.domain));
+}
+
+// A group that every login of the PC belongs to.
+bool everyLogin(std::string_view holder)
+{
+    return sameText(holder, "Everyone") || sameText(holder, "\\Everyone") ||
+           sameText(holder, "NT AUTHORITY\\Authenticated Users");
+}
+
+} // namespace
+
+std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings)
+{
+    if (request.action == Action::Check)
+        return rpcCall({"net", "rpc", "rights", "list", "privileges", "SeRemoteShutdownPrivilege"},
+                       request, settings);
+    std::vector<std::string> argv =
+        rpcCall({"net", "rpc", request.action == Action::Abort ? "abortshutdown" : "shutdown"},
+                request, settings);
     if (request.action == Action::PowerOff) {
         argv.push_back("-t");
         argv.push_back(std::to_string(rpcCountdown(request.countdown)));
@@ -213,6 +386,76 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
         argv.push_back("--comment=" + request.message);
     }
     return argv;
+}
+
+std::vector<std::string> rpcGroupMembersCommand(const Request& request, const PcSettings& settings,
+                                                const std::string& group)
+{
+    return rpcCall({"net", "rpc", "group", "members", group}, request, settings);
+}
+
+RpcAccount rpcAccount(const PcSettings& settings)
+{
+    RpcAccount account;
+    if (settings.rpcKerberos || settings.rpcAuth.empty())
+        return account;
+    const FileText file = readRegularFile("rpc-auth", settings.rpcAuth, 64 * 1024);
+    if (!file.problem.empty() || file.missing)
+        return account;
+    // Samba's own reading: KEY = VALUE, the value to the end of the line.
+    for (const std::string_view line : splitLines(file.text)) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string key = lower(trimmed(line.substr(0, equals)));
+        std::string_view value = line.substr(equals + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        if (key == "username")
+            account.user = std::string(value);
+        else if (key == "domain")
+            account.domain = std::string(value);
+    }
+    if (const std::size_t slash = account.user.find('\\'); slash != std::string::npos) {
+        account.domain = account.user.substr(0, slash);
+        account.user = account.user.substr(slash + 1);
+    }
+    return account;
+}
+
+bool rightHolders(std::string_view output, std::vector<std::string>& holders)
+{
+    bool listed = false;
+    for (const std::string_view raw : splitLines(output)) {
+        std::string_view line = raw;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        if (line == "SeRemoteShutdownPrivilege:") {
+            listed = true;
+        } else if (listed && (line.starts_with(" ") || line.starts_with("\t"))) {
+            const std::string_view holder = trimmed(line);
+            if (!holder.empty())
+                holders.emplace_back(holder);
+        } else if (listed) {
+            break;
+        }
+    }
+    return listed;
+}
+
+std::vector<std::string> rpcGroupsToAsk(const std::vector<std::string>& holders,
+                                        const RpcAccount& account)
+{
+    std::vector<std::string> groups;
+    for (const std::string& holder : holders) {
+        const std::string domain = lower(holder.substr(0, holder.find('\\')));
+        if (isAccount(holder, account) || everyLogin(holder) ||
+            (holder.find('\\') != std::string::npos &&
+             (domain == "builtin" || domain == "nt authority")))
+            continue;
+        groups.push_back(holder);
+    }
+    return groups;
 }
 
 std::string sshSettingsProblem(const PcSettings& settings)
@@ -263,14 +506,35 @@ std::string actionText(const Request& request, Transport transport)
     return "power-off in " + std::to_string(request.countdown) + " s";
 }
 
-Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices)
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
+                   const std::string& token)
 {
+    const std::string requested =
+        request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+    if (child.started && acceptanceReported(child.output, token)) {
+        // The PC's shutdown said yes; a PC going down often ends the
+        // session before ssh could see its end.
+        Outcome outcome{kDone, requested};
+        // ssh ends with 255, or with the status the PC sent just before it
+        // went, and says that the connection closed.
+        const bool broken =
+            child.exitCode == 255 || child.exitCode < 0 || sshClosingWords(lastLine(child.output));
+        if (child.timedOut)
+            outcome.line += "; no answer after it";
+        else if (broken)
+            outcome.line += "; the connection closed as the PC went down";
+        if (notices)
+            outcome.line += noticeReport(child.output, request.action == Action::Abort);
+        if (const std::string said = pcSaid(child.output, broken || child.timedOut); !said.empty())
+            outcome.line += "; PC said: " + said;
+        return outcome;
+    }
     Outcome outcome = common(request, child, timeLimit, "ssh");
     if (!outcome.line.empty())
         return outcome;
     if (child.exitCode == 0) {
-        outcome.status = 0;
-        outcome.line = request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+        outcome.status = kDone;
+        outcome.line = requested;
         if (notices)
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
         return outcome;
@@ -296,33 +560,68 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
     Outcome outcome = common(request, child, settings.timeLimit, "ssh");
     if (!outcome.line.empty())
         return outcome;
-    const bool sudo = sshCheckAsksSudo(settings);
-    if (child.exitCode == 0) {
-        outcome.status = 0;
-        outcome.line = request.host + ": ready";
-        if (!sudo && !settings.sshPrefix.empty())
-            outcome.line += "; ssh-prefix not checked";
-        return outcome;
-    }
-    std::string reason = lastLine(child.output);
+    const std::vector<std::string> said = lines(child.output);
     if (child.exitCode == 255) {
-        reason = sshFailure(reason);
+        const std::string reason = sshFailure(lastLine(child.output));
         outcome.line = request.host +
                        (sshRefusal(reason) ? ": login refused: " : ": not reachable: ") +
                        oneLine(reason);
-    } else if (sudo && child.exitCode == 1) {
-        // sudo -l names nothing for a command it would not run; asked for a
-        // password it cannot ask for under -n, it says so.
-        outcome.line = request.host + ": sudo may not run shutdown" +
-                       (reason.empty() ? std::string() : ": " + oneLine(reason));
-    } else if (!sudo && child.exitCode == 1 && reason.empty()) {
-        outcome.line = request.host + ": refused: shutdown not found on the PC";
-    } else {
-        if (reason.empty())
-            reason = "remote check ended with status " + std::to_string(child.exitCode);
-        outcome.line = request.host + ": refused: " + oneLine(reason);
+        return outcome;
     }
-    return outcome;
+    const std::string host = request.host + ": ";
+    const auto done = [&](int status, const std::string& text) {
+        return Outcome{status, host + text};
+    };
+    const auto unproven = [&](const std::string& why) {
+        return done(kUnproven, "logged in; readiness unproven" +
+                                   (why.empty() ? std::string() : ": " + oneLine(why)));
+    };
+    const std::string text = checkSaid(said);
+    std::string value;
+    if (checkReport(said, "sudo", value)) {
+        // sudo 1.9 checks the rule before the -D option it does not allow:
+        // its refusal of -D says that the rule lets shutdown run without a
+        // password. With -n, a rule that wants one says so.
+        if (contains(text, "not permitted to use the -D option"))
+            return done(kDone, "ready");
+        if (value == "0")
+            return done(kDone, "ready (sudo ran the check's power-off, which was cancelled)");
+        if (contains(text, "a password is required"))
+            return done(kNotReady, "sudo needs a password for shutdown");
+        if (contains(text, "is not allowed to execute") ||
+            contains(text, "is not in the sudoers file") || contains(text, "may not run sudo"))
+            return done(kNotReady, "sudo may not run shutdown");
+        if (value == "127")
+            return done(kNotReady, settings.sshPrefix.front() + " not found on the PC");
+        return unproven(text.empty() ? "sudo ended with status " + value : "sudo said: " + text);
+    }
+    if (checkReport(said, "prefix", value))
+        return value == "0" ? unproven("ssh-prefix " + settings.sshPrefix.front() + " not checked")
+                            : done(kNotReady, "shutdown not found on the PC");
+    if (checkReport(said, "root", value))
+        return value == "0" ? done(kDone, "ready")
+                            : done(kNotReady, "shutdown not found on the PC");
+    std::string user;
+    checkReport(said, "user", user);
+    if (user.empty())
+        user = "this user";
+    if (checkReport(said, "busctl", value)) {
+        // logind's answer for this user, as busctl prints a string: s "yes".
+        if (contains(text, "s \"yes\""))
+            return done(kDone, "ready");
+        if (contains(text, "s \"challenge\""))
+            return done(kNotReady, "power-off needs authentication");
+        if (contains(text, "s \"no\""))
+            return done(kNotReady, "power-off not allowed for " + oneLine(user));
+        if (contains(text, "s \"na\""))
+            return done(kNotReady, "power-off not available on the PC");
+        if (value == "127")
+            return unproven("busctl not found");
+        return unproven(text.empty() ? "busctl ended with status " + value
+                                     : "busctl said: " + text);
+    }
+    return unproven(
+        text.empty() ? "remote check ended with status " + std::to_string(child.exitCode) : text);
 }
 
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit)
@@ -335,10 +634,8 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     // PC refuses refuses the login.
     const std::string refused = check ? ": login refused: " : ": refused: ";
     if (child.exitCode == 0) {
-        outcome.status = 0;
-        outcome.line =
-            request.host + (check ? std::string(": ready")
-                                  : ": " + actionText(request, Transport::Rpc) + " requested");
+        outcome.status = kDone;
+        outcome.line = request.host + ": " + actionText(request, Transport::Rpc) + " requested";
         return outcome;
     }
     // net exits 255 for every remote failure; the status code in its output
@@ -366,10 +663,7 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     };
     for (const Known& k : known) {
         if (contains(child.output, k.code)) {
-            const std::string text = check && std::string_view(k.code) == "WERR_ACCESS_DENIED"
-                                         ? "Access denied"
-                                         : k.text;
-            outcome.line = request.host + (k.reachable ? refused : ": not reachable: ") + text +
+            outcome.line = request.host + (k.reachable ? refused : ": not reachable: ") + k.text +
                            " (" + k.code + ")";
             return outcome;
         }
@@ -387,6 +681,65 @@ Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLim
     const bool reachable = !contains(child.output, "Unable to find a suitable server") &&
                            !contains(child.output, "Could not connect");
     outcome.line = request.host + (reachable ? refused : ": not reachable: ") + oneLine(reason);
+    return outcome;
+}
+
+Outcome rpcCheckOutcome(const Request& request, const ChildResult& rights, int timeLimit,
+                        const RpcAccount& account,
+                        const std::vector<std::pair<std::string, ChildResult>>& groups)
+{
+    const std::string host = request.host + ": ";
+    const Outcome cannot{kUnproven,
+                         host + "logged in; the shutdown right cannot be checked without using it"};
+    std::vector<std::string> holders;
+    if (rights.started && !rights.timedOut && rights.exitCode == 0 &&
+        rightHolders(rights.output, holders)) {
+        bool unknown = false;
+        for (const std::string& holder : holders) {
+            if (isAccount(holder, account) || everyLogin(holder))
+                return {kDone, host + "ready"};
+        }
+        for (const std::string& group : rpcGroupsToAsk(holders, account)) {
+            const auto asked = std::find_if(groups.begin(), groups.end(),
+                                            [&](const auto& g) { return g.first == group; });
+            if (asked == groups.end() || !asked->second.started || asked->second.timedOut) {
+                unknown = true;
+                continue;
+            }
+            const ChildResult& members = asked->second;
+            if (members.exitCode == 0) {
+                for (const std::string& member : lines(members.output)) {
+                    if (isAccount(trimmed(member), account))
+                        return {kDone, host + "ready"};
+                }
+            } else if (!contains(members.output, "Couldn't find group") &&
+                       !contains(members.output, "Could not find")) {
+                // A group whose members this login is not shown.
+                unknown = true;
+            }
+            // Otherwise no group at all: another account that holds the right.
+        }
+        // Holders left that are aliases of BUILTIN or NT AUTHORITY, or
+        // groups not shown: the login may belong to them.
+        for (const std::string& holder : holders) {
+            const std::size_t slash = holder.find('\\');
+            const std::string domain =
+                slash == std::string::npos ? "" : lower(holder.substr(0, slash));
+            if (domain == "builtin" || domain == "nt authority" || account.user.empty())
+                unknown = true;
+        }
+        if (unknown)
+            return cannot;
+        return {kNotReady, host +
+                               (account.user.empty() ? std::string("this login")
+                                                     : "the account " + oneLine(account.user)) +
+                               " lacks the remote-shutdown right"};
+    }
+    Outcome outcome = rpcOutcome(request, rights, timeLimit);
+    if (outcome.status == kDone || contains(rights.output, "ACCESS_DENIED")) {
+        // Logged in, but the list of the right's holders is not readable.
+        return cannot;
+    }
     return outcome;
 }
 

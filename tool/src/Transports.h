@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace poweroff {
@@ -15,22 +16,54 @@ namespace poweroff {
 // One word for a POSIX shell: in single quotes, a ' inside written as '\''.
 std::string shellQuote(std::string_view word);
 
-// Whether a check asks sudo: the prefix starts with sudo, so the check runs
-// PREFIX -l shutdown; else it runs command -v shutdown.
+// Whether a check asks sudo: the prefix starts with sudo, so the check asks
+// sudo whether it would run shutdown without a password (see sshRemoteCommand).
 bool sshCheckAsksSudo(const PcSettings& settings);
+
+// The shell words that print the report line of the token in $tok.
+inline constexpr const char* kReportAccepted = "printf 'halvern-ok %s\\n' \"$tok\"";
+
+// A new random token (128 bits from the kernel, 32 hex digits) for the
+// report line "halvern-ok TOKEN" that the remote side prints once its
+// shutdown returned 0; empty when the kernel gives no random bytes.
+std::string newReportToken();
+
+// Whether output holds the line "halvern-ok TOKEN" of this token, as a line
+// of its own. An empty token is never reported.
+bool acceptanceReported(std::string_view output, std::string_view token);
+
+// The words, unquoted, of a power-off or abort without notices that reports
+// its acceptance: /bin/sh -c SCRIPT sh TOKEN WORDS..., WORDS the bare
+// [PREFIX ...] shutdown ..., which keep their status. The report line comes
+// right after the shutdown returned 0, before anything that could still
+// fail. With reportMac the script also reports the PC's MAC address (see
+// MacLearning.h): after the report, or, for a power-off now, before the
+// shutdown, as the PC would end the session before it.
+std::vector<std::string> reportingWords(const std::vector<std::string>& words,
+                                        const std::string& token, bool now, bool reportMac);
 
 // Whether the ssh transport also shows a notice on the PC's desktops: for a
 // power-off with a message and for an abort, unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
 
-// The remote command as the remote shell receives it, every word quoted:
-// [prefix ...] shutdown -P -- TIME [MESSAGE]  or  [prefix ...] shutdown -c,
-// or, with desktop notices, the notice script that runs the same shutdown
-// (see DesktopNotices.h). TIME is "now" for 0, else "+N" minutes rounded up.
-// With wol-learn a power-off also reports the PC's MAC address: the bare
-// shutdown runs inside reportingWords() (see MacLearning.h).
-// A check runs [sudo ...] -l shutdown or command -v shutdown.
-std::string sshRemoteCommand(const Request& request, const PcSettings& settings);
+// The remote command as the remote shell receives it, every word quoted: the
+// script of reportingWords() around [prefix ...] shutdown -P -- TIME
+// [MESSAGE] or [prefix ...] shutdown -c, or, with desktop notices, the notice
+// script that runs the same shutdown (see DesktopNotices.h); both print
+// "halvern-ok TOKEN" once the shutdown returned 0. TIME is "now" for 0, else
+// "+N" minutes rounded up.
+// A check changes nothing; its script (/bin/sh -c SCRIPT sh MODE [PREFIX ...])
+// prints "halvern-check ..." lines that sshCheckOutcome() reads:
+//   a sudo prefix: sudo -n -D /dev/null/halvern-check [rest of prefix]
+//     shutdown -P -- +1, which sudo refuses in its own words before it would
+//     run anything (a directory that cannot exist; should a sudo still run
+//     it, the shutdown is cancelled at once);
+//   another prefix: only whether shutdown is there;
+//   no prefix, as root: whether shutdown is there;
+//   no prefix, as another user: whether shutdown is there, and logind's
+//     CanPowerOff for that user (busctl).
+std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
+                             const std::string& token = {});
 
 // Appends -F CONFIG and -l USER where they are set, then "--" and the host:
 // how every ssh command of the tool names its PC.
@@ -39,12 +72,38 @@ void appendSshTarget(std::vector<std::string>& argv, const std::string& host,
 
 // ssh [options] -- HOST REMOTE: the host after "--" so that no name becomes
 // an option, the remote command as one argument.
-std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings);
+std::vector<std::string> sshCommand(const Request& request, const PcSettings& settings,
+                                    const std::string& token = {});
 
-// net rpc shutdown|abortshutdown|info -S HOST ...: credentials only by file
-// path or Kerberos, the message as --comment=M so that it can never be a
-// switch. A check asks "info", which needs the login and changes nothing.
+// net rpc shutdown|abortshutdown -S HOST ...: credentials only by file path
+// or Kerberos, the message as --comment=M so that it can never be a switch.
+// A check asks "rights list privileges SeRemoteShutdownPrivilege", which a
+// normal login may read and which changes nothing.
 std::vector<std::string> rpcCommand(const Request& request, const PcSettings& settings);
+
+// net rpc group members GROUP -S HOST ...: whom a holder of the right holds it
+// for, as far as the login may read it.
+std::vector<std::string> rpcGroupMembersCommand(const Request& request, const PcSettings& settings,
+                                                const std::string& group);
+
+// The account an rpc login uses: the username (and domain) lines of the
+// authentication file, DOMAIN\user split; empty with Kerberos or when the
+// file names none. The password line is never kept.
+struct RpcAccount {
+    std::string domain;
+    std::string user;
+};
+RpcAccount rpcAccount(const PcSettings& settings);
+
+// The holders that net rpc rights list privileges printed under
+// "SeRemoteShutdownPrivilege:"; false when the output holds no such list.
+bool rightHolders(std::string_view output, std::vector<std::string>& holders);
+
+// The holders of a readable list whose members the check asks for: neither
+// the account itself nor a group every login belongs to, nor a BUILTIN or NT
+// AUTHORITY alias, whose members a login is not shown.
+std::vector<std::string> rpcGroupsToAsk(const std::vector<std::string>& holders,
+                                        const RpcAccount& account);
 
 // Why the ssh settings cannot be used: an ssh_config that is not a regular
 // file that can be read. Empty when usable.
@@ -59,20 +118,45 @@ std::string rpcSettingsProblem(const PcSettings& settings);
 // transport really sends it.
 std::string actionText(const Request& request, Transport transport);
 
+// The tool's exit statuses. A power-off, an abort or a wake-up ends with
+// Done, Failed or Refused; a check with any of them.
+enum ExitStatus {
+    kDone = 0,     // the PC accepted; for a check: a power-off would be accepted now
+    kFailed = 1,   // refused, not reachable, login refused, timed out
+    kRefused = 2,  // the tool refused its input or its settings; nothing was contacted
+    kNotReady = 3, // a check logged in, and a power-off would be refused
+    kUnproven = 4, // a check logged in, and cannot prove whether a power-off would be accepted
+};
+
 struct Outcome {
-    int status = 1; // 0 done, 1 refused or not reachable
+    int status = kFailed;
     std::string line;
 };
 
-// With notices, a done power-off or abort also tells what became of the notice.
-Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit,
-                   bool notices = false);
-// A check: "ready", "login refused: ...", "not reachable: ...", "sudo may not
-// run shutdown"; with a prefix that is not sudo, "ready; ssh-prefix not checked".
+// An ssh power-off or abort. With the report of token in the output the PC
+// accepted, whatever became of the connection after it: the line says when
+// it closed or stayed silent until the time limit, and what else the PC said
+// (its own report lines aside). Without the report, the status of ssh
+// decides. With notices, a done power-off or abort also tells what became of
+// the notice.
+Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
+                   const std::string& token);
+// A check over ssh: "ready" (kDone), "sudo needs a password for shutdown",
+// "power-off needs authentication", ... (kNotReady), "logged in; readiness
+// unproven: ..." (kUnproven), "login refused: ...", "not reachable: ..." (kFailed).
 Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
                         const ChildResult& child);
-// For a check: "ready", "login refused: ...", "not reachable: ...".
+// An rpc power-off or abort.
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit);
+// An rpc check from the list of the right's holders and, for the groups
+// among them that were asked, net rpc group members' answers: "ready" when
+// the account or a group it is shown to belong to holds the right, "the
+// account USER lacks the remote-shutdown right" when none does, "logged in;
+// the shutdown right cannot be checked without using it" when the rest are
+// groups whose members the login is not shown.
+Outcome rpcCheckOutcome(const Request& request, const ChildResult& rights, int timeLimit,
+                        const RpcAccount& account,
+                        const std::vector<std::pair<std::string, ChildResult>>& groups);
 Outcome dryRunOutcome(const Request& request);
 
 } // namespace poweroff

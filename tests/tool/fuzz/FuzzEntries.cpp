@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Transports.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -95,56 +96,54 @@ bool unquote(std::string_view command, std::vector<std::string>& words)
     return true;
 }
 
-// The remote command of request reaches the remote shell as exactly its words.
+// The remote command of request reaches the remote shell as exactly its words:
+// a script's text without a line break, then its parameters, the token first
+// for a power-off or an abort.
 void checkRemote(const Request& request, const PcSettings& settings)
 {
+    const std::string token = "0123456789abcdef0123456789abcdef";
     std::vector<std::string> words;
-    require(unquote(sshRemoteCommand(request, settings), words),
+    require(unquote(sshRemoteCommand(request, settings, token), words),
             "the remote command is not made of quoted words alone");
+    require(words.size() >= 5 && words[0] == "/bin/sh" && words[1] == "-c" && words[3] == "sh" &&
+                !contains(words[2], '\n'),
+            "the remote command is not /bin/sh -c SCRIPT sh ...");
     const long minutes = (request.countdown + 59) / 60;
     const std::string time = request.countdown == 0 ? "now" : "+" + std::to_string(minutes);
     std::vector<std::string> expected;
-    std::vector<std::string> tail;
     if (request.action == Action::Check) {
         if (sshCheckAsksSudo(settings)) {
-            expected = settings.sshPrefix;
-            expected.insert(expected.end(), {"-l", "shutdown"});
+            expected = {"sudo"};
+            expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
-            expected = {"command", "-v", "shutdown"};
+            expected = {settings.sshPrefix.empty() ? "none" : "prefix"};
         }
-        tail = words;
-    } else if (sshNotices(request, settings)) {
-        require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" && words[3] == "sh",
-                "the notice command is not /bin/sh -c SCRIPT sh ...");
-        require(!contains(words[2], '\n'), "the notice script holds a line break");
-        if (request.action == Action::PowerOff)
-            expected = {time, std::to_string(minutes >= 2 ? (minutes - 1) * 60 : 0),
-                        request.message};
-        expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
-        tail.assign(words.begin() + 4, words.end());
     } else {
-        expected = settings.sshPrefix;
-        expected.push_back("shutdown");
-        if (request.action == Action::Abort) {
-            expected.push_back("-c");
+        expected = {token};
+        if (sshNotices(request, settings)) {
+            if (request.action == Action::PowerOff)
+                expected.insert(
+                    expected.end(),
+                    {time, std::to_string(minutes >= 2 ? (minutes - 1) * 60 : 0), request.message});
+            expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
-            for (const char* word : {"-P", "--"})
-                expected.push_back(word);
-            expected.push_back(time);
-            if (request.hasMessage)
-                expected.push_back(request.message);
+            expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
+            expected.push_back("shutdown");
+            if (request.action == Action::Abort) {
+                expected.push_back("-c");
+            } else {
+                for (const char* word : {"-P", "--"})
+                    expected.push_back(word);
+                expected.push_back(time);
+                if (request.hasMessage)
+                    expected.push_back(request.message);
+            }
         }
-        tail = words;
-        // A power-off that reports the PC's MAC address runs the same words
-        // as parameters of the report script.
-        if (request.action == Action::PowerOff && settings.wolLearn) {
-            require(words.size() >= 4 && words[0] == "/bin/sh" && words[1] == "-c" &&
-                        words[3] == "sh" && !contains(words[2], '\n'),
-                    "the reporting command is not /bin/sh -c SCRIPT sh WORDS");
-            tail.assign(words.begin() + 4, words.end());
-        }
+        // Neither the token nor the message is ever a part of the script.
+        require(words[2].find(token) == std::string::npos, "the token is in the script's text");
     }
-    require(tail == expected, "the remote words are not the intended ones");
+    require(std::vector<std::string>(words.begin() + 4, words.end()) == expected,
+            "the remote words are not the intended ones");
 }
 
 void checkRefusal(const std::string& problem)
@@ -205,7 +204,8 @@ Verdict commandLine(std::string_view data)
     settings.wolLearn = false;
     checkRemote(request, settings);
     const std::vector<std::string> rpc = rpcCommand(request, settings);
-    require(rpc.size() > 4 && rpc[3] == "-S" && rpc[4] == request.host,
+    const auto named = std::find(rpc.begin(), rpc.end(), "-S");
+    require(named != rpc.end() && named + 1 != rpc.end() && *(named + 1) == request.host,
             "net does not get the PC after -S");
     if (request.action == Action::PowerOff)
         require(rpc.back() == "--comment=" + request.message, "net does not get the message whole");
