@@ -102,23 +102,29 @@ Request parse(const QStringList& arguments)
                          int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn));
     if (commands > 1)
         return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
-    if (parser.isSet(options.run))
-        request.action = Action::Run;
-    else if (parser.isSet(options.list))
-        request.action = Action::List;
-    else if (parser.isSet(options.check))
-        request.action = Action::Check;
-    else if (parser.isSet(options.powerOn))
-        request.action = Action::PowerOn;
-    if (request.abort && request.action != Action::Run && request.action != Action::List)
+    const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
+        {options.run, Console::Command::Run},
+        {options.list, Console::Command::List},
+        {options.check, Console::Command::Check},
+        {options.powerOn, Console::Command::PowerOn},
+    };
+    for (const auto& [option, command] : consoleOptions) {
+        if (parser.isSet(option)) {
+            request.action = Action::Console;
+            request.command = command;
+        }
+    }
+    const bool takesAbort =
+        request.action == Action::Console &&
+        (request.command == Console::Command::Run || request.command == Console::Command::List);
+    if (request.abort && !takesAbort)
         return refuse(QStringLiteral("--abort goes only with --run or --list."));
     return request;
 }
 
 bool isConsole(Action action)
 {
-    return action == Action::Run || action == Action::List || action == Action::Check ||
-           action == Action::PowerOn;
+    return action == Action::Console;
 }
 
 QStringList fromArgv(int argc, char** argv)
@@ -180,9 +186,7 @@ int answer(const Request& request, const QString& programPath, FILE* out, FILE* 
         print(err, request.problem + u'\n' + usageText(programPath));
         break;
     case Action::Window:
-    case Action::Run:
-    case Action::List:
-    case Action::Check:
+    case Action::Console:
         break;
     }
     return exitCode(request.action);

@@ -2,6 +2,8 @@
 // exists, so that a start can choose the kind of application it needs.
 #pragma once
 
+#include "console/Console.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +15,7 @@ enum class Action {
     Help,    // the usage on standard output, exit 0
     Version, // the version on standard output, exit 0
     Refused, // the usage on standard error, exit 2
-    Run,     // --run: a run from the console, without a display
-    List,    // --list: the PCs a run would reach, and the tool's command lines
-    Check,   // --check: the tool's check of the PCs a run would reach
-    PowerOn, // --power-on: Power On from the console, without a display
+    Console, // --run, --list, --check or --power-on: Request::command, without a display
 };
 
 // Whether the action is a console command, which needs no display.
@@ -24,6 +23,8 @@ bool isConsole(Action action);
 
 struct Request {
     Action action = Action::Window;
+    // The console command of Action::Console.
+    Console::Command command = Console::Command::Run;
     // --user-folder: work in UserFolder::path() instead of the working directory.
     bool userFolder = false;
     // --abort, with --run or --list: the run is an abort run.

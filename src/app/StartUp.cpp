@@ -33,12 +33,6 @@
 #include <thread>
 #include <unistd.h>
 
-// Q_INIT_RESOURCE must be called outside any namespace.
-static void initCarriedTool()
-{
-    Q_INIT_RESOURCE(poweroff);
-}
-
 namespace StartUp {
 
 namespace {
@@ -64,13 +58,11 @@ QString applicationTitle(const QString& programPath)
 
 bool writeToolIfMissing(QString* reason)
 {
-    initCarriedTool();
     return CarriedTool::writeIfMissing(reason);
 }
 
 bool writeToolIfMissing(ToolUse& tool, QString* reason)
 {
-    initCarriedTool();
     return tool.take(reason);
 }
 

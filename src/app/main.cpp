@@ -11,24 +11,6 @@
 
 #include <cstdio>
 
-namespace {
-
-Console::Command consoleCommand(CommandLine::Action action)
-{
-    switch (action) {
-    case CommandLine::Action::List:
-        return Console::Command::List;
-    case CommandLine::Action::Check:
-        return Console::Command::Check;
-    case CommandLine::Action::PowerOn:
-        return Console::Command::PowerOn;
-    default:
-        return Console::Command::Run;
-    }
-}
-
-} // namespace
-
 // A console command needs no display: it runs on a core application, and no
 // widget is ever made.
 static int runConsole(int argc, char** argv, const CommandLine::Request& request)
@@ -46,8 +28,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
             return Console::kRefused;
         }
     }
-    Q_INIT_RESOURCE(poweroff);
-    return Console::run(consoleCommand(request.action), request.abort);
+    return Console::run(request.command, request.abort);
 }
 
 int main(int argc, char** argv)

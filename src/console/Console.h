@@ -20,8 +20,7 @@ constexpr int kRefused = 2;    // nothing done: bad data, a lock held, no tool
 
 // Runs one command in the working directory and returns its exit status.
 // The per-PC lines and the closing line go to out, errors to err. Needs a
-// QCoreApplication (the run and the checks advance on its event loop) and,
-// for Run and Check, the carried tool's resource registered.
+// QCoreApplication (the run and the checks advance on its event loop).
 int run(Command command, bool abort, FILE* out = stdout, FILE* err = stderr);
 
 } // namespace Console

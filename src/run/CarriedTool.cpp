@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -138,10 +139,23 @@ void removeDeadParts(const QString& path)
 
 } // namespace
 
+// Q_INIT_RESOURCE must be called outside any namespace.
+static void initResource()
+{
+    Q_INIT_RESOURCE(poweroff);
+}
+
 namespace CarriedTool {
+
+void registerResource()
+{
+    static std::once_flag once;
+    std::call_once(once, initResource);
+}
 
 bool writeIfMissing(QString* reason, bool* written)
 {
+    registerResource();
     if (written)
         *written = false;
     const QString path = DataPaths::tool();

@@ -13,7 +13,10 @@ namespace CarriedTool {
 // while that place is still free, so another program's start never runs half
 // a file and a tool written meanwhile is never replaced. *written says whether
 // this call wrote it. False, with the reason, when it cannot be written.
-// The program registers the resource before the first call.
 bool writeIfMissing(QString* reason, bool* written = nullptr);
+
+// Makes ":/poweroff" readable (the resource lives in a static library);
+// writeIfMissing() does it itself.
+void registerResource();
 
 } // namespace CarriedTool

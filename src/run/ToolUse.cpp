@@ -29,6 +29,7 @@ bool sameFile(int fd, const QByteArray& path)
 // Whether the file open at fd holds exactly the carried tool's bytes.
 bool isCarriedTool(int fd)
 {
+    CarriedTool::registerResource();
     QFile carried(QStringLiteral(":/poweroff"));
     if (!carried.open(QIODevice::ReadOnly))
         return false;

@@ -1,12 +1,12 @@
 // The tool's files, read and written by the tool's own functions.
 #include "store/ToolFiles.h"
 
-#include "MacAddress.h"
-#include "MacsFile.h"
-#include "Settings.h"
 #include "store/DataPaths.h"
 #include "store/ToolInput.h"
 #include "store/UserError.h"
+#include "tool/src/MacAddress.h"
+#include "tool/src/MacsFile.h"
+#include "tool/src/Settings.h"
 
 #include <QDir>
 

@@ -10,6 +10,7 @@
 using CommandLine::Action;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
+Q_DECLARE_METATYPE(Console::Command)
 
 namespace {
 
@@ -123,26 +124,33 @@ void TestCommandLine::consoleCommands_data()
     QTest::addColumn<bool>("abort");
     QTest::addColumn<bool>("userFolder");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("--run") << QStringList{"--run"} << Action::Run << false << false << "";
-    QTest::newRow("--run --abort")
-        << QStringList{"--run", "--abort"} << Action::Run << true << false << "";
-    QTest::newRow("--abort before --list")
-        << QStringList{"--abort", "--list"} << Action::List << true << false << "";
+    QTest::addColumn<Console::Command>("command"); // of Action::Console
+    const Console::Command none = Console::Command::Run;
+    QTest::newRow("--run") << QStringList{"--run"} << Action::Console << false << false << ""
+                           << Console::Command::Run;
+    QTest::newRow("--run --abort") << QStringList{"--run", "--abort"} << Action::Console << true
+                                   << false << "" << Console::Command::Run;
+    QTest::newRow("--abort before --list") << QStringList{"--abort", "--list"} << Action::Console
+                                           << true << false << "" << Console::Command::List;
     QTest::newRow("--check in the user folder")
-        << QStringList{"--check", "--user-folder"} << Action::Check << false << true << "";
+        << QStringList{"--check", "--user-folder"} << Action::Console << false << true << ""
+        << Console::Command::Check;
+    QTest::newRow("--power-on") << QStringList{"--power-on"} << Action::Console << false << false
+                                << "" << Console::Command::PowerOn;
     QTest::newRow("help wins over a command")
-        << QStringList{"--run", "--help"} << Action::Help << false << false << "";
+        << QStringList{"--run", "--help"} << Action::Help << false << false << "" << none;
     QTest::newRow("two commands are refused")
         << QStringList{"--list", "--check"} << Action::Refused << false << false
-        << "Give only one of --run, --list, --check and --power-on.";
-    QTest::newRow("--abort alone is refused") << QStringList{"--abort"} << Action::Refused << true
-                                              << false << "--abort goes only with --run or --list.";
+        << "Give only one of --run, --list, --check and --power-on." << none;
+    QTest::newRow("--abort alone is refused")
+        << QStringList{"--abort"} << Action::Refused << true << false
+        << "--abort goes only with --run or --list." << none;
     QTest::newRow("--abort with --check is refused")
         << QStringList{"--check", "--abort"} << Action::Refused << true << false
-        << "--abort goes only with --run or --list.";
+        << "--abort goes only with --run or --list." << none;
     QTest::newRow("a command takes no value")
         << QStringList{"--run=now"} << Action::Refused << false << false
-        << "Unexpected value after '--run'.";
+        << "Unexpected value after '--run'." << none;
 }
 
 void TestCommandLine::consoleCommands()
@@ -152,14 +160,16 @@ void TestCommandLine::consoleCommands()
     QFETCH(bool, abort);
     QFETCH(bool, userFolder);
     QFETCH(QString, problem);
+    QFETCH(Console::Command, command);
     const CommandLine::Request request =
         CommandLine::parse(QStringList{QStringLiteral("/usr/bin/Halvern")} + options);
     QCOMPARE(request.action, action);
+    if (action == Action::Console)
+        QCOMPARE(request.command, command);
     QCOMPARE(request.abort, abort);
     QCOMPARE(request.userFolder, userFolder);
     QCOMPARE(request.problem, problem);
-    QCOMPARE(CommandLine::isConsole(action),
-             action == Action::Run || action == Action::List || action == Action::Check);
+    QCOMPARE(CommandLine::isConsole(action), action == Action::Console);
 }
 
 void TestCommandLine::usageNamesEveryOptionOnce()

@@ -1,5 +1,6 @@
 // Tests of the lease on the tool file: written when missing, deleted by the
 // last holder only; an administrator's own tool stays for console commands.
+#include "run/CarriedTool.h"
 #include "run/ToolUse.h"
 #include "support/DataFolder.h"
 
@@ -21,8 +22,7 @@ private slots:
 
 void TestToolUse::initTestCase()
 {
-    // The program registers its carried tool at start; so does this test.
-    Q_INIT_RESOURCE(poweroff);
+    CarriedTool::registerResource();
 }
 
 // Two holders of the folder's tool (a window and a console command, or two
