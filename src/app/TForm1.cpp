@@ -227,10 +227,15 @@ void TForm1::createMenus()
         menu->menuAction()->setObjectName(QLatin1String(name));
         return menu;
     };
+    // Every item says whether a run turns it off: the one table of what a
+    // run leaves on is what these calls say.
     auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
-                          void (TForm1::*handler)(), QKeySequence shortcut = {}) {
+                          void (TForm1::*handler)(), DuringRun duringRun,
+                          QKeySequence shortcut = {}) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
+        if (duringRun == DuringRun::Off)
+            m_offDuringRun.append(item);
         if (!shortcut.isEmpty())
             item->setShortcut(shortcut);
         if (handler)
@@ -240,54 +245,59 @@ void TForm1::createMenus()
     };
 
     QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
-    addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click);
-    addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click);
-    addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click,
+    addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
+    addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
-    addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click);
+    addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click,
+            DuringRun::Off);
     main1->addSeparator();
-    addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click);
+    addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
     main1->addSeparator();
-    addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click);
+    addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click, DuringRun::On);
 
     QMenu* edit1 = addMenu("Edit1", QStringLiteral("&Edit"));
-    m_commands[Command::AddGroup].item =
-        addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"), &TForm1::Button2Click);
-    m_commands[Command::DelGroup].item =
-        addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"), &TForm1::Button3Click);
+    m_commands[Command::AddGroup].item = addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"),
+                                                 &TForm1::Button2Click, DuringRun::Off);
+    m_commands[Command::DelGroup].item = addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"),
+                                                 &TForm1::Button3Click, DuringRun::Off);
     m_commands[Command::ViewGroup].item =
-        addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click);
+        addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click,
+                DuringRun::Off);
     edit1->addSeparator();
-    m_commands[Command::AddPc].item =
-        addItem(edit1, "AddPC1", QStringLiteral("&Add PC"), &TForm1::SpeedButton5Click);
-    m_commands[Command::DelPc].item =
-        addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"), &TForm1::SpeedButton6Click);
-    m_commands[Command::Done].item =
-        addItem(edit1, "Done1", QStringLiteral("D&one"), &TForm1::SpeedButton7Click);
+    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("&Add PC"),
+                                              &TForm1::SpeedButton5Click, DuringRun::Off);
+    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"),
+                                              &TForm1::SpeedButton6Click, DuringRun::Off);
+    m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"),
+                                             &TForm1::SpeedButton7Click, DuringRun::Off);
     // A PC's MAC address for Power On; like Del PC, for the highlighted PC.
-    m_setMac1 = addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click);
+    m_setMac1 =
+        addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click, DuringRun::Off);
     m_setMac1->setEnabled(false);
 
     QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
     addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,
-            QKeySequence(Qt::CTRL | Qt::Key_A));
+            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_A));
     addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click,
-            QKeySequence(Qt::CTRL | Qt::Key_U));
+            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_U));
     tools1->addSeparator();
-    addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click);
+    addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click,
+            DuringRun::Off);
     tools1->addSeparator();
-    addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click);
-    m_commands[Command::MoveUp].item =
-        addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"), &TForm1::MoveUp1Click);
-    m_commands[Command::MoveDown].item =
-        addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"), &TForm1::MoveDown1Click);
+    addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
+    m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"),
+                                               &TForm1::MoveUp1Click, DuringRun::Off);
+    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"),
+                                                 &TForm1::MoveDown1Click, DuringRun::Off);
     tools1->addSeparator();
-    addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
+    addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click, DuringRun::Off);
 
     QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
-    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, QKeySequence(Qt::Key_F1));
+    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, DuringRun::On,
+            QKeySequence(Qt::Key_F1));
     help1->addSeparator();
-    addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click);
+    addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click, DuringRun::On);
 }
 
 void TForm1::createTray()
@@ -296,30 +306,35 @@ void TForm1::createTray()
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Skins::dressOnFirstShow(m_popupMenu1);
     auto addItem = [this](const char* name, const QString& caption, int image,
-                          void (TForm1::*handler)()) {
+                          void (TForm1::*handler)(), DuringRun duringRun) {
         QAction* item = m_popupMenu1->addAction(imageListPicture(image), caption);
         item->setObjectName(QLatin1String(name));
+        if (duringRun == DuringRun::Off)
+            m_offDuringRun.append(item);
         item->setIconVisibleInMenu(true);
         connect(item, &QAction::triggered, this,
                 ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
-    addItem("Show1", QStringLiteral("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click);
+    addItem("Show1", QStringLiteral("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click,
+            DuringRun::On);
     m_popupMenu1->addSeparator();
     addItem("SetTimer2", QStringLiteral("S&et Timer"), TrayLogic::SetTimerImage,
-            &TForm1::SetTimer1Click);
+            &TForm1::SetTimer1Click, DuringRun::Off);
     m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage,
-                         &TForm1::TimerOn1Click);
+                         &TForm1::TimerOn1Click, DuringRun::Off);
     m_timerOn1->setCheckable(true);
     m_popupMenu1->addSeparator();
-    addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click);
+    addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click,
+            DuringRun::Off);
     m_popupMenu1->addSeparator();
-    addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click);
-    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage,
-            &TForm1::Button1Click);
-    addItem("PowerOn2", QStringLiteral("Power On"), -1, &TForm1::PowerOn1Click);
+    addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click, DuringRun::On);
+    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click,
+            DuringRun::Off);
+    addItem("PowerOn2", QStringLiteral("Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
     m_popupMenu1->addSeparator();
-    addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click);
+    addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click,
+            DuringRun::On);
 
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
@@ -790,11 +805,9 @@ void TForm1::setRunInProgress(bool inProgress)
         m_enabledBeforeRun.clear();
         QList<QObject*> controls{m_speedButton1, m_speedButton10, m_checkListBox1, m_checkBox3};
         for (const auto& [command, pair] : m_commands)
-            controls << pair.button << pair.item;
-        for (const char* name : {"Halvern1", "PowerOn1", "CheckPCs1", "Save1", "SelectAll2",
-                                 "DeselectAll1", "SetTimer1", "Sort1", "Options1", "SetMac1",
-                                 "SetTimer2", "TimerOn1", "Options", "Halvern2", "PowerOn2"})
-            controls << findChild<QAction*>(QLatin1String(name));
+            controls << pair.button;
+        for (QAction* item : m_offDuringRun)
+            controls << item;
         for (QObject* control : controls) {
             if (auto* widget = qobject_cast<QWidget*>(control)) {
                 m_enabledBeforeRun.emplace_back(widget, widget->isEnabled());

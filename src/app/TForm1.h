@@ -179,6 +179,10 @@ private:
         QAction* item = nullptr;
     };
     std::map<Command, CommandControls> m_commands;
+    // Whether a run turns a menu item off, said where each item is made.
+    enum class DuringRun { Off, On };
+    // The menu and tray items that a run turns off.
+    QList<QPointer<QAction>> m_offDuringRun;
 
     CheckListBox* m_checkListBox1 = nullptr;
     QToolButton* m_speedButton1 = nullptr;

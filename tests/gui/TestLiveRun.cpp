@@ -125,14 +125,16 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     clickHalvern(form);
     QTRY_VERIFY(form.runInProgress());
     const QMap<QString, bool> during = controlStates(form);
-    for (const char* off :
-         {"SpeedButton1",  "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton10",
-          "CheckListBox1", "CheckBox3",    "Halvern1",     "Save1",        "AddGroup1",
-          "DelGroup1",     "SelectAll2",   "DeselectAll1", "SetTimer1",    "Sort1",
-          "Options1",      "Halvern2",     "SetTimer2",    "TimerOn1",     "Options"})
-        QVERIFY2(!during.value(off, true), off);
-    for (const char* on : {"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2"})
-        QVERIFY2(during.value(on), on);
+    // What a run leaves on is a short list; every other command is off, so
+    // that a command added later and forgotten shows here.
+    const QStringList stayOn{"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2",
+                             // the menus themselves, and the switches no user sees
+                             "Main1", "Edit1", "Tools1", "Help1", "CheckBox1", "CheckBox2"};
+    QVERIFY(during.size() > stayOn.size() + 20);
+    for (auto state = during.cbegin(); state != during.cend(); ++state) {
+        if (!state.key().startsWith(QLatin1String("qt_"))) // Qt's own, such as the menu bar's »
+            QVERIFY2(state.value() == stayOn.contains(state.key()), qPrintable(state.key()));
+    }
 
     // A request meanwhile starts no second run.
     form.Button1Click();
