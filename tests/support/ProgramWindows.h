@@ -12,6 +12,7 @@
 #include "app/TrayLogic.h"
 #include "schedule/ClockWatch.h"
 #include "support/DataFolder.h"
+#include "support/DrivenTimers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +53,18 @@ public:
     QTimer* timer(const char* name) { return form().findChild<QTimer*>(QLatin1String(name)); }
     QCheckBox* checkBox3() { return form().findChild<QCheckBox*>(QStringLiteral("CheckBox3")); }
     bool watchRunning() { return form().clockWatch()->isRunning(); }
+
+    // One tick of the clock watch's own timer (Timer1), through the window's
+    // wiring; false when the watch is off.
+    [[nodiscard]] bool tick() { return DrivenTimers::fire(form().clockWatch()->timer()); }
+    // No run in progress and none on its way: Timer2, Timer3 and Timer5,
+    // which alone start one, are all off, so nothing starts until the test
+    // does something.
+    bool triggersIdle()
+    {
+        return !form().runInProgress() && !timer("Timer2")->isActive() &&
+               !timer("Timer3")->isActive() && !timer("Timer5")->isActive();
+    }
 
     // Whether the tray item TimerOn1 shows picture index of ImageList1.
     bool timerOn1Shows(int index)
