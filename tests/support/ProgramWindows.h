@@ -13,6 +13,7 @@
 #include "schedule/ClockWatch.h"
 #include "support/DataFolder.h"
 #include "support/DrivenTimers.h"
+#include "support/FakeClock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ public:
     }
 
     // The time of day the clock watch (and the tray's time check) sees.
-    void setTime(const QTime& time) { *m_now = QDateTime(day(), time); }
+    void setTime(const QTime& time) { m_clock.set(QDateTime(day(), time)); }
 
     QAction* item(const char* name) { return form().findChild<QAction*>(QLatin1String(name)); }
     QTimer* timer(const char* name) { return form().findChild<QTimer*>(QLatin1String(name)); }
@@ -103,13 +104,12 @@ private:
     void create()
     {
         m_windows = std::make_unique<StartUp::Windows>();
-        auto now = m_now;
-        form().clockWatch()->setClock([now] { return *now; });
+        form().clockWatch()->setClock(m_clock.clock());
         // A watch that creation started began its period with the real clock.
         if (form().clockWatch()->isRunning())
             form().clockWatch()->start();
     }
 
-    std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>(day(), QTime(8, 0));
+    FakeClock m_clock{QDateTime(day(), QTime(8, 0))};
     std::unique_ptr<StartUp::Windows> m_windows;
 };
