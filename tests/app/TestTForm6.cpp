@@ -4,8 +4,10 @@
 #include "store/ErrorReport.h"
 #include "store/UserError.h"
 #include "support/DataFolder.h"
+#include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +36,10 @@ private:
         return m_form->findChild<SpinButton*>(spin)->findChild<QToolButton*>(which);
     }
     QPushButton* button(const char* name) const { return m_form->findChild<QPushButton*>(name); }
+    static QList<QAbstractEventDispatcher::TimerInfo> timersOf(QObject* object)
+    {
+        return QAbstractEventDispatcher::instance()->registeredTimers(object);
+    }
 
     std::unique_ptr<DataFolder> m_folder;
     std::unique_ptr<TForm6> m_form;
@@ -120,10 +126,22 @@ void TestTForm6::holdingAnArrowRepeats()
     QToolButton* up = arrow("SpinButton2", "Up");
     m_form->setFields({"12", "00", "PM"});
     QTest::mousePress(up, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(field("Label3").toInt() >= 3, 3000);
+    // Held, the arrow steps after its delay and then after every interval;
+    // the test ends each of its timer's periods itself.
+    for (const int period :
+         {SpinButton::kRepeatDelay, SpinButton::kRepeatInterval, SpinButton::kRepeatInterval}) {
+        const QList<QAbstractEventDispatcher::TimerInfo> timers = timersOf(up);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.front().interval, period);
+        QTimerEvent periodEnd(timers.front().timerId);
+        QCoreApplication::sendEvent(up, &periodEnd);
+    }
+    QCOMPARE(field("Label3"), QStringLiteral("03"));
     QTest::mouseRelease(up, Qt::LeftButton);
     const QString released = field("Label3");
-    QTest::qWait(300);
+    // Released, it has no timer left that could step it again.
+    QCOMPARE(timersOf(up).size(), 0);
+    QVERIFY(DrivenTimers::runQueuedCalls(m_form.get()));
     QCOMPARE(field("Label3"), released);
 }
 

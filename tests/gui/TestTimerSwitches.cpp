@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -346,35 +347,46 @@ void TestTimerSwitches::timedRunStartsOnceAtTheSetSecond()
     ProgramWindows::writeStandInTool(*m_data);
     ProgramWindows program;
     QTimer* timer2 = program.timer("Timer2");
+    QSignalSpy matched(program.form().clockWatch(), &ClockWatch::matched);
     program.setTime(QTime(9, 4, 58));
     program.checkBox3()->click();
 
-    // The real Timer1 ticks with the held clock; nothing before the set second.
-    QTest::qWait(1200);
+    // Timer1 ticks with the held clock; nothing before the set second.
+    QVERIFY(program.tick());
+    program.setTime(QTime(9, 4, 59));
+    QVERIFY(program.tick());
     QVERIFY(!timer2->isActive());
+    QCOMPARE(matched.size(), 0);
     QCOMPARE(program.form().status(), QStringLiteral("Ready."));
 
     program.setTime(QTime(9, 5, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(timer2->isActive(), 2000);
+    QVERIFY(program.tick());
+    QVERIFY(timer2->isActive());
+    QCOMPARE(matched.size(), 1);
     // The run waits for Timer2's own second.
     QCOMPARE(timer2->interval(), 1000);
     QCOMPARE(program.form().status(), QStringLiteral("Ready."));
     QVERIFY(!m_data->exists(QStringLiteral("log.txt")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(program.form().status(), status, 3000);
+    QVERIFY(DrivenTimers::fire(timer2));
+    QTRY_COMPARE(program.form().status(), status);
     QVERIFY(m_data->exists(QStringLiteral("log.txt")));
     QVERIFY(!timer2->isActive());
     QVERIFY(program.watchRunning());
     QTRY_COMPARE(ProgramWindows::toolCalls(*m_data), calls);
 
     // Held in the set second, neither the watch's ticks nor the tray's time
-    // check start a second run.
+    // check start a second run: after each of them nothing is on its way.
     m_data->remove(QStringLiteral("log.txt"));
     program.form().setStatus(QStringLiteral("after"));
+    QSignalSpy ticks(program.timer("Timer1"), &QTimer::timeout);
     program.trayMessage(QSystemTrayIcon::Trigger);
     program.form().Timer1Timer();
-    QTest::qWait(2300);
-    QVERIFY(!timer2->isActive());
+    QVERIFY(program.tick());
+    QVERIFY(program.tick());
+    QVERIFY(ticks.size() >= 2);
+    QCOMPARE(matched.size(), 1);
+    QVERIFY(program.triggersIdle());
     QCOMPARE(program.form().status(), QStringLiteral("after"));
     QVERIFY(!m_data->exists(QStringLiteral("log.txt")));
     QCOMPARE(ProgramWindows::toolCalls(*m_data), calls);

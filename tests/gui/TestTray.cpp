@@ -3,6 +3,7 @@
 // items, minimising, and the About box.
 #include "app/Artwork.h"
 #include "support/DataFolder.h"
+#include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
 
@@ -149,7 +150,7 @@ void TestTray::menuItemsWhileTheWindowIsHidden()
         QCOMPARE(program.form().status(), QStringLiteral("before"));
         QVERIFY(program.form().list().ticked(0));
         QCOMPARE(program.form().list().count(), 1);
-        QTest::qWait(50);
+        QVERIFY(program.triggersIdle());
         QVERIFY(ProgramWindows::toolCalls(*m_data).isEmpty());
     }
     QCOMPARE(m_errors->texts(), QStringList());
@@ -205,7 +206,8 @@ void TestTray::minimisingWithoutATrayKeepsTheWindowMinimised()
     // The offscreen platform offers no system tray.
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     program.form().showMinimized();
-    QTest::qWait(50);
+    // The window answers the minimising with a queued call.
+    QVERIFY(DrivenTimers::runQueuedCalls(&program.form()));
     QVERIFY(program.form().isMinimized());
     QVERIFY(program.form().isVisible());
     // Show from the tray menu undoes the minimising.
@@ -297,6 +299,7 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
     ProgramWindows::writeStandInTool(*m_data);
     ProgramWindows program;
     QTimer* timer2 = program.timer("Timer2");
+    QSignalSpy matched(program.form().clockWatch(), &ClockWatch::matched);
     program.setTime(QTime(9, 4, 59));
     if (timerOn)
         program.checkBox3()->click();
@@ -310,12 +313,17 @@ void TestTray::trayMessageStartsARunOnlyWithTheWatch()
         program.closeTrayMenu();
         QCOMPARE(timer2->isActive(), timerOn);
     }
-    if (timerOn)
+    if (timerOn) {
         program.form().Timer1Timer();
-    QTest::qWait(2500);
-    QVERIFY(!timer2->isActive());
-    QTRY_COMPARE(program.form().status(),
-                 timerOn ? QStringLiteral("Complete. 1 of 1 accepted.") : QStringLiteral("Ready."));
+        QVERIFY(program.tick());
+        QCOMPARE(matched.size(), 0);
+        // Timer2's second ends; the run it requests is the only one.
+        QVERIFY(DrivenTimers::fire(timer2));
+        QTRY_COMPARE(program.form().status(), QStringLiteral("Complete. 1 of 1 accepted."));
+    }
+    QVERIFY(program.triggersIdle());
+    QCOMPARE(program.form().status(),
+             timerOn ? QStringLiteral("Complete. 1 of 1 accepted.") : QStringLiteral("Ready."));
     QTRY_COMPARE(ProgramWindows::toolCalls(*m_data),
                  timerOn ? QStringList{"-f -k -t 0 \\\\ws-1"} : QStringList());
     QCOMPARE(m_data->exists(QStringLiteral("log.txt")), timerOn);

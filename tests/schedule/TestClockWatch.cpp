@@ -3,6 +3,7 @@
 #include "store/ErrorReport.h"
 #include "store/UserError.h"
 #include "support/DataFolder.h"
+#include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"
 #include "support/FakeClock.h"
 
@@ -220,13 +221,21 @@ void TestClockWatch::timedRunStartsOnceThroughTimer2()
     m_clock.set(at(9, 4, 59, 500));
     m_watch->start();
     QCOMPARE(m_watch->timer()->objectName(), QStringLiteral("Timer1"));
+    QCOMPARE(m_watch->timer()->interval(), 1000);
     QSignalSpy matched(m_watch.get(), &ClockWatch::matched);
+    QSignalSpy ticks(m_watch->timer(), &QTimer::timeout);
     // The clock stands still in the set second: tick after tick sees it.
     m_clock.set(at(9, 5, 0, 500));
-    QTRY_COMPARE_WITH_TIMEOUT(matched.size(), 1, 3000);
+    QVERIFY(DrivenTimers::fire(m_watch->timer()));
+    QCOMPARE(matched.size(), 1);
     QVERIFY(timer2.isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
-    QTest::qWait(1500);
+    QVERIFY(DrivenTimers::fire(&timer2));
+    QCOMPARE(runs, 1);
+    QVERIFY(!timer2.isActive());
+    for (int tick = 0; tick < 3; ++tick)
+        QVERIFY(DrivenTimers::fire(m_watch->timer()));
+    QVERIFY(ticks.size() >= 4);
+    QVERIFY(!timer2.isActive());
     QCOMPARE(runs, 1);
     QCOMPARE(matched.size(), 1);
     QVERIFY(m_watch->isRunning());

@@ -12,6 +12,8 @@
 #include "app/TrayLogic.h"
 #include "schedule/ClockWatch.h"
 #include "support/DataFolder.h"
+#include "support/DrivenTimers.h"
+#include "support/FakeClock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,12 +48,24 @@ public:
     }
 
     // The time of day the clock watch (and the tray's time check) sees.
-    void setTime(const QTime& time) { *m_now = QDateTime(day(), time); }
+    void setTime(const QTime& time) { m_clock.set(QDateTime(day(), time)); }
 
     QAction* item(const char* name) { return form().findChild<QAction*>(QLatin1String(name)); }
     QTimer* timer(const char* name) { return form().findChild<QTimer*>(QLatin1String(name)); }
     QCheckBox* checkBox3() { return form().findChild<QCheckBox*>(QStringLiteral("CheckBox3")); }
     bool watchRunning() { return form().clockWatch()->isRunning(); }
+
+    // One tick of the clock watch's own timer (Timer1), through the window's
+    // wiring; false when the watch is off.
+    [[nodiscard]] bool tick() { return DrivenTimers::fire(form().clockWatch()->timer()); }
+    // No run in progress and none on its way: Timer2, Timer3 and Timer5,
+    // which alone start one, are all off, so nothing starts until the test
+    // does something.
+    bool triggersIdle()
+    {
+        return !form().runInProgress() && !timer("Timer2")->isActive() &&
+               !timer("Timer3")->isActive() && !timer("Timer5")->isActive();
+    }
 
     // Whether the tray item TimerOn1 shows picture index of ImageList1.
     bool timerOn1Shows(int index)
@@ -90,13 +104,12 @@ private:
     void create()
     {
         m_windows = std::make_unique<StartUp::Windows>();
-        auto now = m_now;
-        form().clockWatch()->setClock([now] { return *now; });
+        form().clockWatch()->setClock(m_clock.clock());
         // A watch that creation started began its period with the real clock.
         if (form().clockWatch()->isRunning())
             form().clockWatch()->start();
     }
 
-    std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>(day(), QTime(8, 0));
+    FakeClock m_clock{QDateTime(day(), QTime(8, 0))};
     std::unique_ptr<StartUp::Windows> m_windows;
 };
