@@ -153,7 +153,9 @@ protected:
 
 private:
     void createControls();
+    // The menu bar, and then the window's fixed size.
     void createMenus();
+    static QIcon trayPicture(int index);
     void createTray();
     void bindCommands();
     // The first step of creation: reports a data/halvern.ini that could not

@@ -1,0 +1,333 @@
+// The main window's controls, menus and tray menu, made as the window is:
+// their places, captions, pictures and which commands a run turns off.
+#include "app/TForm1.h"
+
+#include "app/Artwork.h"
+#include "app/CheckListBox.h"
+#include "app/Skins.h"
+#include "app/TrayLogic.h"
+#include "schedule/ClockWatch.h"
+#include "store/ErrorReport.h"
+#include "targets/TargetLists.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kClientWidth = 280;
+constexpr int kClientHeight = 377;
+constexpr int kStatusBarHeight = 20;
+
+QIcon buttonPicture(const char* name)
+{
+    return Artwork::icon(QStringLiteral("buttons/") + QLatin1String(name));
+}
+
+} // namespace
+
+// A picture of the tray menu's image list ImageList1.
+QIcon TForm1::trayPicture(int index)
+{
+    return Artwork::icon(TrayLogic::imageListName(index));
+}
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    // The client area paints nothing of its own, so that the window's skin
+    // background shows behind the controls.
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    // The sunken frames come first so that they lie below the controls.
+    const QRect frames[] = {{154, 1, 13, 26},    {168, 1, 105, 91},   {168, 97, 105, 73},
+                            {168, 178, 105, 77}, {168, 262, 105, 30}, {168, 297, 106, 33}};
+    int frameNumber = 1;
+    for (const QRect& r : frames) {
+        auto* frame = new QFrame(client);
+        frame->setObjectName(QStringLiteral("Bevel%1").arg(frameNumber++));
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setGeometry(r);
+    }
+
+    m_checkListBox1 = new CheckListBox(client);
+    m_checkListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    m_checkListBox1->setGeometry(7, 2, 147, 329);
+
+    auto makeButton = [client](const char* name, const QString& caption, const char* icon,
+                               QRect place) {
+        auto* button = new QToolButton(client);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setIcon(buttonPicture(icon));
+        button->setIconSize({16, 16});
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                     : Qt::ToolButtonTextBesideIcon);
+        button->setGeometry(place);
+        return button;
+    };
+    auto* speedButton8 = makeButton("SpeedButton8", QString(), "arrow-up", {155, 2, 11, 12});
+    speedButton8->setToolTip(QStringLiteral("Move Up"));
+    speedButton8->setIconSize({7, 4});
+    auto* speedButton9 = makeButton("SpeedButton9", QString(), "arrow-down", {155, 14, 11, 12});
+    speedButton9->setToolTip(QStringLiteral("Move Down"));
+    speedButton9->setIconSize({7, 4});
+    m_speedButton1 =
+        makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
+    m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_speedButton1->setIconSize({48, 48});
+    auto* speedButton2 =
+        makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
+    auto* speedButton3 =
+        makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
+    auto* speedButton4 =
+        makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
+    auto* speedButton5 =
+        makeButton("SpeedButton5", QStringLiteral("Add PC    "), "add-pc", {169, 179, 103, 25});
+    auto* speedButton6 =
+        makeButton("SpeedButton6", QStringLiteral(" Del PC    "), "del-pc", {169, 204, 103, 25});
+    auto* speedButton7 =
+        makeButton("SpeedButton7", QStringLiteral("  Done      "), "done", {169, 229, 103, 25});
+    m_speedButton10 =
+        makeButton("SpeedButton10", QStringLiteral("Abort!"), "abort", {169, 298, 104, 31});
+
+    m_commands[Command::AddGroup].button = speedButton2;
+    m_commands[Command::DelGroup].button = speedButton3;
+    m_commands[Command::ViewGroup].button = speedButton4;
+    m_commands[Command::AddPc].button = speedButton5;
+    m_commands[Command::DelPc].button = speedButton6;
+    m_commands[Command::Done].button = speedButton7;
+    m_commands[Command::MoveUp].button = speedButton8;
+    m_commands[Command::MoveDown].button = speedButton9;
+
+    m_checkBox3 = new QCheckBox(QStringLiteral("Timer Shutdown"), client);
+    m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
+    m_checkBox3->setGeometry(171, 268, 101, 19);
+
+    m_gauge1 = new QProgressBar(client);
+    m_gauge1->setObjectName(QStringLiteral("sGauge1"));
+    m_gauge1->setGeometry(6, 336, 269, 18);
+    m_gauge1->setRange(0, 100);
+    m_gauge1->setValue(0);
+    m_gauge1->setTextVisible(false);
+
+    // Switches the user never sees; their states are kept in data/halvern.ini.
+    m_checkBox1 = new QCheckBox(QStringLiteral(" Shut  Down"), client);
+    m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
+    m_checkBox1->setChecked(true);
+    m_checkBox1->hide();
+    m_checkBox2 = new QCheckBox(QStringLiteral(" Clean Profiles"), client);
+    m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
+    m_checkBox2->hide();
+
+    auto* statusBar1 = new QStatusBar(this);
+    statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar1->setSizeGripEnabled(false);
+    statusBar1->setFixedHeight(kStatusBarHeight);
+    m_statusPanel0 = new QLabel(QStringLiteral("Ready."), statusBar1);
+    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanel0->setAlignment(Qt::AlignCenter);
+    // Names are shown exactly as stored, never read as markup.
+    m_statusPanel0->setTextFormat(Qt::PlainText);
+    statusBar1->addWidget(m_statusPanel0, 1);
+    setStatusBar(statusBar1);
+
+    auto makeTimer = [this](const char* name, int interval) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(name));
+        timer->setInterval(interval);
+        return timer;
+    };
+    // Timer1 is the clock watch's own timer.
+    m_clockWatch = new ClockWatch(this);
+    m_timer2 = makeTimer("Timer2", 1000);
+    m_timer3 = makeTimer("Timer3", 1);
+    m_timer5 = makeTimer("Timer5", 10);
+}
+
+void TForm1::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto addMenu = [bar](const char* name, const QString& caption) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        Skins::dressOnFirstShow(menu);
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    // Every item says whether a run turns it off: the one table of what a
+    // run leaves on is what these calls say.
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TForm1::*handler)(), DuringRun duringRun,
+                          QKeySequence shortcut = {}) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        if (duringRun == DuringRun::Off)
+            m_offDuringRun.append(item);
+        if (!shortcut.isEmpty())
+            item->setShortcut(shortcut);
+        if (handler)
+            connect(item, &QAction::triggered, this,
+                    ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        return item;
+    };
+
+    QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
+    addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
+    addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click, DuringRun::On,
+            QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click,
+            DuringRun::Off);
+    main1->addSeparator();
+    addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
+    main1->addSeparator();
+    addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click, DuringRun::On);
+
+    QMenu* edit1 = addMenu("Edit1", QStringLiteral("&Edit"));
+    m_commands[Command::AddGroup].item = addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"),
+                                                 &TForm1::Button2Click, DuringRun::Off);
+    m_commands[Command::DelGroup].item = addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"),
+                                                 &TForm1::Button3Click, DuringRun::Off);
+    m_commands[Command::ViewGroup].item =
+        addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click,
+                DuringRun::Off);
+    edit1->addSeparator();
+    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("&Add PC"),
+                                              &TForm1::SpeedButton5Click, DuringRun::Off);
+    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"),
+                                              &TForm1::SpeedButton6Click, DuringRun::Off);
+    m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"),
+                                             &TForm1::SpeedButton7Click, DuringRun::Off);
+    // A PC's MAC address for Power On; like Del PC, for the highlighted PC.
+    m_setMac1 =
+        addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click, DuringRun::Off);
+    m_setMac1->setEnabled(false);
+
+    QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
+    addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,
+            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click,
+            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_U));
+    tools1->addSeparator();
+    addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click,
+            DuringRun::Off);
+    tools1->addSeparator();
+    addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
+    m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"),
+                                               &TForm1::MoveUp1Click, DuringRun::Off);
+    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"),
+                                                 &TForm1::MoveDown1Click, DuringRun::Off);
+    tools1->addSeparator();
+    addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click, DuringRun::Off);
+
+    QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
+    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, DuringRun::On,
+            QKeySequence(Qt::Key_F1));
+    help1->addSeparator();
+    addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click, DuringRun::On);
+
+    // The client area keeps its size under the menu bar.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void TForm1::createTray()
+{
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Skins::dressOnFirstShow(m_popupMenu1);
+    auto addItem = [this](const char* name, const QString& caption, int image,
+                          void (TForm1::*handler)(), DuringRun duringRun) {
+        QAction* item = m_popupMenu1->addAction(trayPicture(image), caption);
+        item->setObjectName(QLatin1String(name));
+        if (duringRun == DuringRun::Off)
+            m_offDuringRun.append(item);
+        item->setIconVisibleInMenu(true);
+        connect(item, &QAction::triggered, this,
+                ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+        return item;
+    };
+    addItem("Show1", QStringLiteral("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click,
+            DuringRun::On);
+    m_popupMenu1->addSeparator();
+    addItem("SetTimer2", QStringLiteral("S&et Timer"), TrayLogic::SetTimerImage,
+            &TForm1::SetTimer1Click, DuringRun::Off);
+    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage,
+                         &TForm1::TimerOn1Click, DuringRun::Off);
+    m_timerOn1->setCheckable(true);
+    m_popupMenu1->addSeparator();
+    addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click,
+            DuringRun::Off);
+    m_popupMenu1->addSeparator();
+    addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click, DuringRun::On);
+    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click,
+            DuringRun::Off);
+    addItem("PowerOn2", QStringLiteral("Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
+    m_popupMenu1->addSeparator();
+    addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click,
+            DuringRun::On);
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    m_trayIcon->setIcon(windowIcon());
+    m_trayIcon->setToolTip(QApplication::applicationName().left(63));
+    // The menu is opened by TrayIconMessage, after the timer item has been
+    // brought up to date.
+    // The message about a run that did not go as asked opens Results.
+    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this,
+            ErrorReport::guarded([this] { Results1Click(); }));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                ErrorReport::run([this, reason] { TrayIconMessage(reason); });
+            });
+}
+
+void TForm1::bindCommands()
+{
+    auto bind = [this](QToolButton* button, void (TForm1::*handler)()) {
+        connect(button, &QToolButton::clicked, this,
+                ErrorReport::guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_speedButton1, &TForm1::Button1Click);
+    bind(m_speedButton10, &TForm1::SpeedButton10Click);
+    bind(m_commands[Command::AddGroup].button, &TForm1::Button2Click);
+    bind(m_commands[Command::DelGroup].button, &TForm1::Button3Click);
+    bind(m_commands[Command::ViewGroup].button, &TForm1::SpeedButton4Click);
+    bind(m_commands[Command::AddPc].button, &TForm1::SpeedButton5Click);
+    bind(m_commands[Command::DelPc].button, &TForm1::SpeedButton6Click);
+    bind(m_commands[Command::Done].button, &TForm1::SpeedButton7Click);
+    bind(m_commands[Command::MoveUp].button, &TForm1::MoveUp1Click);
+    bind(m_commands[Command::MoveDown].button, &TForm1::MoveDown1Click);
+
+    connect(m_checkListBox1, &CheckListBox::clickedOrTicked, this,
+            ErrorReport::guarded([this] { Button4Click(); }));
+    connect(m_checkListBox1, &CheckListBox::doubleClicked, this,
+            ErrorReport::guarded([this] { SpeedButton4Click(); }));
+    // A tick set by the program runs the click handler as the user's does.
+    connect(m_checkBox3, &QCheckBox::toggled, this,
+            ErrorReport::guarded([this] { CheckBox3Click(); }));
+
+    // The watch's ticks run through the error report themselves.
+    connect(m_clockWatch, &ClockWatch::matched, this, [this] { startClockTrigger(); });
+    connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer2Timer(); }));
+    connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
+    connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
+    connect(&m_runs, &RunController::runFinished, this, &TForm1::runFinished);
+    connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
+    connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
+    connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
+
+    m_targets.setInitialAvailability();
+}
