@@ -8,11 +8,11 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "console/ConsoleText.h"
+#include "errors/ErrorReport.h"
 #include "run/CarriedTool.h"
 #include "run/EndSignals.h"
 #include "run/ToolUse.h"
 #include "store/DataPaths.h"
-#include "store/ErrorReport.h"
 #include "store/LineFile.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "app/CheckListBox.h"
 #include "app/Skins.h"
 #include "app/TrayLogic.h"
+#include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
-#include "store/ErrorReport.h"
 #include "targets/TargetLists.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "app/TForm1.h"
 
 #include "app/TrayLogic.h"
+#include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
-#include "store/ErrorReport.h"
 
 #include <QAction>
 #include <QCheckBox>

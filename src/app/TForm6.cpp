@@ -4,8 +4,8 @@
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "errors/ErrorReport.h"
 #include "schedule/SetTime.h"
-#include "store/ErrorReport.h"
 
 #include <QLabel>
 #include <QLinearGradient>

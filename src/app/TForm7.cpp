@@ -5,8 +5,8 @@
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "errors/ErrorReport.h"
 #include "schedule/DelaySteps.h"
-#include "store/ErrorReport.h"
 #include "store/ToolInput.h"
 
 #include <QApplication>

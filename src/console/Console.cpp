@@ -4,6 +4,7 @@
 
 #include "console/ConsoleHost.h"
 #include "console/ConsoleText.h"
+#include "errors/ErrorReport.h"
 #include "run/EndSignals.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
@@ -13,7 +14,6 @@
 #include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
 #include "store/DataPaths.h"
-#include "store/ErrorReport.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"

@@ -1,9 +1,9 @@
 // The console's run host.
 #include "console/ConsoleHost.h"
 
+#include "errors/ErrorReport.h"
 #include "run/ShutdownTool.h"
 #include "schedule/TimeText.h"
-#include "store/ErrorReport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,9 +3,9 @@
 // lines.
 #pragma once
 
+#include "errors/UserError.h"
 #include "run/RunPlan.h"
 #include "run/RunResults.h"
-#include "store/UserError.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,13 +3,13 @@
 // stay in their order while the window keeps answering.
 #include "run/PowerDownRun.h"
 
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "run/AwakeWatch.h"
 #include "store/DataPaths.h"
-#include "store/ErrorReport.h"
 #include "store/LineFile.h"
 #include "store/OptionsFile.h"
 #include "store/ToolFiles.h"
-#include "store/UserError.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // as it likes, so a lock never goes stale by its age alone.
 #include "run/RunLock.h"
 
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
-#include "store/UserError.h"
 
 #include <QDir>
 #include <QLockFile>

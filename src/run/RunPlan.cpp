@@ -2,7 +2,7 @@
 // goes on at once at every pause.
 #include "run/RunPlan.h"
 
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // Results of a run.
 #include "run/RunResults.h"
 
+#include "errors/ErrorReport.h"
 #include "run/RunLock.h"
 #include "store/DataPaths.h"
-#include "store/ErrorReport.h"
 #include "store/LineFile.h"
 
 #include <QFileInfo>

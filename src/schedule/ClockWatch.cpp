@@ -1,10 +1,10 @@
 // The clock watch.
 #include "schedule/ClockWatch.h"
 
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "schedule/SetTime.h"
-#include "store/ErrorReport.h"
 #include "store/TimerFile.h"
-#include "store/UserError.h"
 
 QDateTime ClockWatch::systemClock()
 {

@@ -1,8 +1,8 @@
 // Delay steps.
 #include "schedule/DelaySteps.h"
 
+#include "errors/UserError.h"
 #include "store/OptionsFile.h"
-#include "store/UserError.h"
 
 namespace DelaySteps {
 

@@ -1,7 +1,7 @@
 // Steps and texts of the set time.
 #include "schedule/SetTime.h"
 
-#include "store/UserError.h"
+#include "errors/UserError.h"
 
 namespace SetTime {
 

@@ -1,8 +1,8 @@
 // The shared report of data/timer.ini.
 #include "schedule/TimerFileReport.h"
 
+#include "errors/UserError.h"
 #include "store/TimerFile.h"
-#include "store/UserError.h"
 
 std::optional<QString> TimerFileReport::readSetTimeLine()
 {

@@ -1,8 +1,8 @@
 // Paths of the data files.
 #include "store/DataPaths.h"
 
+#include "errors/UserError.h"
 #include "store/LocalText.h"
-#include "store/UserError.h"
 
 #include <cerrno>
 

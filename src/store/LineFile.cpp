@@ -2,9 +2,9 @@
 // system error number; the pair commit and the recovery of interrupted ones.
 #include "store/LineFile.h"
 
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
-#include "store/UserError.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // Options file mapping.
 #include "store/OptionsFile.h"
 
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
-#include "store/UserError.h"
 
 namespace OptionsFile {
 

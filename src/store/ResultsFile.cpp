@@ -7,10 +7,10 @@
 // read back as they were, while "'quoted'" stays as it is.
 #include "store/ResultsFile.h"
 
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
-#include "store/UserError.h"
 
 namespace ResultsFile {
 

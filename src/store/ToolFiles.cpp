@@ -1,9 +1,9 @@
 // The tool's files, read and written by the tool's own functions.
 #include "store/ToolFiles.h"
 
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/ToolInput.h"
-#include "store/UserError.h"
 #include "tool/src/MacAddress.h"
 #include "tool/src/MacsFile.h"
 #include "tool/src/Settings.h"

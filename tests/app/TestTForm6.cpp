@@ -1,8 +1,8 @@
 // Tests of the Set Timer dialog, driven through its arrows and buttons.
 #include "app/SpinButton.h"
 #include "app/TForm6.h"
-#include "store/ErrorReport.h"
-#include "store/UserError.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "support/DataFolder.h"
 #include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"

@@ -1,9 +1,9 @@
 // Tests of the Options dialog, driven through its controls.
 #include "app/SpinButton.h"
 #include "app/TForm7.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "schedule/DelaySteps.h"
-#include "store/ErrorReport.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 

@@ -1,7 +1,7 @@
 // Data folders that another user or a crash left in a state nobody meant,
 // through the program's real windows: each ends with its clear message, and
 // no file changes but the ones the user's own command writes.
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"

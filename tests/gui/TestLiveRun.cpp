@@ -5,8 +5,8 @@
 // exit 0 for most PCs, exit 1 for PCs whose names start with "bad", and a
 // second's wait for those whose names start with "slow".
 #include "app/ResultsWindow.h"
+#include "errors/ErrorReport.h"
 #include "run/RunResults.h"
-#include "store/ErrorReport.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"

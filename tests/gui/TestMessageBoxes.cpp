@@ -5,7 +5,7 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/TForm7.h"
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 #include "support/DataFolder.h"
 #include "support/ModalAnswerer.h"
 

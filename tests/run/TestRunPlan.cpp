@@ -1,7 +1,7 @@
 // Tests of a run's plan: what the run would start, PC by PC, read from the
 // same files, with nothing started and log.txt left as it was.
+#include "errors/UserError.h"
 #include "run/RunPlan.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "targets/PlainCheckList.h"

@@ -1,7 +1,7 @@
 // Tests of the clock watch with a clock the test sets.
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "schedule/ClockWatch.h"
-#include "store/ErrorReport.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"

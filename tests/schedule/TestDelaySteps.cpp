@@ -1,6 +1,6 @@
 // Tests of the delay steps of the Options dialog.
+#include "errors/UserError.h"
 #include "schedule/DelaySteps.h"
-#include "store/UserError.h"
 
 #include <QTest>
 

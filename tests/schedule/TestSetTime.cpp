@@ -1,6 +1,6 @@
 // Tests of the set time: field steps and the reading of the time text.
+#include "errors/UserError.h"
 #include "schedule/SetTime.h"
-#include "store/UserError.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Tests of DataPaths: the file names of the data folder and which group names
 // may become part of one.
 #include "DiskFiles.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
-#include "store/UserError.h"
 
 #include <QTemporaryDir>
 #include <QTest>

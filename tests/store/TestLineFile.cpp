@@ -1,11 +1,11 @@
 // Tests of LineFile: the line rules of the data files, the exact bytes written,
 // the error texts, and rewrites that never lose what was on disk.
 #include "DiskFiles.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/SwitchesFile.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 
 #include <QRandomGenerator>

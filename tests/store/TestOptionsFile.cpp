@@ -1,6 +1,6 @@
 // Tests of the mapping of data/options.ini.
+#include "errors/UserError.h"
 #include "store/OptionsFile.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 

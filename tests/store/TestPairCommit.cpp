@@ -3,9 +3,9 @@
 // or the new one, never a mix, and the program's recovery leaves no temporary
 // file behind.
 #include "DiskFiles.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 
 #include <QCoreApplication>

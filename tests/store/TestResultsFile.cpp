@@ -1,8 +1,8 @@
 // Tests of results.csv: RFC 4180 quoting, the data files' encoding, an
 // atomic rewrite and a file that cannot be read.
+#include "errors/UserError.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 
 #include <QDir>

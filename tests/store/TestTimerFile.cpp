@@ -1,6 +1,6 @@
 // Tests of data/timer.ini, the set time and the Set Timer fields.
+#include "errors/UserError.h"
 #include "store/TimerFile.h"
-#include "store/UserError.h"
 #include "support/DataFolder.h"
 
 #include <QFile>

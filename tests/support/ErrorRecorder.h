@@ -1,7 +1,7 @@
 // Records the error boxes a test provokes instead of showing them.
 #pragma once
 
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 
 #include <QStringList>
 

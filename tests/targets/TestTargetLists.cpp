@@ -1,7 +1,7 @@
 // Tests of TargetLists: every command on a plain in-memory list, against the
 // data files on disk byte for byte, the status text and the enabled commands.
 #include "FakeTargetsHost.h"
-#include "store/UserError.h"
+#include "errors/UserError.h"
 #include "support/DataFolder.h"
 #include "targets/TargetLists.h"
 

@@ -1,5 +1,5 @@
 // The installed error handler.
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 
 #include <QDebug>
 

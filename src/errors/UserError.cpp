@@ -1,5 +1,5 @@
 // Error texts for failed file operations and failed conversions.
-#include "store/UserError.h"
+#include "errors/UserError.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,11 @@
-// The one place where failures are caught: every slot of every window runs
-// through guarded() or run(), which hands a UserError to the error box and
-// returns to the event loop. Exceptions never cross Qt's event loop.
+// How a failure reaches the user: every slot of every window runs through
+// guarded() or run(), which hands a UserError to the installed handler (the
+// error box, the console's standard error, a test's recorder) and returns to
+// the event loop. Exceptions never cross Qt's event loop; what crosses a
+// room's edge otherwise is a result with its problem.
 #pragma once
 
-#include "store/UserError.h"
+#include "errors/UserError.h"
 
 #include <functional>
 #include <utility>

@@ -1,5 +1,5 @@
 // Tests of IoError and ConvertError: the texts of the error box, and toInteger.
-#include "store/UserError.h"
+#include "errors/UserError.h"
 
 #include <QTest>
 

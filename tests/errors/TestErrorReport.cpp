@@ -1,6 +1,6 @@
 // Tests of ErrorReport: a failing handler ends at its failing step, its error
 // reaches the installed handler, and the program goes on.
-#include "store/ErrorReport.h"
+#include "errors/ErrorReport.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
-// The two failures that end a handler and reach the error box: a failed file
-// operation and a text that is not an integer.
+// The failures that end a handler and reach the error box: a failed file
+// operation (IoError), a text that is not an integer (ConvertError) and a
+// file whose content is not what it must be (FormatError).
 #pragma once
 
 #include <QString>
