@@ -657,7 +657,7 @@ void TForm1::CheckBox3Click()
 
 void TForm1::Timer1Timer()
 {
-    m_clockWatch->Timer1Timer();
+    m_clockWatch->onTimer();
 }
 
 void TForm1::SetTimer1Click()

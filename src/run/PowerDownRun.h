@@ -18,7 +18,8 @@
 #include <memory>
 #include <optional>
 
-// What the run takes from the window when Timer5 fires.
+// What the run takes from its host (the window's list and switches, or the
+// console's) when it starts.
 struct RunRequest {
     bool abort = false;           // an abort run: every PC gets the abort command line
     View view = View::Groups;     // the ticked rows are groups, or PCs of currentGroup
@@ -46,7 +47,7 @@ struct RunRequest {
     int wakeCheckMs = 15000;
 };
 
-// The status text Button1Click shows when it arms Timer5 ("Powering Down..",
+// The status text shown while a run is asked for and about to start ("Powering Down..",
 // "Aborting Halvern.."), and Power On's ("Powering On..").
 QString runRequestedText(bool abortRequested, bool wakeUp = false);
 
@@ -58,10 +59,10 @@ public:
     PowerDownRun(RunHost& host, RunRequest request, QObject* parent = nullptr);
     ~PowerDownRun() override;
 
-    // Timer5Timer's body: the run's steps up to its first pause; the rest
+    // The run's steps up to its first pause; the rest
     // follows on the event loop. A file that cannot be read or a delay count
     // that is not a number ends the run at that step and goes to the error
-    // report; a paused Timer1 is started again first.
+    // report; a paused clock watch is started again first.
     void start();
     bool running() const { return m_running; }
 

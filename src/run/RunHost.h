@@ -15,7 +15,7 @@ public:
     // The main list: the run walks its rows in display order, as they are
     // when it starts.
     virtual const CheckList& checkList() const = 0;
-    // Switches the trigger timers Timer5, Timer2 and Timer3 off, so that each
+    // Switches the host's triggers of a run off, so that each
     // trigger starts exactly one run.
     virtual void stopTriggers() = 0;
     virtual void setGauge(int position) = 0;         // clamped to 0..100, repainted at once

@@ -35,7 +35,7 @@ struct RunPlan {
 };
 
 // Walks a run of request over the rows of list, as PowerDownRun does when
-// Timer5 fires, and returns what it would do. The walk goes to its end before
+// it starts, and returns what it would do. The walk goes to its end before
 // this returns, without the event loop. An error of the walk is returned in
 // the plan, not shown.
 RunPlan planRun(const CheckList& list, RunRequest request);

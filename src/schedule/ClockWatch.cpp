@@ -19,7 +19,7 @@ ClockWatch::ClockWatch(Clock clock, QObject* parent)
     setObjectName(QStringLiteral("ClockWatch"));
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &ClockWatch::Timer1Timer);
+    connect(&m_timer, &QTimer::timeout, this, &ClockWatch::onTimer);
 }
 
 void ClockWatch::start()
@@ -42,7 +42,7 @@ void ClockWatch::stop()
     m_timer.stop();
 }
 
-void ClockWatch::Timer1Timer()
+void ClockWatch::onTimer()
 {
     bool due = false;
     ErrorReport::run([&] { due = tick(); });

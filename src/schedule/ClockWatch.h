@@ -90,14 +90,14 @@ public:
     static constexpr int kPauseLookBackSeconds = 24 * 3600 - 1;
 
 signals:
-    // Emitted by the timer's own ticks (Timer1Timer) on a match.
+    // Emitted by the timer's own ticks (onTimer) on a match.
     void matched();
 
 public:
     // The tick handler the timer is connected to: tick() through the error
     // report, then matched() on a match. Public so that a test can run the
     // tick that the timer would run.
-    void Timer1Timer();
+    void onTimer();
 
 private:
     // Whether the set second of some day lies in (from, to], or to falls in it.

@@ -30,12 +30,12 @@ public:
     void moveUp();
     void moveDown();
 
-    void addGroup();  // Button2Click
-    void delGroup();  // Button3Click
-    void viewGroup(); // SpeedButton4Click, also the list's double-click
-    void addPc();     // SpeedButton5Click
-    void delPc();     // SpeedButton6Click
-    void done();      // SpeedButton7Click
+    void addGroup();  // Add Group
+    void delGroup();  // Del Group
+    void viewGroup(); // View Group, also the list's double-click
+    void addPc();     // Add PC
+    void delPc();     // Del PC
+    void done();      // Done
 
 private:
     void setAllTicked(bool ticked);

@@ -161,7 +161,7 @@ void TestClockWatch::unreadableFileIsReportedOnceAndRecovers()
     m_watch->start();
     for (int i = 0; i < 5; ++i) {
         m_clock.advanceSeconds(1);
-        m_watch->Timer1Timer();
+        m_watch->onTimer();
     }
     QCOMPARE(m_errors->texts(), QStringList{"File not found."});
     QVERIFY(m_watch->isRunning());
@@ -177,7 +177,7 @@ void TestClockWatch::unreadableFileIsReportedOnceAndRecovers()
     QFile::remove("data/timer.ini");
     for (int i = 0; i < 3; ++i) {
         m_clock.advanceSeconds(1);
-        m_watch->Timer1Timer();
+        m_watch->onTimer();
     }
     QCOMPARE(m_errors->texts().size(), 2);
 }
