@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -251,13 +252,30 @@ QString RunResults::summaryText() const
     return text + u'.';
 }
 
+namespace {
+
+// The outcomes that a retry starts again.
+constexpr Outcome kRetried[] = {Outcome::Failed, Outcome::NotStarted, Outcome::DidNotWake};
+
+bool retried(Outcome outcome)
+{
+    return std::find(std::begin(kRetried), std::end(kRetried), outcome) != std::end(kRetried);
+}
+
+} // namespace
+
+bool RunResults::hasRetryTargets() const
+{
+    return std::any_of(std::begin(kRetried), std::end(kRetried),
+                       [this](Outcome outcome) { return count(outcome) > 0; });
+}
+
 QList<RetryGroup> RunResults::retryTargets() const
 {
     QList<RetryGroup> groups;
     QHash<QString, qsizetype> groupAt;
     for (const ResultRow& row : m_rows) {
-        if (row.outcome != Outcome::Failed && row.outcome != Outcome::NotStarted &&
-            row.outcome != Outcome::DidNotWake)
+        if (!retried(row.outcome))
             continue;
         const auto at = groupAt.constFind(row.group);
         if (at == groupAt.constEnd()) {

@@ -73,6 +73,8 @@ public:
     // The PCs whose outcome is Failed, Not started or Did not wake, group by
     // group in run order.
     QList<RetryGroup> retryTargets() const;
+    // Whether retryTargets() has any PC, without looking at the rows.
+    bool hasRetryTargets() const;
 
     // Results read back from results.csv rather than made by a run of this
     // session; they cannot be retried, having lost their run's options.

@@ -201,6 +201,9 @@ void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
     QCOMPARE(row.detail, outcome == Outcome::Awake ? QStringLiteral("pc0: line 0")
                                                    : QStringLiteral("pc0: line 1"));
     QVERIFY(waits.pending.isEmpty());
+    // A PC that did not wake is for Retry Failed; an awake one is not.
+    QCOMPARE(results.hasRetryTargets(), outcome == Outcome::DidNotWake);
+    QCOMPARE(results.retryTargets().isEmpty(), outcome == Outcome::Awake);
 }
 
 QTEST_GUILESS_MAIN(TestAwakeWatch)
