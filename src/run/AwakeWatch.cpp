@@ -1,4 +1,5 @@
-// Checks of woken PCs.
+// Checks of woken PCs, kMaxAtOnce at a time: a check that is due when all
+// slots are taken starts as soon as one frees, in the order they came due.
 #include "run/AwakeWatch.h"
 
 #include "run/RunResults.h"
@@ -13,38 +14,61 @@ AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int 
 void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 {
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
-    checkLater(index, pc, attempts);
+    checkLater(Check{index, pc, attempts});
 }
 
-void AwakeWatch::checkLater(int index, QString pc, int attemptsLeft)
+void AwakeWatch::checkLater(Check check)
 {
-    m_wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), index, pc, attemptsLeft] {
-        if (watch)
-            watch->check(index, pc, attemptsLeft);
+    m_wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
+        if (!watch)
+            return;
+        watch->m_due.push_back(check);
+        watch->startDue();
     });
 }
 
-void AwakeWatch::check(int index, QString pc, int attemptsLeft)
+void AwakeWatch::startDue()
+{
+    while (m_running < kMaxAtOnce && !m_due.empty() && m_results) {
+        const Check check = std::move(m_due.front());
+        m_due.pop_front();
+        start(check);
+    }
+}
+
+void AwakeWatch::start(const Check& check)
+{
+    QString reason;
+    const QStringList arguments = ToolCommandLine::check(check.pc, &reason);
+    if (!arguments.isEmpty()) {
+        ++m_running;
+        const auto done = [watch = QPointer<AwakeWatch>(this), check](const ToolEnd& end) {
+            if (!watch)
+                return;
+            --watch->m_running;
+            watch->ended(check, end);
+            if (watch)
+                watch->startDue();
+        };
+        if (m_startTool(arguments, &reason, done))
+            return;
+        --m_running;
+    }
+    m_results->arrive(check.index, ToolOutcome{Outcome::DidNotWake, reason});
+}
+
+void AwakeWatch::ended(const Check& check, const ToolEnd& end)
 {
     if (!m_results)
         return;
-    QString reason;
-    const QStringList arguments = ToolCommandLine::check(pc, &reason);
-    const auto ended = [watch = QPointer<AwakeWatch>(this), index, pc,
-                        attemptsLeft](const ToolEnd& end) {
-        if (!watch || !watch->m_results)
-            return;
-        // A PC that answers the check's login is awake, whether or not it
-        // would take a power-off now.
-        if (checkLoggedIn(end)) {
-            watch->m_results->arrive(index, ToolOutcome{Outcome::Awake, end.line});
-        } else if (attemptsLeft > 1) {
-            watch->m_results->note(index, end.line);
-            watch->checkLater(index, pc, attemptsLeft - 1);
-        } else {
-            watch->m_results->arrive(index, ToolOutcome{Outcome::DidNotWake, end.line});
-        }
-    };
-    if (arguments.isEmpty() || !m_startTool(arguments, &reason, ended))
-        m_results->arrive(index, ToolOutcome{Outcome::DidNotWake, reason});
+    // A PC that answers the check's login is awake, whether or not it would
+    // take a power-off now.
+    if (checkLoggedIn(end)) {
+        m_results->arrive(check.index, ToolOutcome{Outcome::Awake, end.line});
+    } else if (check.attemptsLeft > 1) {
+        m_results->note(check.index, end.line);
+        checkLater(Check{check.index, check.pc, check.attemptsLeft - 1});
+    } else {
+        m_results->arrive(check.index, ToolOutcome{Outcome::DidNotWake, end.line});
+    }
 }

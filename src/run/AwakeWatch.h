@@ -1,6 +1,8 @@
 // After the wake-up packets: the tool's check (-c) of each woken PC, every
 // 15 s until it answers or its wol-wait has passed, which turns its results
-// row from Waiting into Awake or Did not wake.
+// row from Waiting into Awake or Did not wake. At most kMaxAtOnce checks run
+// at once; a check that comes due while they all run waits for the first
+// one to end.
 #pragma once
 
 #include "run/Outcome.h"
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 
 class RunResults;
@@ -24,21 +27,42 @@ public:
     // The time between two checks of one PC, as the checks are counted.
     static constexpr int kCheckSeconds = 15;
 
+    // Each check is a tool with an ssh or net process and a connection: a lab
+    // of hundreds of PCs that do not wake must not start them all at once
+    // (as many as PcCheck runs).
+    static constexpr int kMaxAtOnce = 32;
+
     // Lives as long as the results it fills. intervalMs is the wait between
     // two checks (kCheckSeconds, but for a test that must not wait that long).
     AwakeWatch(RunResults* results, StartTool startTool, Wait wait,
                int intervalMs = kCheckSeconds * 1000);
 
     // Checks pc, the PC of results row index, after every interval, at most
-    // waitSeconds / 15 times (rounded up).
+    // waitSeconds / 15 times (rounded up). A check that waits for a free slot
+    // counts as one of them once it has run, so every PC gets its own number
+    // of checks however many others are woken with it.
     void watch(int index, const QString& pc, int waitSeconds);
 
+    // Checks started and not yet ended, and checks due that wait for a slot.
+    int runningCount() const { return m_running; }
+    int dueCount() const { return int(m_due.size()); }
+
 private:
-    void checkLater(int index, QString pc, int attemptsLeft);
-    void check(int index, QString pc, int attemptsLeft);
+    struct Check {
+        int index = 0;
+        QString pc;
+        int attemptsLeft = 0;
+    };
+
+    void checkLater(Check check);
+    void startDue();
+    void start(const Check& check);
+    void ended(const Check& check, const ToolEnd& end);
 
     QPointer<RunResults> m_results;
     StartTool m_startTool;
     Wait m_wait;
     int m_intervalMs;
+    std::deque<Check> m_due; // oldest first
+    int m_running = 0;
 };

@@ -9,34 +9,65 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <utility>
 
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
 int RunResults::add(const QString& group, const QString& pc, const QString& action)
 {
-    m_rows.append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
-    const int index = int(m_rows.size()) - 1;
+    const int index =
+        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
     emit rowAdded(index);
     return index;
 }
 
+int RunResults::append(ResultRow row)
+{
+    const int index = int(m_rows.size());
+    countIn(row.outcome, 1);
+    const std::pair key(row.group, row.pc);
+    if (!m_rowOfPc.contains(key))
+        m_rowOfPc.insert(key, index);
+    m_rows.append(std::move(row));
+    return index;
+}
+
+void RunResults::countIn(Outcome outcome, int delta)
+{
+    const qsizetype slot = qsizetype(outcome);
+    if (slot >= m_counts.size())
+        m_counts.resize(slot + 1, 0);
+    m_counts[slot] += delta;
+    if (isSuccess(outcome))
+        m_accepted += delta;
+    if (isFailure(outcome))
+        m_failed += delta;
+}
+
+void RunResults::recount(Outcome from, Outcome to)
+{
+    countIn(from, -1);
+    countIn(to, 1);
+}
+
 int RunResults::retry(const QString& group, const QString& pc, const QString& action)
 {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const ResultRow& row) {
-        return row.group == group && row.pc == pc;
-    });
+    const auto found = m_rowOfPc.constFind(std::pair(group, pc));
     m_walkEnded = false;
     m_completedSent = false;
-    if (found == m_rows.end())
+    if (found == m_rowOfPc.constEnd())
         return add(group, pc, action);
-    const int index = int(found - m_rows.begin());
-    found->action = action;
-    found->outcome = Outcome::Waiting;
-    found->detail.clear();
-    found->time = QDateTime();
-    ++found->tries;
+    const int index = *found;
+    ResultRow& row = m_rows[index];
+    recount(row.outcome, Outcome::Waiting);
+    row.action = action;
+    row.outcome = Outcome::Waiting;
+    row.detail.clear();
+    row.time = QDateTime();
+    ++row.tries;
     m_logLineOfRow.remove(index);
     emit rowChanged(index);
     return index;
@@ -46,6 +77,49 @@ namespace {
 
 // The results whose run wrote log.txt last.
 int g_newestLog = 0;
+
+// Now as local time, held with its offset from UTC so that results.csv's
+// text needs no look-up in the time zone's rules per row. The rules are
+// looked up once a second: an offset only ever changes at a whole second.
+QDateTime localNow()
+{
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local int offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowSecond = now / 1000;
+    if (nowSecond != second) {
+        second = nowSecond;
+        offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+}
+
+// "2026-12-18T21:00:04+01:00": the local time with its offset, "Z" for UTC,
+// as Qt::ISODate writes it. A time held with its offset is written here
+// without Qt's formatting, which costs more than the rest of a row.
+QString isoText(const QDateTime& time)
+{
+    const Qt::TimeSpec spec = time.timeSpec();
+    if (spec != Qt::OffsetFromUTC && spec != Qt::UTC)
+        return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+    const int offset = time.offsetFromUtc();
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (date.year() < 1000 || date.year() > 9999 || offset % 60 != 0)
+        return time.toString(Qt::ISODate);
+    char text[32];
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
+                      date.day(), clock.hour(), clock.minute(), clock.second());
+    if (spec == Qt::UTC) {
+        text[length++] = 'Z';
+    } else {
+        const int minutes = std::abs(offset) / 60;
+        length += std::snprintf(text + length, sizeof text - size_t(length), "%c%02d:%02d",
+                                offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    }
+    return QString::fromLatin1(text, length);
+}
 
 } // namespace
 
@@ -65,9 +139,10 @@ void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& 
     if (index < 0 || index >= m_rows.size())
         return;
     ResultRow& row = m_rows[index];
+    recount(row.outcome, outcome.outcome);
     row.outcome = outcome.outcome;
     row.detail = outcome.detail;
-    row.time = time.isValid() ? time : QDateTime::currentDateTime();
+    row.time = time.isValid() ? time : localNow();
     if (outcome.signalled)
         correctLog(index);
     emit rowChanged(index);
@@ -132,26 +207,23 @@ void RunResults::checkComplete()
 
 int RunResults::accepted() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(),
-                             [](const ResultRow& r) { return isSuccess(r.outcome); }));
+    return m_accepted;
 }
 
 int RunResults::failed() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(),
-                             [](const ResultRow& r) { return isFailure(r.outcome); }));
+    return m_failed;
 }
 
 int RunResults::count(Outcome outcome) const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(),
-                             [outcome](const ResultRow& r) { return r.outcome == outcome; }));
+    const qsizetype slot = qsizetype(outcome);
+    return slot < m_counts.size() ? m_counts[slot] : 0;
 }
 
 int RunResults::waiting() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(),
-                             [](const ResultRow& r) { return r.outcome == Outcome::Waiting; }));
+    return count(Outcome::Waiting);
 }
 
 QString RunResults::summaryText() const
@@ -180,19 +252,38 @@ QString RunResults::summaryText() const
     return text + u'.';
 }
 
+namespace {
+
+// The outcomes that a retry starts again.
+constexpr Outcome kRetried[] = {Outcome::Failed, Outcome::NotStarted, Outcome::DidNotWake};
+
+bool retried(Outcome outcome)
+{
+    return std::find(std::begin(kRetried), std::end(kRetried), outcome) != std::end(kRetried);
+}
+
+} // namespace
+
+bool RunResults::hasRetryTargets() const
+{
+    return std::any_of(std::begin(kRetried), std::end(kRetried),
+                       [this](Outcome outcome) { return count(outcome) > 0; });
+}
+
 QList<RetryGroup> RunResults::retryTargets() const
 {
     QList<RetryGroup> groups;
+    QHash<QString, qsizetype> groupAt;
     for (const ResultRow& row : m_rows) {
-        if (row.outcome != Outcome::Failed && row.outcome != Outcome::NotStarted &&
-            row.outcome != Outcome::DidNotWake)
+        if (!retried(row.outcome))
             continue;
-        auto found = std::find_if(groups.begin(), groups.end(),
-                                  [&row](const RetryGroup& g) { return g.group == row.group; });
-        if (found == groups.end())
+        const auto at = groupAt.constFind(row.group);
+        if (at == groupAt.constEnd()) {
+            groupAt.insert(row.group, groups.size());
             groups.append(RetryGroup{row.group, {row.pc}});
-        else
-            found->pcs.append(row.pc);
+        } else {
+            groups[*at].pcs.append(row.pc);
+        }
     }
     return groups;
 }
@@ -202,12 +293,8 @@ QList<ResultsRecord> RunResults::records() const
     QList<ResultsRecord> records;
     records.reserve(m_rows.size());
     for (const ResultRow& row : m_rows) {
-        records.append(
-            {row.group, row.pc, row.action, outcomeText(row.outcome), row.detail,
-             row.time.isValid()
-                 ? row.time.toOffsetFromUtc(row.time.offsetFromUtc()).toString(Qt::ISODate)
-                 : QString(),
-             row.tries});
+        records.append({row.group, row.pc, row.action, outcomeText(row.outcome), row.detail,
+                        row.time.isValid() ? isoText(row.time) : QString(), row.tries});
     }
     return records;
 }
@@ -222,7 +309,7 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
         else
             row.detail = r.outcome + QStringLiteral(": ") + r.detail;
         row.time = QDateTime::fromString(r.time, Qt::ISODate);
-        results->m_rows.append(row);
+        results->append(std::move(row));
     }
     results->m_restored = true;
     results->m_walkEnded = true;

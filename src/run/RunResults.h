@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 struct ResultRow {
     QString group;
@@ -72,6 +73,8 @@ public:
     // The PCs whose outcome is Failed, Not started or Did not wake, group by
     // group in run order.
     QList<RetryGroup> retryTargets() const;
+    // Whether retryTargets() has any PC, without looking at the rows.
+    bool hasRetryTargets() const;
 
     // Results read back from results.csv rather than made by a run of this
     // session; they cannot be retried, having lost their run's options.
@@ -117,6 +120,14 @@ private:
         int generation = 0;
     };
 
+    // Every row is added here: counted and, the first of its PC, found again
+    // by a retry without a search.
+    int append(ResultRow row);
+    // A row's outcome changed: the counts follow, so that no summary nor
+    // arrival has to count the rows.
+    void recount(Outcome from, Outcome to);
+    void countIn(Outcome outcome, int delta);
+
     void checkComplete();
 
     void correctLog(int index);
@@ -125,6 +136,10 @@ private:
     static void rewriteLog(const LogLine& at, const QString& written);
 
     QList<ResultRow> m_rows;
+    QHash<std::pair<QString, QString>, int> m_rowOfPc; // group and PC: the first row
+    QList<int> m_counts;                               // rows per outcome, by its number
+    int m_accepted = 0;
+    int m_failed = 0;
     std::shared_ptr<QStringList> m_log;
     QHash<int, LogLine> m_logLineOfRow;
     int m_generation = 0;

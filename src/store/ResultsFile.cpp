@@ -52,9 +52,33 @@ QByteArray field(const QString& text)
     return '"' + quoted + '"';
 }
 
-QStringList fields(const ResultsRecord& r)
+// Appends field(text). Plain ASCII, what nearly every cell holds, goes in
+// without a copy of its own.
+void appendField(QByteArray& bytes, const QString& text)
 {
-    return {r.group, r.pc, r.action, r.outcome, r.detail, r.time, QString::number(r.tries)};
+    bool quote = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            bytes += field(text);
+            return;
+        }
+        quote = quote || u == u',' || u == u'"' || u == u'\r' || u == u'\n';
+    }
+    if (quote)
+        bytes += '"';
+    if (formulaLike(text))
+        bytes += '\'';
+    qsizetype at = bytes.size();
+    bytes.resize(at + text.size() + (quote ? text.count(u'"') : 0));
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        out[at++] = char(c.unicode());
+        if (quote && c == u'"')
+            out[at++] = '"';
+    }
+    if (quote)
+        bytes += '"';
 }
 
 // Splits the bytes into records of fields.
@@ -129,17 +153,22 @@ QStringList heading()
 QByteArray toBytes(const QList<ResultsRecord>& records)
 {
     QByteArray bytes;
-    const auto line = [&bytes](const QStringList& values) {
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                bytes += ',';
-            bytes += field(values[i]);
+    bytes.reserve(64 + records.size() * 96);
+    const QStringList head = heading();
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (i > 0)
+            bytes += ',';
+        appendField(bytes, head[i]);
+    }
+    bytes += "\r\n";
+    for (const ResultsRecord& r : records) {
+        for (const QString* value : {&r.group, &r.pc, &r.action, &r.outcome, &r.detail, &r.time}) {
+            appendField(bytes, *value);
+            bytes += ',';
         }
+        appendField(bytes, QString::number(r.tries));
         bytes += "\r\n";
-    };
-    line(heading());
-    for (const ResultsRecord& record : records)
-        line(fields(record));
+    }
     return bytes;
 }
 

@@ -1,0 +1,210 @@
+// Tests of the checks of woken PCs: how many run at once, how often each PC
+// is checked, and how a check's end reads.
+#include "run/AwakeWatch.h"
+#include "run/RunResults.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+constexpr int kIntervalMs = 15000;
+
+// Tool starts that the test ends when it likes, oldest first, with a count
+// of the checks alive at once.
+struct FakeTools {
+    QStringList refusedPcs; // their start fails as a missing tool does
+    std::map<QString, int> startsOf;
+    QStringList startOrder;
+    std::deque<std::pair<QString, std::function<void(const ToolEnd&)>>> alive;
+    int mostAlive = 0;
+
+    StartTool starter()
+    {
+        return [this](const QStringList& arguments, QString* reason,
+                      std::function<void(const ToolEnd&)> ended) {
+            const QString pc = arguments.value(1).mid(2);
+            if (arguments.value(0) != QStringLiteral("-c"))
+                return false;
+            if (refusedPcs.contains(pc)) {
+                *reason = QStringLiteral("data/poweroff is missing");
+                return false;
+            }
+            ++startsOf[pc];
+            startOrder.append(pc);
+            alive.emplace_back(pc, std::move(ended));
+            mostAlive = std::max(mostAlive, int(alive.size()));
+            return true;
+        };
+    }
+    // Ends the oldest check alive as a PC that is not up yet.
+    void endOldest()
+    {
+        auto [pc, ended] = std::move(alive.front());
+        alive.pop_front();
+        ended(ToolEnd{false, 1, pc + QStringLiteral(": not reachable: No route to host")});
+    }
+};
+
+// The waits between checks: the test lets them pass when it likes.
+struct FakeWaits {
+    QList<std::function<void()>> pending;
+    QList<int> asked;
+
+    AwakeWatch::Wait waiter()
+    {
+        return [this](int milliseconds, std::function<void()> then) {
+            asked.append(milliseconds);
+            pending.append(std::move(then));
+        };
+    }
+    void passAll()
+    {
+        const QList<std::function<void()>> now = std::exchange(pending, {});
+        for (const auto& then : now)
+            then();
+    }
+};
+
+QString pcName(int i)
+{
+    return QStringLiteral("pc%1").arg(i);
+}
+
+// Results of a Power On whose walk has ended, every PC woken and waiting.
+void addWokenPcs(RunResults& results, int count)
+{
+    results.setWakeUp(true);
+    for (int i = 0; i < count; ++i)
+        results.add(QStringLiteral("Lab"), pcName(i), QStringLiteral("Power on"));
+    results.endWalk();
+}
+
+} // namespace
+
+class TestAwakeWatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void atMostThirtyTwoAliveAndEachPcGetsItsOwnWait();
+    void aStartThatFailsFreesItsSlot();
+    void checkEndReadsAsAwakeOrNot_data();
+    void checkEndReadsAsAwakeOrNot();
+};
+
+void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
+{
+    constexpr int kPcs = 100;
+    RunResults results;
+    addWokenPcs(results, kPcs);
+    FakeTools tools;
+    FakeWaits waits;
+    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    // One to four checks: a wol-wait of 15, 30, 45 and 60 s; 50 s rounds up.
+    const auto checksOf = [](int i) { return i % 5 == 4 ? 4 : i % 4 + 1; };
+    for (int i = 0; i < kPcs; ++i)
+        watch->watch(i, pcName(i), i % 5 == 4 ? 50 : 15 * (i % 4 + 1));
+
+    // Every PC's first check is due at once: 32 run, the rest wait their turn.
+    waits.passAll();
+    QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
+    QCOMPARE(watch->runningCount(), AwakeWatch::kMaxAtOnce);
+    QCOMPARE(watch->dueCount(), kPcs - AwakeWatch::kMaxAtOnce);
+    // The end of one starts the next that came due.
+    tools.endOldest();
+    QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
+    QCOMPARE(tools.startOrder.last(), pcName(AwakeWatch::kMaxAtOnce));
+
+    // The next checks come due while the slots are still taken.
+    while (!tools.alive.empty() || !waits.pending.isEmpty()) {
+        if (!waits.pending.isEmpty())
+            waits.passAll();
+        else
+            tools.endOldest();
+        QVERIFY(int(tools.alive.size()) <= AwakeWatch::kMaxAtOnce);
+    }
+    QCOMPARE(tools.mostAlive, AwakeWatch::kMaxAtOnce);
+    QCOMPARE(watch->dueCount(), 0);
+    QVERIFY(std::all_of(waits.asked.begin(), waits.asked.end(),
+                        [](int ms) { return ms == kIntervalMs; }));
+    for (int i = 0; i < kPcs; ++i) {
+        QCOMPARE(tools.startsOf[pcName(i)], checksOf(i));
+        const ResultRow& row = results.rows().at(i);
+        QCOMPARE(row.outcome, Outcome::DidNotWake);
+        QCOMPARE(row.detail, pcName(i) + QStringLiteral(": not reachable: No route to host"));
+    }
+    QVERIFY(results.complete());
+}
+
+void TestAwakeWatch::aStartThatFailsFreesItsSlot()
+{
+    RunResults results;
+    addWokenPcs(results, 50);
+    FakeTools tools;
+    for (int i = 0; i < 10; ++i)
+        tools.refusedPcs << pcName(i);
+    FakeWaits waits;
+    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    for (int i = 0; i < 50; ++i)
+        watch->watch(i, pcName(i), 180);
+    waits.passAll();
+
+    QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
+    QCOMPARE(watch->dueCount(), 50 - 10 - AwakeWatch::kMaxAtOnce);
+    QCOMPARE(results.rows().at(0).outcome, Outcome::DidNotWake);
+    QCOMPARE(results.rows().at(0).detail, QStringLiteral("data/poweroff is missing"));
+    QCOMPARE(results.count(Outcome::DidNotWake), 10);
+    QCOMPARE(results.waiting(), 40);
+}
+
+void TestAwakeWatch::checkEndReadsAsAwakeOrNot_data()
+{
+    QTest::addColumn<bool>("signalled");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("ready is awake") << false << 0 << Outcome::Awake;
+    QTest::newRow("logged in but not ready is awake") << false << 3 << Outcome::Awake;
+    QTest::newRow("logged in, readiness unproven, is awake") << false << 4 << Outcome::Awake;
+    QTest::newRow("failed is not awake") << false << 1 << Outcome::DidNotWake;
+    QTest::newRow("refused input is not awake") << false << 2 << Outcome::DidNotWake;
+    QTest::newRow("a tool ended by a signal is no answer") << true << 0 << Outcome::DidNotWake;
+}
+
+void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
+{
+    QFETCH(bool, signalled);
+    QFETCH(int, code);
+    QFETCH(Outcome, outcome);
+    RunResults results;
+    addWokenPcs(results, 1);
+    FakeTools tools;
+    FakeWaits waits;
+    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    // Two checks: an answer ends the watch at the first, no answer after the second.
+    watch->watch(0, pcName(0), 30);
+    for (int check = 0; check < 2 && results.waiting() > 0; ++check) {
+        waits.passAll();
+        QCOMPARE(int(tools.alive.size()), 1);
+        auto [pc, ended] = std::move(tools.alive.front());
+        tools.alive.pop_front();
+        ended(ToolEnd{signalled, code, QStringLiteral("pc0: line %1").arg(check)});
+    }
+    const ResultRow& row = results.rows().at(0);
+    QCOMPARE(row.outcome, outcome);
+    QCOMPARE(tools.startsOf[pcName(0)], outcome == Outcome::Awake ? 1 : 2);
+    QCOMPARE(row.detail, outcome == Outcome::Awake ? QStringLiteral("pc0: line 0")
+                                                   : QStringLiteral("pc0: line 1"));
+    QVERIFY(waits.pending.isEmpty());
+    // A PC that did not wake is for Retry Failed; an awake one is not.
+    QCOMPARE(results.hasRetryTargets(), outcome == Outcome::DidNotWake);
+    QCOMPARE(results.retryTargets().isEmpty(), outcome == Outcome::Awake);
+}
+
+QTEST_GUILESS_MAIN(TestAwakeWatch)
+#include "TestAwakeWatch.moc"
