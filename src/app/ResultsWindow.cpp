@@ -172,7 +172,7 @@ void ResultsWindow::updateState()
         m_note->hide();
     }
     m_retry->setEnabled(m_retryAllowed && results && results->retryable() &&
-                        !results->retryTargets().isEmpty());
+                        results->hasRetryTargets());
     m_copy->setEnabled(results && results->total() > 0);
 }
 
