@@ -98,47 +98,6 @@ Windows::Windows(std::unique_ptr<TForm1> form1) : m_form1(std::move(form1))
 
 Windows::~Windows() = default;
 
-InstanceLock::InstanceLock(const QString& path) : m_path(QFile::encodeName(path)) {}
-
-InstanceLock::~InstanceLock()
-{
-    if (m_fd < 0)
-        return;
-    // Removed while still held: a program that opens it meanwhile finds its
-    // file gone from the folder and tries again (take()).
-    ::unlink(m_path.constData());
-    ::close(m_fd);
-}
-
-InstanceLock::Result InstanceLock::take()
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0)
-            return Result::CannotMake;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return error == EWOULDBLOCK ? Result::HeldByAnother : Result::CannotMake;
-        }
-        struct stat held {
-        }, named{};
-        if (::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n' +
-                                      QCoreApplication::applicationName().toUtf8() + '\n' +
-                                      QSysInfo::machineHostName().toUtf8() + '\n';
-            if (::ftruncate(fd, 0) == 0)
-                (void)!::write(fd, holder.constData(), size_t(holder.size()));
-            m_fd = fd;
-            return Result::Taken;
-        }
-        // The holder removed the file after it was opened here.
-        ::close(fd);
-    }
-    return Result::CannotMake;
-}
-
 bool anotherInstance(InstanceLock& lock)
 {
     return lock.take() == InstanceLock::Result::HeldByAnother;

@@ -2,6 +2,8 @@
 // windows, created in their fixed order.
 #pragma once
 
+#include "store/FileLock.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -61,24 +63,12 @@ private:
     TForm7* m_form7 = nullptr;
 };
 
-// The window's lock of the data folder: a kernel lock on the file, which
-// ends with the process that holds it, however it ends. The file holds the
-// holder's process number, name and host as Qt's lock files do, and is
-// removed when the lock is given back.
-class InstanceLock {
+// The window's lock of the data folder, data/halvern.lock: a FileLock, as
+// the run lock is.
+class InstanceLock : public FileLock {
 public:
-    explicit InstanceLock(const QString& path);
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-
-    enum class Result { Taken, HeldByAnother, CannotMake };
-    Result take();
-    bool isLocked() const { return m_fd >= 0; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
+    using FileLock::FileLock;
+    bool isLocked() const { return held(); }
 };
 
 // Takes lock and says whether another program holds it (the lock of a

@@ -1,13 +1,12 @@
-// The run lock on QLockFile: it holds the owner's process id, and a lock
-// whose owner is no longer running counts as stale. A run may take as long
-// as it likes, so a lock never goes stale by its age alone.
+// The run lock on FileLock: the file names its holder, and the lock is free
+// once the holder's process has ended, however long a run takes.
 #include "run/RunLock.h"
 
 #include "errors/UserError.h"
 #include "store/DataPaths.h"
+#include "store/FileLock.h"
 
 #include <QDir>
-#include <QLockFile>
 
 #include <cerrno>
 
@@ -38,49 +37,44 @@ bool RunLock::tryTake(QString* problem)
 {
     if (held())
         return true;
-    auto file = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(fileName()));
-    file->setStaleLockTime(0);
-    if (file->tryLock(0)) {
+    auto file = std::make_unique<FileLock>(QDir::current().absoluteFilePath(fileName()));
+    int error = 0;
+    switch (file->take(&error)) {
+    case FileLock::Result::Taken:
         m_file = std::move(file);
         ++g_heldHere;
         return true;
-    }
-    if (problem) {
-        qint64 pid = 0;
-        QString host;
-        QString program;
-        switch (file->error()) {
-        case QLockFile::LockFailedError:
-            *problem = file->getLockInfo(&pid, &host, &program)
-                           ? QStringLiteral("Another run is writing log.txt (process %1 on %2).")
-                                 .arg(pid)
-                                 .arg(host)
-                           : heldStatusText();
-            break;
-        case QLockFile::PermissionError:
-            *problem = QStringLiteral("Cannot lock log.txt: %1: %2.")
-                           .arg(fileName(), IoError::textFor(EACCES));
-            break;
-        default:
-            *problem = QStringLiteral("Cannot lock log.txt: %1 cannot be made.").arg(fileName());
-            break;
+    case FileLock::Result::HeldByAnother:
+        if (problem) {
+            const std::optional<FileLock::Holder> holder = file->holder();
+            *problem = holder ? QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                                    .arg(holder->pid)
+                                    .arg(holder->host)
+                              : heldStatusText();
         }
+        return false;
+    case FileLock::Result::CannotMake:
+        if (problem)
+            *problem =
+                error == EACCES || error == EPERM || error == EROFS
+                    ? QStringLiteral("Cannot lock log.txt: %1: %2.")
+                          .arg(fileName(), IoError::textFor(EACCES))
+                    : QStringLiteral("Cannot lock log.txt: %1 cannot be made.").arg(fileName());
+        return false;
     }
     return false;
 }
 
 void RunLock::release()
 {
-    if (m_file) {
-        m_file->unlock();
+    if (m_file && m_file->held())
         --g_heldHere;
-    }
     m_file.reset();
 }
 
 bool RunLock::held() const
 {
-    return m_file && m_file->isLocked();
+    return m_file && m_file->held();
 }
 
 bool RunLock::heldHere()

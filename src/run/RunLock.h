@@ -1,14 +1,14 @@
 // The lock that a run holds while it writes a folder's log.txt, so that two
 // runs (the window's and Halvern --run, two timers) never write one log at
-// once: the file "log.txt.lock" beside log.txt in the working directory. A
-// lock left behind by a process that has ended is taken over.
+// once: the file "log.txt.lock" beside log.txt in the working directory, a
+// FileLock, which the end of its holder's process frees however it ends.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 
-class QLockFile;
+class FileLock;
 
 class RunLock {
 public:
@@ -32,5 +32,5 @@ public:
     static QString heldStatusText();
 
 private:
-    std::unique_ptr<QLockFile> m_file;
+    std::unique_ptr<FileLock> m_file;
 };

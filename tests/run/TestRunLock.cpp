@@ -12,7 +12,7 @@
 namespace {
 
 // Replaces the holder's process id (the lock file's first line) and its
-// program name (the second); the other lines stay as QLockFile wrote them.
+// program name (the second); the host line stays as the lock wrote it.
 QByteArray withHolder(const QByteArray& lock, qint64 pid, const QByteArray& program)
 {
     QList<QByteArray> lines = lock.split('\n');
@@ -58,6 +58,9 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded_data()
     QTest::newRow("its holder runs, the lock a day old") << true << false;
 }
 
+// The holder is another process: flock(1) holding the file while its command
+// sleeps (the command itself does not keep it), the file naming that process
+// as a run's lock names its holder.
 void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
 {
     QFETCH(bool, holderRuns);
@@ -70,15 +73,22 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
         QVERIFY(model.tryTake());
         written = data.read(QStringLiteral("log.txt.lock"));
     }
+    data.writeBytes(QStringLiteral("log.txt.lock"), written);
     QProcess holder;
-    holder.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    holder.start(QStringLiteral("flock"), {QStringLiteral("--nonblock"), QStringLiteral("--close"),
+                                           path, QStringLiteral("sleep"), QStringLiteral("30")});
     QVERIFY(holder.waitForStarted());
     const qint64 pid = holder.processId();
+    // flock(1) has taken the lock once a run can no longer take it.
+    QTRY_VERIFY([&] {
+        RunLock probe;
+        return !probe.tryTake();
+    }());
     if (!holderRuns) {
         holder.kill();
         QVERIFY(holder.waitForFinished());
     }
-    data.writeBytes(QStringLiteral("log.txt.lock"), withHolder(written, pid, "sleep"));
+    data.writeBytes(QStringLiteral("log.txt.lock"), withHolder(written, pid, "flock"));
     QFile lockFile(path);
     QVERIFY(lockFile.open(QIODevice::ReadWrite));
     QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-1),
