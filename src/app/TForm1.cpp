@@ -143,9 +143,11 @@ void TForm1::CheckListBox1Fill()
     if (!saved)
         return;
     if (saved->shutDownOn)
-        m_checkBox1->setChecked(true);
+        m_shutDownOn = true;
     if (saved->cleanProfilesOn)
-        m_checkBox2->setChecked(true);
+        m_cleanProfilesOn = true;
+    m_checkBox1->setChecked(m_shutDownOn);
+    m_checkBox2->setChecked(m_cleanProfilesOn);
     if (saved->timerOn) {
         m_checkBox3->setChecked(true);
         m_timerOn1->setChecked(true);
@@ -172,8 +174,7 @@ void TForm1::paintNow()
 
 Switches TForm1::shownSwitches() const
 {
-    return {m_checkBox1->isChecked(), m_checkBox2->isChecked(), m_checkBox3->isChecked(),
-            m_skinName};
+    return {m_shutDownOn, m_cleanProfilesOn, m_checkBox3->isChecked(), m_skinName};
 }
 
 void TForm1::Save1Click()
@@ -551,8 +552,8 @@ RunRequest TForm1::shownRequest() const
     RunRequest request;
     request.view = view();
     request.currentGroup = currentGroup();
-    request.shutDownOn = m_checkBox1->isChecked();
-    request.cleanProfilesOn = m_checkBox2->isChecked();
+    request.shutDownOn = m_shutDownOn;
+    request.cleanProfilesOn = m_cleanProfilesOn;
     return request;
 }
 

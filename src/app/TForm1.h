@@ -191,6 +191,10 @@ private:
     QToolButton* m_speedButton10 = nullptr;
     QCheckBox* m_checkBox1 = nullptr;
     QCheckBox* m_checkBox2 = nullptr;
+    // The switches " Shut  Down" and " Clean Profiles", which the hidden
+    // CheckBox1 and CheckBox2 show.
+    bool m_shutDownOn = true;
+    bool m_cleanProfilesOn = false;
     QCheckBox* m_checkBox3 = nullptr;
     QProgressBar* m_gauge1 = nullptr;
     QLabel* m_statusPanel0 = nullptr;

@@ -130,6 +130,10 @@ void TForm1::createControls()
     m_checkBox2 = new QCheckBox(QStringLiteral(" Clean Profiles"), client);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
     m_checkBox2->hide();
+    // The two switches are data; their hidden boxes only show them, and
+    // a tick set on a box (as a test may) is the switch's new state.
+    connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool on) { m_shutDownOn = on; });
+    connect(m_checkBox2, &QCheckBox::toggled, this, [this](bool on) { m_cleanProfilesOn = on; });
 
     auto* statusBar1 = new QStatusBar(this);
     statusBar1->setObjectName(QStringLiteral("StatusBar1"));

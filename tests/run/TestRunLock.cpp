@@ -58,9 +58,8 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded_data()
     QTest::newRow("its holder runs, the lock a day old") << true << false;
 }
 
-// The holder is another process: flock(1) holding the file while its command
-// sleeps (the command itself does not keep it), the file naming that process
-// as a run's lock names its holder.
+// The holder is another process holding the file's flock, the file naming
+// that process as a run's lock names its holder.
 void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
 {
     QFETCH(bool, holderRuns);
@@ -75,15 +74,16 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
     }
     data.writeBytes(QStringLiteral("log.txt.lock"), written);
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("--nonblock"), QStringLiteral("--close"),
-                                           path, QStringLiteral("sleep"), QStringLiteral("30")});
+    // A shell that takes the lock on the file with flock(1) and becomes a
+    // sleep holding it: one process, whose end frees the lock.
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9<>\"$0\" && flock -n 9 && echo held && exec sleep 30"),
+                  path});
     QVERIFY(holder.waitForStarted());
     const qint64 pid = holder.processId();
-    // flock(1) has taken the lock once a run can no longer take it.
-    QTRY_VERIFY([&] {
-        RunLock probe;
-        return !probe.tryTake();
-    }());
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAll(), QByteArray("held\n"));
     if (!holderRuns) {
         holder.kill();
         QVERIFY(holder.waitForFinished());
