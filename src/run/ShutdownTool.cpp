@@ -4,6 +4,7 @@
 // own that a socket notifier watches, so no thread waits for any tool: the
 // tool's end is seen when the pipe closes, and its status is collected then.
 #include "run/ShutdownTool.h"
+#include "tool/src/ChildRunner.h"
 
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
@@ -20,14 +21,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -204,27 +202,10 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
                     QString::fromLocal8Bit(std::strerror(errno)));
 
     // The tool's output and errors go into the pipe, and it must not wait on
-    // the program's terminal.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // the program's terminal: a session of its own.
     pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int error = poweroff::spawnChild(program.constData(), argv.data(), fds[1],
+                                           poweroff::OwnGroup::Session, false, &pid);
     ::close(fds[1]);
     if (error != 0) {
         ::close(fds[0]);
