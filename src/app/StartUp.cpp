@@ -58,12 +58,16 @@ QString applicationTitle(const QString& programPath)
 
 bool writeToolIfMissing(QString* reason)
 {
-    return CarriedTool::writeIfMissing(reason);
+    const Expected<bool> written = CarriedTool::writeIfMissing();
+    *reason = written.problem();
+    return written.ok();
 }
 
 bool writeToolIfMissing(ToolUse& tool, QString* reason)
 {
-    return tool.take(reason);
+    const Expected<Done> taken = tool.take();
+    *reason = taken.problem();
+    return taken.ok();
 }
 
 // The console prints the same file on the second line of an error.

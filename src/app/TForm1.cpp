@@ -562,8 +562,10 @@ void TForm1::CheckPCs1Click()
     if (runInProgress())
         return;
     const RunPlan plan = planRun(checkList(), shownRequest());
-    if (plan.error)
-        std::rethrow_exception(plan.error);
+    if (plan.error) {
+        ErrorReport::show(*plan.error);
+        return;
+    }
     if (plan.pcs.isEmpty()) {
         setStatus(plan.status);
         return;

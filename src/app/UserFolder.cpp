@@ -99,19 +99,18 @@ bool writeStarterData(const QString& folder, QString* reason)
     return true;
 }
 
-bool enter(QString* reason)
+Expected<Done> enter()
 {
     const QString folder = path();
-    if (!makeFolders(folder, reason))
-        return false;
+    QString reason;
+    if (!makeFolders(folder, &reason))
+        return Expected<Done>::failure(reason);
     if (!present(QDir(folder).filePath(DataPaths::dataFolder())) &&
-        !writeStarterData(folder, reason))
-        return false;
-    if (!QDir::setCurrent(folder)) {
-        *reason = QStringLiteral("%1: cannot be entered").arg(folder);
-        return false;
-    }
-    return true;
+        !writeStarterData(folder, &reason))
+        return Expected<Done>::failure(reason);
+    if (!QDir::setCurrent(folder))
+        return Expected<Done>::failure(QStringLiteral("%1: cannot be entered").arg(folder));
+    return Done{};
 }
 
 } // namespace UserFolder

@@ -3,6 +3,8 @@
 // starter files the program carries (resources/starter-data).
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 namespace UserFolder {
@@ -15,8 +17,8 @@ QString path();
 // user may enter it), and a folder without a "data" entry gets the starter
 // data folder, which appears whole or not at all. Whatever is already there
 // is left exactly as it is, an existing data folder with all its files.
-// False, with the reason, when the folder cannot be made or entered.
-bool enter(QString* reason);
+// The reason when the folder cannot be made or entered.
+Expected<Done> enter();
 
 // Writes the starter data folder as folder/data, which must not exist.
 bool writeStarterData(const QString& folder, QString* reason);

@@ -19,10 +19,9 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
     QCoreApplication::setApplicationName(
         StartUp::applicationTitle(QCoreApplication::applicationFilePath()));
     if (request.userFolder) {
-        QString reason;
-        if (!UserFolder::enter(&reason)) {
+        if (const Expected<Done> entered = UserFolder::enter(); !entered) {
             const QByteArray text = QStringLiteral("Cannot make the folder %1: %2.\n")
-                                        .arg(UserFolder::path(), reason)
+                                        .arg(UserFolder::path(), entered.problem())
                                         .toLocal8Bit();
             std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
             return Console::kRefused;
@@ -55,10 +54,9 @@ int main(int argc, char** argv)
     StartUp::installErrorBox();
 
     if (request.userFolder) {
-        QString reason;
-        if (!UserFolder::enter(&reason)) {
-            StartUp::showApplicationError(
-                QStringLiteral("Cannot make the folder %1: %2.").arg(UserFolder::path(), reason));
+        if (const Expected<Done> entered = UserFolder::enter(); !entered) {
+            StartUp::showApplicationError(QStringLiteral("Cannot make the folder %1: %2.")
+                                              .arg(UserFolder::path(), entered.problem()));
             return 1;
         }
     }

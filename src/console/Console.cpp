@@ -131,11 +131,7 @@ void printStopped(const Printer& printer, int signal, const char* whatWasDone)
 int planEnd(const RunPlan& plan, const Printer& printer)
 {
     if (plan.error) {
-        try {
-            std::rethrow_exception(plan.error);
-        } catch (const UserError& error) {
-            printer.err(ConsoleText::errorLines(error));
-        }
+        printer.err(ConsoleText::errorLines(*plan.error));
         return kRefused;
     }
     if (stoppedAtUnusableGroup(plan.status)) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 
 // Base of every failure shown in the error box; message() is the box's text
 // without its closing full stop.
@@ -12,6 +13,8 @@ class UserError : public std::exception {
 public:
     virtual QString message() const = 0;
     const char* what() const noexcept override;
+    // A copy of the failure as it is, to hand on as a value.
+    virtual std::shared_ptr<const UserError> copy() const = 0;
 
 private:
     mutable QByteArray m_what;
@@ -25,6 +28,10 @@ public:
     int code() const { return m_code; }
     const QString& path() const { return m_path; }
     QString message() const override;
+    std::shared_ptr<const UserError> copy() const override
+    {
+        return std::make_shared<IoError>(*this);
+    }
 
     // The user's text for an error number.
     static QString textFor(int code);
@@ -39,6 +46,10 @@ class ConvertError : public UserError {
 public:
     explicit ConvertError(QString text) : m_text(std::move(text)) {}
     const QString& text() const { return m_text; }
+    std::shared_ptr<const UserError> copy() const override
+    {
+        return std::make_shared<ConvertError>(*this);
+    }
     QString message() const override;
 
 private:
@@ -49,6 +60,10 @@ private:
 class FormatError : public UserError {
 public:
     explicit FormatError(QString reason) : m_reason(std::move(reason)) {}
+    std::shared_ptr<const UserError> copy() const override
+    {
+        return std::make_shared<FormatError>(*this);
+    }
     QString message() const override { return m_reason; }
 
 private:

@@ -153,9 +153,10 @@ void registerResource()
     std::call_once(once, initResource);
 }
 
-bool writeIfMissing(QString* reason, bool* written)
+namespace {
+
+bool write(QString* reason, bool* written)
 {
-    registerResource();
     if (written)
         *written = false;
     const QString path = DataPaths::tool();
@@ -213,6 +214,18 @@ bool writeIfMissing(QString* reason, bool* written)
     if (written)
         *written = true;
     return true;
+}
+
+} // namespace
+
+Expected<bool> writeIfMissing()
+{
+    registerResource();
+    QString reason;
+    bool written = false;
+    if (!write(&reason, &written))
+        return Expected<bool>::failure(reason);
+    return written;
 }
 
 } // namespace CarriedTool

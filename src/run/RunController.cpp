@@ -12,9 +12,17 @@ RunController::RunController(RunHost& host, ToolUse::Holder holder, QObject* par
 
 RunController::~RunController() = default;
 
+bool RunController::takeLock()
+{
+    const Expected<Done> taken = m_lock.take();
+    if (!taken)
+        m_problem = taken.problem();
+    return taken.ok();
+}
+
 bool RunController::takeRunLock()
 {
-    if (!m_lock.tryTake(&m_problem))
+    if (!takeLock())
         return false;
     m_lockUntilFinish = true;
     return true;
@@ -22,18 +30,17 @@ bool RunController::takeRunLock()
 
 bool RunController::takeTool()
 {
-    QString reason;
-    if (m_tool->take(&reason))
-        return true;
-    m_problem = reason;
-    return false;
+    const Expected<Done> taken = m_tool->take();
+    if (!taken)
+        m_problem = taken.problem();
+    return taken.ok();
 }
 
 RunController::Refusal RunController::start(RunRequest request)
 {
     if (running())
         return Refusal::None;
-    if (!m_lockUntilFinish && !m_lock.tryTake(&m_problem)) {
+    if (!m_lockUntilFinish && !takeLock()) {
         m_retry.reset();
         return Refusal::LockHeld;
     }

@@ -98,6 +98,7 @@ signals:
 
 private:
     void runEnded(bool abortStaysRequested);
+    bool takeLock();
     bool takeTool();
 
     RunHost& m_host;

@@ -33,36 +33,32 @@ QString RunLock::heldStatusText()
     return QStringLiteral("Another run is writing log.txt.");
 }
 
-bool RunLock::tryTake(QString* problem)
+Expected<Done> RunLock::take()
 {
     if (held())
-        return true;
+        return Done{};
     auto file = std::make_unique<FileLock>(QDir::current().absoluteFilePath(fileName()));
     int error = 0;
     switch (file->take(&error)) {
     case FileLock::Result::Taken:
         m_file = std::move(file);
         ++g_heldHere;
-        return true;
+        return Done{};
     case FileLock::Result::HeldByAnother:
-        if (problem) {
-            const std::optional<FileLock::Holder> holder = file->holder();
-            *problem = holder ? QStringLiteral("Another run is writing log.txt (process %1 on %2).")
-                                    .arg(holder->pid)
-                                    .arg(holder->host)
-                              : heldStatusText();
-        }
-        return false;
+        if (const std::optional<FileLock::Holder> holder = file->holder())
+            return Expected<Done>::failure(
+                QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                    .arg(holder->pid)
+                    .arg(holder->host));
+        return Expected<Done>::failure(heldStatusText());
     case FileLock::Result::CannotMake:
-        if (problem)
-            *problem =
-                error == EACCES || error == EPERM || error == EROFS
-                    ? QStringLiteral("Cannot lock log.txt: %1: %2.")
-                          .arg(fileName(), IoError::textFor(EACCES))
-                    : QStringLiteral("Cannot lock log.txt: %1 cannot be made.").arg(fileName());
-        return false;
+        break;
     }
-    return false;
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return Expected<Done>::failure(QStringLiteral("Cannot lock log.txt: %1: %2.")
+                                           .arg(fileName(), IoError::textFor(EACCES)));
+    return Expected<Done>::failure(
+        QStringLiteral("Cannot lock log.txt: %1 cannot be made.").arg(fileName()));
 }
 
 void RunLock::release()

@@ -4,6 +4,8 @@
 // FileLock, which the end of its holder's process frees however it ends.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,8 +20,8 @@ public:
     RunLock& operator=(const RunLock&) = delete;
 
     // Takes the lock in the working directory unless another run holds it;
-    // false, with the reason, when it is held or cannot be made.
-    bool tryTake(QString* problem = nullptr);
+    // the reason when it is held or cannot be made.
+    Expected<Done> take();
     void release();
     bool held() const;
     // Whether a RunLock of this process holds the lock now.

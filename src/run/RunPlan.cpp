@@ -52,11 +52,8 @@ RunPlan planRun(const CheckList& list, RunRequest request)
     RunPlan plan;
     // The run hands an error to the error report from inside its catch: the
     // plan keeps the error itself, for its caller to show or print.
-    const ErrorReport::Handler previous = ErrorReport::setHandler([&plan](const UserError& error) {
-        plan.error = std::current_exception();
-        if (!plan.error)
-            plan.error = std::make_exception_ptr(FormatError(error.message()));
-    });
+    const ErrorReport::Handler previous =
+        ErrorReport::setHandler([&plan](const UserError& error) { plan.error = error.copy(); });
     PowerDownRun run(host, std::move(request));
     const std::unique_ptr<RunResults> results(run.results());
     run.start();

@@ -3,6 +3,7 @@
 // pause waited for and log.txt left as it is.
 #pragma once
 
+#include "errors/UserError.h"
 #include "run/PowerDownRun.h"
 #include "targets/CheckList.h"
 
@@ -10,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
+#include <memory>
 
 // One PC that the run would act on.
 struct PlannedPc {
@@ -30,8 +31,8 @@ struct RunPlan {
     QString status;
     // What ended the walk at a step, as the run would show it in the error
     // box (a file that cannot be read, a delay that is not a number); the PCs
-    // before that step stay planned. Empty when the walk went to its end.
-    std::exception_ptr error;
+    // before that step stay planned. None when the walk went to its end.
+    std::shared_ptr<const UserError> error;
 };
 
 // Walks a run of request over the rows of list, as PowerDownRun does when

@@ -173,7 +173,7 @@ void RunResults::rewriteLog(const LogLine& at, const QString& written)
     // log.txt now or have written it since: then the log is no longer this
     // run's, and it stays as it is.
     RunLock lock;
-    if (!RunLock::heldHere() && !lock.tryTake())
+    if (!RunLock::heldHere() && !lock.take())
         return;
     const QString path = DataPaths::runLog();
     QStringList onDisk = *at.log;

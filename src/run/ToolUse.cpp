@@ -53,16 +53,19 @@ ToolUse::~ToolUse()
     end();
 }
 
-bool ToolUse::take(QString* reason)
+Expected<Done> ToolUse::take()
 {
     if (m_fd >= 0) {
         if (sameFile(m_fd, QFile::encodeName(DataPaths::tool())))
-            return true;
+            return Done{};
         // Gone or replaced while held: the lease moves to the new file.
         ::close(m_fd);
         m_fd = -1;
     }
-    return lease(reason);
+    QString reason;
+    if (!lease(&reason))
+        return Expected<Done>::failure(reason);
+    return Done{};
 }
 
 bool ToolUse::lease(QString* reason)
@@ -70,9 +73,12 @@ bool ToolUse::lease(QString* reason)
     const QByteArray path = QFile::encodeName(DataPaths::tool());
     // Each pass loses only to another program that deleted the tool meanwhile.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        bool written = false;
-        if (!CarriedTool::writeIfMissing(reason, &written))
+        const Expected<bool> write = CarriedTool::writeIfMissing();
+        if (!write) {
+            *reason = write.problem();
             return false;
+        }
+        const bool written = write.value();
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT)

@@ -5,6 +5,8 @@
 // under another one's run.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 class ToolUse {
@@ -20,11 +22,11 @@ public:
     ToolUse(const ToolUse&) = delete;
     ToolUse& operator=(const ToolUse&) = delete;
 
-    // Writes data/poweroff when it is missing and holds the lease on it;
-    // false, with the reason, when it cannot be written. Taken again while
+    // Writes data/poweroff when it is missing and holds the lease on it; the
+    // reason when it cannot be written. Taken again while
     // held, it checks that the file is still the one leased, and writes and
     // leases the tool anew when it is gone or replaced (the start of a run).
-    bool take(QString* reason);
+    Expected<Done> take();
     // Gives the lease up; the last holder deletes the tool as its Holder says.
     void end();
 

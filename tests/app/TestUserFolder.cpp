@@ -121,8 +121,10 @@ void TestUserFolder::pathFollowsTheDataHome()
 
 void TestUserFolder::firstStartMakesTheStarterDataFolder()
 {
-    QString reason;
-    QVERIFY2(UserFolder::enter(&reason), qPrintable(reason));
+    {
+        const Expected<Done> entered = UserFolder::enter();
+        QVERIFY2(entered, qPrintable(entered.problem()));
+    }
     const QString folder = m_home->filePath(QStringLiteral("xdg/halvern"));
     QCOMPARE(UserFolder::path(), folder);
     QCOMPARE(QDir::currentPath(), folder);
@@ -151,8 +153,10 @@ void TestUserFolder::firstStartMakesTheStarterDataFolder()
 
 void TestUserFolder::starterPoweroffIniSelectsSshAndItsRpcExampleWorks()
 {
-    QString reason;
-    QVERIFY2(UserFolder::enter(&reason), qPrintable(reason));
+    {
+        const Expected<Done> entered = UserFolder::enter();
+        QVERIFY2(entered, qPrintable(entered.problem()));
+    }
     QFile file(QStringLiteral("data/poweroff.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -189,8 +193,10 @@ void TestUserFolder::starterPoweroffIniSelectsSshAndItsRpcExampleWorks()
 
 void TestUserFolder::starterDataOpensAnEmptyWindow()
 {
-    QString reason;
-    QVERIFY2(UserFolder::enter(&reason), qPrintable(reason));
+    {
+        const Expected<Done> entered = UserFolder::enter();
+        QVERIFY2(entered, qPrintable(entered.problem()));
+    }
     ErrorRecorder errors;
     g_applicationErrors.clear();
     const auto windows = StartUp::start(recordApplicationError);
@@ -242,8 +248,10 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs()
     }
     const Snapshot before = snapshot(folder);
 
-    QString reason;
-    QVERIFY2(UserFolder::enter(&reason), qPrintable(reason));
+    {
+        const Expected<Done> entered = UserFolder::enter();
+        QVERIFY2(entered, qPrintable(entered.problem()));
+    }
     QCOMPARE(QDir::currentPath(), folder);
     Snapshot after = snapshot(folder);
     if (starterAdded) {
@@ -256,7 +264,10 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs()
 
     // A second start changes nothing either.
     const Snapshot once = snapshot(folder);
-    QVERIFY2(UserFolder::enter(&reason), qPrintable(reason));
+    {
+        const Expected<Done> entered = UserFolder::enter();
+        QVERIFY2(entered, qPrintable(entered.problem()));
+    }
     QCOMPARE(snapshot(folder), once);
 }
 
@@ -264,8 +275,9 @@ void TestUserFolder::folderThatCannotBeMadeIsReported()
 {
     writeFile(m_home->filePath(QStringLiteral("plain")), "a file");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("plain/share"))));
-    QString reason;
-    QVERIFY(!UserFolder::enter(&reason));
+    const Expected<Done> refused = UserFolder::enter();
+    QVERIFY(!refused);
+    const QString reason = refused.problem();
     QVERIFY2(reason.contains(m_home->filePath(QStringLiteral("plain/share"))), qPrintable(reason));
     QCOMPARE(QDir::currentPath(), m_previousFolder);
 }

@@ -831,7 +831,7 @@ void TestPowerDownRun::aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn()
         if (holder == 0) {
             ::close(release[1]);
             RunLock lock;
-            const char answer = lock.tryTake() ? 'y' : 'n';
+            const char answer = lock.take() ? 'y' : 'n';
             (void)!write(taken[1], &answer, 1);
             char ignored;
             (void)!read(release[0], &ignored, 1);

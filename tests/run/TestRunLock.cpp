@@ -37,16 +37,16 @@ void TestRunLock::oneHolderAtATime()
     DataFolder data;
     RunLock first;
     RunLock second;
-    QVERIFY(first.tryTake());
+    QVERIFY(first.take());
     QVERIFY(data.exists(QStringLiteral("log.txt.lock")));
-    QString problem;
-    QVERIFY(!second.tryTake(&problem));
-    QCOMPARE(problem, QStringLiteral("Another run is writing log.txt (process %1 on %2).")
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(QSysInfo::machineHostName()));
+    const Expected<Done> refused = second.take();
+    QVERIFY(!refused);
+    QCOMPARE(refused.problem(), QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QSysInfo::machineHostName()));
     first.release();
     QVERIFY(!data.exists(QStringLiteral("log.txt.lock")));
-    QVERIFY(second.tryTake());
+    QVERIFY(second.take());
     QVERIFY(second.held());
 }
 
@@ -69,7 +69,7 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
     QByteArray written;
     {
         RunLock model;
-        QVERIFY(model.tryTake());
+        QVERIFY(model.take());
         written = data.read(QStringLiteral("log.txt.lock"));
     }
     data.writeBytes(QStringLiteral("log.txt.lock"), written);
@@ -96,10 +96,11 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
     lockFile.close();
 
     RunLock lock;
-    QString problem;
-    QCOMPARE(lock.tryTake(&problem), taken);
+    const Expected<Done> result = lock.take();
+    QCOMPARE(result.ok(), taken);
     if (!taken)
-        QVERIFY2(problem.contains(QStringLiteral("process %1 ").arg(pid)), qPrintable(problem));
+        QVERIFY2(result.problem().contains(QStringLiteral("process %1 ").arg(pid)),
+                 qPrintable(result.problem()));
     if (holder.state() != QProcess::NotRunning) {
         holder.kill();
         holder.waitForFinished();

@@ -24,18 +24,13 @@ PlannedPc refused(const QString& group, const QString& pc, const QString& action
     return PlannedPc{group, pc, action, QStringList(), reason};
 }
 
-QString errorText(const std::exception_ptr& error)
+QString errorText(const std::shared_ptr<const UserError>& error)
 {
     if (!error)
         return QStringLiteral("<none>");
-    try {
-        std::rethrow_exception(error);
-    } catch (const IoError& io) {
-        return errorBoxText(io) + u' ' + io.path();
-    } catch (const UserError& other) {
-        return errorBoxText(other);
-    }
-    return QStringLiteral("<not a UserError>");
+    if (const auto* io = dynamic_cast<const IoError*>(error.get()))
+        return errorBoxText(*io) + u' ' + io->path();
+    return errorBoxText(*error);
 }
 
 } // namespace

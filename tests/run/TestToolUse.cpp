@@ -51,14 +51,14 @@ void TestToolUse::lastHolderDeletesTheTool()
     DataFolder data;
     ToolUse writer(holder(firstIsWindow));
     ToolUse other(holder(secondIsWindow));
-    QString reason;
-    QVERIFY2(writer.take(&reason), qPrintable(reason));
+    const Expected<Done> taken = writer.take();
+    QVERIFY2(taken, qPrintable(taken.problem()));
     QVERIFY(writer.wroteTool());
     QFile carried(QStringLiteral(":/poweroff"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
     QCOMPARE(data.read(QStringLiteral("data/poweroff")), carried.readAll());
     QVERIFY(QFileInfo(data.path(QStringLiteral("data/poweroff"))).isExecutable());
-    QVERIFY(other.take(&reason));
+    QVERIFY(other.take());
     QVERIFY(!other.wroteTool());
     (writerEndsFirst ? writer : other).end();
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
@@ -85,8 +85,7 @@ void TestToolUse::toolThatWasThereStaysForConsoleCommands()
     data.writeBytes(QStringLiteral("data/poweroff"), "#!/bin/sh\n");
     {
         ToolUse use(window ? ToolUse::Holder::Window : ToolUse::Holder::Console);
-        QString reason;
-        QVERIFY(use.take(&reason));
+        QVERIFY(use.take());
         QVERIFY(!use.wroteTool());
     }
     QCOMPARE(data.exists(QStringLiteral("data/poweroff")), !window);
@@ -98,13 +97,13 @@ void TestToolUse::takingAgainWritesAToolThatWentMissing()
 {
     DataFolder data;
     ToolUse use(ToolUse::Holder::Window);
-    QString reason;
-    QVERIFY(use.take(&reason));
+    QVERIFY(use.take());
     QVERIFY(QFile::remove(data.path(QStringLiteral("data/poweroff"))));
-    QVERIFY2(use.take(&reason), qPrintable(reason));
+    const Expected<Done> again = use.take();
+    QVERIFY2(again, qPrintable(again.problem()));
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
     ToolUse console;
-    QVERIFY(console.take(&reason));
+    QVERIFY(console.take());
     console.end();
     QVERIFY(data.exists(QStringLiteral("data/poweroff"))); // the window still holds it
     use.end();
@@ -116,9 +115,9 @@ void TestToolUse::missingDataFolderIsAReason()
     DataFolder data;
     QVERIFY(QDir(data.path(QStringLiteral("data"))).removeRecursively());
     ToolUse use;
-    QString reason;
-    QVERIFY(!use.take(&reason));
-    QCOMPARE(reason, QStringLiteral("No such file or directory"));
+    const Expected<Done> refused = use.take();
+    QVERIFY(!refused);
+    QCOMPARE(refused.problem(), QStringLiteral("No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TestToolUse)
