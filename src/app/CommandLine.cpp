@@ -183,6 +183,7 @@ int answer(const Request& request, const QString& programPath, FILE* out, FILE* 
     case Action::Run:
     case Action::List:
     case Action::Check:
+    case Action::PowerOn:
         break;
     }
     return exitCode(request.action);
