@@ -38,7 +38,17 @@ double number(QStringView text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return ok && qIsFinite(value) ? value : 0;
+}
+
+// A length of the sheet in pixels ("4px" -> 4), or fallback when it is none.
+// Lengths are bounded so that the sums of a few of them stay far from the
+// limits of int.
+int pixels(QStringView text, int fallback)
+{
+    if (!text.endsWith(QLatin1String("px")))
+        return fallback;
+    return int(qBound(-10000.0, number(text.chopped(2)), 10000.0));
 }
 
 // Whether the widget is drawn by this style: not a widget that a style
@@ -162,10 +172,7 @@ QColor SkinSheet::colour(const QString& selector, const QString& property) const
 int SkinSheet::length(const QString& selector, const QString& property, int fallback) const
 {
     const QString text = value(selector, property);
-    const QStringView first = QStringView(text).split(u' ').value(0);
-    if (!first.endsWith(QLatin1String("px")))
-        return fallback;
-    return int(number(first.chopped(2)));
+    return pixels(QStringView(text).split(u' ').value(0), fallback);
 }
 
 // SkinStyle --------------------------------------------------------------------
@@ -209,9 +216,7 @@ SkinStyle::SkinStyle(const QString& text)
                        sheet.length(s("QProgressBar::chunk"), p("border-radius"))};
     m_chunkWidth = sheet.length(s("QProgressBar::chunk"), p("width"));
     const QString chunkMargin = sheet.value(s("QProgressBar::chunk"), p("margin"));
-    m_chunkMargin = chunkMargin.isEmpty()
-                        ? 0
-                        : int(number(QStringView(chunkMargin).split(u' ').last().chopped(2)));
+    m_chunkMargin = pixels(QStringView(chunkMargin).split(u' ').last(), 0);
     m_statusBar = sheet.brush(s("QStatusBar"), p("background"));
     m_statusBarLine = sheet.colour(s("QStatusBar"), p("border-top"));
     m_menuBar = sheet.brush(s("QMenuBar"), p("background"));
@@ -398,11 +403,11 @@ void SkinStyle::drawProgressBar(const QStyleOption* option, QPainter* painter) c
     if (span <= 0 || bar->progress <= bar->minimum)
         return;
     const int width = int(inside.width() * (qint64(bar->progress) - bar->minimum) / span);
-    if (m_chunkWidth <= 0) {
+    const int step = m_chunkWidth + 2 * m_chunkMargin;
+    if (m_chunkWidth <= 0 || step <= 0) {
         drawBox(painter, QRect(inside.x(), inside.y(), width, inside.height()), m_progressChunk);
         return;
     }
-    const int step = m_chunkWidth + 2 * m_chunkMargin;
     // As the sheet does: chunks until the value is covered, the last one whole.
     for (int x = 0; x < width; x += step)
         drawBox(painter,

@@ -437,9 +437,10 @@ bool completeIntent(const QByteArray& folder)
             const QByteArray from = folder + '/' + temp;
             const QByteArray to = folder + '/' + target;
             // A file of a folder below this one stays there, also when that
-            // folder became a link since.
-            const QByteArray below = canonical(folderOf(to));
-            if (below != inside && !liesInside(below, inside))
+            // folder became a link since, and none comes in from elsewhere.
+            const QByteArray below = canonical(folderOf(to)), source = canonical(folderOf(from));
+            if ((below != inside && !liesInside(below, inside)) ||
+                (source != inside && !liesInside(source, inside)))
                 throw IoError(EACCES, LocalText::decode(to));
             if (::lstat(from.constData(), &st) != 0) {
                 if (errno == ENOENT)
