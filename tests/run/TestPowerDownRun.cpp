@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,8 @@ private:
     std::unique_ptr<ErrorRecorder> m_errors;
     RecordingHost m_host;
     std::unique_ptr<PowerDownRun> m_run;
+    // Runs that a test replaced by a later one; their results are the test's.
+    std::vector<std::unique_ptr<PowerDownRun>> m_earlierRuns;
     bool m_abortRequested = false;
 };
 
@@ -193,6 +196,7 @@ void TestPowerDownRun::cleanup()
     if (m_run)
         delete m_run->results();
     m_run.reset();
+    m_earlierRuns.clear();
     m_errors.reset();
     m_data.reset();
 }
@@ -671,7 +675,7 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
     writeOptions("unchecked", "unchecked", "5 min", "");
     RunRequest retry{false, View::Groups, {}, true, false, targets, m_run->order()};
     const RunResults* kept = first;
-    m_run.release(); // its results stay with this test
+    m_earlierRuns.push_back(std::move(m_run)); // its results stay with this test
     m_host.starts.clear();
     m_host.calls.clear();
     runRequest(retry);
@@ -711,7 +715,7 @@ void TestPowerDownRun::retryKeepsTheRunWhole()
     retry.retry = results->retryTargets();
     retry.order = m_run->order();
     retry.retryInto = results;
-    m_run.release(); // the results stay with this test
+    m_earlierRuns.push_back(std::move(m_run)); // the results stay with this test
     m_host.endings.clear();
     QSignalSpy completed(results, &RunResults::completed);
     runRequest(retry);
@@ -775,7 +779,7 @@ void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
     // An earlier run's late end does not write over a later run's log.
     const auto late = m_host.endings;
     RunResults* earlier = m_run->results();
-    m_run.release();
+    m_earlierRuns.push_back(std::move(m_run));
     m_host.endings.clear();
     writeGroup("G", {"pc3"}, {"checked"});
     run();
