@@ -43,7 +43,7 @@ struct Options {
         QStringLiteral("action"),
         QStringLiteral("With --run or --list: restart, sleep or logoff in place\n"
                        "of the power-off."),
-        QStringLiteral("action")};
+        QStringLiteral("ACTION")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -60,6 +60,8 @@ QString optionNames(const QCommandLineOption& option)
     QStringList names;
     for (const QString& name : option.names())
         names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    if (!option.valueName().isEmpty())
+        return names.join(QStringLiteral(", ")) + u' ' + option.valueName();
     return names.join(QStringLiteral(", "));
 }
 
