@@ -21,6 +21,7 @@ private slots:
     void restartSleepAndLogOff();
     void logOffLaterEndsTheSessionsThereAreThen();
     void abortCancelsAPendingRestart();
+    void abortStopsAPendingSleep();
     void cleanupTestCase();
 
 private:
@@ -233,6 +234,23 @@ void TestPeopleAtPcs::abortCancelsAPendingRestart()
     for (const SshPeer::Call& call : callsOf("shutdown"))
         made << call.words.join(' ');
     QCOMPARE(made, (QStringList{"shutdown -r -- +10", "shutdown -c"}));
+}
+
+void TestPeopleAtPcs::abortStopsAPendingSleep()
+{
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1)});
+    m_peer->writePoweroffIni(m_data, "wol-learn = no\n");
+    QCOMPARE(runTool(m_data, {"-f", "-s", "-t", "600", "\\\\lab01"}).status, 0);
+    m_peer->clearRecords();
+    const ToolRun run = runTool(m_data, {"-a", "\\\\lab01"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(),
+             QString("lab01: abort requested; cancellation shown in 1 desktop session"));
+    QStringList stopped;
+    for (const SshPeer::Call& call : callsOf("systemctl"))
+        stopped << call.words.join(' ');
+    QCOMPARE(stopped, QStringList{"systemctl stop halvern-notice.timer halvern-notice.service "
+                                  "halvern-action.timer halvern-action.service"});
 }
 
 QTEST_GUILESS_MAIN(TestPeopleAtPcs)

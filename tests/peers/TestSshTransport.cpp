@@ -442,7 +442,8 @@ void TestSshTransport::abortReplacesTheNotices()
              QString("lab01: abort requested; cancellation shown in 2 desktop sessions"));
     QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
     QCOMPARE(callsOf("systemctl").value(0).words,
-             (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service"}));
+             (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service",
+                          "halvern-action.timer", "halvern-action.service"}));
     const QList<SshPeer::Call> notices = callsOf("notify-send");
     QCOMPARE(notices.size(), 2);
     for (const SshPeer::Call& notice : notices) {

@@ -50,10 +50,12 @@ const char* const kNoticesFunction =
     "then echo 'halvern-notice shown'; else echo 'halvern-notice failed'; fi; "
     "done; echo 'halvern-notice end'; }";
 
-// Stops a timer of an earlier power-off (stopping one that does not exist
-// fails quietly). Only a PC with systemd-run can have one.
+// Stops a timer of an earlier power-off, and the timer of a pending sleep or
+// log off (stopping one that does not exist fails quietly). Only a PC with
+// systemd-run can have one.
 const char* const kStopTimer = "if command -v systemd-run >/dev/null 2>&1; then "
                                "\"$@\" systemctl stop halvern-notice.timer halvern-notice.service "
+                               "halvern-action.timer halvern-action.service "
                                "</dev/null >/dev/null 2>&1; fi; ";
 
 std::string functions()
