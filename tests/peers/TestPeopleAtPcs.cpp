@@ -109,6 +109,9 @@ void TestPeopleAtPcs::pcInUseIsLeftOn_data()
     QTest::newRow("another user's ssh connection is somebody")
         << QList<Session>{session("9", 1000, "alice", "tty", -1, "user", true)} << QByteArray()
         << "lab01: in use by alice (terminal, active)";
+    QTest::newRow("a name that cannot be shown still keeps the PC on")
+        << QList<Session>{session("2", 1000, "al$(x)'`", "x11", -1)} << QByteArray()
+        << "lab01: in use by unnamed (graphical, active)";
     QTest::newRow("no session at all") << QList<Session>{} << QByteArray() << "";
 }
 

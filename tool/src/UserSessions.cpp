@@ -29,7 +29,8 @@ const char* const kSessionsFunction =
     "Remote=*) r=${l#Remote=} ;; IdleHint=*) ih=${l#IdleHint=} ;; "
     "IdleSinceHint=*) is=${l#IdleSinceHint=} ;; esac; done; "
     "[ \"$c\" = user ] || exit 0; "
-    "case $n in \"\"|*[!A-Za-z0-9._@-]*) exit 0 ;; esac; "
+    // A name that could not stand in a report line still counts, unnamed.
+    "case $n in \"\"|*[!A-Za-z0-9._@-]*) n=unnamed ;; esac; "
     "case $t in x11|wayland|mir) k=graphical ;; tty) k=terminal ;; *) exit 0 ;; esac; "
     "[ \"$r\" = yes ] && [ \"$n\" = \"$me\" ] && exit 0; "
     "i=-1; if [ \"$ih\" = yes ]; then i=99999; "
