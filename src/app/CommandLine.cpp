@@ -39,6 +39,11 @@ struct Options {
         QStringLiteral("power-on"),
         QStringLiteral("Wake the PCs a run would reach (Wake-on-LAN) and check\n"
                        "each until it answers: exit 0 when every PC woke up.")};
+    QCommandLineOption action{
+        QStringLiteral("action"),
+        QStringLiteral("With --run or --list: restart, sleep or logoff in place\n"
+                       "of the power-off."),
+        QStringLiteral("ACTION")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -46,7 +51,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run, abort, list, check, powerOn, help, version};
+        return {userFolder, run, abort, list, check, powerOn, action, help, version};
     }
 };
 
@@ -55,6 +60,8 @@ QString optionNames(const QCommandLineOption& option)
     QStringList names;
     for (const QString& name : option.names())
         names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    if (!option.valueName().isEmpty())
+        return names.join(QStringLiteral(", ")) + u' ' + option.valueName();
     return names.join(QStringLiteral(", "));
 }
 
@@ -119,6 +126,16 @@ Request parse(const QStringList& arguments)
         (request.command == Console::Command::Run || request.command == Console::Command::List);
     if (request.abort && !takesAbort)
         return refuse(QStringLiteral("--abort goes only with --run or --list."));
+    if (parser.isSet(options.action)) {
+        const std::optional<PowerAction> action = actionFromWord(parser.value(options.action));
+        if (!takesAbort)
+            return refuse(QStringLiteral("--action goes only with --run or --list."));
+        if (!action)
+            return refuse(QStringLiteral("--action takes restart, sleep or logoff."));
+        if (request.abort)
+            return refuse(QStringLiteral("Give only one of --abort and --action."));
+        request.runAction = *action;
+    }
     return request;
 }
 

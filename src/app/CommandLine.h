@@ -29,6 +29,9 @@ struct Request {
     bool userFolder = false;
     // --abort, with --run or --list: the run is an abort run.
     bool abort = false;
+    // --action, with --run or --list: restart, sleep or logoff in place of
+    // the power-off.
+    PowerAction runAction = PowerAction::PowerOff;
     // Why a refused command line was refused.
     QString problem;
 };

@@ -347,8 +347,14 @@ void TForm1::Button1Click()
     if (runInProgress())
         return;
     const std::optional<RunRequest>& retry = m_runs.armedRetry();
-    setStatus(retry ? runRequestedText(retry->abort, retry->wakeUp)
-                    : runRequestedText(m_abortRequested, m_wakeUpRequested));
+    const PowerAction action = retry && retry->order ? retry->order->action : m_actionRequested;
+    const bool abort =
+        retry ? retry->abort
+              : m_abortRequested && !m_wakeUpRequested && action == PowerAction::PowerOff;
+    const bool wakeUp = retry ? retry->wakeUp : m_wakeUpRequested;
+    setStatus(!abort && !wakeUp && action != PowerAction::PowerOff
+                  ? powerActionRequestedText(action)
+                  : runRequestedText(abort, wakeUp));
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
@@ -360,6 +366,29 @@ void TForm1::PowerOn1Click()
         return;
     m_wakeUpRequested = true;
     Button1Click();
+}
+
+void TForm1::requestAction(PowerAction action)
+{
+    if (runInProgress())
+        return;
+    m_actionRequested = action;
+    Button1Click();
+}
+
+void TForm1::Restart1Click()
+{
+    requestAction(PowerAction::Restart);
+}
+
+void TForm1::Sleep1Click()
+{
+    requestAction(PowerAction::Sleep);
+}
+
+void TForm1::LogOff1Click()
+{
+    requestAction(PowerAction::LogOff);
 }
 
 void TForm1::SetMac1Click()
@@ -399,14 +428,18 @@ void TForm1::Timer5Timer()
         return;
     RunRequest request = shownRequest();
     request.wakeUp = m_wakeUpRequested;
-    request.abort = m_abortRequested && !request.wakeUp;
+    request.action = request.wakeUp ? PowerAction::PowerOff : m_actionRequested;
+    // Restart, Sleep and Log Off are asked for as such, never turned into an abort.
+    request.abort = m_abortRequested && !request.wakeUp && request.action == PowerAction::PowerOff;
     request.wakeCheckMs = m_wakeCheckMs;
     // A retry armed by Retry Failed takes this request's place.
     const bool retry = m_runs.retryArmed();
     switch (m_runs.start(request)) {
     case RunController::Refusal::None:
-        if (!retry)
+        if (!retry) {
             m_wakeUpRequested = false;
+            m_actionRequested = PowerAction::PowerOff;
+        }
         setRunInProgress(true);
         return;
     case RunController::Refusal::LockHeld:
@@ -420,6 +453,7 @@ void TForm1::Timer5Timer()
     }
     stopTriggers();
     m_wakeUpRequested = false;
+    m_actionRequested = PowerAction::PowerOff;
 }
 void TForm1::Timer2Timer()
 {

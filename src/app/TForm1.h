@@ -109,6 +109,11 @@ public:
     // Power On: Wake-on-LAN for the PCs a run would reach, then a check of
     // each until it answers.
     void PowerOn1Click();
+    // Restart, Sleep, Log Off: a run like Halvern! over the same PCs, with
+    // that action in place of the power-off.
+    void Restart1Click();
+    void Sleep1Click();
+    void LogOff1Click();
     // Set MAC (PC view): the highlighted PC's MAC address, as typed.
     void SetMac1Click();
     // How long a woken PC waits between two checks (15 s; a test makes it short).
@@ -221,6 +226,8 @@ private:
     bool m_closing = false;
     bool m_endingBySignal = false;
     bool m_wakeUpRequested = false;
+    PowerAction m_actionRequested = PowerAction::PowerOff;
+    void requestAction(PowerAction action);
     int m_wakeCheckMs = 15000;
     QAction* m_setMac1 = nullptr;
 

@@ -191,6 +191,9 @@ void TForm1::createMenus()
     QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
     addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
     addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem(main1, "Restart1", QStringLiteral("Restart"), &TForm1::Restart1Click, DuringRun::Off);
+    addItem(main1, "Sleep1", QStringLiteral("Sleep"), &TForm1::Sleep1Click, DuringRun::Off);
+    addItem(main1, "LogOff1", QStringLiteral("Log Off"), &TForm1::LogOff1Click, DuringRun::Off);
     addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
     addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click,

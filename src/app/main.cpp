@@ -27,7 +27,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
             return Console::kRefused;
         }
     }
-    return Console::run(request.command, request.abort);
+    return Console::run(request.command, request.abort, request.runAction);
 }
 
 int main(int argc, char** argv)

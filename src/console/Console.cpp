@@ -172,7 +172,8 @@ int runUntil(const EndSignals& ends, Source* source, Done done, const std::funct
     return stoppedBy;
 }
 
-int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
+int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
+                 PowerAction action = PowerAction::PowerOff)
 {
     ErrorLines errors(printer);
     ConsoleHost host;
@@ -189,6 +190,7 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
 
     RunRequest request = requestOf(abort, setting->switches);
     request.wakeUp = wakeUp;
+    request.action = action;
     // At a signal the run stops before its next PC; log.txt gets what was done.
     const EndSignals ends;
     RunResults* results = nullptr;
@@ -232,14 +234,16 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false)
     return results->failed() > 0 ? kSomeFailed : kAllDone;
 }
 
-int list(bool abort, const Printer& printer)
+int list(bool abort, const Printer& printer, PowerAction action = PowerAction::PowerOff)
 {
     const ErrorLines errors(printer);
     const std::optional<Setting> setting = readSetting();
     if (!setting)
         return kRefused;
     const PlainCheckList groups(setting->groups);
-    const RunPlan plan = planRun(groups, requestOf(abort, setting->switches));
+    RunRequest request = requestOf(abort, setting->switches);
+    request.action = action;
+    const RunPlan plan = planRun(groups, request);
     for (const PlannedPc& pc : plan.pcs)
         printer.out(ConsoleText::planLine(pc));
     const int status = planEnd(plan, printer);
@@ -287,6 +291,11 @@ int check(const Printer& printer)
 
 int run(Command command, bool abort, FILE* out, FILE* err)
 {
+    return run(command, abort, PowerAction::PowerOff, out, err);
+}
+
+int run(Command command, bool abort, PowerAction action, FILE* out, FILE* err)
+{
     // A reader that goes away (Halvern --run | head -n 1) must not end a run
     // halfway: a line written to it is lost, and the run goes on. The tools
     // start with every signal's default handling.
@@ -294,9 +303,9 @@ int run(Command command, bool abort, FILE* out, FILE* err)
     const Printer printer(out, err);
     switch (command) {
     case Command::Run:
-        return runPowerDown(abort, printer);
+        return runPowerDown(abort, printer, false, action);
     case Command::List:
-        return list(abort, printer);
+        return list(abort, printer, action);
     case Command::Check:
         return check(printer);
     case Command::PowerOn:

@@ -2,6 +2,8 @@
 // of the working directory's data folder, without a window or a display.
 #pragma once
 
+#include "run/PowerAction.h"
+
 #include <cstdio>
 
 namespace Console {
@@ -22,5 +24,8 @@ constexpr int kRefused = 2;    // nothing done: bad data, a lock held, no tool
 // The per-PC lines and the closing line go to out, errors to err. Needs a
 // QCoreApplication (the run and the checks advance on its event loop).
 int run(Command command, bool abort, FILE* out = stdout, FILE* err = stderr);
+// The same with Restart, Sleep or Log Off in place of the power-off, for Run
+// and List.
+int run(Command command, bool abort, PowerAction action, FILE* out = stdout, FILE* err = stderr);
 
 } // namespace Console

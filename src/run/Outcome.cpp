@@ -22,15 +22,18 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("Ready");
     case Outcome::Reachable:
         return QStringLiteral("Reachable");
+    case Outcome::Skipped:
+        return QStringLiteral("Skipped");
     }
     return {};
 }
 
 std::optional<Outcome> outcomeFromText(const QString& text)
 {
-    for (const Outcome outcome : {Outcome::Waiting, Outcome::Accepted, Outcome::Failed,
-                                  Outcome::Refused, Outcome::NotStarted, Outcome::Ready,
-                                  Outcome::Awake, Outcome::DidNotWake, Outcome::Reachable}) {
+    for (const Outcome outcome :
+         {Outcome::Waiting, Outcome::Accepted, Outcome::Failed, Outcome::Refused,
+          Outcome::NotStarted, Outcome::Ready, Outcome::Awake, Outcome::DidNotWake,
+          Outcome::Reachable, Outcome::Skipped}) {
         if (text == outcomeText(outcome))
             return outcome;
     }
@@ -83,6 +86,8 @@ ToolOutcome outcomeOf(const ToolEnd& end)
         return {Outcome::Failed, detail("the tool ended with status %1")};
     case 2:
         return {Outcome::Refused, detail("the tool ended with status %1")};
+    case kSkippedInUse:
+        return {Outcome::Skipped, detail("the tool ended with status %1")};
     default:
         // Not a status the tool gives: it did not end as it should.
         return {Outcome::Failed,

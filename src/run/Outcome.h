@@ -16,10 +16,11 @@ enum class Outcome {
     DidNotWake, // a woken PC did not answer the check in time
     Ready,      // a check's exit status 0: a power-off would be allowed
     Reachable,  // a check logged in but cannot prove that a power-off would be allowed
+    Skipped,    // exit status 5: somebody uses the PC, which was left on (skip-in-use)
 };
 
 // "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready", "Awake",
-// "Did not wake", "Reachable".
+// "Did not wake", "Reachable", "Skipped".
 QString outcomeText(Outcome outcome);
 std::optional<Outcome> outcomeFromText(const QString& text);
 
@@ -51,6 +52,8 @@ ToolOutcome outcomeOf(const ToolEnd& end);
 // in, but whether a power-off would be allowed cannot be read without trying.
 inline constexpr int kCheckNotReady = 3;
 inline constexpr int kCheckUnproven = 4;
+// The tool's exit status of a PC that skip-in-use left on.
+inline constexpr int kSkippedInUse = 5;
 
 // Whether a check got as far as a login: the PC is up, ready or not.
 bool checkLoggedIn(const ToolEnd& end);

@@ -158,6 +158,8 @@ void PowerDownRun::readOptions()
     }
     m_order.abort = m_request.abort;
     m_order.wakeUp = m_request.wakeUp;
+    if (!m_request.order)
+        m_order.action = m_request.action;
     // The clock watch rests while the countdowns run, so a run with a delay
     // cannot trigger itself again at the same minute.
     if (options.delayOn && m_host.clockWatchRunning()) {
@@ -287,7 +289,10 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
-        const QString action = RunResults::actionText(m_order.abort, m_order.delaySeconds, wakeUp);
+        const QString action =
+            m_order.abort || wakeUp
+                ? RunResults::actionText(m_order.abort, m_order.delaySeconds, wakeUp)
+                : powerActionText(m_order.action, m_order.delaySeconds);
         const int row = !m_results ? -1
                         : m_request.retry && m_request.retryInto
                             ? m_results->retry(group, pc, action)

@@ -45,6 +45,10 @@ struct RunRequest {
     // answers, every wakeCheckMs (15 s; shorter only in a test).
     bool wakeUp = false;
     int wakeCheckMs = 15000;
+
+    // Restart, Sleep or Log Off in place of the power-off (a retry takes
+    // its order's).
+    PowerAction action = PowerAction::PowerOff;
 };
 
 // The status text shown while a run is asked for and about to start ("Powering Down..",

@@ -245,6 +245,9 @@ QString RunResults::summaryText() const
         text += QStringLiteral(", %1 did not wake").arg(notWoken);
     if (notStarted > 0)
         text += QStringLiteral(", %1 not started").arg(notStarted);
+    // Left on for the people at them: neither done nor to be retried.
+    if (const int skipped = count(Outcome::Skipped); skipped > 0)
+        text += QStringLiteral(", %1 skipped").arg(skipped);
     if (open > 0)
         return text + QStringLiteral(", %1 waiting.").arg(open);
     if (failed() > 0)

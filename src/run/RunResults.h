@@ -65,7 +65,8 @@ public:
     // The status text at the end of a run: "Complete." with the counts once
     // there are PCs: "Complete. 12 of 20 accepted, 1 failed, 7 waiting.",
     // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 1 failed,
-    // 1 not started: see Results.". A Power On that still waits for its PCs
+    // 1 not started: see Results.", "Complete. 18 of 20 accepted, 2 skipped."
+    // (PCs in use, left on, never retried). A Power On that still waits for its PCs
     // reads "Powering On.. 3 of 20 awake, 17 waiting.", at its end "Complete.
     // 18 of 20 awake, 1 did not wake, 1 not started: see Results.".
     QString summaryText() const;

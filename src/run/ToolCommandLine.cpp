@@ -25,7 +25,7 @@ QStringList build(const Order& order, const QString& pc, QString* reason)
         return {QStringLiteral("-w"), target};
     if (order.abort)
         return {QStringLiteral("-a"), target};
-    QStringList arguments{QStringLiteral("-f"), QStringLiteral("-k"), QStringLiteral("-t"),
+    QStringList arguments{QStringLiteral("-f"), toolSwitch(order.action), QStringLiteral("-t"),
                           QString::number(order.delaySeconds)};
     if (order.messageOn)
         arguments << QStringLiteral("-m") << order.message;

@@ -2,6 +2,8 @@
 // a message that pass the checks of store/ToolInput.
 #pragma once
 
+#include "run/PowerAction.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,12 +16,15 @@ struct Order {
     bool messageOn = false;  // the message option is on
     QString message;         // shown on the remote screens when messageOn
     bool wakeUp = false;     // a Power On run: Wake-on-LAN packets, no power-off
+    // What the countdown ends with.
+    PowerAction action = PowerAction::PowerOff;
 };
 
 // The arguments for PC pc, each its own argument:
 //   abort:                 -a \\P
 //   power off:             -f -k -t D \\P
 //   power off, message:    -f -k -t D -m M \\P
+//   restart, sleep, log off: -r, -s or -l in place of -k
 //   power on:              -w \\P
 // An empty list and the reason when pc, the message (power off with the
 // message option on) or the countdown is refused.

@@ -38,6 +38,8 @@ private slots:
     void consoleCommands_data();
     void consoleCommands();
     void usageNamesEveryOptionOnce();
+    void actionOption_data();
+    void actionOption();
 };
 
 void TestCommandLine::parse_data()
@@ -170,6 +172,42 @@ void TestCommandLine::consoleCommands()
     QCOMPARE(request.userFolder, userFolder);
     QCOMPARE(request.problem, problem);
     QCOMPARE(CommandLine::isConsole(action), action == Action::Console);
+}
+
+void TestCommandLine::actionOption_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("action"); // PowerAction; -1: refused
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("--run alone powers off")
+        << QStringList{"--run"} << int(PowerAction::PowerOff) << "";
+    QTest::newRow("restart") << QStringList{"--run", "--action", "restart"}
+                             << int(PowerAction::Restart) << "";
+    QTest::newRow("sleep, as --action=")
+        << QStringList{"--run", "--action=sleep"} << int(PowerAction::Sleep) << "";
+    QTest::newRow("logoff with --list")
+        << QStringList{"--list", "--action", "logoff"} << int(PowerAction::LogOff) << "";
+    QTest::newRow("an unknown action") << QStringList{"--run", "--action", "hibernate"} << -1
+                                       << "--action takes restart, sleep or logoff.";
+    QTest::newRow("with --check") << QStringList{"--check", "--action", "restart"} << -1
+                                  << "--action goes only with --run or --list.";
+    QTest::newRow("with --abort") << QStringList{"--run", "--abort", "--action", "restart"} << -1
+                                  << "Give only one of --abort and --action.";
+    QTest::newRow("without a value")
+        << QStringList{"--run", "--action"} << -1 << "Missing value after '--action'.";
+}
+
+void TestCommandLine::actionOption()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, action);
+    QFETCH(QString, problem);
+    const CommandLine::Request request =
+        CommandLine::parse(QStringList{QStringLiteral("/usr/bin/Halvern")} + options);
+    QCOMPARE(request.problem, problem);
+    QCOMPARE(request.action, action < 0 ? Action::Refused : Action::Console);
+    if (action >= 0)
+        QCOMPARE(int(request.runAction), action);
 }
 
 void TestCommandLine::usageNamesEveryOptionOnce()

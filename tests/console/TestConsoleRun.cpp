@@ -50,7 +50,74 @@ private slots:
     void checkAgainstTheLoopbackSshd();
     void checkAgainstTheLoopbackSmbd();
     void powerOnWakesAndChecksAgainstTheLoopbackSshd();
+    void runWithAnActionAgainstTheLoopbackSshd_data();
+    void runWithAnActionAgainstTheLoopbackSshd();
 };
+
+void TestConsoleRun::runWithAnActionAgainstTheLoopbackSshd_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("withRpcPc");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("recordedAction");
+    const QString inUse = "Lab A\tlab02\tSkipped\tlab02: in use by alice (graphical, active)";
+    QTest::newRow("restart: the PC in use is skipped, not failed")
+        << "restart" << false << 0
+        << QStringList{"Lab A\tlab01\tAccepted\tlab01: restart in 2 min requested", inUse}
+        << "Complete. 1 of 2 accepted, 1 skipped."
+        << "Restart in 90 s";
+    QTest::newRow("sleep: refused over rpc, with the reason")
+        << "sleep" << true << 1
+        << QStringList{"Lab A\tlab01\tAccepted\tlab01: sleep in 2 min requested", inUse,
+                       "Lab A\tlab03\tRefused\tlab03: refused: sleep needs the ssh transport"}
+        << "Complete. 1 of 3 accepted, 1 failed, 1 skipped: see Results."
+        << "Sleep in 90 s";
+    QTest::newRow("log off: the people in use are what it is for")
+        << "logoff" << false << 0
+        << QStringList{"Lab A\tlab01\tAccepted\tlab01: log off in 2 min requested",
+                       "Lab A\tlab02\tAccepted\tlab02: log off in 2 min requested"}
+        << "Complete. 2 of 2 accepted."
+        << "Log off in 90 s";
+}
+
+void TestConsoleRun::runWithAnActionAgainstTheLoopbackSshd()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, withRpcPc);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, summary);
+    QFETCH(QString, recordedAction);
+    SshPeer peer({QStringLiteral("lab01"), QStringLiteral("lab02")});
+    START_PEER(peer)
+    peer.setDesktop({{"2", 1000, "alice", "x11"}});
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"lab01", "lab02", "lab03"}, {true, true, withRpcPc},
+                  true);
+    data.write(QStringLiteral("data/options.ini"), {"checked", "unchecked", "90 sec", ""});
+    // lab03 is a Windows PC: its settings are usable, and nothing is sent.
+    const QString auth = data.path(QStringLiteral("rpc-auth"));
+    data.write(QStringLiteral("rpc-auth"), {"username = root", "password = x"});
+    QFile::setPermissions(auth, QFile::ReadOwner | QFile::WriteOwner);
+    peer.writePoweroffIni(
+        data.path(QStringLiteral("data")),
+        "[lab02]\nskip-in-use = yes\n[lab03]\ntransport = rpc\nrpc-auth = " + auth.toUtf8() + "\n");
+
+    const ConsoleResult run = runHalvern(data.folder(), {"--run", "--action", action});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(sortedPcLines(run), lines);
+    QCOMPARE(run.outLines().last(), summary);
+    QCOMPARE(run.status, status);
+    const QList<ResultsRecord> records = ResultsFile::fromBytes(data.read("results.csv"));
+    QCOMPARE(records.value(0).action, recordedAction);
+
+    const ConsoleResult refused = runHalvern(data.folder(), {"--run", "--action", "hibernate"});
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains("--action takes restart, sleep or logoff."),
+             qPrintable(refused.err));
+}
 
 void TestConsoleRun::runThenAbortAgainstTheLoopbackSshd()
 {

@@ -108,8 +108,9 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("Main") << "Main1"
-                          << lines({"&Halvern", "Power On", "&Results\tCtrl+R", "Check PCs", "",
-                                    "&Save Config", "", "E&xit"})
+                          << lines({"&Halvern", "Power On", "Restart", "Sleep", "Log Off",
+                                    "&Results\tCtrl+R", "Check PCs", "", "&Save Config", "",
+                                    "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",

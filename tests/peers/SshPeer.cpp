@@ -530,7 +530,9 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
     QByteArray table;
     for (const Session& session : sessions) {
         table += session.id.toUtf8() + " " + QByteArray::number(session.uid) + " " +
-                 session.user.toUtf8() + " " + session.type.toUtf8() + "\n";
+                 session.user.toUtf8() + " " + session.type.toUtf8() + " " +
+                 session.sessionClass.toUtf8() + " " + QByteArray::number(session.idleMinutes) +
+                 " " + (session.remote ? "yes" : "no") + "\n";
         QDir().mkpath(runtimeFolder(session.uid));
     }
     writeFile(dir + "/desktop/sessions", table);
@@ -540,19 +542,35 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
         recordPrelude(dir) +
         "case \"$*\" in\n"
         "'list-sessions --no-legend')\n"
-        "  while read -r sid uid user type; do\n"
+        "  while read -r sid uid user type rest; do\n"
         "    printf '%10s %5s %-8s %-6s %s\\n' \"$sid\" \"$uid\" \"$user\" seat0 \"tty$sid\"\n"
         "  done < " +
         d +
         "/desktop/sessions\n"
         "  exit 0 ;;\n"
         "\"show-session $2 -p Type --value\")\n"
-        "  while read -r sid uid user type; do\n"
+        "  while read -r sid uid user type rest; do\n"
         "    [ \"$sid\" = \"$2\" ] && { echo \"$type\"; exit 0; }\n"
         "  done < " +
         d +
         "/desktop/sessions\n"
         "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        // logind's order of the properties, whatever the order of -p; the
+        // idle hint's time in microseconds of the wall clock.
+        "\"show-session $2 -p Name -p Class -p Type -p Remote -p IdleHint -p IdleSinceHint\")\n"
+        "  while read -r sid uid user type class idle remote; do\n"
+        "    [ \"$sid\" = \"$2\" ] || continue\n"
+        "    hint=no since=$(( ($(/bin/date +%s) - 3600) * 1000000 ))\n"
+        "    [ \"$idle\" -ge 0 ] && hint=yes since=$(( ($(/bin/date +%s) - idle * 60 - 5) * "
+        "1000000 ))\n"
+        "    printf 'Name=%s\\nRemote=%s\\nType=%s\\nClass=%s\\nIdleHint=%s\\n"
+        "IdleSinceHint=%s\\n' \"$user\" \"$remote\" \"$type\" \"$class\" \"$hint\" \"$since\"\n"
+        "    exit 0\n"
+        "  done < " +
+        d +
+        "/desktop/sessions\n"
+        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "'terminate-session '*) exit 0 ;;\n"
         "\"show-user $2 -p RuntimePath --value\")\n"
         "  echo \"" +
         d +

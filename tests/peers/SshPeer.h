@@ -45,7 +45,9 @@
 // loginctl reports the given sessions, runuser runs its command "as" the user
 // (HALVERN_AS, recorded with every call), notify-send prints a notice id for
 // -p, systemd-run only records (fireTimer() runs a recorded timer's command as
-// systemd would), and date is the real one.
+// systemd would), and date is the real one. loginctl answers show-session's
+// properties (Name, Class, Type, Remote, IdleHint, IdleSinceHint) as logind
+// gives them, and records terminate-session.
 class SshPeer {
 public:
     enum class Start { Running, CannotRun, Failed };
@@ -64,6 +66,10 @@ public:
         int uid = 0;  // its runtime folder is runtimeFolder(uid)
         QString user; // "alice"
         QString type; // "x11", "wayland", "tty"
+        // logind's idle hint: -1 off (active), else on since that many minutes.
+        int idleMinutes = -1;
+        QString sessionClass = QStringLiteral("user"); // "user", "greeter", ...
+        bool remote = false;                           // an ssh login
     };
 
     explicit SshPeer(const QStringList& pcNames);

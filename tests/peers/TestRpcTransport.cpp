@@ -38,6 +38,9 @@ private slots:
     void checkChangesNothing_data();
     void checkChangesNothing();
     void macAddressFromTheNeighbourTable();
+    void restartDelivers();
+    void whatOnlySshDoesIsRefused_data();
+    void whatOnlySshDoesIsRefused();
     void cleanupTestCase();
 
 private:
@@ -123,6 +126,58 @@ void TestRpcTransport::powerOffDelivers()
     QVERIFY(!requests.last().reboot);
     QCOMPARE(m_peer->scriptCalls().last(),
              "uid=0 shutdown msg=" + sambaSafe(message) + " reboot= force=-f");
+}
+
+void TestRpcTransport::restartDelivers()
+{
+    const int before = m_peer->shutdownRequests().size();
+    const ToolRun run = runTool(m_data, {"-f", "-r", "-t", "90", "-m", "Updates", "\\\\lab07"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab07: restart in 90 s requested"));
+    const QList<SmbPeer::Request> requests = m_peer->shutdownRequests();
+    QCOMPARE(requests.size(), before + 1);
+    QCOMPARE(requests.last().countdown, 90);
+    QCOMPARE(requests.last().message, QString("Updates"));
+    QVERIFY(requests.last().reboot);
+    QVERIFY(requests.last().force);
+    // Abort! cancels a pending restart as it cancels a power-off.
+    const int aborts = m_peer->abortRequests();
+    QCOMPARE(runTool(m_data, {"-a", "\\\\lab07"}).status, 0);
+    QCOMPARE(m_peer->abortRequests(), aborts + 1);
+}
+
+void TestRpcTransport::whatOnlySshDoesIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("sleep") << QStringList{"-f", "-s", "-t", "0", "\\\\lab07"} << QByteArray()
+                           << "lab07: refused: sleep needs the ssh transport";
+    QTest::newRow("log off") << QStringList{"-f", "-l", "-t", "60", "-m", "Bye", "\\\\lab07"}
+                             << QByteArray() << "lab07: refused: log off needs the ssh transport";
+    QTest::newRow("a power-off with skip-in-use")
+        << QStringList{"-f", "-k", "-t", "60", "\\\\lab07"} << QByteArray("skip-in-use = yes\n")
+        << "lab07: refused: skip-in-use needs the ssh transport";
+    QTest::newRow("a restart with skip-in-use")
+        << QStringList{"-f", "-r", "-t", "60", "\\\\lab07"} << QByteArray("skip-in-use = yes\n")
+        << "lab07: refused: skip-in-use needs the ssh transport";
+}
+
+void TestRpcTransport::whatOnlySshDoesIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, extra);
+    QFETCH(QString, line);
+    writeIni(extra);
+    const int before = m_peer->shutdownRequests().size();
+    const int scripts = m_peer->scriptCalls().size();
+    const ToolRun run = runTool(m_data, arguments);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.line(), line);
+    // Nothing reached the PC.
+    QCOMPARE(m_peer->shutdownRequests().size(), before);
+    QCOMPARE(m_peer->scriptCalls().size(), scripts);
 }
 
 void TestRpcTransport::abortDelivers()

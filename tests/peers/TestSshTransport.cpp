@@ -264,14 +264,16 @@ void TestSshTransport::noticesReachEveryDesktop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("sudo");
     QTest::addColumn<int>("seconds");
-    QTest::addColumn<int>("remind"); // seconds until the timer, 0: none
+    QTest::addColumn<QList<int>>("remind"); // seconds until each warning; none: no timer
     QTest::newRow("quotes, $() and ; stay text; shown again a minute before")
-        << "it's $(reboot); `halt` && echo 'x' $HOME %n" << false << 300 << 240;
+        << "it's $(reboot); `halt` && echo 'x' $HOME %n" << false << 300 << QList<int>{240};
     QTest::newRow("a leading dash is no option of notify-send")
-        << "-u low --app-name=x -r 1" << false << 61 << 60;
+        << "-u low --app-name=x -r 1" << false << 61 << QList<int>{60};
     QTest::newRow("through sudo -n; one minute needs no timer")
-        << "-r it's $(reboot) \\ *" << true << 60 << 0;
-    QTest::newRow("now") << "Bye; `halt`" << false << 0 << 0;
+        << "-r it's $(reboot) \\ *" << true << 60 << QList<int>{};
+    QTest::newRow("now") << "Bye; `halt`" << false << 0 << QList<int>{};
+    QTest::newRow("half an hour: warned 10, 5 and 1 minute before")
+        << "Save your work; `halt`" << false << 1800 << QList<int>{1200, 1500, 1740};
 }
 
 void TestSshTransport::noticesReachEveryDesktop()
@@ -279,7 +281,7 @@ void TestSshTransport::noticesReachEveryDesktop()
     QFETCH(QString, message);
     QFETCH(bool, sudo);
     QFETCH(int, seconds);
-    QFETCH(int, remind);
+    QFETCH(QList<int>, remind);
     m_peer->setDesktop(kDesktops);
     if (sudo)
         m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
@@ -328,12 +330,15 @@ void TestSshTransport::noticesReachEveryDesktop()
     }
 
     const QList<SshPeer::Call> timers = callsOf("systemd-run");
-    QCOMPARE(timers.size(), remind ? 1 : 0);
-    if (!remind)
+    QCOMPARE(timers.size(), remind.isEmpty() ? 0 : 1);
+    if (remind.isEmpty())
         return;
     const QStringList& words = timers[0].words;
     QVERIFY(words.contains("--unit=halvern-notice"));
-    QVERIFY(words.contains(QString("--on-active=%1s").arg(remind)));
+    QStringList onActive;
+    for (const int seconds : remind)
+        onActive << QString("--on-active=%1s").arg(seconds);
+    QCOMPARE(words.filter("--on-active="), onActive);
     QVERIFY(words.contains("--setenv=HALVERN_MESSAGE=" + message));
     QVERIFY(words.contains("--setenv=HALVERN_TITLE=" + title));
 
@@ -437,7 +442,8 @@ void TestSshTransport::abortReplacesTheNotices()
              QString("lab01: abort requested; cancellation shown in 2 desktop sessions"));
     QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
     QCOMPARE(callsOf("systemctl").value(0).words,
-             (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service"}));
+             (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service",
+                          "halvern-action.timer", "halvern-action.service"}));
     const QList<SshPeer::Call> notices = callsOf("notify-send");
     QCOMPARE(notices.size(), 2);
     for (const SshPeer::Call& notice : notices) {

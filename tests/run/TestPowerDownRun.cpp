@@ -159,6 +159,8 @@ private slots:
     void outcomesArriveAfterTheWalk();
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
     void retryKeepsTheRunWhole();
+    void otherActionsWalkAsAPowerOffAndRetryTheSameAction_data();
+    void otherActionsWalkAsAPowerOffAndRetryTheSameAction();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
     void aToolEndedBySignalIsLoggedAsNotPoweredDown();
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn_data();
@@ -690,6 +692,54 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
     QCOMPARE(m_run->results()->rows().at(0).action, QStringLiteral("Power off in 45 s"));
     // Paced as any run: a gauge pass per group, the flash after each.
     QCOMPARE(m_host.gauges(), (QList<int>{0, 50, 100, 100, 0, 0, 100, 100, 0}));
+}
+
+void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("toolSwitch");
+    QTest::addColumn<QString>("actionText");
+    QTest::newRow("restart") << int(PowerAction::Restart) << "-r"
+                             << "Restart in 5 min";
+    QTest::newRow("sleep") << int(PowerAction::Sleep) << "-s"
+                           << "Sleep in 5 min";
+    QTest::newRow("log off") << int(PowerAction::LogOff) << "-l"
+                             << "Log off in 5 min";
+}
+
+void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
+{
+    QFETCH(int, action);
+    QFETCH(QString, toolSwitch);
+    QFETCH(QString, actionText);
+    writeOptions("checked", "checked", "5 min", "Bye");
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3"}, {"checked", "checked", "checked"});
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.action = PowerAction(action);
+    runRequest(request);
+    QCOMPARE(m_host.starts.size(), 3);
+    QCOMPARE(m_host.starts[0],
+             (QStringList{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc1"}));
+    m_host.endings[0](ToolEnd{false, 5, "pc1: in use by alice (graphical, active)"});
+    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_host.endings[2](ToolEnd{false, 0, "pc3: ok"});
+    RunResults* results = m_run->results();
+    QCOMPARE(results->rows().at(0).action, actionText);
+    QCOMPARE(results->rows().at(0).outcome, Outcome::Skipped);
+    QCOMPARE(results->summaryText(),
+             QStringLiteral("Complete. 1 of 3 accepted, 1 failed, 1 skipped: see Results."));
+    // The PC in use is no failure: only pc2 is retried, with the same action.
+    QCOMPARE(results->retryTargets(), (QList<RetryGroup>{{"G", {"pc2"}}}));
+    RunRequest retry;
+    retry.retry = results->retryTargets();
+    retry.order = m_run->order();
+    m_host.starts.clear();
+    runRequest(retry);
+    QCOMPARE(m_host.starts,
+             (QList<QStringList>{{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc2"}}));
+    QCOMPARE(m_run->results()->rows().at(0).action, actionText);
 }
 
 // A retry into the run's own results: the retried PCs' rows wait again with

@@ -43,6 +43,9 @@ void TestRunResults::outcomeOfTheToolsEnd_data()
     QTest::newRow("a status the tool never gives is a failure")
         << false << 127 << "sh: not found" << Outcome::Failed
         << "the tool ended with status 127: sh: not found";
+    QTest::newRow("exit 5 is skipped, a PC in use left on")
+        << false << 5 << "lab10: in use by alice (graphical, idle 2 min)" << Outcome::Skipped
+        << "lab10: in use by alice (graphical, idle 2 min)";
     QTest::newRow("no line says the status")
         << false << 1 << "" << Outcome::Failed << "the tool ended with status 1";
 }
@@ -64,7 +67,7 @@ void TestRunResults::summaryFollowsTheOutcomes_data()
     QTest::addColumn<QList<Outcome>>("outcomes");
     QTest::addColumn<QString>("summary");
     const Outcome A = Outcome::Accepted, F = Outcome::Failed, W = Outcome::Waiting,
-                  N = Outcome::NotStarted, R = Outcome::Refused;
+                  N = Outcome::NotStarted, R = Outcome::Refused, S = Outcome::Skipped;
     QTest::newRow("no PC acted on") << QList<Outcome>{} << "Complete.";
     QTest::newRow("some waiting, one failed")
         << QList<Outcome>{A, A, F, W, W} << "Complete. 2 of 5 accepted, 1 failed, 2 waiting.";
@@ -74,6 +77,10 @@ void TestRunResults::summaryFollowsTheOutcomes_data()
     QTest::newRow("refused counts as failed, not started apart")
         << QList<Outcome>{A, N, R, F}
         << "Complete. 1 of 4 accepted, 2 failed, 1 not started: see Results.";
+    QTest::newRow("skipped counts apart, neither accepted nor failed")
+        << QList<Outcome>{A, S, S} << "Complete. 1 of 3 accepted, 2 skipped.";
+    QTest::newRow("skipped beside failures and waiting")
+        << QList<Outcome>{S, F, W} << "Complete. 0 of 3 accepted, 1 failed, 1 skipped, 1 waiting.";
 }
 
 void TestRunResults::summaryFollowsTheOutcomes()
@@ -114,6 +121,7 @@ void TestRunResults::retryTakesFailedAndNotStartedInRunOrder()
         {"Lab A", "a1", Outcome::Accepted},   {"Lab A", "a2", Outcome::Failed},
         {"Lab B", "b1", Outcome::NotStarted}, {"Lab A", "a3", Outcome::Refused},
         {"Lab B", "b2", Outcome::Waiting},    {"Lab A", "a4", Outcome::NotStarted},
+        {"Lab B", "b3", Outcome::Skipped},
     };
     for (const auto& [group, pc, outcome] : rows) {
         const int row = results.add(group, pc, "Power off in 45 s");

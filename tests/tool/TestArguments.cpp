@@ -28,6 +28,8 @@ private slots:
     void helpIsNotARun();
     void checkIsItsOwnCommandLine();
     void wakeUpIsItsOwnCommandLine();
+    void otherActionsTakeTheCountdownAndMessage_data();
+    void otherActionsTakeTheCountdownAndMessage();
 };
 
 void TestArguments::accepted_data()
@@ -85,7 +87,19 @@ void TestArguments::refused_data()
     QTest::newRow("hostile PC -oProxyCommand=x")
         << QStringList{"-a", "\\\\-oProxyCommand=x"} << "starts with '-'";
     QTest::newRow("hostile PC $(reboot)") << QStringList{"-a", "\\\\$(reboot)"} << "character";
-    QTest::newRow("unknown switch") << QStringList{"-r", "\\\\lab07"} << "unknown switch '-r'";
+    QTest::newRow("unknown switch") << QStringList{"-x", "\\\\lab07"} << "unknown switch '-x'";
+    QTest::newRow("restart with a power-off")
+        << QStringList{"-f", "-k", "-r", "-t", "5", "\\\\lab07"} << "'-r' with '-k': one action";
+    QTest::newRow("sleep and log off")
+        << QStringList{"-f", "-s", "-l", "-t", "5", "\\\\lab07"} << "'-l' with '-s': one action";
+    QTest::newRow("restart given twice")
+        << QStringList{"-f", "-r", "-r", "-t", "5", "\\\\lab07"} << "'-r' given twice";
+    QTest::newRow("restart without -f")
+        << QStringList{"-r", "-t", "5", "\\\\lab07"} << "needs -f -k -t";
+    QTest::newRow("abort with restart")
+        << QStringList{"-a", "-r", "\\\\lab07"} << "-a takes no other";
+    QTest::newRow("log off in another order")
+        << QStringList{"-l", "-f", "-t", "5", "\\\\lab07"} << "must come as";
     QTest::newRow("unknown switch is not echoed when long")
         << QStringList{"-" + QString(40, 'x'), "\\\\lab07"} << "unknown switch argument";
     QTest::newRow("stray word") << QStringList{"-a", "extra", "\\\\lab07"} << "unexpected 'extra'";
@@ -191,6 +205,30 @@ void TestArguments::wakeUpIsItsOwnCommandLine()
     QCOMPARE(parsed.request.countdown, 0L);
     QVERIFY(!parsed.request.hasMessage);
     QVERIFY(QString::fromStdString(usageText()).contains("poweroff -w \\\\PC "));
+}
+
+void TestArguments::otherActionsTakeTheCountdownAndMessage_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("action");
+    QTest::newRow("-k powers off") << "-k" << int(Action::PowerOff);
+    QTest::newRow("-r restarts") << "-r" << int(Action::Restart);
+    QTest::newRow("-s sleeps") << "-s" << int(Action::Sleep);
+    QTest::newRow("-l logs off") << "-l" << int(Action::LogOff);
+}
+
+void TestArguments::otherActionsTakeTheCountdownAndMessage()
+{
+    QFETCH(QString, word);
+    QFETCH(int, action);
+    const ParsedArguments parsed = parse({"-f", word, "-t", "90", "-m", "-k hi", "\\\\lab07"});
+    QCOMPARE(QString::fromStdString(parsed.problem), std::string().c_str());
+    QCOMPARE(int(parsed.request.action), action);
+    QCOMPARE(parsed.request.countdown, 90L);
+    QCOMPARE(QString::fromStdString(parsed.request.message), QString("-k hi"));
+    QVERIFY(timedAction(parsed.request.action));
+    QCOMPARE(int(parse({"-f", word, "-t", "0", "\\\\lab07"}).request.action), action);
+    QVERIFY(QString::fromStdString(usageText()).contains("-f -r|-s|-l -t SECONDS"));
 }
 
 QTEST_GUILESS_MAIN(TestArguments)

@@ -33,6 +33,7 @@ private slots:
     void refused_data();
     void refused();
     void missingFileGivesDefaults();
+    void peopleAtThePcs();
 };
 
 void TestSettings::perPc_data()
@@ -207,6 +208,37 @@ void TestSettings::missingFileGivesDefaults()
     QCOMPARE(result.settings.transport, Transport::Ssh);
     QCOMPARE(settingsFor(QByteArray(1024 * 1024, '#').toStdString(), "lab07", "/d").problem,
              std::string());
+}
+
+void TestSettings::peopleAtThePcs()
+{
+    const PcSettings d = settingsFor("", "lab07", "/d").settings;
+    QVERIFY(!d.skipInUse);
+    QCOMPARE(d.inUseIdle, 30);
+    QCOMPARE(d.postpone, 0);
+    QCOMPARE(d.postponeMax, 1);
+
+    const char* const text = "[lab*]\n"
+                             "skip-in-use = yes\n"
+                             "in-use-idle = 5\n"
+                             "postpone = 15\n"
+                             "postpone-max = 3\n";
+    const SettingsResult lab = settingsFor(text, "lab07", "/d");
+    QCOMPARE(QString::fromStdString(lab.problem), QString());
+    QVERIFY(lab.settings.skipInUse);
+    QCOMPARE(lab.settings.inUseIdle, 5);
+    QCOMPARE(lab.settings.postpone, 15);
+    QCOMPARE(lab.settings.postponeMax, 3);
+    QVERIFY(!settingsFor(text, "win-01", "/d").settings.skipInUse);
+
+    for (const auto& [line, problem] :
+         {std::pair{"skip-in-use = 1", "skip-in-use must be yes or no"},
+          std::pair{"in-use-idle = 0", "in-use-idle must be 1 to 1440 minutes"},
+          std::pair{"postpone = -5", "postpone must be 0 to 1440 minutes"},
+          std::pair{"postpone-max = 0", "postpone-max must be 1 to 100"}}) {
+        const SettingsResult result = settingsFor(line, "lab07", "/d");
+        QVERIFY2(QString::fromStdString(result.problem).contains(problem), line);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -107,6 +107,12 @@ private slots:
     void checkOutcomes();
     void rpcCheckOutcomes_data();
     void rpcCheckOutcomes();
+    void otherActionsCommands_data();
+    void otherActionsCommands();
+    void rpcRefusesWhatOnlySshCanDo_data();
+    void rpcRefusesWhatOnlySshCanDo();
+    void warningsInStages_data();
+    void warningsInStages();
 };
 
 void TestTransports::sshArguments()
@@ -214,10 +220,14 @@ void TestTransports::noticeScriptTakesTheMessageAsAParameter_data()
     QTest::newRow("61 s are two minutes: shown again after one")
         << 61 << false << QStringList{"+2", "60", message};
     QTest::newRow("one minute: the first notice is the last")
-        << 60 << false << QStringList{"+1", "0", message};
-    QTest::newRow("now: no timer") << 0 << false << QStringList{"now", "0", message};
-    QTest::newRow("the prefix comes last, as parameters too")
-        << 600 << true << QStringList{"+10", "540", message, "sudo", "-n"};
+        << 60 << false << QStringList{"+1", "", message};
+    QTest::newRow("now: no timer") << 0 << false << QStringList{"now", "", message};
+    QTest::newRow("nine minutes: shown again once, 1 minute before")
+        << 540 << false << QStringList{"+9", "480", message};
+    QTest::newRow("ten minutes: the first notice is the 10, then 5 and 1 before")
+        << 600 << true << QStringList{"+10", "300 540", message, "sudo", "-n"};
+    QTest::newRow("half an hour: 10, 5 and 1 minute before")
+        << 1800 << false << QStringList{"+30", "1200 1500 1740", message};
 }
 
 void TestTransports::noticeScriptTakesTheMessageAsAParameter()
@@ -524,6 +534,17 @@ void TestTransports::outcomes_data()
     QTest::newRow("ssh: the report inside another line is none")
         << false << true << false << 1 << "say halvern-ok %TOKEN%\n"
         << 1 << "lab07: refused: say halvern-ok %TOKEN%";
+    QTest::newRow("ssh: a PC in use is skipped, naming its users")
+        << false << true << false << 0
+        << "halvern-inuse alice graphical 2\nhalvern-inuse bob terminal -1\nhalvern-skip %TOKEN%\n"
+        << 5 << "lab07: in use by alice (graphical, idle 2 min), bob (terminal, active)";
+    QTest::newRow("ssh: a skip report of another token is none")
+        << false << true << false << 1
+        << "halvern-inuse alice graphical 2\nhalvern-skip " + QString(32, '0') + "\n"
+        << 1 << "lab07: refused: halvern-skip " + QString(32, '0');
+    QTest::newRow("ssh: no loginctl for skip-in-use, nothing powered off")
+        << false << true << false << 1 << "loginctl not found on the PC\n"
+        << 1 << "lab07: refused: loginctl not found on the PC";
     QTest::newRow("rpc done") << true << true << false << 0
                               << "Shutdown of remote machine succeeded\n"
                               << 0 << "lab07: power-off in 45 s requested";
@@ -903,6 +924,130 @@ void TestTransports::rpcCheckOutcomes()
     const Outcome outcome = rpcCheckOutcome(checkRequest(), rights, 30, account, groups);
     QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
+}
+
+Request timed(Action action, long countdown, const char* message = nullptr)
+{
+    Request request = powerOff(countdown, message);
+    request.action = action;
+    return request;
+}
+
+void TestTransports::otherActionsCommands_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("skipInUse");
+    QTest::addColumn<QStringList>("sshParameters"); // after the script's token
+    QTest::addColumn<QString>("sshScriptPart");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("restart is shutdown -r") << int(Action::Restart) << 300 << false
+                                            << QStringList{"shutdown", "-r", "--", "+5"} << "\"$@\""
+                                            << "restart in 5 min";
+    QTest::newRow("restart now") << int(Action::Restart) << 0 << false
+                                 << QStringList{"shutdown", "-r", "--", "now"} << "\"$@\""
+                                 << "restart now";
+    QTest::newRow("sleep now: systemctl suspend")
+        << int(Action::Sleep) << 0 << false << QStringList{"0"} << "\"$@\" systemctl suspend"
+        << "sleep now";
+    QTest::newRow("sleep later: the timer unit on the PC waits, whole minutes")
+        << int(Action::Sleep) << 90 << false << QStringList{"120"}
+        << "--unit=halvern-action \"--on-active=${secs}s\""
+        << "sleep in 2 min";
+    QTest::newRow("log off: the sessions of people, by loginctl")
+        << int(Action::LogOff) << 0 << false << QStringList{"0"}
+        << "\"$@\" loginctl terminate-session $ids"
+        << "log off now";
+    QTest::newRow("log off is not kept from the people by skip-in-use")
+        << int(Action::LogOff) << 0 << true << QStringList{"0"}
+        << "\"$@\" loginctl terminate-session $ids"
+        << "log off now";
+}
+
+void TestTransports::otherActionsCommands()
+{
+    QFETCH(int, action);
+    QFETCH(int, seconds);
+    QFETCH(bool, skipInUse);
+    QFETCH(QStringList, sshParameters);
+    QFETCH(QString, sshScriptPart);
+    QFETCH(QString, text);
+    PcSettings settings = plainShutdown();
+    settings.skipInUse = skipInUse;
+    const Request request = timed(Action(action), seconds);
+    const QStringList words = shellWords(sshRemoteCommand(request, settings, kToken));
+    QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+    QCOMPARE(shutdownWords(sshRemoteCommand(request, settings, kToken)), sshParameters);
+    QVERIFY2(words.value(2).contains(sshScriptPart), qPrintable(words.value(2)));
+    QCOMPARE(QString::fromStdString(actionText(request, Transport::Ssh)), text);
+
+    // With skip-in-use the same words run inside the guard, which asks
+    // logind first; the guard's own parameters are the token and the idle
+    // minutes.
+    settings.skipInUse = true;
+    const QStringList guarded = shellWords(sshRemoteCommand(request, settings, kToken));
+    if (Action(action) == Action::LogOff) {
+        QCOMPARE(guarded, words);
+    } else {
+        QCOMPARE(guarded.mid(3, 3), (QStringList{"sh", QString::fromStdString(kToken), "30"}));
+        QVERIFY(guarded.value(2).contains("halvern-skip"));
+        QCOMPARE(guarded.mid(6), words);
+    }
+
+    // The rpc transport restarts with net's -r and refuses the rest.
+    settings.rpcAuth = "/etc/halvern/auth";
+    if (Action(action) == Action::Restart)
+        QCOMPARE(qt(rpcCommand(request, settings)).mid(0, 7),
+                 (QStringList{"net", "rpc", "shutdown", "-S", "lab07",
+                              "--authentication-file=/etc/halvern/auth", "-r"}));
+}
+
+void TestTransports::rpcRefusesWhatOnlySshCanDo_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("skipInUse");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("power-off") << int(Action::PowerOff) << false << "";
+    QTest::newRow("restart") << int(Action::Restart) << false << "";
+    QTest::newRow("sleep") << int(Action::Sleep) << false << "sleep needs the ssh transport";
+    QTest::newRow("log off") << int(Action::LogOff) << false << "log off needs the ssh transport";
+    QTest::newRow("power-off with skip-in-use")
+        << int(Action::PowerOff) << true << "skip-in-use needs the ssh transport";
+    QTest::newRow("restart with skip-in-use")
+        << int(Action::Restart) << true << "skip-in-use needs the ssh transport";
+    QTest::newRow("an abort with skip-in-use still cancels") << int(Action::Abort) << true << "";
+}
+
+void TestTransports::rpcRefusesWhatOnlySshCanDo()
+{
+    QFETCH(int, action);
+    QFETCH(bool, skipInUse);
+    QFETCH(QString, problem);
+    PcSettings settings;
+    settings.transport = Transport::Rpc;
+    settings.skipInUse = skipInUse;
+    QCOMPARE(QString::fromStdString(rpcRequestProblem(timed(Action(action), 60), settings)),
+             problem);
+}
+
+void TestTransports::warningsInStages_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<long>>("after");
+    QTest::newRow("now") << 0 << QList<long>{};
+    QTest::newRow("1 min: the first notice is the last") << 60 << QList<long>{};
+    QTest::newRow("5 min: 1 minute before") << 300 << QList<long>{240};
+    QTest::newRow("9 min 1 s are 10 min: 5 and 1 before") << 541 << QList<long>{300, 540};
+    QTest::newRow("11 min: 10, 5 and 1 before") << 660 << QList<long>{60, 360, 600};
+    QTest::newRow("an hour") << 3600 << QList<long>{3000, 3300, 3540};
+}
+
+void TestTransports::warningsInStages()
+{
+    QFETCH(int, seconds);
+    QFETCH(QList<long>, after);
+    const std::vector<long> got = warningSeconds(seconds);
+    QCOMPARE(QList<long>(got.begin(), got.end()), after);
 }
 
 QTEST_GUILESS_MAIN(TestTransports)

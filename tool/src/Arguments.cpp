@@ -1,4 +1,4 @@
-// Reads the tool's command line strictly: anything but the five forms is refused.
+// Reads the tool's command line strictly: anything but its forms is refused.
 #include "Arguments.h"
 
 #include "InputChecks.h"
@@ -31,6 +31,12 @@ std::string shown(std::string_view argument)
 
 } // namespace
 
+bool timedAction(Action action)
+{
+    return action == Action::PowerOff || action == Action::Restart || action == Action::Sleep ||
+           action == Action::LogOff;
+}
+
 ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
 {
     if (arguments.size() == 1 && arguments[0] == "-h") {
@@ -53,6 +59,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
     request.host = std::string(host);
     bool abort = false, check = false, wake = false, force = false, powerOff = false,
          countdown = false;
+    // -k, -r, -s or -l: which timed action, one of them at most.
+    std::string_view timedSwitch;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
         if (a == "-a" && !abort) {
@@ -63,8 +71,13 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
             wake = true;
         } else if (a == "-f" && !force) {
             force = true;
-        } else if (a == "-k" && !powerOff) {
+        } else if ((a == "-k" || a == "-r" || a == "-s" || a == "-l") && !powerOff) {
             powerOff = true;
+            timedSwitch = a;
+            request.action = a == "-k"   ? Action::PowerOff
+                             : a == "-r" ? Action::Restart
+                             : a == "-s" ? Action::Sleep
+                                         : Action::LogOff;
         } else if (a == "-t" && !countdown) {
             if (i + 2 >= arguments.size())
                 return refused("-t needs a count of seconds", request.host);
@@ -79,8 +92,11 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
                 return refused(problem, request.host);
             request.hasMessage = true;
             request.message = std::string(message);
-        } else if (a == "-a" || a == "-c" || a == "-w" || a == "-f" || a == "-k" || a == "-t" ||
-                   a == "-m") {
+        } else if ((a == "-k" || a == "-r" || a == "-s" || a == "-l") && a != timedSwitch) {
+            return refused(shown(a) + " with " + shown(timedSwitch) + ": one action at most",
+                           request.host);
+        } else if (a == "-a" || a == "-c" || a == "-w" || a == "-f" || a == "-k" || a == "-r" ||
+                   a == "-s" || a == "-l" || a == "-t" || a == "-m") {
             return refused(shown(a) + " given twice", request.host);
         } else if (!a.empty() && a.front() == '-') {
             return refused("unknown switch " + shown(a), request.host);
@@ -104,11 +120,11 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
     } else {
         if (!force || !powerOff || !countdown)
             return refused("power off needs -f -k -t SECONDS", request.host);
-        // Only the forms -f -k -t SECONDS [-m MESSAGE] \\PC, in this order.
-        if (arguments[0] != "-f" || arguments[1] != "-k" || arguments[2] != "-t" ||
+        // Only the forms -f -k -t SECONDS [-m MESSAGE] \\PC, in this order
+        // (-r, -s or -l in place of -k).
+        if (arguments[0] != "-f" || arguments[1] != timedSwitch || arguments[2] != "-t" ||
             (request.hasMessage && arguments[4] != "-m"))
             return refused("the switches must come as -f -k -t SECONDS [-m MESSAGE]", request.host);
-        request.action = Action::PowerOff;
     }
 
     ParsedArguments parsed;
@@ -127,6 +143,9 @@ std::string usageText()
            "                                                 its MAC address from macs.ini\n"
            "       poweroff -f -k -t SECONDS \\\\PC            power PC off after SECONDS\n"
            "       poweroff -f -k -t SECONDS -m MESSAGE \\\\PC  the same, showing MESSAGE\n"
+           "       poweroff -f -r|-s|-l -t SECONDS [-m MESSAGE] \\\\PC\n"
+           "                                                 restart, sleep (suspend) or log\n"
+           "                                                 off every user session in its place\n"
            "       poweroff -h                               this text\n"
            "SECONDS is 0 to 315360000. The ssh transport rounds it up to whole minutes;\n"
            "the rpc transport sends 1 for 0, since Samba's net cannot send 0.\n"
@@ -139,7 +158,7 @@ std::string usageText()
            "1 refused, not reachable, login refused or timed out, 2 input or settings\n"
            "refused (nothing contacted); -c also: 3 logged in, but a power-off would\n"
            "be refused, 4 logged in, but whether a power-off would be accepted cannot\n"
-           "be proven.\n";
+           "be proven; 5 the PC is in use and was left on (skip-in-use).\n";
 }
 
 } // namespace poweroff

@@ -1,5 +1,6 @@
-// The tool's five command lines: abort, power off, power off with a message,
-// the check that a power-off would be allowed, and the wake-up.
+// The tool's command lines: abort, power off, power off with a message,
+// the check that a power-off would be allowed, the wake-up, and restart,
+// sleep and log off with the power-off's countdown and message.
 #pragma once
 
 #include <string>
@@ -10,12 +11,15 @@ namespace poweroff {
 
 constexpr long kMaxCountdown = 315360000; // ten years in seconds
 
-enum class Action { Abort, PowerOff, Check, Wake };
+enum class Action { Abort, PowerOff, Check, Wake, Restart, Sleep, LogOff };
+
+// The actions that take a countdown and a message: -k, -r, -s, -l.
+bool timedAction(Action action);
 
 struct Request {
     Action action = Action::PowerOff;
     std::string host;   // without the leading backslashes
-    long countdown = 0; // seconds, power off only
+    long countdown = 0; // seconds, timed actions only
     bool hasMessage = false;
     std::string message;
 };
@@ -28,7 +32,8 @@ struct ParsedArguments {
 };
 
 // Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P", "-c \\P" or
-// "-w \\P" (arguments without the program name), or "-h".
+// "-w \\P" (arguments without the program name), or "-h"; -r (restart), -s
+// (sleep) or -l (log off) in place of -k.
 ParsedArguments parseArguments(const std::vector<std::string_view>& arguments);
 
 std::string usageText();

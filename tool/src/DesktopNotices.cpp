@@ -50,10 +50,12 @@ const char* const kNoticesFunction =
     "then echo 'halvern-notice shown'; else echo 'halvern-notice failed'; fi; "
     "done; echo 'halvern-notice end'; }";
 
-// Stops a timer of an earlier power-off (stopping one that does not exist
-// fails quietly). Only a PC with systemd-run can have one.
+// Stops a timer of an earlier power-off, and the timer of a pending sleep or
+// log off (stopping one that does not exist fails quietly). Only a PC with
+// systemd-run can have one.
 const char* const kStopTimer = "if command -v systemd-run >/dev/null 2>&1; then "
                                "\"$@\" systemctl stop halvern-notice.timer halvern-notice.service "
+                               "halvern-action.timer halvern-action.service "
                                "</dev/null >/dev/null 2>&1; fi; ";
 
 std::string functions()
@@ -69,30 +71,38 @@ std::string reminderScript()
 }
 
 // With reportMac, halvern_mac reports the PC's MAC address (MacLearning.h);
-// else it does nothing.
-std::string powerOffScript(bool reportMac)
+// else it does nothing. A restart is the same with shutdown -r.
+std::string powerOffScript(bool reportMac, bool restart)
 {
+    const std::string what = restart ? "restart" : "power-off";
+    const std::string how = restart ? "-r" : "-P";
     return functions() + (reportMac ? macReportFunction() : std::string("halvern_mac() { :; }")) +
            "; r=" + shellQuote(systemdEscaped(reminderScript())) +
            "; "
            "tok=$1; t=$2; remind=$3; msg=$4; shift 4; "
            // The PC's own clock and time zone name the time it goes down.
-           "if [ \"$t\" = now ]; then title='Halvern: power-off now'; else "
+           "if [ \"$t\" = now ]; then title='Halvern: " +
+           what +
+           " now'; else "
            "at=$(date -d \"$t min\" +%H:%M </dev/null 2>/dev/null); "
-           "case $at in [0-2][0-9]:[0-5][0-9]) title=\"Halvern: power-off at $at\" ;; "
-           "*) title=\"Halvern: power-off in ${t#+} min\" ;; esac; fi; "
+           "case $at in [0-2][0-9]:[0-5][0-9]) title=\"Halvern: " +
+           what + " at $at\" ;; *) title=\"Halvern: " + what +
+           " in ${t#+} min\" ;; esac; fi; "
            // Going down now, the PC would end the session before a notice
            // after the shutdown; so the notice comes first, and is taken back
            // when the shutdown fails.
            "if [ \"$t\" = now ]; then halvern_mac; notices show \"$title\" \"$msg\" \"$@\"; "
-           "\"$@\" shutdown -P -- now \"$msg\" && { " +
-           kReportAccepted +
+           "\"$@\" shutdown " +
+           how + " -- now \"$msg\" && { " + kReportAccepted +
            "; exit 0; }; s=$?; "
            "notices cancel Halvern 'Shutdown cancelled' \"$@\" >/dev/null; exit $s; fi; "
-           "\"$@\" shutdown -P -- \"$t\" \"$msg\" || exit; " +
-           kReportAccepted + "; halvern_mac; " + kStopTimer +
-           "if [ \"$remind\" -gt 0 ] && command -v systemd-run >/dev/null 2>&1; then "
-           "\"$@\" systemd-run --quiet --unit=halvern-notice \"--on-active=${remind}s\" "
+           "\"$@\" shutdown " +
+           how + " -- \"$t\" \"$msg\" || exit; " + kReportAccepted + "; halvern_mac; " +
+           kStopTimer +
+           // REMIND holds only digits and blanks: each word one --on-active.
+           "ons=; for s in $remind; do ons=\"$ons --on-active=${s}s\"; done; "
+           "if [ -n \"$ons\" ] && command -v systemd-run >/dev/null 2>&1; then "
+           "\"$@\" systemd-run --quiet --unit=halvern-notice $ons "
            "--timer-property=AccuracySec=1s \"--setenv=HALVERN_TITLE=$title\" "
            "\"--setenv=HALVERN_MESSAGE=$msg\" -- /bin/sh -c \"$r\" sh "
            "</dev/null >/dev/null 2>&1; fi; "
@@ -124,11 +134,21 @@ std::string systemdEscaped(std::string_view text)
 }
 
 std::vector<std::string> noticePowerOffWords(const std::string& token, const std::string& time,
-                                             long remindSeconds, const std::string& message,
-                                             const std::vector<std::string>& prefix, bool reportMac)
+                                             const std::vector<long>& remindSeconds,
+                                             const std::string& message,
+                                             const std::vector<std::string>& prefix, bool reportMac,
+                                             bool restart)
 {
-    std::vector<std::string> words{"/bin/sh", "-c", powerOffScript(reportMac),     "sh",
-                                   token,     time, std::to_string(remindSeconds), message};
+    std::string remind;
+    for (const long seconds : remindSeconds) {
+        if (seconds <= 0)
+            continue;
+        if (!remind.empty())
+            remind += ' ';
+        remind += std::to_string(seconds);
+    }
+    std::vector<std::string> words{
+        "/bin/sh", "-c", powerOffScript(reportMac, restart), "sh", token, time, remind, message};
     words.insert(words.end(), prefix.begin(), prefix.end());
     return words;
 }

@@ -10,7 +10,7 @@
 namespace poweroff {
 
 // The name of the remote timer unit (halvern-notice.timer and .service) that
-// shows the message again one minute before the power-off.
+// shows the message again before the power-off (see warningSeconds()).
 inline constexpr const char* kNoticeUnit = "halvern-notice";
 
 // text with every '$' doubled: systemd expands $NAME in a unit's command line
@@ -20,16 +20,18 @@ std::string systemdEscaped(std::string_view text);
 // The words, unquoted, of a power-off that also shows message on the desktops:
 //   /bin/sh -c SCRIPT sh TOKEN TIME REMIND MESSAGE [PREFIX ...]
 // TIME is shutdown's "now" or "+N"; REMIND the seconds after which the timer
-// shows the message again (0: no timer). The token, the message, the time and
+// shows the message again, blank-separated (empty: no timer). The token, the message, the time and
 // the prefix are positional parameters of the script, never a part of its
 // text, and the script holds no line break, so that any login shell passes it
 // through as one quoted word. Once the shutdown returned 0 the script prints
 // "halvern-ok TOKEN", before the notices. With reportMac it also reports the
-// PC's MAC address, as reportingWords() does (Transports.h).
+// PC's MAC address, as reportingWords() does (Transports.h). With restart
+// the shutdown is -r and the notice says "restart".
 std::vector<std::string> noticePowerOffWords(const std::string& token, const std::string& time,
-                                             long remindSeconds, const std::string& message,
+                                             const std::vector<long>& remindSeconds,
+                                             const std::string& message,
                                              const std::vector<std::string>& prefix,
-                                             bool reportMac = false);
+                                             bool reportMac = false, bool restart = false);
 
 // The same for an abort: cancel, report, stop the timer, replace the shown
 // notices by "Shutdown cancelled":  /bin/sh -c SCRIPT sh TOKEN [PREFIX ...]

@@ -112,6 +112,22 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
             settings.sshNotify = false;
         else
             return "ssh-notify must be yes or no";
+    } else if (key == "skip-in-use") {
+        if (value == "yes")
+            settings.skipInUse = true;
+        else if (value == "no")
+            settings.skipInUse = false;
+        else
+            return "skip-in-use must be yes or no";
+    } else if (key == "in-use-idle") {
+        if (!readNumber(value, 1, 1440, settings.inUseIdle))
+            return "in-use-idle must be 1 to 1440 minutes";
+    } else if (key == "postpone") {
+        if (!readNumber(value, 0, 1440, settings.postpone))
+            return "postpone must be 0 to 1440 minutes";
+    } else if (key == "postpone-max") {
+        if (!readNumber(value, 1, 100, settings.postponeMax))
+            return "postpone-max must be 1 to 100";
     } else if (key == "rpc-auth") {
         settings.rpcAuth = resolved(value, folder);
     } else if (key == "rpc-kerberos") {

@@ -21,6 +21,13 @@ struct PcSettings {
     std::vector<std::string> sshPrefix; // words put before the remote shutdown, e.g. sudo -n
     int sshConnectTimeout = 10;
     bool sshNotify = true; // a message is also shown on the PC's desktops
+    // The people at the PCs (ssh): a PC with a user session active or idle
+    // for less than inUseIdle minutes is left on; with postpone minutes, the
+    // notice lets the user move the power-off that far, postponeMax times.
+    bool skipInUse = false;
+    int inUseIdle = 30;
+    int postpone = 0;
+    int postponeMax = 1;
 
     std::string rpcAuth; // authentication file (-A), never the secret itself
     bool rpcKerberos = false;

@@ -192,6 +192,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Rpc:
         if (const std::string problem = rpcSettingsProblem(settings); !problem.empty())
             return finish(kRefused, request.host + ": settings refused: " + problem, log);
+        if (const std::string problem = rpcRequestProblem(request, settings); !problem.empty())
+            return finish(kRefused, request.host + ": refused: " + problem, log);
         if (request.action == Action::Check) {
             outcome = checkRpc(request, settings);
             break;

@@ -6,6 +6,7 @@
 #include "MacLearning.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
+#include "UserSessions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -174,8 +175,10 @@ bool sshCheckAsksSudo(const PcSettings& settings)
 
 bool sshNotices(const Request& request, const PcSettings& settings)
 {
-    return settings.sshNotify && (request.action == Action::Abort ||
-                                  (request.action == Action::PowerOff && request.hasMessage));
+    return settings.sshNotify &&
+           (request.action == Action::Abort ||
+            ((request.action == Action::PowerOff || request.action == Action::Restart) &&
+             request.hasMessage));
 }
 
 std::string newReportToken()
@@ -223,6 +226,21 @@ std::vector<std::string> reportingWords(const std::vector<std::string>& words,
     return result;
 }
 
+std::vector<long> warningSeconds(long countdown)
+{
+    const long minutes = minutesUp(countdown);
+    std::vector<long> after;
+    if (minutes >= 10) {
+        for (const long before : {10L, 5L, 1L}) {
+            if (minutes > before)
+                after.push_back((minutes - before) * 60);
+        }
+    } else if (minutes >= 2) {
+        after.push_back((minutes - 1) * 60);
+    }
+    return after;
+}
+
 namespace {
 
 // $1 the mode (sudo, prefix or none), then a sudo prefix' words. Every branch
@@ -262,19 +280,22 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         }
     } else if (sshNotices(request, settings) && request.action == Action::Abort) {
         words = noticeAbortWords(token, settings.sshPrefix);
+    } else if (request.action == Action::Sleep) {
+        words = sleepWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
+    } else if (request.action == Action::LogOff) {
+        words = logOffWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
     } else if (sshNotices(request, settings)) {
-        // The timer shows the message again one minute before; with one
-        // minute to go the first notice is that one.
-        const long minutes = minutesUp(request.countdown);
-        words = noticePowerOffWords(token, time, minutes >= 2 ? (minutes - 1) * 60 : 0,
-                                    request.message, settings.sshPrefix, settings.wolLearn);
+        words = noticePowerOffWords(token, time, warningSeconds(request.countdown), request.message,
+                                    settings.sshPrefix,
+                                    request.action == Action::PowerOff && settings.wolLearn,
+                                    request.action == Action::Restart);
     } else {
         words = settings.sshPrefix;
         words.push_back("shutdown");
         if (request.action == Action::Abort) {
             words.push_back("-c");
         } else {
-            words.push_back("-P");
+            words.push_back(request.action == Action::Restart ? "-r" : "-P");
             // After "--" neither the time nor a message starting with '-' can be
             // taken for an option of shutdown.
             words.push_back("--");
@@ -286,6 +307,10 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
             reportingWords(words, token, request.action == Action::Abort || request.countdown == 0,
                            request.action == Action::PowerOff && settings.wolLearn);
     }
+    // Log off is meant for the people at the PC; the rest waits for them.
+    if (settings.skipInUse && request.action != Action::Check && request.action != Action::Abort &&
+        request.action != Action::LogOff)
+        words = inUseGuardWords(token, settings.inUseIdle, words);
     std::string command;
     for (const std::string& word : words) {
         if (!command.empty())
@@ -378,7 +403,9 @@ std::vector<std::string> rpcCommand(const Request& request, const PcSettings& se
     std::vector<std::string> argv =
         rpcCall({"net", "rpc", request.action == Action::Abort ? "abortshutdown" : "shutdown"},
                 request, settings);
-    if (request.action == Action::PowerOff) {
+    if (request.action == Action::Restart)
+        argv.push_back("-r");
+    if (request.action == Action::PowerOff || request.action == Action::Restart) {
         argv.push_back("-t");
         argv.push_back(std::to_string(rpcCountdown(request.countdown)));
         argv.push_back("-f");
@@ -485,6 +512,18 @@ std::string rpcSettingsProblem(const PcSettings& settings)
     return {};
 }
 
+std::string rpcRequestProblem(const Request& request, const PcSettings& settings)
+{
+    if (request.action == Action::Sleep)
+        return "sleep needs the ssh transport";
+    if (request.action == Action::LogOff)
+        return "log off needs the ssh transport";
+    if (settings.skipInUse &&
+        (request.action == Action::PowerOff || request.action == Action::Restart))
+        return "skip-in-use needs the ssh transport";
+    return {};
+}
+
 std::string actionText(const Request& request, Transport transport)
 {
     if (request.action == Action::Abort)
@@ -493,17 +532,21 @@ std::string actionText(const Request& request, Transport transport)
         return "check";
     if (request.action == Action::Wake)
         return "wake-up";
+    const std::string what = request.action == Action::Restart  ? "restart"
+                             : request.action == Action::Sleep  ? "sleep"
+                             : request.action == Action::LogOff ? "log off"
+                                                                : "power-off";
     switch (transport) {
     case Transport::Ssh:
         return request.countdown == 0
-                   ? "power-off now"
-                   : "power-off in " + std::to_string(minutesUp(request.countdown)) + " min";
+                   ? what + " now"
+                   : what + " in " + std::to_string(minutesUp(request.countdown)) + " min";
     case Transport::Rpc:
-        return "power-off in " + std::to_string(rpcCountdown(request.countdown)) + " s";
+        return what + " in " + std::to_string(rpcCountdown(request.countdown)) + " s";
     case Transport::DryRun:
         break;
     }
-    return "power-off in " + std::to_string(request.countdown) + " s";
+    return what + " in " + std::to_string(request.countdown) + " s";
 }
 
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
@@ -511,6 +554,9 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
 {
     const std::string requested =
         request.host + ": " + actionText(request, Transport::Ssh) + " requested";
+    if (std::string who; child.started && !acceptanceReported(child.output, token) &&
+                         skippedInUse(child.output, token, who))
+        return {kSkipped, request.host + ": in use by " + oneLine(who)};
     if (child.started && acceptanceReported(child.output, token)) {
         // The PC's shutdown said yes; a PC going down often ends the
         // session before ssh could see its end.
@@ -525,6 +571,8 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             outcome.line += "; the connection closed as the PC went down";
         if (notices)
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
+        if (request.action == Action::LogOff)
+            outcome.line += logOffReport(child.output);
         if (const std::string said = pcSaid(child.output, broken || child.timedOut); !said.empty())
             outcome.line += "; PC said: " + said;
         return outcome;

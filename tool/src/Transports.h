@@ -42,8 +42,14 @@ bool acceptanceReported(std::string_view output, std::string_view token);
 std::vector<std::string> reportingWords(const std::vector<std::string>& words,
                                         const std::string& token, bool now, bool reportMac);
 
+// When the notices of a power-off or restart in countdown seconds show again,
+// in seconds after the first: a countdown of 10 minutes or more warns 10, 5
+// and 1 minute before, a shorter one 1 minute before (none with 1 minute to
+// go, when the first notice is that one).
+std::vector<long> warningSeconds(long countdown);
+
 // Whether the ssh transport also shows a notice on the PC's desktops: for a
-// power-off with a message and for an abort, unless ssh-notify = no.
+// power-off or restart with a message and for an abort, unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
 
 // The remote command as the remote shell receives it, every word quoted: the
@@ -51,7 +57,10 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // [MESSAGE] or [prefix ...] shutdown -c, or, with desktop notices, the notice
 // script that runs the same shutdown (see DesktopNotices.h); both print
 // "halvern-ok TOKEN" once the shutdown returned 0. TIME is "now" for 0, else
-// "+N" minutes rounded up.
+// "+N" minutes rounded up. A restart is the same with shutdown -r; a sleep
+// and a log off are the scripts of UserSessions.h. With skip-in-use, every
+// request but a check, an abort and a log off runs inside the in-use guard
+// of UserSessions.h, which prints "halvern-skip TOKEN" in place of running it.
 // A check changes nothing; its script (/bin/sh -c SCRIPT sh MODE [PREFIX ...])
 // prints "halvern-check ..." lines that sshCheckOutcome() reads:
 //   a sudo prefix: sudo -n -D /dev/null/halvern-check [rest of prefix]
@@ -114,8 +123,13 @@ std::string sshSettingsProblem(const PcSettings& settings);
 // others, or belongs to another user than this one or root. Empty when usable.
 std::string rpcSettingsProblem(const PcSettings& settings);
 
-// "power-off in 45 s", "power-off in 2 min", "power-off now", "abort", as the
-// transport really sends it.
+// Why an rpc request cannot be sent: sleep and log off, and skip-in-use,
+// which only the ssh transport can do. Empty when it can.
+std::string rpcRequestProblem(const Request& request, const PcSettings& settings);
+
+// "power-off in 45 s", "power-off in 2 min", "power-off now", "abort",
+// "restart in 5 min", "sleep now", "log off now", as the transport really
+// sends it.
 std::string actionText(const Request& request, Transport transport);
 
 // The tool's exit statuses. A power-off, an abort or a wake-up ends with
@@ -126,6 +140,7 @@ enum ExitStatus {
     kRefused = 2,  // the tool refused its input or its settings; nothing was contacted
     kNotReady = 3, // a check logged in, and a power-off would be refused
     kUnproven = 4, // a check logged in, and cannot prove whether a power-off would be accepted
+    kSkipped = 5,  // skip-in-use: somebody uses the PC, which was left as it is
 };
 
 struct Outcome {

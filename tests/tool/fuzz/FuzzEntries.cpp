@@ -120,11 +120,16 @@ void checkRemote(const Request& request, const PcSettings& settings)
         }
     } else {
         expected = {token};
-        if (sshNotices(request, settings)) {
-            if (request.action == Action::PowerOff)
-                expected.insert(
-                    expected.end(),
-                    {time, std::to_string(minutes >= 2 ? (minutes - 1) * 60 : 0), request.message});
+        if (request.action == Action::Sleep || request.action == Action::LogOff) {
+            expected.push_back(std::to_string(minutes * 60));
+            expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
+        } else if (sshNotices(request, settings)) {
+            if (request.action != Action::Abort) {
+                std::string remind;
+                for (const long seconds : warningSeconds(request.countdown))
+                    remind += (remind.empty() ? "" : " ") + std::to_string(seconds);
+                expected.insert(expected.end(), {time, remind, request.message});
+            }
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
@@ -132,8 +137,8 @@ void checkRemote(const Request& request, const PcSettings& settings)
             if (request.action == Action::Abort) {
                 expected.push_back("-c");
             } else {
-                for (const char* word : {"-P", "--"})
-                    expected.push_back(word);
+                expected.push_back(request.action == Action::Restart ? "-r" : "-P");
+                expected.push_back("--");
                 expected.push_back(time);
                 if (request.hasMessage)
                     expected.push_back(request.message);
@@ -207,7 +212,7 @@ Verdict commandLine(std::string_view data)
     const auto named = std::find(rpc.begin(), rpc.end(), "-S");
     require(named != rpc.end() && named + 1 != rpc.end() && *(named + 1) == request.host,
             "net does not get the PC after -S");
-    if (request.action == Action::PowerOff)
+    if (request.action == Action::PowerOff || request.action == Action::Restart)
         require(rpc.back() == "--comment=" + request.message, "net does not get the message whole");
     return Verdict::Accepted;
 }

@@ -1,0 +1,82 @@
+// Names and switches of the run's actions.
+#include "run/PowerAction.h"
+
+#include "run/RunResults.h"
+
+QString toolSwitch(PowerAction action)
+{
+    switch (action) {
+    case PowerAction::PowerOff:
+        break;
+    case PowerAction::Restart:
+        return QStringLiteral("-r");
+    case PowerAction::Sleep:
+        return QStringLiteral("-s");
+    case PowerAction::LogOff:
+        return QStringLiteral("-l");
+    }
+    return QStringLiteral("-k");
+}
+
+QString actionWord(PowerAction action)
+{
+    switch (action) {
+    case PowerAction::PowerOff:
+        break;
+    case PowerAction::Restart:
+        return QStringLiteral("restart");
+    case PowerAction::Sleep:
+        return QStringLiteral("sleep");
+    case PowerAction::LogOff:
+        return QStringLiteral("logoff");
+    }
+    return QStringLiteral("poweroff");
+}
+
+std::optional<PowerAction> actionFromWord(const QString& word)
+{
+    for (const PowerAction action :
+         {PowerAction::PowerOff, PowerAction::Restart, PowerAction::Sleep, PowerAction::LogOff}) {
+        if (word == actionWord(action))
+            return action;
+    }
+    return std::nullopt;
+}
+
+QString powerActionText(PowerAction action, qint64 countdownSeconds)
+{
+    QString what;
+    switch (action) {
+    case PowerAction::PowerOff:
+        return RunResults::actionText(false, countdownSeconds);
+    case PowerAction::Restart:
+        what = QStringLiteral("Restart");
+        break;
+    case PowerAction::Sleep:
+        what = QStringLiteral("Sleep");
+        break;
+    case PowerAction::LogOff:
+        what = QStringLiteral("Log off");
+        break;
+    }
+    if (countdownSeconds == 0)
+        return what + QStringLiteral(" now");
+    if (countdownSeconds % 60 == 0)
+        return what + QStringLiteral(" in %1 min").arg(countdownSeconds / 60);
+    return what + QStringLiteral(" in %1 s").arg(countdownSeconds);
+}
+
+QString powerActionRequestedText(PowerAction action)
+{
+    switch (action) {
+    case PowerAction::PowerOff:
+        break;
+    case PowerAction::Restart:
+        return QStringLiteral("Restarting..");
+    case PowerAction::Sleep:
+        return QStringLiteral("Going to Sleep..");
+    case PowerAction::LogOff:
+        return QStringLiteral("Logging Off..");
+    }
+    return QStringLiteral("Powering Down..");
+}

@@ -1,0 +1,260 @@
+// The people at the PCs, against the loopback sshd whose loginctl answers as
+// logind does: PCs in use are left on, and restart, sleep and log off reach
+// the PC as the commands that do them.
+#include "SshPeer.h"
+#include "ToolRun.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<SshPeer::Session>)
+
+class TestPeopleAtPcs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void pcInUseIsLeftOn_data();
+    void pcInUseIsLeftOn();
+    void withoutLoginctlNothingIsPoweredOff();
+    void restartSleepAndLogOff_data();
+    void restartSleepAndLogOff();
+    void logOffLaterEndsTheSessionsThereAreThen();
+    void abortCancelsAPendingRestart();
+    void abortStopsAPendingSleep();
+    void cleanupTestCase();
+
+private:
+    QList<SshPeer::Call> callsOf(const QString& program) const;
+    std::unique_ptr<SshPeer> m_peer;
+    QTemporaryDir m_dir;
+    QString m_data;
+};
+
+namespace {
+
+using Session = SshPeer::Session;
+
+Session session(const char* id, int uid, const char* user, const char* type, int idle,
+                const char* sessionClass = "user", bool remote = false)
+{
+    Session s{id, uid, user, type};
+    s.idleMinutes = idle;
+    s.sessionClass = sessionClass;
+    s.remote = remote;
+    return s;
+}
+
+} // namespace
+
+void TestPeopleAtPcs::initTestCase()
+{
+    m_peer = std::make_unique<SshPeer>(QStringList{"lab01"});
+    const SshPeer::Start started = m_peer->start();
+    if (started == SshPeer::Start::CannotRun)
+        QSKIP(qPrintable("ssh peer cannot run here: " + m_peer->problem()));
+    QVERIFY2(started == SshPeer::Start::Running, qPrintable(m_peer->problem()));
+    m_data = m_dir.filePath("data");
+    QVERIFY(installTool(m_data));
+}
+
+void TestPeopleAtPcs::init()
+{
+    m_peer->clearRecords();
+    m_peer->removeDesktop();
+    m_peer->resetPc();
+    m_peer->writePoweroffIni(m_data, "ssh-notify = no\nwol-learn = no\n");
+}
+
+void TestPeopleAtPcs::cleanupTestCase()
+{
+    m_peer.reset();
+}
+
+QList<SshPeer::Call> TestPeopleAtPcs::callsOf(const QString& program) const
+{
+    QList<SshPeer::Call> result;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        if (call.words.value(0) == program)
+            result << call;
+    }
+    return result;
+}
+
+void TestPeopleAtPcs::pcInUseIsLeftOn_data()
+{
+    QTest::addColumn<QList<Session>>("sessions");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("line"); // empty: powered off
+    QTest::newRow("an active graphical session")
+        << QList<Session>{session("2", 1000, "alice", "x11", -1)} << QByteArray()
+        << "lab01: in use by alice (graphical, active)";
+    QTest::newRow("idle for 2 minutes, on wayland")
+        << QList<Session>{session("2", 1000, "alice", "wayland", 2)} << QByteArray()
+        << "lab01: in use by alice (graphical, idle 2 min)";
+    QTest::newRow("a terminal, and a graphical session idle too long")
+        << QList<Session>{session("2", 1000, "alice", "x11", 45),
+                          session("3", 1001, "bob", "tty", 5)}
+        << QByteArray() << "lab01: in use by bob (terminal, idle 5 min)";
+    QTest::newRow("idle beyond the 30 minutes")
+        << QList<Session>{session("2", 1000, "alice", "x11", 31)} << QByteArray() << "";
+    QTest::newRow("in-use-idle longer than the idle time")
+        << QList<Session>{session("2", 1000, "alice", "x11", 45)}
+        << QByteArray("in-use-idle = 60\n") << "lab01: in use by alice (graphical, idle 45 min)";
+    QTest::newRow("a greeter is nobody")
+        << QList<Session>{session("c1", 115, "lightdm", "x11", -1, "greeter")} << QByteArray()
+        << "";
+    QTest::newRow("the login's own ssh connection is nobody")
+        << QList<Session>{session("9", 0, "root", "tty", -1, "user", true)} << QByteArray() << "";
+    QTest::newRow("another user's ssh connection is somebody")
+        << QList<Session>{session("9", 1000, "alice", "tty", -1, "user", true)} << QByteArray()
+        << "lab01: in use by alice (terminal, active)";
+    QTest::newRow("a name that cannot be shown still keeps the PC on")
+        << QList<Session>{session("2", 1000, "al$(x)'`", "x11", -1)} << QByteArray()
+        << "lab01: in use by unnamed (graphical, active)";
+    QTest::newRow("no session at all") << QList<Session>{} << QByteArray() << "";
+}
+
+void TestPeopleAtPcs::pcInUseIsLeftOn()
+{
+    QFETCH(QList<Session>, sessions);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, line);
+    m_peer->setDesktop(sessions);
+    m_peer->writePoweroffIni(m_data,
+                             "ssh-notify = no\nwol-learn = no\n[lab*]\nskip-in-use = yes\n" + ini);
+    for (const QString& action : {QString("-k"), QString("-r")}) {
+        m_peer->clearRecords();
+        const ToolRun run = runTool(m_data, {"-f", action, "-t", "300", "\\\\lab01"});
+        const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+        if (line.isEmpty()) {
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.line(), QString("lab01: %1 in 5 min requested")
+                                     .arg(action == "-k" ? "power-off" : "restart"));
+            QCOMPARE(shutdown.size(), 1);
+            QCOMPARE(shutdown[0].words,
+                     (QStringList{"shutdown", action == "-k" ? "-P" : "-r", "--", "+5"}));
+        } else {
+            QCOMPARE(run.status, 5);
+            QCOMPARE(run.line(), line);
+            QCOMPARE(shutdown.size(), 0);
+        }
+    }
+    // Without the setting the same PC is powered off, whoever uses it.
+    m_peer->clearRecords();
+    m_peer->writePoweroffIni(m_data, "ssh-notify = no\nwol-learn = no\n" + ini);
+    QCOMPARE(runTool(m_data, {"-f", "-k", "-t", "0", "\\\\lab01"}).status, 0);
+    QCOMPARE(callsOf("shutdown").size(), 1);
+}
+
+void TestPeopleAtPcs::withoutLoginctlNothingIsPoweredOff()
+{
+    m_peer->writePoweroffIni(m_data, "skip-in-use = yes\n");
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "0", "\\\\lab01"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.line(), QString("lab01: refused: loginctl not found on the PC"));
+    QVERIFY(m_peer->calls().isEmpty());
+}
+
+void TestPeopleAtPcs::restartSleepAndLogOff_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("calls"); // "program|word|...", in order, date and loginctl's
+                                            // questions aside
+    QTest::newRow("restart with a message, no desktop")
+        << QStringList{"-f", "-r", "-t", "120", "-m", "it's $(halt)", "\\\\lab01"}
+        << "lab01: restart in 2 min requested" << QStringList{"shutdown|-r|--|+2|it's $(halt)"};
+    QTest::newRow("sleep now") << QStringList{"-f", "-s", "-t", "0", "\\\\lab01"}
+                               << "lab01: sleep now requested" << QStringList{"systemctl|suspend"};
+    QTest::newRow("sleep in 2 minutes: the timer unit waits on the PC")
+        << QStringList{"-f", "-s", "-t", "61", "\\\\lab01"} << "lab01: sleep in 2 min requested"
+        << QStringList{"systemctl|stop|halvern-action.timer|halvern-action.service",
+                       "systemd-run|--quiet|--unit=halvern-action|--on-active=120s|"
+                       "--timer-property=AccuracySec=1s|--|systemctl|suspend"};
+    QTest::newRow("log off now: the people's sessions, not the greeter's nor ours")
+        << QStringList{"-f", "-l", "-t", "0", "\\\\lab01"}
+        << "lab01: log off now requested; 2 sessions ended"
+        << QStringList{"loginctl|terminate-session|2|c5"};
+}
+
+void TestPeopleAtPcs::restartSleepAndLogOff()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    QFETCH(QStringList, calls);
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1),
+                        session("c5", 1001, "bob", "tty", 50),
+                        session("c1", 115, "lightdm", "x11", -1, "greeter"),
+                        session("9", 0, "root", "tty", -1, "user", true)});
+    const ToolRun run = runTool(m_data, arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), line);
+    QStringList made;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        const QString program = call.words.value(0);
+        if (program == "date" ||
+            (program == "loginctl" && call.words.value(1) != "terminate-session"))
+            continue;
+        made << call.words.join('|');
+    }
+    QCOMPARE(made, calls);
+}
+
+void TestPeopleAtPcs::logOffLaterEndsTheSessionsThereAreThen()
+{
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1)});
+    const ToolRun run = runTool(m_data, {"-f", "-l", "-t", "300", "\\\\lab01"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab01: log off in 5 min requested"));
+    for (const SshPeer::Call& call : callsOf("loginctl"))
+        QVERIFY(call.words.value(1) != "terminate-session");
+    const QList<SshPeer::Call> timers = callsOf("systemd-run");
+    QCOMPARE(timers.size(), 1);
+    QVERIFY(timers[0].words.contains("--on-active=300s"));
+
+    // By the time the timer fires, bob has logged in as well.
+    m_peer->setDesktop(
+        {session("2", 1000, "alice", "x11", -1), session("4", 1001, "bob", "wayland", 3)});
+    m_peer->clearRecords();
+    const QString problem = m_peer->fireTimer(timers[0]);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QStringList ended;
+    for (const SshPeer::Call& call : callsOf("loginctl")) {
+        if (call.words.value(1) == "terminate-session")
+            ended << call.words.join(' ');
+    }
+    QCOMPARE(ended, QStringList{"loginctl terminate-session 2 4"});
+}
+
+void TestPeopleAtPcs::abortCancelsAPendingRestart()
+{
+    QCOMPARE(runTool(m_data, {"-f", "-r", "-t", "600", "\\\\lab01"}).status, 0);
+    const ToolRun run = runTool(m_data, {"-a", "\\\\lab01"});
+    QCOMPARE(run.status, 0);
+    QStringList made;
+    for (const SshPeer::Call& call : callsOf("shutdown"))
+        made << call.words.join(' ');
+    QCOMPARE(made, (QStringList{"shutdown -r -- +10", "shutdown -c"}));
+}
+
+void TestPeopleAtPcs::abortStopsAPendingSleep()
+{
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1)});
+    m_peer->writePoweroffIni(m_data, "wol-learn = no\n");
+    QCOMPARE(runTool(m_data, {"-f", "-s", "-t", "600", "\\\\lab01"}).status, 0);
+    m_peer->clearRecords();
+    const ToolRun run = runTool(m_data, {"-a", "\\\\lab01"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(),
+             QString("lab01: abort requested; cancellation shown in 1 desktop session"));
+    QStringList stopped;
+    for (const SshPeer::Call& call : callsOf("systemctl"))
+        stopped << call.words.join(' ');
+    QCOMPARE(stopped, QStringList{"systemctl stop halvern-notice.timer halvern-notice.service "
+                                  "halvern-action.timer halvern-action.service"});
+}
+
+QTEST_GUILESS_MAIN(TestPeopleAtPcs)
+#include "TestPeopleAtPcs.moc"

@@ -1,0 +1,187 @@
+// The remote scripts about the PC's user sessions, run by the remote /bin/sh.
+#include "UserSessions.h"
+
+#include "DesktopNotices.h"
+#include "Transports.h"
+
+namespace poweroff {
+
+namespace {
+
+// halvern_sessions prints "SESSION USER KIND MINUTES" for every session of a
+// person: logind's class user, a graphical seat or a terminal, neither this
+// shell's own session nor another connection of the login's own user.
+// MINUTES is -1 while logind's idle hint is off, else the minutes since it
+// went on (99999 when logind does not say since when). logind gives
+// IdleSinceHint in microseconds of the wall clock.
+const char* const kSessionsFunction =
+    "halvern_sessions() { me=$(id -un 2>/dev/null); own=${XDG_SESSION_ID-}; "
+    "now=$(date +%s </dev/null 2>/dev/null); "
+    "loginctl list-sessions --no-legend </dev/null 2>/dev/null | "
+    "while read -r sid rest; do "
+    "case $sid in \"\"|*[!A-Za-z0-9]*) continue ;; esac; "
+    "[ \"$sid\" = \"$own\" ] && continue; "
+    "loginctl show-session \"$sid\" -p Name -p Class -p Type -p Remote -p IdleHint "
+    "-p IdleSinceHint </dev/null 2>/dev/null | { "
+    "n=; c=; t=; r=; ih=; is=; "
+    "while IFS= read -r l; do case $l in "
+    "Name=*) n=${l#Name=} ;; Class=*) c=${l#Class=} ;; Type=*) t=${l#Type=} ;; "
+    "Remote=*) r=${l#Remote=} ;; IdleHint=*) ih=${l#IdleHint=} ;; "
+    "IdleSinceHint=*) is=${l#IdleSinceHint=} ;; esac; done; "
+    "[ \"$c\" = user ] || exit 0; "
+    // A name that could not stand in a report line still counts, unnamed.
+    "case $n in \"\"|*[!A-Za-z0-9._@-]*) n=unnamed ;; esac; "
+    "case $t in x11|wayland|mir) k=graphical ;; tty) k=terminal ;; *) exit 0 ;; esac; "
+    "[ \"$r\" = yes ] && [ \"$n\" = \"$me\" ] && exit 0; "
+    "i=-1; if [ \"$ih\" = yes ]; then i=99999; "
+    "case $is$now in \"\"|*[!0-9]*) ;; *) "
+    "if [ \"$is\" -gt 0 ]; then i=$(( (now - is / 1000000) / 60 )); "
+    "[ \"$i\" -lt 0 ] && i=0; fi ;; esac; fi; "
+    "echo \"$sid $n $k $i\"; }; done; }";
+
+const char* const kNoLoginctl = "command -v loginctl >/dev/null 2>&1 || "
+                                "{ echo 'loginctl not found on the PC' >&2; exit 1; }; ";
+
+std::string guardScript()
+{
+    return std::string(kSessionsFunction) + "; " + kNoLoginctl +
+           "tok=$1; idle=$2; shift 2; "
+           "u=$(halvern_sessions | while read -r sid n k i; do "
+           "[ \"$i\" -lt \"$idle\" ] && echo \"halvern-inuse $n $k $i\"; done); "
+           "if [ -n \"$u\" ]; then printf '%s\\n' \"$u\"; "
+           "printf 'halvern-skip %s\\n' \"$tok\"; exit 0; fi; "
+           "exec \"$@\"";
+}
+
+// Ends the sessions there are now; "$@" is the prefix.
+const char* const kLogOffNow =
+    "ids=$(halvern_sessions | while read -r sid n k i; do echo \"$sid\"; done); "
+    "c=0; for x in $ids; do c=$((c + 1)); done; "
+    "if [ \"$c\" -gt 0 ]; then \"$@\" loginctl terminate-session $ids </dev/null || exit; fi; ";
+
+// A countdown waits on the PC in the timer unit, which replaces one that an
+// earlier request left.
+std::string timerStart(const std::string& command)
+{
+    return std::string("\"$@\" systemctl stop ") + kActionUnit + ".timer " + kActionUnit +
+           ".service </dev/null >/dev/null 2>&1; "
+           "\"$@\" systemd-run --quiet --unit=" +
+           kActionUnit + " \"--on-active=${secs}s\" --timer-property=AccuracySec=1s -- " + command +
+           " </dev/null || exit; " + kReportAccepted + "; exit 0";
+}
+
+std::string logOffScript()
+{
+    const std::string later =
+        shellQuote(systemdEscaped(std::string(kSessionsFunction) + "; " + kLogOffNow + "exit 0"));
+    return std::string(kSessionsFunction) + "; " + kNoLoginctl +
+           "tok=$1; secs=$2; shift 2; "
+           "if [ \"$secs\" -gt 0 ]; then r=" +
+           later + "; " + timerStart("/bin/sh -c \"$r\" sh") + "; fi; " + kLogOffNow +
+           kReportAccepted + "; echo \"halvern-logoff $c\"; exit 0";
+}
+
+std::string sleepScript()
+{
+    return "tok=$1; secs=$2; shift 2; "
+           "if [ \"$secs\" -gt 0 ]; then " +
+           timerStart("systemctl suspend") +
+           "; fi; "
+           "\"$@\" systemctl suspend </dev/null && " +
+           kReportAccepted;
+}
+
+std::vector<std::string> withPrefix(std::vector<std::string> words,
+                                    const std::vector<std::string>& prefix)
+{
+    words.insert(words.end(), prefix.begin(), prefix.end());
+    return words;
+}
+
+std::vector<std::string> reportLines(std::string_view output)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t stop = output.find('\n', start);
+        if (stop == std::string_view::npos)
+            stop = output.size();
+        std::string_view line = output.substr(start, stop - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        result.emplace_back(line);
+        start = stop + 1;
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<std::string> inUseGuardWords(const std::string& token, int idleMinutes,
+                                         const std::vector<std::string>& words)
+{
+    std::vector<std::string> result{"/bin/sh", "-c",  guardScript(),
+                                    "sh",      token, std::to_string(idleMinutes)};
+    result.insert(result.end(), words.begin(), words.end());
+    return result;
+}
+
+bool skippedInUse(std::string_view output, std::string_view token, std::string& who)
+{
+    if (token.empty())
+        return false;
+    const std::string skip = "halvern-skip " + std::string(token);
+    bool skipped = false;
+    std::string users;
+    for (const std::string& line : reportLines(output)) {
+        if (line == skip) {
+            skipped = true;
+            continue;
+        }
+        if (!line.starts_with("halvern-inuse "))
+            continue;
+        // USER KIND MINUTES, the user a name without blanks.
+        const std::string rest = line.substr(14);
+        const std::size_t last = rest.rfind(' ');
+        const std::size_t kind = last == std::string::npos ? last : rest.rfind(' ', last - 1);
+        if (kind == std::string::npos)
+            continue;
+        const std::string minutes = rest.substr(last + 1);
+        if (!users.empty())
+            users += ", ";
+        users += rest.substr(0, kind) + " (" + rest.substr(kind + 1, last - kind - 1) + ", " +
+                 (minutes == "-1" ? std::string("active") : "idle " + minutes + " min") + ")";
+    }
+    if (skipped)
+        who = users.empty() ? std::string("a user") : users;
+    return skipped;
+}
+
+std::vector<std::string> logOffWords(const std::string& token, long seconds,
+                                     const std::vector<std::string>& prefix)
+{
+    return withPrefix({"/bin/sh", "-c", logOffScript(), "sh", token, std::to_string(seconds)},
+                      prefix);
+}
+
+std::vector<std::string> sleepWords(const std::string& token, long seconds,
+                                    const std::vector<std::string>& prefix)
+{
+    return withPrefix({"/bin/sh", "-c", sleepScript(), "sh", token, std::to_string(seconds)},
+                      prefix);
+}
+
+std::string logOffReport(std::string_view output)
+{
+    for (const std::string& line : reportLines(output)) {
+        if (!line.starts_with("halvern-logoff "))
+            continue;
+        const std::string count = line.substr(15);
+        if (count == "0")
+            return "; no user session";
+        return "; " + count + (count == "1" ? " session ended" : " sessions ended");
+    }
+    return {};
+}
+
+} // namespace poweroff

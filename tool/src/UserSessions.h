@@ -1,0 +1,46 @@
+// The people at a PC as logind knows them: the remote scripts that leave a PC
+// in use on, log its users off or put it to sleep, and how their reports read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poweroff {
+
+// The remote timer unit of a sleep or log off that waits for its countdown.
+inline constexpr const char* kActionUnit = "halvern-action";
+
+// The words, unquoted, that run words only when nobody uses the PC:
+//   /bin/sh -c GUARD sh TOKEN IDLE WORDS...
+// A user session (graphical or on a terminal, not the login's own) whose
+// logind idle hint is off, or on for less than IDLE minutes, keeps the PC on:
+// the guard prints "halvern-inuse USER KIND MINUTES" for each (KIND graphical
+// or terminal, MINUTES -1 while active), then "halvern-skip TOKEN", and ends
+// with 0 without running words. A PC without loginctl is not powered off.
+std::vector<std::string> inUseGuardWords(const std::string& token, int idleMinutes,
+                                         const std::vector<std::string>& words);
+
+// Whether output holds the guard's "halvern-skip TOKEN" line; who then names
+// the users: "alice (graphical, idle 2 min), bob (terminal, active)".
+bool skippedInUse(std::string_view output, std::string_view token, std::string& who);
+
+// The words, unquoted, of a log off of every user session (graphical or on a
+// terminal, not the login's own) after seconds (0: now):
+//   /bin/sh -c SCRIPT sh TOKEN SECONDS [PREFIX ...]
+// Now, loginctl terminate-session ends them and the script prints
+// "halvern-ok TOKEN" and "halvern-logoff COUNT"; later, systemd-run starts
+// the timer unit halvern-action, whose service ends the sessions there are
+// then, and the report follows the timer's start.
+std::vector<std::string> logOffWords(const std::string& token, long seconds,
+                                     const std::vector<std::string>& prefix);
+
+// The same for a sleep (systemctl suspend), now or by the timer unit:
+//   /bin/sh -c SCRIPT sh TOKEN SECONDS [PREFIX ...]
+std::vector<std::string> sleepWords(const std::string& token, long seconds,
+                                    const std::vector<std::string>& prefix);
+
+// "; 2 sessions ended", "; no user session", from a log off's report.
+std::string logOffReport(std::string_view output);
+
+} // namespace poweroff
