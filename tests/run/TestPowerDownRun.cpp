@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include <memory>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
