@@ -39,6 +39,15 @@ struct Options {
         QStringLiteral("power-on"),
         QStringLiteral("Wake the PCs a run would reach (Wake-on-LAN) and check\n"
                        "each until it answers: exit 0 when every PC woke up.")};
+    QCommandLineOption due{
+        QStringLiteral("due"),
+        QStringLiteral("Run what data/schedule.ini has due since the last firing\n"
+                       "(for a systemd timer every minute); report slots missed\n"
+                       "by more than 15 minutes: exit 1 then.")};
+    QCommandLineOption schedule{
+        QStringLiteral("schedule"),
+        QStringLiteral("Print the next 20 firings of data/schedule.ini, one\n"
+                       "line each: date, time, group, action, TAB-separated.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -46,7 +55,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run, abort, list, check, powerOn, help, version};
+        return {userFolder, run, abort, list, check, powerOn, due, schedule, help, version};
     }
 };
 
@@ -99,7 +108,8 @@ Request parse(const QStringList& arguments)
         return request;
     };
     const int commands = int(parser.isSet(options.run)) + int(parser.isSet(options.list)) +
-                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn));
+                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn)) +
+                         int(parser.isSet(options.due)) + int(parser.isSet(options.schedule));
     if (commands > 1)
         return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
     const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
@@ -107,6 +117,9 @@ Request parse(const QStringList& arguments)
         {options.list, Console::Command::List},
         {options.check, Console::Command::Check},
         {options.powerOn, Console::Command::PowerOn},
+        // The week's schedule.
+        {options.due, Console::Command::Due},
+        {options.schedule, Console::Command::Schedule},
     };
     for (const auto& [option, command] : consoleOptions) {
         if (parser.isSet(option)) {
