@@ -15,6 +15,7 @@ namespace {
 struct Expansion {
     QList<NoRunSpan>* spans;
     QString label;
+    int days; // of each occurrence
     QDate from;
     QDate to;
 };
@@ -24,14 +25,14 @@ QDate utcDate(time_t seconds)
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC).date();
 }
 
-// One occurrence: a day value's span runs from its first midnight (UTC) to
-// the midnight after its last day.
+// One occurrence: it starts at its first day's midnight (UTC) and lasts as
+// many days as the event.
 void addOccurrence(icalcomponent*, icaltime_span* span, void* data)
 {
     auto* expansion = static_cast<Expansion*>(data);
     NoRunSpan found;
     found.first = utcDate(span->start);
-    found.last = span->end > span->start ? utcDate(span->end - 1) : found.first;
+    found.last = found.first.addDays(expansion->days - 1);
     found.label = expansion->label;
     if (found.last < expansion->from || found.first > expansion->to)
         return;
@@ -69,9 +70,15 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to)
             ++imported.timedEvents;
             continue;
         }
+        // DTEND is the day after the last; without one the event is a day.
+        const icaltimetype end = icalcomponent_get_dtend(event);
+        const QDate first(start.year, start.month, start.day);
+        const QDate after =
+            icaltime_is_null_time(end) ? first.addDays(1) : QDate(end.year, end.month, end.day);
+        const int days = std::max<int>(1, int(first.daysTo(after)));
         const char* summary = icalcomponent_get_summary(event);
         Expansion expansion{&imported.spans, QString::fromUtf8(summary ? summary : "").simplified(),
-                            from, to};
+                            days, from, to};
         icalcomponent_foreach_recurrence(event, dayOf(from.addDays(-366)), dayOf(to.addDays(1)),
                                          addOccurrence, &expansion);
     }
