@@ -34,6 +34,10 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/demo-data" DESTINATION "${hal
 install(FILES "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-run.service"
               "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-run.timer"
         DESTINATION "${halvern_doc_dir}/examples")
+# The week schedule's Halvern --due every minute, to copy and adapt.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-due.service"
+              "${PROJECT_SOURCE_DIR}/resources/systemd/halvern-due.timer"
+        DESTINATION "${halvern_doc_dir}/examples")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halvern)

@@ -44,6 +44,15 @@ struct Options {
         QStringLiteral("With --run or --list: restart, sleep or logoff in place\n"
                        "of the power-off."),
         QStringLiteral("ACTION")};
+    QCommandLineOption due{
+        QStringLiteral("due"),
+        QStringLiteral("Run what data/schedule.ini has due since the last firing\n"
+                       "(for a systemd timer every minute); report slots missed\n"
+                       "by more than 15 minutes: exit 1 then.")};
+    QCommandLineOption schedule{
+        QStringLiteral("schedule"),
+        QStringLiteral("Print the next 20 firings of data/schedule.ini, one\n"
+                       "line each: date, time, group, action, TAB-separated.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -51,7 +60,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run, abort, list, check, powerOn, action, help, version};
+        return {userFolder, run, abort, list, check, powerOn, action, due, schedule, help, version};
     }
 };
 
@@ -106,7 +115,8 @@ Request parse(const QStringList& arguments)
         return request;
     };
     const int commands = int(parser.isSet(options.run)) + int(parser.isSet(options.list)) +
-                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn));
+                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn)) +
+                         int(parser.isSet(options.due)) + int(parser.isSet(options.schedule));
     if (commands > 1)
         return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
     const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
@@ -114,6 +124,9 @@ Request parse(const QStringList& arguments)
         {options.list, Console::Command::List},
         {options.check, Console::Command::Check},
         {options.powerOn, Console::Command::PowerOn},
+        // The week's schedule.
+        {options.due, Console::Command::Due},
+        {options.schedule, Console::Command::Schedule},
     };
     for (const auto& [option, command] : consoleOptions) {
         if (parser.isSet(option)) {

@@ -135,6 +135,7 @@ void TForm1::CheckListBox1Fill()
 
     ErrorReport::run([this] { m_targets.fillGroupView(); });
     readEarlierResults();
+    startScheduleWatch();
 
     // The switches are restored even when the group list could not be read:
     // the close writes them back, and must not turn off what was saved.

@@ -25,6 +25,9 @@
 
 class CheckListBox;
 class ClockWatch;
+class ScheduleWatch;
+class ScheduleWindow;
+struct ScheduleSlot;
 class HelpWindow;
 class QAction;
 class QCheckBox;
@@ -142,6 +145,7 @@ public:
     void Options1Click();
     void About2Click();
     void Help2Click();
+    void Schedule1Click();
     void Show1Click();
     void MinimizeToTray();
     void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
@@ -180,6 +184,12 @@ private:
     void showResultsSummary();
     void resultsCompleted();
     void readEarlierResults();
+    // The schedule's watch, started with the window (TForm1Schedule.cpp).
+    void startScheduleWatch();
+    // Starts the next run the schedule has queued, unless a run is under way
+    // or about to start: then it waits for that run's end.
+    void startScheduledRun();
+    void showMissedSlots(const QList<ScheduleSlot>& missed);
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -215,6 +225,8 @@ private:
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
     HelpWindow* m_helpWindow = nullptr; // made at the first Help
+    ScheduleWatch* m_scheduleWatch = nullptr;
+    ScheduleWindow* m_scheduleWindow = nullptr; // made at the first Schedule...
 
     DialogPrompter m_dialogPrompter;
     Prompter* m_prompter = &m_dialogPrompter;

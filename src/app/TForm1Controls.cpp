@@ -231,6 +231,10 @@ void TForm1::createMenus()
     tools1->addSeparator();
     addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click,
             DuringRun::Off);
+    // On during a run: the window only shows and edits the rules, and a rule
+    // made meanwhile waits for the run as every scheduled run does.
+    addItem(tools1, "Schedule1", QStringLiteral("Sc&hedule..."), &TForm1::Schedule1Click,
+            DuringRun::On);
     tools1->addSeparator();
     addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
     m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"),
@@ -335,6 +339,7 @@ void TForm1::bindCommands()
     connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
     connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
     connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
+    connect(&m_runs, &RunController::runFinished, this, [this] { startScheduledRun(); });
 
     m_targets.setInitialAvailability();
 }

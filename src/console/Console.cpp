@@ -13,6 +13,8 @@
 #include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
+#include "schedule/ScheduleRuns.h"
+#include "schedule/ScheduleState.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
@@ -287,6 +289,90 @@ int check(const Printer& printer)
     return pcCheck->results()->failed() > 0 ? kSomeFailed : kAllDone;
 }
 
+// Halvern --due: the slots of the schedule since the last firing, claimed
+// under the run lock, which stays held while their runs go one after
+// another; a run under way elsewhere leaves them for the next look.
+int runDue(const Printer& printer)
+{
+    ErrorLines errors(printer);
+    ConsoleHost host;
+    RunController runs(host, ToolUse::Holder::Console);
+    if (!runs.takeRunLock()) {
+        printer.err(runs.problem() + QStringLiteral(" The due runs wait for it."));
+        return kAllDone;
+    }
+    std::optional<ScheduleClaim> claimed;
+    ErrorReport::run([&claimed] {
+        LineFile::recoverPendingWrites();
+        claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
+        ScheduleRuns::logMissed(claimed->missed);
+    });
+    if (!claimed)
+        return kRefused;
+    for (const ScheduleSlot& slot : claimed->missed)
+        printer.out(ScheduleSlots::missedText(slot));
+    int status = claimed->missed.isEmpty() ? kAllDone : kSomeFailed;
+
+    const EndSignals ends;
+    RunResults* results = nullptr;
+    QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
+        results = replaced;
+        printRows(*results, printer);
+    });
+    for (const QList<ScheduleSlot>& batch : ScheduleRuns::batches(claimed->due)) {
+        std::optional<RunRequest> request;
+        ErrorReport::run([&] { request = ScheduleRuns::requestFor(batch); });
+        if (!request) {
+            status = kRefused;
+            continue;
+        }
+        bool noTool = false;
+        results = nullptr;
+        const int stoppedBy = runUntil(
+            ends, &runs, &RunController::resultsCompleted,
+            [&] { noTool = runs.start(*request) == RunController::Refusal::NoTool; },
+            [&] { return noTool || (results && results->complete()); }, [&runs] { runs.stop(); });
+        if (noTool) {
+            printNoTool(runs, printer);
+            status = kRefused;
+            break;
+        }
+        if (stoppedBy != 0) {
+            runs.finish();
+            printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
+            return kSomeFailed;
+        }
+        if (results && results->total() > 0) {
+            printer.out(results->summaryText());
+            if (results->failed() > 0 && status == kAllDone)
+                status = kSomeFailed;
+        }
+    }
+    runs.finish();
+    if (!runs.saveProblem().isEmpty())
+        printer.err(runs.saveProblem());
+    return errors.count() > 0 ? kRefused : status;
+}
+
+// Halvern --schedule: the next firings; the lines that are no rule go to
+// standard error with their file and line, and make the status 2.
+int printSchedule(const Printer& printer)
+{
+    const ErrorLines errors(printer);
+    std::optional<Schedule> schedule;
+    ErrorReport::run([&schedule] { schedule = ScheduleRules::read(); });
+    if (!schedule)
+        return kRefused;
+    for (const ScheduleProblem& problem : schedule->problems)
+        printer.err(QStringLiteral("%1:%2: %3: %4.")
+                        .arg(problem.file)
+                        .arg(problem.line)
+                        .arg(problem.text, problem.reason));
+    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, QDateTime::currentDateTimeUtc()))
+        printer.out(ScheduleSlots::tabLine(slot));
+    return schedule->problems.isEmpty() ? kAllDone : kRefused;
+}
+
 } // namespace
 
 int run(Command command, bool abort, FILE* out, FILE* err)
@@ -310,6 +396,10 @@ int run(Command command, bool abort, PowerAction action, FILE* out, FILE* err)
         return check(printer);
     case Command::PowerOn:
         return runPowerDown(false, printer, true);
+    case Command::Due:
+        return runDue(printer);
+    case Command::Schedule:
+        return printSchedule(printer);
     }
     return kRefused;
 }

@@ -13,6 +13,10 @@ enum class Command {
     List,    // the PCs a run would reach and the tool's command line for each
     Check,   // the tool's check of every PC a run would reach
     PowerOn, // Power On of the group view: wake-up packets, then a check of each PC
+
+    // The week's schedule (data/schedule.ini):
+    Due,      // the runs due since the last firing; the missed slots told
+    Schedule, // the next firings, one TAB line each
 };
 
 // Exit statuses.

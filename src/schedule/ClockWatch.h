@@ -26,6 +26,8 @@ public:
     // Replaces the clock, for a test that drives the watch inside a window
     // that made its own.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The clock, for the schedule's watch, which reads the same time.
+    const Clock& clock() const { return m_clock; }
 
     // Timer1 itself: 1000 ms, off at start, objectName "Timer1".
     QTimer* timer() { return &m_timer; }

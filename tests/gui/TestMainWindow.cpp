@@ -119,7 +119,8 @@ void TestMainWindow::menuItemsAtCreation_data()
                                     "SetMac1"});
     QTest::newRow("Tools") << "Tools1"
                            << lines({"&Check All\tCtrl+A", "&Uncheck All\tCtrl+U", "", "Set &Timer",
-                                     "", "&Sort", "&Move Up", "&Move Down", "", "&Options"})
+                                     "Sc&hedule...", "", "&Sort", "&Move Up", "&Move Down", "",
+                                     "&Options"})
                            << lines({"MoveUp1", "MoveDown1"});
     QTest::newRow("Help") << "Help1" << lines({"&Help\tF1", "", "&About"}) << QStringList();
 }

@@ -1,0 +1,61 @@
+// Tools -> Schedule: the week's rules as a grid of groups by weekdays, the
+// rules and the lines that are none (with line and reason), the days without
+// runs with the calendar import, and "Next runs", the next 20 firings as the
+// schedule's watch will fire them. Not modal.
+#pragma once
+
+#include "schedule/ScheduleSlots.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTimeEdit;
+
+class ScheduleWindow : public QDialog {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit ScheduleWindow(Clock clock, QWidget* mainWindow = nullptr);
+
+    // Reads data/schedule.ini, data/no-runs.ini and the group list again.
+    void refresh();
+    // The firings "Next runs" shows.
+    const QList<ScheduleSlot>& nextRuns() const { return m_next; }
+
+    // The handlers, named for their controls.
+    void AddRuleClick();
+    void RemoveRuleClick();
+    void AddNoRunClick();
+    void RemoveNoRunClick();
+    void ImportCalendarClick();
+    // The import of one file, which ImportCalendarClick asks for.
+    void importCalendar(const QString& path);
+
+private:
+    void fillGrid(const Schedule& schedule, const QStringList& groups);
+    void removeLine(const QString& path, int line);
+    void tell(const QString& text);
+
+    Clock m_clock;
+    QList<ScheduleSlot> m_next;
+    QList<int> m_ruleLines;  // per row of the rules list: its line in the file
+    QList<int> m_noRunLines; // the same for the days without runs
+    QTableWidget* m_grid = nullptr;
+    QListWidget* m_rules = nullptr;
+    QListWidget* m_problems = nullptr;
+    QComboBox* m_group = nullptr;
+    QLineEdit* m_days = nullptr;
+    QTimeEdit* m_time = nullptr;
+    QComboBox* m_action = nullptr;
+    QListWidget* m_noRuns = nullptr;
+    QLineEdit* m_noRunDates = nullptr;
+    QTableWidget* m_nextRuns = nullptr;
+    QLabel* m_message = nullptr;
+};

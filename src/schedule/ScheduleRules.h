@@ -1,0 +1,83 @@
+// The week's rules of data/schedule.ini ("Lab A = Mon-Fri 22:00 off") and the
+// days without runs of data/no-runs.ini ("2026-12-21..2027-01-06"), read
+// into one Schedule; a line that cannot be used is kept with its reason.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+enum class ScheduleAction { PowerOff, PowerOn };
+
+struct ScheduleRule {
+    int line = 0; // 1-based line of data/schedule.ini
+    QString group;
+    int days = 0; // bit d-1 set for weekday d (1 Monday .. 7 Sunday)
+    QTime time;
+    ScheduleAction action = ScheduleAction::PowerOff;
+    bool onDay(int dayOfWeek) const { return days & (1 << (dayOfWeek - 1)); }
+    friend bool operator==(const ScheduleRule&, const ScheduleRule&) = default;
+};
+
+// A date, or a range of dates (first == last for one), on which no rule fires.
+struct NoRunSpan {
+    int line = 0;
+    QDate first;
+    QDate last;
+    QString label; // the text after the dates, if any
+    friend bool operator==(const NoRunSpan&, const NoRunSpan&) = default;
+};
+
+// A line that was not used, and why.
+struct ScheduleProblem {
+    QString file; // "data/schedule.ini" or "data/no-runs.ini"
+    int line = 0;
+    QString text;
+    QString reason;
+    friend bool operator==(const ScheduleProblem&, const ScheduleProblem&) = default;
+};
+
+struct Schedule {
+    QList<ScheduleRule> rules;
+    QList<NoRunSpan> noRuns;
+    QList<ScheduleProblem> problems;
+    bool noRunOn(const QDate& date) const;
+};
+
+namespace ScheduleRules {
+
+QString rulesFile();  // "data/schedule.ini"
+QString noRunsFile(); // "data/no-runs.ini"
+
+// One rule line; nothing, with reason, when it is not a rule. groups, when
+// given, are the groups of data/groups.ini: a rule for another group is
+// refused.
+std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
+                                      const QStringList* groups = nullptr);
+std::optional<NoRunSpan> parseNoRun(const QString& text, QString* reason);
+
+// Blank lines and lines starting with '#' or ';' are comments.
+Schedule parse(const QStringList& ruleLines, const QStringList& noRunLines,
+               const QStringList* groups = nullptr);
+
+// Both files of the working directory's data folder, checked against its
+// group list; a missing file is an empty one. Throws IoError.
+Schedule read();
+
+// "Mon-Fri", "Sat,Sun", "Mon,Wed-Fri": the shortest text for a set of days.
+QString daysText(int days);
+// "off" or "on".
+QString actionWord(ScheduleAction action);
+// The line of data/schedule.ini for a rule.
+QString ruleText(const ScheduleRule& rule);
+// "2026-12-24" or "2026-12-21..2027-01-06", then the label after a blank.
+QString noRunText(const NoRunSpan& span);
+
+// Appends lines to a file of the data folder, made when missing (LineFile).
+void appendLines(const QString& path, const QStringList& lines);
+
+} // namespace ScheduleRules

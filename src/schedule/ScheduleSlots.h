@@ -1,0 +1,45 @@
+// When the rules fire: each rule's slot on each of its days, in local time,
+// as an instant. A time that a clock change skips fires at the first minute
+// after the change; a time that repeats fires at its first occurrence only.
+// "Next runs" and the firing use this one computation.
+#pragma once
+
+#include "schedule/ScheduleRules.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+struct ScheduleSlot {
+    QDate date; // the day and time of the rule, as written
+    QTime time;
+    QString group;
+    ScheduleAction action = ScheduleAction::PowerOff;
+    QDateTime fireAt; // the instant it fires, in UTC
+    friend bool operator==(const ScheduleSlot&, const ScheduleSlot&) = default;
+};
+
+namespace ScheduleSlots {
+
+// The instant at which a local date and time fires in zone.
+QDateTime fireInstant(const QDate& date, const QTime& time, const QTimeZone& zone);
+
+// The slots that fire after from and at or before to (UTC instants), in
+// firing order (rules in file order at one instant). Days without runs fire
+// nothing. At most kMaxDays are looked at.
+QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, const QDateTime& to,
+                            const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// The next count slots after from, looking at most kMaxDays ahead.
+QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count = 20,
+                         const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+constexpr int kMaxDays = 400;
+
+// "power-off" or "power-on".
+QString actionName(ScheduleAction action);
+// "Missed: Lab A power-off of Fri 18 Dec 22:00."
+QString missedText(const ScheduleSlot& slot);
+// "2026-12-18\t22:00\tLab A\toff", the line of Halvern --schedule.
+QString tabLine(const ScheduleSlot& slot);
+
+} // namespace ScheduleSlots

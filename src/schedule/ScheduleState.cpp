@@ -1,0 +1,64 @@
+// The schedule's state file and its claims.
+#include "schedule/ScheduleState.h"
+
+#include "store/DataPaths.h"
+#include "store/LineFile.h"
+
+#include <QFileInfo>
+
+namespace ScheduleState {
+
+namespace {
+
+const QString kKey = QStringLiteral("handled-until=");
+
+} // namespace
+
+QString stateFile()
+{
+    return DataPaths::dataFolder() + QStringLiteral("/schedule-state.ini");
+}
+
+std::optional<QDateTime> handledUntil()
+{
+    if (!QFileInfo::exists(stateFile()))
+        return std::nullopt;
+    for (const QString& line : LineFile::readLines(stateFile())) {
+        if (!line.startsWith(kKey))
+            continue;
+        const QDateTime instant = QDateTime::fromString(line.mid(kKey.size()), Qt::ISODate);
+        if (instant.isValid())
+            return instant.toUTC();
+    }
+    return std::nullopt;
+}
+
+bool anythingDue(const Schedule& schedule, const QDateTime& now, const QTimeZone& zone)
+{
+    const std::optional<QDateTime> from = handledUntil();
+    if (!from)
+        return true; // the first claim writes the state
+    return !ScheduleSlots::between(schedule, *from, now.toUTC(), zone).isEmpty();
+}
+
+ScheduleClaim claim(const Schedule& schedule, const QDateTime& now, const QTimeZone& zone)
+{
+    ScheduleClaim claimed;
+    const QDateTime until = now.toUTC();
+    const std::optional<QDateTime> from = handledUntil();
+    // A clock set back leaves the state where it was: nothing fires twice.
+    if (from && *from >= until)
+        return claimed;
+    if (from) {
+        for (const ScheduleSlot& slot : ScheduleSlots::between(schedule, *from, until, zone)) {
+            if (slot.fireAt.secsTo(until) > kLateLimitSeconds)
+                claimed.missed.append(slot);
+            else
+                claimed.due.append(slot);
+        }
+    }
+    LineFile::writeLines(stateFile(), {kKey + until.toString(Qt::ISODateWithMs)});
+    return claimed;
+}
+
+} // namespace ScheduleState

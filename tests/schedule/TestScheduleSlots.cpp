@@ -1,0 +1,168 @@
+// When the rules fire, in the local time of Europe/Berlin (TZ is set for
+// this test), across a week, days without runs and both clock changes.
+#include "schedule/ScheduleSlots.h"
+
+#include <QTest>
+
+class TestScheduleSlots : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aWeekOfRules();
+    void daysWithoutRunsFireNothing();
+    void clockChange_data();
+    void clockChange();
+    void skippedAndRepeatedHoursFireOnceAcrossTheNight();
+    void nextTwentyLookPastALongBreak();
+    void texts();
+};
+
+namespace {
+
+QTimeZone berlin()
+{
+    return QTimeZone("Europe/Berlin");
+}
+
+QDateTime local(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), berlin()).toUTC();
+}
+
+Schedule scheduleOf(const QStringList& rules, const QStringList& noRuns = {})
+{
+    Schedule schedule = ScheduleRules::parse(rules, noRuns);
+    if (!schedule.problems.isEmpty())
+        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason));
+    return schedule;
+}
+
+QStringList lines(const QList<ScheduleSlot>& found)
+{
+    QStringList out;
+    for (const ScheduleSlot& slot : found)
+        out << ScheduleSlots::tabLine(slot) + u'\t' +
+                   slot.fireAt.toTimeZone(berlin()).toString(QStringLiteral("HH:mm t"));
+    return out;
+}
+
+} // namespace
+
+void TestScheduleSlots::initTestCase()
+{
+    // The system zone is what the program uses; the test runs with TZ set.
+    QCOMPARE(QTimeZone::systemTimeZone().id(), QByteArray("Europe/Berlin"));
+}
+
+void TestScheduleSlots::aWeekOfRules()
+{
+    // Mon 14 Dec 2026 .. Sun 20 Dec 2026.
+    const Schedule schedule = scheduleOf(
+        {QStringLiteral("Lab A = Mon-Fri 22:00 off"), QStringLiteral("Lab A = Sat 14:00 off"),
+         QStringLiteral("Lab B = Tue,Thu 06:30 on"), QStringLiteral("Lab B = Sun-Mon 22:00 off")});
+    const QList<ScheduleSlot> week =
+        ScheduleSlots::between(schedule, local(2026, 12, 14, 0, 0), local(2026, 12, 21, 0, 0),
+                               QTimeZone::systemTimeZone());
+    const QStringList expected{
+        "2026-12-14\t22:00\tLab A\toff\t22:00 CET", "2026-12-14\t22:00\tLab B\toff\t22:00 CET",
+        "2026-12-15\t06:30\tLab B\ton\t06:30 CET",  "2026-12-15\t22:00\tLab A\toff\t22:00 CET",
+        "2026-12-16\t22:00\tLab A\toff\t22:00 CET", "2026-12-17\t06:30\tLab B\ton\t06:30 CET",
+        "2026-12-17\t22:00\tLab A\toff\t22:00 CET", "2026-12-18\t22:00\tLab A\toff\t22:00 CET",
+        "2026-12-19\t14:00\tLab A\toff\t14:00 CET", "2026-12-20\t22:00\tLab B\toff\t22:00 CET"};
+    QCOMPARE(lines(week), expected);
+    // The bounds: after from, up to and with to.
+    QCOMPARE(
+        ScheduleSlots::between(schedule, local(2026, 12, 18, 22, 0), local(2026, 12, 19, 14, 0))
+            .size(),
+        1);
+    QCOMPARE(
+        ScheduleSlots::between(schedule, local(2026, 12, 18, 21, 59), local(2026, 12, 18, 22, 0))
+            .size(),
+        1);
+}
+
+void TestScheduleSlots::daysWithoutRunsFireNothing()
+{
+    const Schedule schedule =
+        scheduleOf({QStringLiteral("Lab A = Mon-Sun 22:00 off")},
+                   {QStringLiteral("2026-12-24"), QStringLiteral("2026-12-26..2027-01-01 break")});
+    const QList<ScheduleSlot> found =
+        ScheduleSlots::between(schedule, local(2026, 12, 22, 0, 0), local(2027, 1, 4, 0, 0));
+    QStringList dates;
+    for (const ScheduleSlot& slot : found)
+        dates << slot.date.toString(Qt::ISODate);
+    QCOMPARE(dates,
+             QStringList({"2026-12-22", "2026-12-23", "2026-12-25", "2027-01-02", "2027-01-03"}));
+}
+
+void TestScheduleSlots::clockChange_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("firesAtUtc");
+    QTest::newRow("an hour before the skipped hour")
+        << QDate(2026, 3, 29) << QTime(1, 30) << "2026-03-29T00:30:00Z";
+    QTest::newRow("a skipped time fires at the first minute after")
+        << QDate(2026, 3, 29) << QTime(2, 30) << "2026-03-29T01:00:00Z";
+    QTest::newRow("the skipped hour's first minute")
+        << QDate(2026, 3, 29) << QTime(2, 0) << "2026-03-29T01:00:00Z";
+    QTest::newRow("the first minute after the skip")
+        << QDate(2026, 3, 29) << QTime(3, 0) << "2026-03-29T01:00:00Z";
+    QTest::newRow("a repeated time fires at its first occurrence")
+        << QDate(2026, 10, 25) << QTime(2, 30) << "2026-10-25T00:30:00Z";
+    QTest::newRow("after the repeated hour")
+        << QDate(2026, 10, 25) << QTime(3, 0) << "2026-10-25T02:00:00Z";
+}
+
+void TestScheduleSlots::clockChange()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, firesAtUtc);
+    QCOMPARE(ScheduleSlots::fireInstant(date, time, berlin()).toString(Qt::ISODate), firesAtUtc);
+}
+
+void TestScheduleSlots::skippedAndRepeatedHoursFireOnceAcrossTheNight()
+{
+    const Schedule schedule = scheduleOf({QStringLiteral("Lab A = Sun 02:30 off")});
+    // Minute by minute through each night, as the watch looks: one slot.
+    for (const QDate night : {QDate(2026, 3, 29), QDate(2026, 10, 25)}) {
+        QDateTime from = QDateTime(night.addDays(-1), QTime(23, 0), berlin()).toUTC();
+        QList<ScheduleSlot> fired;
+        for (int minute = 0; minute < 6 * 60; ++minute) {
+            const QDateTime to = from.addSecs(60);
+            fired += ScheduleSlots::between(schedule, from, to);
+            from = to;
+        }
+        QCOMPARE(fired.size(), 1);
+        QCOMPARE(fired[0].date, night);
+        QCOMPARE(fired[0].time, QTime(2, 30));
+    }
+}
+
+void TestScheduleSlots::nextTwentyLookPastALongBreak()
+{
+    const Schedule schedule = scheduleOf(
+        {QStringLiteral("Lab A = Mon-Fri 22:00 off"), QStringLiteral("Lab A = Mon-Fri 07:00 on")},
+        {QStringLiteral("2026-12-19..2027-03-01")});
+    const QList<ScheduleSlot> next = ScheduleSlots::next(schedule, local(2026, 12, 18, 21, 0));
+    QCOMPARE(next.size(), 20);
+    QCOMPARE(ScheduleSlots::tabLine(next[0]), QStringLiteral("2026-12-18\t22:00\tLab A\toff"));
+    QCOMPARE(ScheduleSlots::tabLine(next[1]), QStringLiteral("2027-03-02\t07:00\tLab A\ton"));
+    QCOMPARE(ScheduleSlots::tabLine(next[19]), QStringLiteral("2027-03-15\t07:00\tLab A\ton"));
+    for (int i = 1; i < next.size(); ++i)
+        QVERIFY(next[i - 1].fireAt < next[i].fireAt);
+    QVERIFY(ScheduleSlots::next(scheduleOf({}), local(2026, 12, 18, 21, 0)).isEmpty());
+}
+
+void TestScheduleSlots::texts()
+{
+    const ScheduleSlot slot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
+                            ScheduleAction::PowerOff, local(2026, 12, 18, 22, 0)};
+    QCOMPARE(ScheduleSlots::missedText(slot),
+             QStringLiteral("Missed: Lab A power-off of Fri 18 Dec 22:00."));
+    QCOMPARE(ScheduleSlots::tabLine(slot), QStringLiteral("2026-12-18\t22:00\tLab A\toff"));
+}
+
+QTEST_GUILESS_MAIN(TestScheduleSlots)
+#include "TestScheduleSlots.moc"
