@@ -677,6 +677,13 @@ void TestPoweroffTool::learning_data()
     QTest::newRow("ssh: the PC's own report")
         << QByteArray() << powerOff << report << 0 << QByteArray("192.0.2.17") << QByteArray()
         << fromPc << false;
+    QTest::newRow("ssh: the report's address and prefix with the MAC")
+        << QByteArray() << powerOff
+        << report + "\nhalvern-addr 2: eth0    inet 192.0.2.17/24 brd 192.0.2.255 scope global "
+                    "eth0\\       valid_lft forever preferred_lft forever"
+        << 0 << QByteArray() << QByteArray()
+        << "lab07 = 02:00:00:00:00:07 192\\.0\\.2\\.17/24" + kLearned + "the PC\n"
+        << false;
     QTest::newRow("ssh: the report's MAC in another form")
         << QByteArray() << powerOff << QByteArray("halvern-mac eth0 02-00-00-00-00-0A") << 0
         << QByteArray() << QByteArray() << "lab07 = 02:00:00:00:00:0a" + kLearned + "the PC\n"
