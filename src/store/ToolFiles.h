@@ -22,6 +22,22 @@ QString noMacReason(const QString& pc);
 // Why text is no MAC address the tool takes, or an empty text.
 QString macProblem(const QString& text);
 
+// What macs.ini says of pc, as Set MAC shows it: the MAC address, the
+// PC's address and prefix ("10.1.2.7/24", empty when the line gives none)
+// and whether the line was learned rather than written by hand.
+struct MacLine {
+    QString mac;
+    QString net;
+    bool learned = false;
+};
+std::optional<MacLine> knownMacLine(const QString& pc);
+
+// Why text is no ADDRESS/PREFIX the tool takes for a PC, or an empty text.
+QString netProblem(const QString& text);
+
+// setMacByHand() with the PC's address and prefix too (net empty: none).
+void setMacByHand(const QString& pc, const QString& text, const QString& net);
+
 // Makes text pc's MAC address as written by hand, which a learned one never
 // replaces. A text that is no MAC address throws FormatError; a file that
 // cannot be written, IoError.
