@@ -24,7 +24,9 @@ SetMacDialog::SetMacDialog(QWidget* owner, const QString& pc, const Values& show
     m_net->setMaxLength(64);
     m_net->setPlaceholderText(QStringLiteral("10.1.2.7/24"));
     m_net->setAccessibleName(tr("Address/prefix of %1").arg(pc));
-    auto* macLabel = new QLabel(tr("MAC address of %1 :").arg(pc), this);
+    QString shownPc = pc;
+    shownPc.replace(u'&', QStringLiteral("&&"));
+    auto* macLabel = new QLabel(tr("&MAC address of %1 :").arg(shownPc), this);
     macLabel->setBuddy(m_mac);
     auto* netLabel = new QLabel(tr("&Address/prefix :"), this);
     netLabel->setBuddy(m_net);
@@ -39,8 +41,8 @@ SetMacDialog::SetMacDialog(QWidget* owner, const QString& pc, const Values& show
                               : tr("Set by hand."));
     layout->addWidget(origin);
     auto* hint = new QLabel(
-        tr("The address and prefix are for a wake-up across subnets (wol-method directed or "
-           "unicast); leave it empty otherwise."),
+        tr("The address and prefix are for a wake-up across subnets: the directed and unicast "
+           "ways. Leave it empty otherwise."),
         this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
