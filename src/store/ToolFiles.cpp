@@ -99,7 +99,11 @@ int wakeWaitSeconds(const QString& pc)
     const poweroff::SettingsResult read = poweroff::readSettingsFile(
         nativePath(DataPaths::toolSettings()), ToolInput::argvBytes(pc).toStdString(),
         nativePath(DataPaths::dataFolder()));
-    return read.problem.empty() ? read.settings.wolWait : poweroff::PcSettings().wolWait;
+    if (!read.problem.empty())
+        return poweroff::PcSettings().wolWait;
+    // With a list of ways the tool has checked the PC after each of them:
+    // one more check tells what became of it.
+    return read.settings.wolMethods.size() > 1 ? 15 : read.settings.wolWait;
 }
 
 } // namespace ToolFiles

@@ -45,7 +45,8 @@ void setMacByHand(const QString& pc, const QString& text);
 
 // How long, in seconds, a woken pc is checked before it did not wake: the
 // setting wol-wait of data/poweroff.ini for it (180 when the file does not
-// say, or cannot be used: the tool then refuses and says why).
+// say, or cannot be used: the tool then refuses and says why). With a list
+// of wol-method ways one check (15 s): the tool checked after each way.
 int wakeWaitSeconds(const QString& pc);
 
 } // namespace ToolFiles
