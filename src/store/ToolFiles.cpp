@@ -7,6 +7,7 @@
 #include "tool/src/MacAddress.h"
 #include "tool/src/MacsFile.h"
 #include "tool/src/Settings.h"
+#include "tool/src/WakeWays.h"
 
 #include <QDir>
 
@@ -104,6 +105,11 @@ int wakeWaitSeconds(const QString& pc)
     // With a list of ways the tool has checked the PC after each of them:
     // one more check tells what became of it.
     return read.settings.wolMethods.size() > 1 ? 15 : read.settings.wolWait;
+}
+
+QString wokeDetail(const QString& wakeUpLine)
+{
+    return QString::fromStdString(poweroff::wokeDetail(wakeUpLine.toStdString()));
 }
 
 } // namespace ToolFiles

@@ -51,6 +51,8 @@ private slots:
     void relayCommandCarriesOnlyData();
     void waysInTurn_data();
     void waysInTurn();
+    void detailOnceAwake_data();
+    void detailOnceAwake();
 };
 
 void TestWakeWays::planForPc_data()
@@ -244,6 +246,40 @@ void TestWakeWays::waysInTurn()
     QCOMPARE(outcome.status, awakeAtCheck > 0 ? 0 : 1);
     QCOMPARE(checked, checks);
     QCOMPARE(sleptSeconds, slept);
+}
+
+void TestWakeWays::detailOnceAwake_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("the broadcast") << "lab07: wake-up sent (3 packets to 255.255.255.255:9)"
+                                   << "woke after broadcast to 255.255.255.255 (3 packets)";
+    QTest::newRow("the broadcast out of one interface")
+        << "lab07: wake-up sent (1 packet to 192.168.1.255:7 on eth0)"
+        << "woke after broadcast to 192.168.1.255 (1 packet)";
+    QTest::newRow("directed") << "lab07: wake-up sent (directed broadcast to 10.1.2.255: 3 "
+                                 "packets to 10.1.2.255:9)"
+                              << "woke after directed broadcast to 10.1.2.255 (3 packets)";
+    QTest::newRow("unicast") << "lab07: wake-up sent (unicast to 10.1.2.7: 2 packets to "
+                                "10.1.2.7:9)"
+                             << "woke after unicast to 10.1.2.7 (2 packets)";
+    QTest::newRow("relay") << "lab07: wake-up sent (relay lab-gw: 3 packets with wakeonlan)"
+                           << "woke after relay lab-gw";
+    QTest::newRow("a list that woke it") << "lab07: woke after relay lab-gw"
+                                         << "woke after relay lab-gw";
+    QTest::newRow("a dry run is no wake-up")
+        << "lab07: wake-up (3 packets to 255.255.255.255:9) recorded (dry run, nothing contacted)"
+        << QString();
+    QTest::newRow("a failure is none") << "lab07: wake-up not sent: 10.1.2.255:9: Network is "
+                                          "unreachable"
+                                       << QString();
+}
+
+void TestWakeWays::detailOnceAwake()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, detail);
+    QCOMPARE(QString::fromStdString(wokeDetail(line.toStdString())), detail);
 }
 
 QTEST_GUILESS_MAIN(TestWakeWays)

@@ -235,6 +235,43 @@ Outcome sentOutcome(const Request& request, const PcSettings& settings, const Pl
     return outcome;
 }
 
+std::string wokeDetail(std::string_view line)
+{
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos)
+        return {};
+    const std::string_view rest = line.substr(colon + 2);
+    if (rest.starts_with("woke after "))
+        return std::string(rest);
+    constexpr std::string_view sent = "wake-up sent (";
+    if (!rest.starts_with(sent) || !rest.ends_with(")"))
+        return {};
+    const std::string_view inside = rest.substr(sent.size(), rest.size() - sent.size() - 1);
+    const std::size_t to = inside.find(" to ");
+    const std::size_t packetWord = inside.find(" packet");
+    if (inside.starts_with("relay ")) {
+        const std::size_t end = inside.find(": ");
+        return end == std::string_view::npos ? std::string()
+                                             : "woke after " + std::string(inside.substr(0, end));
+    }
+    if (inside.starts_with("directed broadcast to ") || inside.starts_with("unicast to ")) {
+        // "directed broadcast to 10.1.2.255: 3 packets to 10.1.2.255:9"
+        const std::size_t end = inside.find(": ");
+        const std::size_t count = end == std::string_view::npos ? end : inside.find(" to ", end);
+        if (count == std::string_view::npos)
+            return {};
+        return "woke after " + std::string(inside.substr(0, end)) + " (" +
+               std::string(inside.substr(end + 2, count - end - 2)) + ")";
+    }
+    // The broadcast: "3 packets to 255.255.255.255:9[ on eth0]"
+    if (to == std::string_view::npos || packetWord == std::string_view::npos || packetWord > to)
+        return {};
+    std::string_view address = inside.substr(to + 4);
+    address = address.substr(0, address.find(':'));
+    return "woke after broadcast to " + std::string(address) + " (" +
+           std::string(inside.substr(0, to)) + ")";
+}
+
 Outcome wakeInTurn(const Request& request, const std::vector<PlannedWay>& ways, int waitSeconds,
                    const WakeSteps& steps, int checkSeconds)
 {

@@ -65,6 +65,13 @@ WayResult sendWay(const PcSettings& settings, const PlannedWay& way, const MacAd
 Outcome sentOutcome(const Request& request, const PcSettings& settings, const PlannedWay& way,
                     const WayResult& result);
 
+// What a results row says once the PC answered after the wake-up line: "woke
+// after broadcast to 255.255.255.255 (3 packets)", "woke after directed
+// broadcast to 10.1.2.255 (3 packets)", "woke after relay lab-gw", from the
+// sentOutcome() line of one way; the wakeInTurn() line of a list without
+// its PC name. Empty for any other line.
+std::string wokeDetail(std::string_view line);
+
 // What a list of ways needs besides the packets.
 struct WakeSteps {
     std::function<WayResult(const PlannedWay&)> send;
