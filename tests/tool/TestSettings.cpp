@@ -222,6 +222,13 @@ void TestSettings::refused_data()
                                              << "wol-broadcast must be an IPv4 address";
     QTest::newRow("wol-broadcast in IPv6") << "wol-broadcast = ff02::1"
                                            << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast to a multicast group")
+        << "wol-broadcast = 224.0.0.1"
+        << "wol-broadcast must be a broadcast address, not 224.0.0.1 (a multicast or reserved "
+           "address)";
+    QTest::newRow("wol-broadcast to a reserved address")
+        << "wol-broadcast = 255.255.255.254"
+        << "wol-broadcast must be a broadcast address";
     QTest::newRow("wol-port 0") << "wol-port = 0"
                                 << "wol-port must be 1 to 65535";
     QTest::newRow("wol-count 0") << "wol-count = 0"

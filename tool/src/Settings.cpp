@@ -135,6 +135,12 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
         const std::string text(value);
         if (inet_pton(AF_INET, text.c_str(), &address) != 1 || address.s_addr == 0)
             return "wol-broadcast must be an IPv4 address such as 192.168.1.255";
+        // Only a broadcast (the limited one, or a subnet's, which reads like
+        // any address) or a PC's own address; never a group of listeners.
+        if (const std::uint32_t host = ntohl(address.s_addr);
+            host >= 0xE0000000u && host != 0xFFFFFFFFu)
+            return "wol-broadcast must be a broadcast address, not " + text +
+                   " (a multicast or reserved address)";
         settings.wolBroadcast = text;
     } else if (key == "wol-port") {
         if (!readNumber(value, 1, 65535, settings.wolPort))
