@@ -16,7 +16,7 @@ struct Ipv4Net {
 };
 
 // "10.1.2.7" as the address in host byte order; nothing for anything else
-// (names, leading zeros, fewer than four parts).
+// (names, leading zeros, fewer than four numbers).
 std::optional<std::uint32_t> ipv4Address(std::string_view text);
 
 // "10.1.2.7"
