@@ -7,6 +7,7 @@
 #include "app/CheckListBox.h"
 #include "app/HelpWindow.h"
 #include "app/ResultsWindow.h"
+#include "app/SetMacDialog.h"
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "app/TForm5.h"
@@ -402,17 +403,22 @@ void TForm1::SetMac1Click()
         return;
     }
     const QString pc = m_checkListBox1->text(row);
-    const QString text =
-        m_prompter->askText(this, QStringLiteral("Set MAC"),
-                            QStringLiteral("MAC address of ") + pc + QStringLiteral(" :"));
-    if (text.isEmpty())
+    const std::optional<ToolFiles::MacLine> known = ToolFiles::knownMacLine(pc);
+    const std::optional<SetMacDialog::Values> values = SetMacDialog::ask(
+        this, pc, known ? SetMacDialog::Values{known->mac, known->net} : SetMacDialog::Values{},
+        known && known->learned);
+    if (!values || values->mac.isEmpty())
         return;
-    if (const QString problem = ToolFiles::macProblem(text); !problem.isEmpty()) {
+    const QString& text = values->mac;
+    QString problem = ToolFiles::macProblem(text);
+    if (problem.isEmpty() && !values->net.isEmpty())
+        problem = ToolFiles::netProblem(values->net);
+    if (!problem.isEmpty()) {
         setStatus(QStringLiteral("Cancelled. ") + problem.front().toUpper() + problem.mid(1) +
                   u'.');
         return;
     }
-    ToolFiles::setMacByHand(pc, text);
+    ToolFiles::setMacByHand(pc, text, values->net);
     setStatus(QStringLiteral("MAC Set : ") + pc);
 }
 

@@ -7,6 +7,7 @@
 #include "tool/src/MacAddress.h"
 #include "tool/src/MacsFile.h"
 #include "tool/src/Settings.h"
+#include "tool/src/WakeWays.h"
 
 #include <QDir>
 
@@ -51,12 +52,45 @@ QString macProblem(const QString& text)
 
 void setMacByHand(const QString& pc, const QString& text)
 {
+    setMacByHand(pc, text, QString());
+}
+
+std::optional<MacLine> knownMacLine(const QString& pc)
+{
+    const poweroff::MacLookup lookup =
+        poweroff::readMacFor(nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString());
+    if (!lookup.found)
+        return std::nullopt;
+    MacLine line;
+    line.mac = QString::fromStdString(poweroff::macText(lookup.entry.mac));
+    if (lookup.entry.net)
+        line.net = QString::fromStdString(poweroff::ipv4NetText(*lookup.entry.net));
+    line.learned = lookup.entry.learned;
+    return line;
+}
+
+QString netProblem(const QString& text)
+{
+    return QString::fromStdString(poweroff::ipv4NetProblem(text.trimmed().toStdString()));
+}
+
+void setMacByHand(const QString& pc, const QString& text, const QString& net)
+{
     poweroff::MacAddress mac{};
     if (const std::string problem = poweroff::macProblem(text.toStdString(), &mac);
         !problem.empty())
         throw FormatError(QString::fromStdString(problem));
+    std::optional<poweroff::Ipv4Net> where;
+    if (!net.trimmed().isEmpty()) {
+        poweroff::Ipv4Net read;
+        if (const std::string problem =
+                poweroff::ipv4NetProblem(net.trimmed().toStdString(), &read);
+            !problem.empty())
+            throw FormatError(QString::fromStdString(problem));
+        where = read;
+    }
     if (const std::string problem = poweroff::setMacByHand(
-            nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString(), mac);
+            nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString(), mac, where);
         !problem.empty())
         throw IoError(EACCES, DataPaths::macs());
 }
@@ -66,7 +100,16 @@ int wakeWaitSeconds(const QString& pc)
     const poweroff::SettingsResult read = poweroff::readSettingsFile(
         nativePath(DataPaths::toolSettings()), ToolInput::argvBytes(pc).toStdString(),
         nativePath(DataPaths::dataFolder()));
-    return read.problem.empty() ? read.settings.wolWait : poweroff::PcSettings().wolWait;
+    if (!read.problem.empty())
+        return poweroff::PcSettings().wolWait;
+    // With a list of ways the tool has checked the PC after each of them:
+    // one more check tells what became of it.
+    return read.settings.wolMethods.size() > 1 ? 15 : read.settings.wolWait;
+}
+
+QString wokeDetail(const QString& wakeUpLine)
+{
+    return QString::fromStdString(poweroff::wokeDetail(wakeUpLine.toStdString()));
 }
 
 } // namespace ToolFiles

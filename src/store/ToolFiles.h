@@ -22,6 +22,22 @@ QString noMacReason(const QString& pc);
 // Why text is no MAC address the tool takes, or an empty text.
 QString macProblem(const QString& text);
 
+// What macs.ini says of pc, as Set MAC shows it: the MAC address, the
+// PC's address and prefix ("10.1.2.7/24", empty when the line gives none)
+// and whether the line was learned rather than written by hand.
+struct MacLine {
+    QString mac;
+    QString net;
+    bool learned = false;
+};
+std::optional<MacLine> knownMacLine(const QString& pc);
+
+// Why text is no ADDRESS/PREFIX the tool takes for a PC, or an empty text.
+QString netProblem(const QString& text);
+
+// setMacByHand() with the PC's address and prefix too (net empty: none).
+void setMacByHand(const QString& pc, const QString& text, const QString& net);
+
 // Makes text pc's MAC address as written by hand, which a learned one never
 // replaces. A text that is no MAC address throws FormatError; a file that
 // cannot be written, IoError.
@@ -29,7 +45,13 @@ void setMacByHand(const QString& pc, const QString& text);
 
 // How long, in seconds, a woken pc is checked before it did not wake: the
 // setting wol-wait of data/poweroff.ini for it (180 when the file does not
-// say, or cannot be used: the tool then refuses and says why).
+// say, or cannot be used: the tool then refuses and says why). With a list
+// of wol-method ways one check (15 s): the tool checked after each way.
 int wakeWaitSeconds(const QString& pc);
+
+// The results detail of a PC that answered after the tool's wake-up line:
+// "woke after directed broadcast to 10.1.2.255 (3 packets)", "woke after
+// relay lab-gw"; empty when the line is no wake-up line of the tool.
+QString wokeDetail(const QString& wakeUpLine);
 
 } // namespace ToolFiles

@@ -306,11 +306,8 @@ void TestListCommands::setMacWritesAHandLineForTheHighlightedPc()
 {
     m_data->writeBytes(
         QStringLiteral("data/macs.ini"),
-        "ws-2 = 52:54:00:00:00:09  # learned 2026-12-18T21:00:04+01:00 from the PC\n");
+        "ws-2 = 52:54:00:00:00:09 10.1.2.9/24  # learned 2026-12-18T21:00:04+01:00 from the PC\n");
     Window w;
-    ScriptedPrompter prompter;
-    prompter.texts = {QStringLiteral("52-54-00-AB-CD-02"), QStringLiteral("52:54:00:ab")};
-    w.form.setPrompter(&prompter);
     QAction* setMac = w.item("SetMac1");
     QVERIFY(!setMac->isEnabled()); // the group view
     w.clickRow(0);
@@ -319,17 +316,53 @@ void TestListCommands::setMacWritesAHandLineForTheHighlightedPc()
     QVERIFY(!setMac->isEnabled()); // no PC highlighted
     w.clickRow(1);
     QVERIFY(setMac->isEnabled());
-    setMac->trigger();
-    QCOMPARE(prompter.asked, QStringList{QStringLiteral("Set MAC|MAC address of ws-2 :")});
+    // The dialog shows what was learned, and takes a MAC and an address typed over it.
+    const auto typeInto = [](QWidget* modal, const QString& mac, const QString& net,
+                             QStringList* shown) {
+        auto* macEdit = modal->findChild<QLineEdit*>(QStringLiteral("MacEdit"));
+        auto* netEdit = modal->findChild<QLineEdit*>(QStringLiteral("NetEdit"));
+        if (!macEdit || !netEdit || modal->windowTitle() != QLatin1String("Set MAC"))
+            return false;
+        *shown = {macEdit->text(), netEdit->text()};
+        macEdit->selectAll();
+        QTest::keyClicks(macEdit, mac);
+        netEdit->selectAll();
+        if (net.isEmpty())
+            QTest::keyClick(netEdit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(netEdit, net);
+        QTest::keyClick(netEdit, Qt::Key_Return);
+        return true;
+    };
+    QStringList shown;
+    {
+        ModalAnswerer answer([&](QWidget* modal) {
+            return typeInto(modal, QStringLiteral("52-54-00-AB-CD-02"),
+                            QStringLiteral("10.1.2.20/24"), &shown);
+        });
+        setMac->trigger();
+        QVERIFY(answer.answered());
+    }
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("52:54:00:00:00:09"), QStringLiteral("10.1.2.9/24")}));
     QCOMPARE(w.form.status(), QStringLiteral("MAC Set : ws-2"));
     // The typed address is the one that counts, and no learned one replaces it.
-    QVERIFY(m_data->read(QStringLiteral("data/macs.ini")).endsWith("ws-2 = 52:54:00:ab:cd:02\n"));
+    QVERIFY(m_data->read(QStringLiteral("data/macs.ini"))
+                .endsWith("ws-2 = 52:54:00:ab:cd:02 10.1.2.20/24\n"));
     QCOMPARE(ToolFiles::knownMac(QStringLiteral("ws-2")), QStringLiteral("52:54:00:ab:cd:02"));
     const QByteArray kept = m_data->read(QStringLiteral("data/macs.ini"));
-    setMac->trigger();
-    QVERIFY2(w.form.status().startsWith(QStringLiteral("Cancelled. ")),
-             qPrintable(w.form.status()));
-    QCOMPARE(m_data->read(QStringLiteral("data/macs.ini")), kept);
+    const QStringList refused[] = {
+        {QStringLiteral("52:54:00:ab"), QString()},
+        {QStringLiteral("52:54:00:ab:cd:02"), QStringLiteral("10.1.2.20")}};
+    for (const QStringList& typed : refused) {
+        ModalAnswerer answer(
+            [&](QWidget* modal) { return typeInto(modal, typed[0], typed[1], &shown); });
+        setMac->trigger();
+        QVERIFY(answer.answered());
+        QVERIFY2(w.form.status().startsWith(QStringLiteral("Cancelled. ")),
+                 qPrintable(w.form.status()));
+        QCOMPARE(m_data->read(QStringLiteral("data/macs.ini")), kept);
+    }
     QCOMPARE(m_errors->texts(), QStringList());
 }
 

@@ -630,20 +630,49 @@ void SshPeer::setInterfaces(const QMap<QString, QByteArray>& addresses)
         writeFile(interface + "/address", it.value());
     }
     // Only the one form the remote script uses is answered, as ip answers it.
-    const QByteArray ip = recordPrelude(dir) +
-                          "if [ $# -eq 3 ] && [ \"$1\" = route ] && [ \"$2\" = get ]; then\n"
-                          "  printf '%s dev %s src 127.0.0.1 uid 0 \\n    cache \\n' \"$3\" "
-                          "\"eth-$HALVERN_PC\"\n"
-                          "  exit 0\n"
-                          "fi\n"
-                          "echo \"ip stand-in: unexpected arguments: $*\" >&2\n"
-                          "exit 1\n";
+    const QByteArray ip =
+        recordPrelude(dir) +
+        "if [ $# -eq 3 ] && [ \"$1\" = route ] && [ \"$2\" = get ]; then\n"
+        "  printf '%s dev %s src 127.0.0.1 uid 0 \\n    cache \\n' \"$3\" "
+        "\"eth-$HALVERN_PC\"\n"
+        "  exit 0\n"
+        "fi\n"
+        // ... and the form that lists the interface's IPv4
+        // address, when setInterfaceAddress() gave one.
+        "if [ \"$*\" = \"-o -4 addr show dev eth-$HALVERN_PC\" ]; then\n"
+        "  f=" +
+        dir.toUtf8() +
+        "/ipv4-$HALVERN_PC\n"
+        "  [ -f \"$f\" ] || exit 0\n"
+        "  read -r n < \"$f\"\n"
+        "  printf '2: %s    inet %s scope global %s\\\\       valid_lft forever "
+        "preferred_lft forever\\n' \"eth-$HALVERN_PC\" \"$n\" \"eth-$HALVERN_PC\"\n"
+        "  exit 0\n"
+        "fi\n"
+        "echo \"ip stand-in: unexpected arguments: $*\" >&2\n"
+        "exit 1\n";
     writeFile(dir + "/bin/ip", ip, kExecutable);
+}
+
+void SshPeer::setInterfaceAddress(const QString& pc, const QString& net)
+{
+    writeFile(folder() + "/ipv4-" + pc, net.toUtf8() + "\n");
+}
+
+void SshPeer::setWakeTools(const QStringList& names)
+{
+    for (const char* name : {"wakeonlan", "etherwake", "python3"})
+        QFile::remove(folder() + "/bin/" + name);
+    // They only record: nothing leaves the peer.
+    for (const QString& name : names)
+        writeFile(folder() + "/bin/" + name, recordPrelude(folder()) + "exit 0\n", kExecutable);
 }
 
 void SshPeer::removeInterfaces()
 {
     QFile::remove(folder() + "/bin/ip");
+    for (const QString& name : QDir(folder()).entryList({"ipv4-*"}, QDir::Files))
+        QFile::remove(folder() + "/" + name);
     const QDir net(folder() + "/sys-class-net");
     for (const QString& name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         QDir(net.filePath(name)).removeRecursively();

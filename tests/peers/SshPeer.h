@@ -111,6 +111,14 @@ public:
     void setInterfaces(const QMap<QString, QByteArray>& addresses);
     void removeInterfaces();
     static QString interfaceName(const QString& pc);
+    // With setInterfaces(): the IPv4 ADDRESS/PREFIX ("10.1.2.7/24") that the
+    // ip stand-in lists for pc's interface (ip -o -4 addr show dev IFACE).
+    void setInterfaceAddress(const QString& pc, const QString& net);
+
+    // Gives the PCs the named wake-up tools among wakeonlan, etherwake and
+    // python3, as stand-ins that only record their arguments; an empty
+    // list leaves them none of the three.
+    void setWakeTools(const QStringList& names);
 
     // The sudoers rule for shutdown that the stand-in sudo keeps, with the
     // words of sudo 1.9.13 under -n: NoPassword runs it ("sudo -D DIR ...

@@ -699,8 +699,9 @@ void TestSshTransport::macAddressLearned_data()
     QTest::addColumn<QString>("macs"); // macs.ini as a pattern; empty: none written
     QTest::addColumn<int>("report");   // where ip ran: 0 not, 1 after the shutdown, -1 before it
     const QByteArray mac = "02:00:5e:10:00:01\n";
-    const QString fromPc =
-        "lab01 = 02:00:5e:10:00:01  # learned \\S+[+-]\\d\\d:\\d\\d from the PC\n";
+    // lab01's interface lists 10.1.2.7/24 unless a row's ini says "# no address".
+    const QString fromPc = "lab01 = 02:00:5e:10:00:01 10\\.1\\.2\\.7/24  # learned "
+                           "\\S+[+-]\\d\\d:\\d\\d from the PC\n";
     const QStringList fiveMinutes{"-f", "-k", "-t", "300", "\\\\lab01"};
     QTest::newRow("a power-off reports after the shutdown")
         << mac << QByteArray() << fiveMinutes << 0 << "lab01: power-off in 5 min requested"
@@ -718,6 +719,11 @@ void TestSshTransport::macAddressLearned_data()
     QTest::newRow("through sudo -n, the report without sudo")
         << mac << QByteArray("ssh-prefix = sudo -n\nssh-notify = no\n") << fiveMinutes << 0
         << "lab01: power-off in 5 min requested" << fromPc << 1;
+    QTest::newRow("ip lists no address: the MAC alone")
+        << mac << QByteArray("# no address\n") << fiveMinutes << 0
+        << "lab01: power-off in 5 min requested"
+        << "lab01 = 02:00:5e:10:00:01  # learned \\S+ from the PC\n"
+        << 1;
     QTest::newRow("no report: ssh -G's HostName in the neighbour table")
         << QByteArray() << QByteArray("wol-neighbour-table = arp\n") << fiveMinutes << 0
         << "lab01: power-off in 5 min requested"
@@ -751,8 +757,11 @@ void TestSshTransport::macAddressLearned()
     QFETCH(QString, line);
     QFETCH(QString, macs);
     QFETCH(int, report);
-    if (!address.isEmpty())
+    if (!address.isEmpty()) {
         m_peer->setInterfaces({{"lab01", address}, {"lab02", "02:00:5e:10:00:02\n"}});
+        if (!ini.contains("# no address"))
+            m_peer->setInterfaceAddress("lab01", "10.1.2.7/24");
+    }
     m_peer->setSudoRule(status == 1 ? SshPeer::SudoRule::None : SshPeer::SudoRule::NoPassword);
     // A neighbour table that holds the loopback sshd's address; without
     // wol-neighbour-table one without it, so that no run learns from this
@@ -778,7 +787,7 @@ void TestSshTransport::macAddressLearned()
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(QRegularExpression("^" + macs + "$").match(text).hasMatch(), qPrintable(text));
     }
-    // ip ran once as the login user, for the address the session came from,
+    // ip ran as the login user, for the address the session came from,
     // and only read: no other stand-in than the shutdown's and the notices'.
     const QList<SshPeer::Call> calls = m_peer->calls();
     QStringList order;
@@ -798,11 +807,15 @@ void TestSshTransport::macAddressLearned()
         }
         return;
     }
-    QCOMPARE(ip.size(), 1);
+    // Then once more for the addresses of the interface it named.
+    QCOMPARE(ip.size(), 2);
     QCOMPARE(ip[0].pc, QString("lab01"));
     QCOMPARE(ip[0].words, (QStringList{"ip", "route", "get", "127.0.0.1"}));
     QCOMPARE(ip[0].user, QString());
-    QCOMPARE(order, report > 0 ? (QStringList{"shutdown", "ip"}) : (QStringList{"ip", "shutdown"}));
+    QCOMPARE(ip[1].words, (QStringList{"ip", "-o", "-4", "addr", "show", "dev", "eth-lab01"}));
+    QCOMPARE(ip[1].user, QString());
+    QCOMPARE(order, report > 0 ? (QStringList{"shutdown", "ip", "ip"})
+                               : (QStringList{"ip", "ip", "shutdown"}));
     for (const SshPeer::Call& call : callsOf("sudo"))
         QVERIFY2(!call.words.contains("ip"), qPrintable(call.words.join(' ')));
 }

@@ -59,7 +59,10 @@ private slots:
     void refusedLines_data();
     void refusedLines();
     void linesAsWritten();
+    void addressAndPrefix_data();
+    void addressAndPrefix();
     void roundTrip();
+    void addressesKeptByBothWriters();
     void compaction_data();
     void compaction();
     void appendCompactsOnlyWhenMostIsReplaced();
@@ -186,7 +189,7 @@ void TestMacsFile::refusedLines_data()
                                 << "macs.ini line 1: empty PC name";
     QTest::newRow("a second word after the MAC")
         << QByteArray("lab08 = 02:00:00:00:00:01 02:00:00:00:00:02\n")
-        << "macs.ini line 1: expected PC = MAC, then at most a # comment";
+        << "macs.ini line 1: expected PC = MAC [ADDRESS/PREFIX], then at most a # comment";
     QTest::newRow("a NUL byte refuses the whole file")
         << QByteArray("lab07 = 02:00:00:00:00:01\n# a\0b\n", 32) << "macs.ini line 2: a NUL byte";
     QTest::newRow("1 MiB and a byte")
@@ -215,6 +218,83 @@ void TestMacsFile::linesAsWritten()
              QString("lab07 = aa:bb:cc:dd:ee:0a"));
     QCOMPARE(QString::fromStdString(learnedMacLine("lab07", card, 1781769600, "the PC")),
              QString("lab07 = aa:bb:cc:dd:ee:0a  # learned 2026-06-18T08:00:00+00:00 from the PC"));
+}
+
+void TestMacsFile::addressAndPrefix_data()
+{
+    QTest::addColumn<QByteArray>("value"); // after "lab07 = "
+    QTest::addColumn<QString>("net");      // what the line gives; empty: none
+    QTest::addColumn<QString>("problem");  // the line's refusal; empty: accepted
+    const QString shape = "macs.ini line 1: expected PC = MAC [ADDRESS/PREFIX], then at most a # "
+                          "comment";
+    QTest::newRow("MAC alone") << QByteArray("02:00:00:00:00:07") << QString() << QString();
+    QTest::newRow("MAC, address and prefix")
+        << QByteArray("02:00:00:00:00:07 10.1.2.7/24") << "10.1.2.7/24" << QString();
+    QTest::newRow("tabs and a learned comment")
+        << QByteArray("02:00:00:00:00:07\t10.1.2.7/24\t# learned 2026-12-18T21:00:04+01:00 from "
+                      "the PC")
+        << "10.1.2.7/24" << QString();
+    QTest::newRow("a comment right after the prefix")
+        << QByteArray("02:00:00:00:00:07 172.16.0.9/12# lab B") << "172.16.0.9/12" << QString();
+    QTest::newRow("an address without a prefix")
+        << QByteArray("02:00:00:00:00:07 10.1.2.7") << QString() << shape;
+    QTest::newRow("a prefix that leaves no broadcast")
+        << QByteArray("02:00:00:00:00:07 10.1.2.7/31") << QString()
+        << "macs.ini line 1: the prefix must be 1 to 30";
+    QTest::newRow("a prefix of 0") << QByteArray("02:00:00:00:00:07 10.1.2.7/0") << QString()
+                                   << "macs.ini line 1: the prefix must be 1 to 30";
+    QTest::newRow("the subnet's broadcast as the PC's address")
+        << QByteArray("02:00:00:00:00:07 10.1.2.255/24") << QString()
+        << "macs.ini line 1: 10.1.2.255 is the broadcast address of its subnet";
+    QTest::newRow("a multicast address")
+        << QByteArray("02:00:00:00:00:07 224.0.0.1/24") << QString()
+        << "macs.ini line 1: 224.0.0.1 is not a unicast address";
+    QTest::newRow("a name instead of an address")
+        << QByteArray("02:00:00:00:00:07 lab07.example/24") << QString()
+        << "macs.ini line 1: 'lab07.example' is not an IPv4 address";
+    QTest::newRow("a third word") << QByteArray("02:00:00:00:00:07 10.1.2.7/24 extra") << QString()
+                                  << shape;
+}
+
+void TestMacsFile::addressAndPrefix()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, net);
+    QFETCH(QString, problem);
+    const QByteArray text = "lab07 = " + value + "\n";
+    const MacsText macs = readMacsText(view(text));
+    QCOMPARE(QString::fromStdString(macs.problem), problem);
+    const MacEntry* entry = macFor(macs, "lab07");
+    QCOMPARE(entry != nullptr, problem.isEmpty());
+    if (entry) {
+        QCOMPARE(QString::fromStdString(macText(entry->mac)), QString("02:00:00:00:00:07"));
+        QCOMPARE(entry->net ? QString::fromStdString(ipv4NetText(*entry->net)) : QString(), net);
+    }
+}
+
+void TestMacsFile::addressesKeptByBothWriters()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("macs.ini").toStdString();
+    const Ipv4Net learned{0x0A010207, 24}; // 10.1.2.7/24
+    QCOMPARE(QString::fromStdString(appendLearnedMac(path, "lab07", mac("02:00:00:00:00:07"), 0,
+                                                     "the PC", kCompactAboveBytes, learned)),
+             QString());
+    QCOMPARE(QString::fromStdString(
+                 setMacByHand(path, "lab08", mac("02:00:00:00:00:08"), Ipv4Net{0xC0A80108, 16})),
+             QString());
+    QCOMPARE(readAll(QString::fromStdString(path)),
+             QByteArray("lab07 = 02:00:00:00:00:07 10.1.2.7/24  # learned "
+                        "1970-01-01T00:00:00+00:00 from the PC\n"
+                        "lab08 = 02:00:00:00:00:08 192.168.1.8/16\n"));
+    const MacLookup lab07 = readMacFor(path, "LAB07");
+    QVERIFY(lab07.found && lab07.entry.learned && lab07.entry.net);
+    QCOMPARE(*lab07.entry.net, learned);
+    // Set by hand without an address, the PC's line no longer gives one.
+    QVERIFY(setMacByHand(path, "lab08", mac("02:00:00:00:00:08")).empty());
+    const MacLookup lab08 = readMacFor(path, "lab08");
+    QVERIFY(lab08.found && !lab08.entry.learned);
+    QVERIFY(!lab08.entry.net);
 }
 
 void TestMacsFile::roundTrip()

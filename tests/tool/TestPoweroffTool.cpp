@@ -606,6 +606,23 @@ void TestPoweroffTool::wakeUp_data()
         << QByteArray("wol-interface = nosuch0\n") << byHand << 2
         << "lab07: settings refused: wol-interface nosuch0: no such interface on this machine"
         << QByteArray();
+    QTest::newRow("unicast to the address macs.ini gives")
+        << QByteArray("wol-method = unicast\n")
+        << QByteArray("lab07 = 02-42-AC-11-00-07 127.0.0.1/8\n") << 0
+        << "lab07: wake-up sent (unicast to 127.0.0.1: 3 packets to 127.0.0.1:%1)"
+        << QByteArray("02:42:ac:11:00:07");
+    QTest::newRow("directed without a subnet is refused for this PC")
+        << QByteArray("wol-method = directed\n") << byHand << 2
+        << "lab07: settings refused: wol-method directed needs the PC's subnet: set wol-subnet, "
+           "or power the PC off once over ssh to learn it"
+        << QByteArray();
+    QTest::newRow("a dry run names every way of the list")
+        << QByteArray("transport = dry-run\nwol-method = directed, unicast\nwol-subnet = "
+                      "127.0.0.0/8\n")
+        << QByteArray("lab07 = 02-42-AC-11-00-07 127.0.0.1/8\n") << 0
+        << "lab07: wake-up (directed broadcast to 127.255.255.255, then unicast to 127.0.0.1, 3 "
+           "packets) recorded (dry run, nothing contacted)"
+        << QByteArray();
     QTest::newRow("a broadcast that is no address")
         << QByteArray("wol-broadcast = 192.168.1\n") << byHand << 2
         << "lab07: settings refused: poweroff.ini line 5: wol-broadcast must be an IPv4 address "
@@ -677,6 +694,13 @@ void TestPoweroffTool::learning_data()
     QTest::newRow("ssh: the PC's own report")
         << QByteArray() << powerOff << report << 0 << QByteArray("192.0.2.17") << QByteArray()
         << fromPc << false;
+    QTest::newRow("ssh: the report's address and prefix with the MAC")
+        << QByteArray() << powerOff
+        << report + "\nhalvern-addr 2: eth0    inet 192.0.2.17/24 brd 192.0.2.255 scope global "
+                    "eth0\\       valid_lft forever preferred_lft forever"
+        << 0 << QByteArray() << QByteArray()
+        << "lab07 = 02:00:00:00:00:07 192\\.0\\.2\\.17/24" + kLearned + "the PC\n"
+        << false;
     QTest::newRow("ssh: the report's MAC in another form")
         << QByteArray() << powerOff << QByteArray("halvern-mac eth0 02-00-00-00-00-0A") << 0
         << QByteArray() << QByteArray() << "lab07 = 02:00:00:00:00:0a" + kLearned + "the PC\n"

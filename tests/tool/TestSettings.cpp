@@ -30,6 +30,8 @@ private slots:
     void perPc();
     void valuesAndPaths();
     void wakeUpSettings();
+    void wakeMethods_data();
+    void wakeMethods();
     void refused_data();
     void refused();
     void missingFileGivesDefaults();
@@ -124,6 +126,71 @@ void TestSettings::wakeUpSettings()
     QVERIFY(other.settings.wolLearn);
 }
 
+void TestSettings::wakeMethods_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ways"); // wakeWayName() of each, blank-separated
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("the default") << ""
+                                 << "broadcast" << QString();
+    QTest::newRow("one way") << "wol-method = unicast"
+                             << "unicast" << QString();
+    QTest::newRow("a list in its order") << "wol-method = relay,directed ,  broadcast"
+                                         << "relay directed broadcast" << QString();
+    QTest::newRow("every way") << "wol-method = directed, unicast, relay, broadcast"
+                               << "directed unicast relay broadcast" << QString();
+    QTest::newRow("the PC's section replaces the list")
+        << "wol-method = directed, relay\n[lab07]\nwol-method = unicast"
+        << "unicast" << QString();
+    QTest::newRow("a way twice") << "wol-method = directed, relay, directed" << QString()
+                                 << "line 1: wol-method names directed twice";
+    QTest::newRow("an unknown way")
+        << "wol-method = multicast" << QString()
+        << "line 1: wol-method must be broadcast, directed, unicast or relay";
+    QTest::newRow("an empty way in the list")
+        << "wol-method = directed,,relay" << QString() << "wol-method must be";
+    QTest::newRow("a trailing comma")
+        << "wol-method = directed," << QString() << "wol-method must be";
+    QTest::newRow("no way at all") << "wol-method =" << QString() << "wol-method must be";
+    QTest::newRow("blanks instead of commas")
+        << "wol-method = directed relay" << QString() << "wol-method must be";
+    QTest::newRow("a subnet") << "wol-subnet = 10.1.2.0/24"
+                              << "broadcast" << QString();
+    QTest::newRow("a subnet without a prefix")
+        << "wol-subnet = 10.1.2.0" << QString()
+        << "wol-subnet must be the PC's subnet such as 10.1.2.0/24";
+    QTest::newRow("a subnet of one address")
+        << "wol-subnet = 10.1.2.7/32" << QString() << "the prefix must be 1 to 30";
+    QTest::newRow("a subnet given by its broadcast")
+        << "wol-subnet = 10.1.2.255/24" << QString()
+        << "10.1.2.255 is the broadcast address of its subnet";
+    QTest::newRow("a multicast group as subnet")
+        << "wol-subnet = 239.1.1.1/8" << QString() << "239.1.1.1 is not a unicast address";
+    QTest::newRow("a relay") << "wol-relay = lab-gw.example"
+                             << "broadcast" << QString();
+    QTest::newRow("a relay that would be an ssh option")
+        << "wol-relay = -oProxyCommand=x" << QString() << "wol-relay must be a host name";
+    QTest::newRow("a relay with a blank")
+        << "wol-relay = lab gw" << QString() << "wol-relay must be a host name";
+}
+
+void TestSettings::wakeMethods()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ways);
+    QFETCH(QString, problem);
+    const SettingsResult result = settingsFor(text.toStdString(), "lab07", "/d");
+    if (!problem.isEmpty()) {
+        QVERIFY2(QString::fromStdString(result.problem).contains(problem), result.problem.c_str());
+        return;
+    }
+    QCOMPARE(QString::fromStdString(result.problem), QString());
+    QStringList names;
+    for (const WakeWay way : result.settings.wolMethods)
+        names << QString::fromStdString(wakeWayName(way));
+    QCOMPARE(names.join(' '), ways);
+}
+
 void TestSettings::refused_data()
 {
     QTest::addColumn<QString>("text");
@@ -156,6 +223,13 @@ void TestSettings::refused_data()
                                              << "wol-broadcast must be an IPv4 address";
     QTest::newRow("wol-broadcast in IPv6") << "wol-broadcast = ff02::1"
                                            << "wol-broadcast must be an IPv4 address";
+    QTest::newRow("wol-broadcast to a multicast group")
+        << "wol-broadcast = 224.0.0.1"
+        << "wol-broadcast must be a broadcast address, not 224.0.0.1 (a multicast or reserved "
+           "address)";
+    QTest::newRow("wol-broadcast to a reserved address")
+        << "wol-broadcast = 255.255.255.254"
+        << "wol-broadcast must be a broadcast address";
     QTest::newRow("wol-port 0") << "wol-port = 0"
                                 << "wol-port must be 1 to 65535";
     QTest::newRow("wol-count 0") << "wol-count = 0"

@@ -17,7 +17,9 @@ namespace {
 
 // Reads the interface name from ip's words ("... dev eth0 src ..."), refuses
 // a name that could leave /sys/class/net, and reads its address with the
-// shell's own read. set -f keeps ip's words from being taken as patterns.
+// shell's own read; then ip's own lines of that interface's IPv4 addresses,
+// each as a line "halvern-addr ...". set -f keeps ip's words from being
+// taken as patterns.
 const char* const kReportFunction =
     "halvern_mac() { a=${SSH_CLIENT%% *}; case $a in \"\"|-*) return 0 ;; esac; "
     "command -v ip >/dev/null 2>&1 || return 0; "
@@ -25,9 +27,12 @@ const char* const kReportFunction =
     "d=; while [ $# -gt 1 ]; do if [ \"$1\" = dev ]; then d=$2; break; fi; shift; done; "
     "case $d in \"\"|.|..|*/*) return 0 ;; esac; "
     "m=; { read -r m <\"/sys/class/net/$d/address\"; } 2>/dev/null; "
-    "[ -n \"$m\" ] && printf 'halvern-mac %s %s\\n' \"$d\" \"$m\"; return 0; }";
+    "[ -n \"$m\" ] && { printf 'halvern-mac %s %s\\n' \"$d\" \"$m\"; "
+    "ip -o -4 addr show dev \"$d\" </dev/null 2>/dev/null | "
+    "while IFS= read -r l; do printf 'halvern-addr %s\\n' \"$l\"; done; }; return 0; }";
 
 constexpr std::string_view kReportMark = "halvern-mac ";
+constexpr std::string_view kAddressMark = "halvern-addr ";
 
 std::vector<std::string_view> words(std::string_view line)
 {
@@ -97,6 +102,54 @@ std::optional<MacAddress> reportedMac(std::string_view output)
             found = mac;
     }
     return found;
+}
+
+std::optional<Ipv4Net> interfaceNet(std::string_view ipLines, std::string_view interface)
+{
+    std::optional<Ipv4Net> found;
+    // "2: eth0    inet 10.1.2.7/24 brd 10.1.2.255 scope global dynamic eth0\ ..."
+    for (const std::string_view line : splitLines(ipLines)) {
+        const std::vector<std::string_view> w = words(line);
+        if (w.size() < 4 || !w[0].ends_with(':') || w[2] != "inet")
+            continue;
+        std::string_view name = w[1];
+        if (const std::size_t at = name.find('@'); at != std::string_view::npos)
+            name = name.substr(0, at);
+        if (name != interface)
+            continue;
+        bool secondary = false, global = true;
+        for (std::size_t i = 4; i < w.size() && !w[i].starts_with("valid_lft"); ++i) {
+            secondary = secondary || w[i] == "secondary";
+            if (w[i] == "scope" && i + 1 < w.size())
+                global = w[i + 1] == "global";
+        }
+        Ipv4Net net;
+        if (secondary || !global || !ipv4NetProblem(w[3], &net).empty())
+            continue;
+        if (!found)
+            found = net;
+    }
+    return found;
+}
+
+std::optional<Ipv4Net> reportedNet(std::string_view output)
+{
+    std::string interface;
+    std::string ipLines;
+    for (const std::string_view line : splitLines(output)) {
+        if (line.starts_with(kReportMark)) {
+            const std::vector<std::string_view> w = words(line.substr(kReportMark.size()));
+            // Only the lines after the last MAC report belong to it.
+            interface = w.size() == 2 && macProblem(w[1]).empty() ? std::string(w[0]) : "";
+            ipLines.clear();
+        } else if (line.starts_with(kAddressMark) && !interface.empty()) {
+            ipLines += line.substr(kAddressMark.size());
+            ipLines += '\n';
+        }
+    }
+    if (interface.empty())
+        return std::nullopt;
+    return interfaceNet(ipLines, interface);
 }
 
 std::optional<MacAddress> neighbourMac(std::string_view table, const in_addr& address)
@@ -171,6 +224,7 @@ LearnedMac learnMac(const Request& request, const PcSettings& settings, std::str
         if (const std::optional<MacAddress> mac = reportedMac(output)) {
             learned.found = true;
             learned.mac = *mac;
+            learned.net = reportedNet(output);
             learned.source = "the PC";
             return learned;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Arguments.h"
+#include "Ipv4Net.h"
 #include "MacAddress.h"
 #include "Settings.h"
 
@@ -24,6 +25,14 @@ std::string macReportFunction();
 
 // The MAC of the last report line in output whose address the checks accept.
 std::optional<MacAddress> reportedMac(std::string_view output);
+
+// The address and prefix of interface in lines of "ip -o addr" (or "ip -o -4
+// addr show dev IFACE"): its first primary IPv4 address of global scope.
+std::optional<Ipv4Net> interfaceNet(std::string_view ipLines, std::string_view interface);
+
+// The address and prefix that the PC reported ("halvern-addr" lines of ip's
+// output) for the interface of its last accepted MAC report line.
+std::optional<Ipv4Net> reportedNet(std::string_view output);
 
 // The MAC of address in the text of /proc/net/arp: a complete (flag 0x2)
 // Ethernet (type 0x1) entry whose address the checks accept.
@@ -47,7 +56,8 @@ SshTarget sshTarget(std::string_view output);
 struct LearnedMac {
     bool found = false;
     MacAddress mac{};
-    std::string source; // "the PC" or "the neighbour table"
+    std::optional<Ipv4Net> net; // from the PC's report only
+    std::string source;         // "the PC" or "the neighbour table"
 };
 
 // After an accepted power-off of request's PC: over ssh, the PC's own report

@@ -55,14 +55,30 @@ Line readLine(std::string_view raw)
     const std::string_view rest = trimmed(text.substr(equals + 1));
     const std::size_t end = std::min(rest.find_first_of(" \t#"), rest.size());
     const std::string_view mac = rest.substr(0, end);
-    const std::string_view comment = trimmed(rest.substr(end));
+    std::string_view comment = trimmed(rest.substr(end));
+    std::string_view net;
     if (!comment.empty() && comment.front() != '#') {
-        line.problem = "expected PC = MAC, then at most a # comment";
+        const std::size_t netEnd = std::min(comment.find_first_of(" \t#"), comment.size());
+        net = comment.substr(0, netEnd);
+        comment = trimmed(comment.substr(netEnd));
+        if (net.find('/') == std::string_view::npos)
+            comment = net;
+    }
+    if (!comment.empty() && comment.front() != '#') {
+        line.problem = "expected PC = MAC [ADDRESS/PREFIX], then at most a # comment";
         return line;
     }
     if (std::string problem = macProblem(mac, &line.entry.mac); !problem.empty()) {
         line.problem = std::move(problem);
         return line;
+    }
+    if (!net.empty()) {
+        Ipv4Net read;
+        if (std::string problem = ipv4NetProblem(net, &read); !problem.empty()) {
+            line.problem = std::move(problem);
+            return line;
+        }
+        line.entry.net = read;
     }
     line.kind = Line::Kind::Entry;
     line.entry.pc = std::string(pc);
@@ -295,16 +311,17 @@ MacLookup readMacFor(const std::string& path, std::string_view pc)
     return lookup;
 }
 
-std::string handMacLine(std::string_view pc, const MacAddress& mac)
+std::string handMacLine(std::string_view pc, const MacAddress& mac,
+                        const std::optional<Ipv4Net>& net)
 {
-    return std::string(pc) + " = " + macText(mac);
+    return std::string(pc) + " = " + macText(mac) + (net ? " " + ipv4NetText(*net) : "");
 }
 
 std::string learnedMacLine(std::string_view pc, const MacAddress& mac, std::time_t when,
-                           std::string_view source)
+                           std::string_view source, const std::optional<Ipv4Net>& net)
 {
-    return handMacLine(pc, mac) + "  " + std::string(kLearnedMark) + isoStamp(when) + " from " +
-           std::string(source);
+    return handMacLine(pc, mac, net) + "  " + std::string(kLearnedMark) + isoStamp(when) +
+           " from " + std::string(source);
 }
 
 CompactedMacs compactMacsText(std::string_view text)
@@ -335,7 +352,8 @@ CompactedMacs compactMacsText(std::string_view text)
 }
 
 std::string appendLearnedMac(const std::string& path, std::string_view pc, const MacAddress& mac,
-                             std::time_t when, std::string_view source, std::size_t compactAbove)
+                             std::time_t when, std::string_view source, std::size_t compactAbove,
+                             const std::optional<Ipv4Net>& net)
 {
     if (std::string problem = hostProblem(pc); !problem.empty())
         return problem;
@@ -351,7 +369,7 @@ std::string appendLearnedMac(const std::string& path, std::string_view pc, const
     if (!problem.empty())
         return problem;
     const off_t size = static_cast<off_t>(text.size());
-    std::string record = learnedMacLine(pc, mac, when, source) + "\n";
+    std::string record = learnedMacLine(pc, mac, when, source, net) + "\n";
     // A file edited by hand may lack its last line break.
     if (!text.empty() && text.back() != '\n')
         record.insert(0, 1, '\n');
@@ -386,7 +404,8 @@ std::string compactMacsFile(const std::string& path)
     return compactLocked(file, path, true);
 }
 
-std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac)
+std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac,
+                         const std::optional<Ipv4Net>& net)
 {
     if (std::string problem = hostProblem(pc); !problem.empty())
         return problem;
@@ -400,7 +419,7 @@ std::string setMacByHand(const std::string& path, std::string_view pc, const Mac
     if (!problem.empty())
         return problem;
     const std::string wanted = lower(pc);
-    const std::string line = handMacLine(pc, mac);
+    const std::string line = handMacLine(pc, mac, net);
     std::string result;
     bool placed = false;
     for (const std::string_view raw : splitLines(text)) {

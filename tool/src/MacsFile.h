@@ -1,11 +1,14 @@
 // data/macs.ini: the PCs' MAC addresses for the wake-up, "PC = MAC" lines
-// written by hand and lines that tools append as they learn the addresses.
+// (or "PC = MAC ADDRESS/PREFIX", where the PC sits) written by hand and lines
+// that tools append as they learn the addresses.
 #pragma once
 
+#include "Ipv4Net.h"
 #include "MacAddress.h"
 
 #include <cstddef>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,7 @@ struct MacEntry {
     std::string pc;       // as written
     MacAddress mac{};
     bool learned = false;
+    std::optional<Ipv4Net> net; // the PC's IPv4 address and prefix, when the line gives them
 };
 
 struct MacsText {
@@ -38,9 +42,9 @@ struct MacsText {
 };
 
 // Reads the text of a macs.ini: blank lines, # comment lines and
-// "PC = MAC [# comment]" lines, PC as hostProblem() takes it, MAC as
-// macProblem() takes it. Every line is read; problem names the first refused
-// one. A text over 1 MiB or with a NUL byte is refused as a whole.
+// "PC = MAC [ADDRESS/PREFIX] [# comment]" lines, PC as hostProblem() takes
+// it, MAC as macProblem() takes it, ADDRESS/PREFIX as ipv4NetProblem() does. Every line is read;
+// problem names the first refused one. A text over 1 MiB or with a NUL byte is refused as a whole.
 MacsText readMacsText(std::string_view text);
 
 // The entry that counts for pc (case does not matter): the last line written
@@ -57,13 +61,15 @@ struct MacLookup {
 // not a regular file (or a link to one) is refused without being read.
 MacLookup readMacFor(const std::string& path, std::string_view pc);
 
-// "lab07 = aa:bb:cc:dd:ee:ff" as a person would write it.
-std::string handMacLine(std::string_view pc, const MacAddress& mac);
+// "lab07 = aa:bb:cc:dd:ee:ff" as a person would write it, with net
+// "lab07 = aa:bb:cc:dd:ee:ff 10.1.2.7/24".
+std::string handMacLine(std::string_view pc, const MacAddress& mac,
+                        const std::optional<Ipv4Net>& net = {});
 
 // The same with the learned mark, the time and where it was learned:
 // "lab07 = aa:bb:cc:dd:ee:ff  # learned 2026-12-18T21:00:04+01:00 from the PC".
 std::string learnedMacLine(std::string_view pc, const MacAddress& mac, std::time_t when,
-                           std::string_view source);
+                           std::string_view source, const std::optional<Ipv4Net>& net = {});
 
 struct CompactedMacs {
     std::string text;
@@ -91,14 +97,17 @@ CompactedMacs compactMacsText(std::string_view text);
 // many as the others, the file is compacted in the same hold of the lock.
 std::string appendLearnedMac(const std::string& path, std::string_view pc, const MacAddress& mac,
                              std::time_t when, std::string_view source,
-                             std::size_t compactAbove = kCompactAboveBytes);
+                             std::size_t compactAbove = kCompactAboveBytes,
+                             const std::optional<Ipv4Net>& net = {});
 
 // Rewrites the file compacted (compactMacsText()).
 std::string compactMacsFile(const std::string& path);
 
-// Makes mac pc's address written by hand: the first line for pc that is not
-// learned (also one that is refused) becomes handMacLine(pc, mac), later ones
-// go, and without one the line is added at the end; the file is compacted.
-std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac);
+// Makes mac (and net) pc's address written by hand: the first line for pc
+// that is not learned (also one that is refused) becomes handMacLine(pc, mac,
+// net), later ones go, and without one the line is added at the end; the
+// file is compacted.
+std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac,
+                         const std::optional<Ipv4Net>& net = {});
 
 } // namespace poweroff

@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include "InputChecks.h"
+#include "Ipv4Net.h"
 
 #include "RegularFiles.h"
 
@@ -150,6 +151,12 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
         const std::string text(value);
         if (inet_pton(AF_INET, text.c_str(), &address) != 1 || address.s_addr == 0)
             return "wol-broadcast must be an IPv4 address such as 192.168.1.255";
+        // Only a broadcast (the limited one, or a subnet's, which reads like
+        // any address) or a PC's own address; never a group of listeners.
+        if (const std::uint32_t host = ntohl(address.s_addr);
+            host >= 0xE0000000u && host != 0xFFFFFFFFu)
+            return "wol-broadcast must be a broadcast address, not " + text +
+                   " (a multicast or reserved address)";
         settings.wolBroadcast = text;
     } else if (key == "wol-port") {
         if (!readNumber(value, 1, 65535, settings.wolPort))
@@ -178,6 +185,20 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
         if (value.empty())
             return "wol-neighbour-table needs a file name";
         settings.wolNeighbourTable = resolved(value, folder);
+    } else if (key == "wol-method") {
+        if (const std::string why = readWakeMethods(value, settings.wolMethods); !why.empty())
+            return why;
+    } else if (key == "wol-subnet") {
+        if (!value.empty()) {
+            Ipv4Net net;
+            if (const std::string why = ipv4NetProblem(value, &net); !why.empty())
+                return "wol-subnet must be the PC's subnet such as 10.1.2.0/24: " + why;
+        }
+        settings.wolSubnet = std::string(value);
+    } else if (key == "wol-relay") {
+        if (!value.empty() && !hostProblem(value).empty())
+            return "wol-relay must be a host name: " + hostProblem(value);
+        settings.wolRelay = std::string(value);
     } else {
         return "unknown key '" + key + "'";
     }
@@ -274,6 +295,53 @@ std::string transportName(Transport transport)
     case Transport::DryRun:
         return "dry-run";
     }
+    return {};
+}
+
+std::string wakeWayName(WakeWay way)
+{
+    switch (way) {
+    case WakeWay::Broadcast:
+        return "broadcast";
+    case WakeWay::Directed:
+        return "directed";
+    case WakeWay::Unicast:
+        return "unicast";
+    case WakeWay::Relay:
+        return "relay";
+    }
+    return {};
+}
+
+std::string readWakeMethods(std::string_view value, std::vector<WakeWay>& ways)
+{
+    const char* const expected =
+        "wol-method must be broadcast, directed, unicast or relay, or a list of them such as "
+        "directed, relay";
+    std::vector<WakeWay> read;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos)
+            comma = value.size();
+        const std::string_view word = trimmed(value.substr(start, comma - start));
+        WakeWay way;
+        if (word == "broadcast")
+            way = WakeWay::Broadcast;
+        else if (word == "directed")
+            way = WakeWay::Directed;
+        else if (word == "unicast")
+            way = WakeWay::Unicast;
+        else if (word == "relay")
+            way = WakeWay::Relay;
+        else
+            return expected;
+        if (std::find(read.begin(), read.end(), way) != read.end())
+            return "wol-method names " + std::string(word) + " twice";
+        read.push_back(way);
+        start = comma + 1;
+    }
+    ways = std::move(read);
     return {};
 }
 

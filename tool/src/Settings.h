@@ -10,6 +10,11 @@ namespace poweroff {
 
 enum class Transport { Ssh, Rpc, DryRun };
 
+// How the wake-up packets reach a PC: the broadcast of this machine's own
+// subnet (wol-broadcast), the broadcast of the PC's subnet, the PC's own
+// address, or an awake machine on its subnet reached over ssh.
+enum class WakeWay { Broadcast, Directed, Unicast, Relay };
+
 // The settings that hold for one PC. Paths are absolute once resolved.
 struct PcSettings {
     Transport transport = Transport::Ssh;
@@ -44,6 +49,12 @@ struct PcSettings {
     // After an accepted power-off, the PC's MAC address is kept in macs.ini.
     bool wolLearn = true;
     std::string wolNeighbourTable = "/proc/net/arp";
+    // The ways tried in order until the PC is awake, each given its share of
+    // wol-wait; the PC's subnet as ADDRESS/PREFIX, empty: the one learned
+    // with its MAC; the relay host, reached with this PC's ssh settings.
+    std::vector<WakeWay> wolMethods{WakeWay::Broadcast};
+    std::string wolSubnet;
+    std::string wolRelay;
 };
 
 constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
@@ -65,5 +76,12 @@ SettingsResult readSettingsFile(const std::string& path, std::string_view host,
                                 const std::string& folder);
 
 std::string transportName(Transport transport);
+
+// "broadcast", "directed", "unicast", "relay".
+std::string wakeWayName(WakeWay way);
+
+// Reads a wol-method value: one way or a list "directed, relay", each way at
+// most once. Returns why it is refused, or an empty text.
+std::string readWakeMethods(std::string_view value, std::vector<WakeWay>& ways);
 
 } // namespace poweroff

@@ -10,10 +10,12 @@
 #include "Settings.h"
 #include "Transports.h"
 #include "WakeOnLan.h"
+#include "WakeWays.h"
 
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace poweroff {
@@ -49,26 +51,6 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
     return status;
 }
 
-// The wake-up, the same for every transport: the MAC from macs.ini, then the
-// packets (none in a dry run).
-Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
-{
-    Outcome outcome;
-    const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
-    if (!lookup.problem.empty()) {
-        outcome.status = kRefused;
-        outcome.line = request.host + ": settings refused: " + lookup.problem;
-    } else if (!lookup.found) {
-        outcome.line = request.host +
-                       ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
-    } else if (settings.transport == Transport::DryRun) {
-        outcome = wakeDryRunOutcome(request, settings);
-    } else {
-        outcome = wakeOutcome(request, settings, lookup.entry.mac);
-    }
-    return outcome;
-}
-
 // After a power-off the PC accepted, its MAC address goes into macs.ini.
 // Best effort: the outcome stays the PC's; only a macs.ini that cannot be
 // written is told, at the end of the line, since the wake-up will miss it.
@@ -81,8 +63,9 @@ void learn(const Request& request, const PcSettings& settings, const std::string
     const LearnedMac learned = learnMac(request, settings, output);
     if (!learned.found)
         return;
-    const std::string problem = appendLearnedMac(folder + "/macs.ini", request.host, learned.mac,
-                                                 std::time(nullptr), learned.source);
+    const std::string problem =
+        appendLearnedMac(folder + "/macs.ini", request.host, learned.mac, std::time(nullptr),
+                         learned.source, kCompactAboveBytes, learned.net);
     if (!problem.empty())
         outcome.line += "; MAC address not recorded: " + problem;
 }
@@ -110,6 +93,75 @@ Outcome checkRpc(const Request& request, const PcSettings& settings)
         }
     }
     return rpcCheckOutcome(request, rights, settings.timeLimit, account, groups);
+}
+
+// Today's check of a woken PC: it answers the check's login, whether or not
+// it would take a power-off now.
+bool answersCheck(const Request& woken, const PcSettings& settings)
+{
+    Request request = woken;
+    request.action = Action::Check;
+    Outcome outcome;
+    if (settings.transport == Transport::Ssh) {
+        if (!sshSettingsProblem(settings).empty())
+            return false;
+        outcome = sshCheckOutcome(
+            request, settings,
+            runChild(sshCommand(request, settings), std::chrono::seconds(settings.timeLimit)));
+    } else if (settings.transport == Transport::Rpc) {
+        if (!rpcSettingsProblem(settings).empty())
+            return false;
+        outcome = checkRpc(request, settings);
+    } else {
+        return false;
+    }
+    return outcome.status == kDone || outcome.status == kNotReady || outcome.status == kUnproven;
+}
+
+// The wake-up, the same for every transport: the MAC (and where the PC sits)
+// from macs.ini, then the ways of wol-method (nothing sent in a dry run). One
+// way sends and leaves the check to the program; a list checks between its
+// ways, as the next one goes only to a PC that did not wake.
+Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
+{
+    Outcome outcome;
+    const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
+    if (!lookup.problem.empty()) {
+        outcome.status = kRefused;
+        outcome.line = request.host + ": settings refused: " + lookup.problem;
+        return outcome;
+    }
+    if (!lookup.found) {
+        outcome.line = request.host +
+                       ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
+        return outcome;
+    }
+    const WakePlan plan = planWake(settings, request.host, lookup.entry);
+    if (!plan.problem.empty()) {
+        outcome.status = kRefused;
+        outcome.line = request.host + ": settings refused: " + plan.problem;
+        return outcome;
+    }
+    if (settings.transport == Transport::DryRun) {
+        outcome = wakeDryRunOutcome(request, settings);
+        if (outcome.status == kDone &&
+            !(plan.ways.size() == 1 && plan.ways.front().way == WakeWay::Broadcast)) {
+            std::string ways;
+            for (const PlannedWay& way : plan.ways)
+                ways += (ways.empty() ? "" : ", then ") + way.text;
+            outcome.line = request.host + ": wake-up (" + ways + ", " + packets(settings.wolCount) +
+                           ") recorded (dry run, nothing contacted)";
+        }
+        return outcome;
+    }
+    if (plan.ways.size() == 1)
+        return sentOutcome(request, settings, plan.ways.front(),
+                           sendWay(settings, plan.ways.front(), lookup.entry.mac));
+    WakeSteps steps;
+    steps.send = [&](const PlannedWay& way) { return sendWay(settings, way, lookup.entry.mac); };
+    steps.awake = [&] { return answersCheck(request, settings); };
+    steps.sleep = [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
+    return wakeInTurn(request, plan.ways, settings.wolWait, steps);
 }
 
 } // namespace

@@ -15,11 +15,6 @@ namespace poweroff {
 
 namespace {
 
-std::string packets(int count)
-{
-    return std::to_string(count) + (count == 1 ? " packet" : " packets");
-}
-
 void addMilliseconds(timespec& when, int ms)
 {
     when.tv_sec += ms / 1000;
@@ -31,6 +26,11 @@ void addMilliseconds(timespec& when, int ms)
 }
 
 } // namespace
+
+std::string packets(int count)
+{
+    return std::to_string(count) + (count == 1 ? " packet" : " packets");
+}
 
 MagicPacket magicPacket(const MacAddress& mac)
 {
@@ -60,26 +60,28 @@ std::string wakeTarget(const PcSettings& settings)
     return text;
 }
 
-Outcome wakeOutcome(const Request& request, const PcSettings& settings, const MacAddress& mac)
+PacketsSent sendMagicPackets(const PcSettings& settings, const std::string& address,
+                             const MacAddress& mac)
 {
-    Outcome outcome;
+    PacketsSent result;
+    result.status = 1;
     if (const std::string problem = wakeInterfaceProblem(settings); !problem.empty()) {
-        outcome.status = 2;
-        outcome.line = request.host + ": settings refused: " + problem;
-        return outcome;
+        result.status = 2;
+        result.problem = problem;
+        return result;
     }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(settings.wolPort));
-    if (inet_pton(AF_INET, settings.wolBroadcast.c_str(), &to.sin_addr) != 1) {
-        outcome.status = 2;
-        outcome.line = request.host + ": settings refused: wol-broadcast must be an IPv4 address";
-        return outcome;
+    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) {
+        result.status = 2;
+        result.problem = address + " is not an IPv4 address";
+        return result;
     }
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        outcome.line = request.host + ": wake-up not sent: no UDP socket: " + std::strerror(errno);
-        return outcome;
+        result.problem = std::string("no UDP socket: ") + std::strerror(errno);
+        return result;
     }
     struct Closer {
         int fd;
@@ -87,18 +89,18 @@ Outcome wakeOutcome(const Request& request, const PcSettings& settings, const Ma
     } closer{fd};
     const int on = 1;
     if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-        outcome.line = request.host + ": wake-up not sent: SO_BROADCAST: " + std::strerror(errno);
-        return outcome;
+        result.problem = std::string("SO_BROADCAST: ") + std::strerror(errno);
+        return result;
     }
     if (!settings.wolInterface.empty() &&
         setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, settings.wolInterface.c_str(),
                    static_cast<socklen_t>(settings.wolInterface.size())) != 0) {
         const int error = errno;
-        outcome.status = 2;
-        outcome.line = request.host + ": settings refused: wol-interface " + settings.wolInterface +
-                       ": cannot bind to it: " + std::strerror(error) +
-                       (error == EPERM ? " (it takes root or CAP_NET_RAW)" : "");
-        return outcome;
+        result.status = 2;
+        result.problem = "wol-interface " + settings.wolInterface +
+                         ": cannot bind to it: " + std::strerror(error) +
+                         (error == EPERM ? " (it takes root or CAP_NET_RAW)" : "");
+        return result;
     }
     const MagicPacket packet = magicPacket(mac);
     timespec next{};
@@ -119,14 +121,29 @@ Outcome wakeOutcome(const Request& request, const PcSettings& settings, const Ma
         } while (n < 0 && errno == EINTR);
         if (n != static_cast<ssize_t>(packet.size())) {
             const std::string why = n < 0 ? std::strerror(errno) : "short send";
-            outcome.line = request.host + ": wake-up not sent: " + settings.wolBroadcast + ":" +
-                           std::to_string(settings.wolPort) + ": " + why +
-                           (sent > 0 ? " (after " + packets(sent) + ")" : "");
-            return outcome;
+            result.problem = address + ":" + std::to_string(settings.wolPort) + ": " + why +
+                             (sent > 0 ? " (after " + packets(sent) + ")" : "");
+            return result;
         }
     }
-    outcome.status = 0;
-    outcome.line = request.host + ": wake-up sent (" + wakeTarget(settings) + ")";
+    result.status = 0;
+    return result;
+}
+
+Outcome wakeOutcome(const Request& request, const PcSettings& settings, const MacAddress& mac)
+{
+    Outcome outcome;
+    const PacketsSent sent = sendMagicPackets(settings, settings.wolBroadcast, mac);
+    outcome.status = sent.status;
+    if (sent.status == 0)
+        outcome.line = request.host + ": wake-up sent (" + wakeTarget(settings) + ")";
+    else if (sent.status == 2)
+        outcome.line = request.host + ": settings refused: " +
+                       (sent.problem.find("wol-interface") == 0
+                            ? sent.problem
+                            : std::string("wol-broadcast must be an IPv4 address"));
+    else
+        outcome.line = request.host + ": wake-up not sent: " + sent.problem;
     return outcome;
 }
 

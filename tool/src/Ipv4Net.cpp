@@ -1,0 +1,70 @@
+// Dotted IPv4 addresses and prefixes, read strictly.
+#include "Ipv4Net.h"
+
+#include "InputChecks.h"
+
+#include <arpa/inet.h>
+
+namespace poweroff {
+
+namespace {
+
+std::uint32_t maskOf(int prefix)
+{
+    return prefix <= 0 ? 0u : ~std::uint32_t(0) << (32 - prefix);
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ipv4Address(std::string_view text)
+{
+    in_addr address{};
+    const std::string copy(text);
+    if (copy.empty() || inet_pton(AF_INET, copy.c_str(), &address) != 1)
+        return std::nullopt;
+    return ntohl(address.s_addr);
+}
+
+std::string ipv4Text(std::uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+std::string ipv4NetProblem(std::string_view text, Ipv4Net* net)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24";
+    const std::optional<std::uint32_t> address = ipv4Address(text.substr(0, slash));
+    if (!address)
+        return "'" + std::string(text.substr(0, slash)) + "' is not an IPv4 address";
+    long prefix = 0;
+    if (!readDecimal(text.substr(slash + 1), 1, 30, prefix))
+        return "the prefix must be 1 to 30";
+    const Ipv4Net read{*address, int(prefix)};
+    if (*address == 0 || *address >= 0xE0000000u)
+        return ipv4Text(*address) + " is not a unicast address";
+    if (*address == subnetBroadcast(read))
+        return ipv4Text(*address) + " is the broadcast address of its subnet";
+    if (net)
+        *net = read;
+    return {};
+}
+
+std::string ipv4NetText(const Ipv4Net& net)
+{
+    return ipv4Text(net.address) + "/" + std::to_string(net.prefix);
+}
+
+std::uint32_t subnetBroadcast(const Ipv4Net& net)
+{
+    return net.address | ~maskOf(net.prefix);
+}
+
+bool inSubnet(const Ipv4Net& net, std::uint32_t address)
+{
+    return (address & maskOf(net.prefix)) == (net.address & maskOf(net.prefix));
+}
+
+} // namespace poweroff
