@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace poweroff {
@@ -100,5 +101,13 @@ std::string compactMacsFile(const std::string& path);
 // learned (also one that is refused) becomes handMacLine(pc, mac), later ones
 // go, and without one the line is added at the end; the file is compacted.
 std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac);
+
+// The text with each PC's address written by hand, as setMacByHand() writes
+// one, for many PCs at once: the first line of a PC that is not learned
+// becomes its hand line, its later hand lines and all its learned lines go,
+// and the PCs without a line get theirs at the end in the order given. The
+// rest of the text stays as it was; the result is compacted.
+std::string withMacsByHand(std::string_view text,
+                           const std::vector<std::pair<std::string, MacAddress>>& macs);
 
 } // namespace poweroff
