@@ -29,6 +29,11 @@ struct Request {
     bool userFolder = false;
     // --abort, with --run or --list: the run is an abort run.
     bool abort = false;
+    // --import FILE [--group NAME] [--dry-run]; --export [--format ansible].
+    QString importFile;
+    QString group;
+    bool dryRun = false;
+    bool ansible = false;
     // Why a refused command line was refused.
     QString problem;
 };

@@ -305,6 +305,9 @@ int run(Command command, bool abort, FILE* out, FILE* err)
         return check(printer);
     case Command::PowerOn:
         return runPowerDown(false, printer, true);
+    case Command::Import:
+    case Command::Export:
+        break; // they take their own arguments: ConsoleImport
     }
     return kRefused;
 }

@@ -11,6 +11,8 @@ enum class Command {
     List,    // the PCs a run would reach and the tool's command line for each
     Check,   // the tool's check of every PC a run would reach
     PowerOn, // Power On of the group view: wake-up packets, then a check of each PC
+    Import,  // PCs from a file into the lists and macs.ini (ConsoleImport)
+    Export,  // the ticked groups' PCs on standard output (ConsoleImport)
 };
 
 // Exit statuses.
