@@ -121,12 +121,11 @@ Request parse(const QStringList& arguments)
         return request;
     };
     const int commands = int(parser.isSet(options.run)) + int(parser.isSet(options.list)) +
-                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn)) +
-                         int(parser.isSet(options.importFile)) +
-                         int(parser.isSet(options.exportPcs));
+                         int(parser.isSet(options.check)) + int(parser.isSet(options.powerOn));
     if (commands > 1)
-        return refuse(QStringLiteral(
-            "Give only one of --run, --list, --check, --power-on, --import and --export."));
+        return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
+    if (commands + int(parser.isSet(options.importFile)) + int(parser.isSet(options.exportPcs)) > 1)
+        return refuse(QStringLiteral("--import and --export go without another command."));
     const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
         {options.run, Console::Command::Run},
         {options.list, Console::Command::List},

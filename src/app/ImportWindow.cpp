@@ -121,15 +121,15 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
            "lab01 00:11:22:33:44:55 Lab A"));
     m_pasteEdit->setTabChangesFocus(true);
 
-    m_fileButton = new QPushButton(tr("From file..."), this);
+    m_fileButton = new QPushButton(tr("From &file..."), this);
     m_fileButton->setObjectName(QStringLiteral("FileButton"));
-    m_scanButton = new QPushButton(tr("Scan a subnet..."), this);
+    m_scanButton = new QPushButton(tr("&Scan a subnet..."), this);
     m_scanButton->setObjectName(QStringLiteral("ScanButton"));
     if (QStandardPaths::findExecutable(scanProgram()).isEmpty()) {
         m_scanButton->setText(tr("Install nmap to scan a subnet."));
         m_scanButton->setEnabled(false);
     }
-    m_previewButton = new QPushButton(tr("Preview"), this);
+    m_previewButton = new QPushButton(tr("Pre&view"), this);
     m_previewButton->setObjectName(QStringLiteral("PreviewButton"));
 
     m_model = new ImportPreviewModel(this);
@@ -147,7 +147,7 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_summary->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_importButton = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
+    m_importButton = buttons->addButton(tr("&Import"), QDialogButtonBox::AcceptRole);
     m_importButton->setObjectName(QStringLiteral("ImportButton"));
     m_importButton->setEnabled(false);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
@@ -327,7 +327,7 @@ void ImportWindow::scanFinished(int exitCode, QProcess::ExitStatus status)
 
 void ImportWindow::setScanning(bool scanning)
 {
-    m_scanButton->setText(scanning ? tr("Cancel scan") : tr("Scan a subnet..."));
+    m_scanButton->setText(scanning ? tr("Cancel &scan") : tr("&Scan a subnet..."));
     m_fileButton->setEnabled(!scanning);
     m_previewButton->setEnabled(!scanning);
     m_pasteEdit->setReadOnly(scanning);

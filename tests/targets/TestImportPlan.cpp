@@ -380,11 +380,26 @@ void TestImportPlan::ansibleInventory()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ANSIBLE_LOCAL_TEMP", dir.filePath("tmp"));
     env.insert("HOME", dir.path());
+    // Ansible refuses a locale that is not installed.
+    env.insert("LANG", "C.UTF-8");
+    env.insert("LC_ALL", "C.UTF-8");
     ansible.setProcessEnvironment(env);
     ansible.start(inventory, {"-i", file.fileName(), "--list"});
     QVERIFY(ansible.waitForFinished(60000));
     const QByteArray out = ansible.readAllStandardOutput();
     QVERIFY2(ansible.exitCode() == 0, ansible.readAllStandardError().constData());
+    // The README's playbooks over this inventory.
+    for (const char* playbook : {"poweroff.yml", "wakeup.yml"}) {
+        QProcess check;
+        check.setProcessEnvironment(env);
+        check.start(QStandardPaths::findExecutable("ansible-playbook"),
+                    {"-i", file.fileName(), "--syntax-check", "-e", "target=Lab_A", "-e",
+                     "relay=localhost",
+                     QStringLiteral(HALVERN_SOURCE_DIR "/resources/ansible/") + playbook});
+        QVERIFY(check.waitForFinished(60000));
+        QVERIFY2(check.exitCode() == 0,
+                 (playbook + (": " + check.readAllStandardError())).constData());
+    }
     const QJsonObject list = QJsonDocument::fromJson(out).object();
     QCOMPARE(list.value("Lab_A").toObject().value("hosts").toArray(),
              QJsonArray({"lab01", "lab02"}));
