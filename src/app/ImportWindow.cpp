@@ -230,7 +230,7 @@ void ImportWindow::setLines(const QList<ImportLine>& lines)
 void ImportWindow::PasteEditChanged()
 {
     setLines(ImportSource::pasted(m_pasteEdit->toPlainText()));
-    m_source = tr("the pasted lines");
+    m_source = tr("Pasted");
     // What is shown is no longer what Import would do.
     m_importButton->setEnabled(false);
 }
@@ -337,7 +337,7 @@ void ImportWindow::setScanning(bool scanning)
 void ImportWindow::PreviewButtonClick()
 {
     setLines(ImportSource::pasted(m_pasteEdit->toPlainText()));
-    m_source = tr("the pasted lines");
+    m_source = tr("Pasted");
     showPreview();
 }
 
@@ -354,10 +354,10 @@ void ImportWindow::showPreview()
         return QString::number(n) + u' ' + (n == 1 ? one : many);
     };
     QString text =
-        count(int(plan.rows.size()), tr("line"), tr("lines")) + tr(" of %1: ").arg(m_source) +
-        count(plan.added(), tr("PC to add"), tr("PCs to add")) + QStringLiteral(", ") +
-        count(plan.macs(), tr("MAC address"), tr("MAC addresses")) + QStringLiteral("; ") +
-        count(plan.refused(), tr("refused"), tr("refused")) + u'.';
+        m_source + QStringLiteral(": ") + count(int(plan.rows.size()), tr("line"), tr("lines")) +
+        QStringLiteral(", ") + count(plan.added(), tr("PC to add"), tr("PCs to add")) +
+        QStringLiteral(", ") + count(plan.macs(), tr("MAC address"), tr("MAC addresses")) +
+        QStringLiteral("; ") + count(plan.refused(), tr("refused"), tr("refused")) + u'.';
     const bool usesChosen = std::any_of(plan.rows.begin(), plan.rows.end(),
                                         [](const ImportRow& r) { return r.input.group.isEmpty(); });
     if (const QString problem = ImportPlanner::groupProblem(group);

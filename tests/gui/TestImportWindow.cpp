@@ -10,11 +10,19 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
 
 class TestImportWindow : public QObject {
     Q_OBJECT
@@ -24,7 +32,87 @@ private slots:
     void subnets_data();
     void subnets();
     void withoutNmapTheScanSaysSo();
+    void scanInANetworkNamespace();
 };
+
+namespace {
+
+// Two network namespaces of the test's own, joined by a veth pair: this
+// side 10.77.0.1, the peer 10.77.0.2 with a MAC address of its own. Each is
+// held by a sleeping process, which the destructor ends by its PID; the
+// namespaces and the pair go with them.
+class VethPair {
+public:
+    VethPair()
+    {
+        if (QStandardPaths::findExecutable("unshare").isEmpty() ||
+            QStandardPaths::findExecutable("nsenter").isEmpty() ||
+            QStandardPaths::findExecutable("ip").isEmpty()) {
+            m_problem = "needs unshare, nsenter and ip (util-linux, iproute2)";
+            return;
+        }
+        for (QProcess* holder : {&m_here, &m_peer}) {
+            holder->start("unshare", {"--net", "sleep", "600"});
+            if (!holder->waitForStarted(5000)) {
+                m_problem = "cannot start unshare --net";
+                return;
+            }
+        }
+        const QString here = QString::number(m_here.processId());
+        const QString peer = QString::number(m_peer.processId());
+        const QList<QStringList> steps = {
+            {here, "ip", "link", "set", "lo", "up"},
+            {here, "ip", "link", "add", "hv0", "type", "veth", "peer", "name", "hv1"},
+            {here, "ip", "link", "set", "hv1", "netns", peer},
+            {here, "ip", "addr", "add", "10.77.0.1/24", "dev", "hv0"},
+            {here, "ip", "link", "set", "hv0", "up"},
+            {peer, "ip", "link", "set", "hv1", "address", "52:54:00:77:00:02"},
+            {peer, "ip", "addr", "add", "10.77.0.2/24", "dev", "hv1"},
+            {peer, "ip", "link", "set", "hv1", "up"},
+        };
+        // unshare has made its namespace once sleep runs in it.
+        QThread::msleep(100);
+        for (const QStringList& step : steps) {
+            QProcess run;
+            run.start("nsenter", QStringList{"-t", step[0], "-n"} + step.mid(1));
+            if (!run.waitForFinished(10000) || run.exitCode() != 0) {
+                m_problem = "this machine gives no network namespaces here: " +
+                            QString::fromLocal8Bit(run.readAllStandardError()).trimmed();
+                return;
+            }
+        }
+    }
+    ~VethPair()
+    {
+        for (QProcess* holder : {&m_here, &m_peer}) {
+            if (holder->state() != QProcess::NotRunning) {
+                ::kill(pid_t(holder->processId()), SIGKILL);
+                holder->waitForFinished(5000);
+            }
+        }
+    }
+    const QString& problem() const { return m_problem; }
+    // A program that runs nmap inside this side's namespace, without reverse
+    // DNS, which has no server to ask there.
+    QString writeScanner(const QString& folder) const
+    {
+        const QString path = folder + "/scan-in-namespace";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("#!/bin/sh\nexec nsenter -t " + QByteArray::number(m_here.processId()) +
+                   " -n nmap -n \"$@\"\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+private:
+    QProcess m_here;
+    QProcess m_peer;
+    QString m_problem;
+};
+
+} // namespace
 
 void TestImportWindow::pastedPcsReachThePcViewAndPowerOn()
 {
@@ -142,6 +230,50 @@ void TestImportWindow::withoutNmapTheScanSaysSo()
     auto* scan = window.findChild<QPushButton*>("ScanButton");
     QCOMPARE(scan->text(), QStringLiteral("Install nmap to scan a subnet."));
     QVERIFY(!scan->isEnabled());
+    ImportWindow::setScanProgram(QStringLiteral("nmap"));
+}
+
+void TestImportWindow::scanInANetworkNamespace()
+{
+    if (QStandardPaths::findExecutable("nmap").isEmpty())
+        QSKIP("nmap is not installed (scripts/setup --test)");
+    if (::geteuid() != 0)
+        QSKIP("making network namespaces and seeing MAC addresses with nmap need root");
+    VethPair pair;
+    if (!pair.problem().isEmpty())
+        QSKIP(qPrintable(pair.problem()));
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {}, {}, true);
+    QTemporaryDir bin;
+    ImportWindow::setScanProgram(pair.writeScanner(bin.path()));
+    ImportWindow window(nullptr, QStringLiteral("Lab"));
+    window.show();
+    auto* scan = window.findChild<QPushButton*>("ScanButton");
+    QVERIFY(scan->isEnabled());
+    ModalAnswerer answerer([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        if (!edit || modal->windowTitle() != QStringLiteral("Scan a subnet"))
+            return false;
+        edit->setText(QStringLiteral("10.77.0.0/29"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    });
+    QTest::mouseClick(scan, Qt::LeftButton);
+    QVERIFY(answerer.answered());
+    QCOMPARE(scan->text(), QStringLiteral("Cancel &scan"));
+    const QAbstractItemModel* model = window.findChild<QTableView*>("PreviewTable")->model();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, 60000);
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows.append(model->index(row, 0).data().toString() + u' ' +
+                    model->index(row, 1).data().toString() + u' ' +
+                    model->index(row, 3).data().toString());
+    // The peer answers ARP with its MAC address; this side's own address
+    // is up, without one.
+    QVERIFY2(rows.contains(QStringLiteral("10.77.0.2 52:54:00:77:00:02 Add")),
+             qPrintable(rows.join(u'\n')));
+    QCOMPARE(scan->text(), QStringLiteral("&Scan a subnet..."));
+    QVERIFY(window.findChild<QPushButton*>("ImportButton")->isEnabled());
     ImportWindow::setScanProgram(QStringLiteral("nmap"));
 }
 
