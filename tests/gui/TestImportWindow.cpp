@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -33,6 +34,7 @@ private slots:
     void subnets();
     void withoutNmapTheScanSaysSo();
     void scanInANetworkNamespace();
+    void scanShowsProgressAndCancels();
 };
 
 namespace {
@@ -274,6 +276,41 @@ void TestImportWindow::scanInANetworkNamespace()
              qPrintable(rows.join(u'\n')));
     QCOMPARE(scan->text(), QStringLiteral("&Scan a subnet..."));
     QVERIFY(window.findChild<QPushButton*>("ImportButton")->isEnabled());
+    ImportWindow::setScanProgram(QStringLiteral("nmap"));
+}
+
+void TestImportWindow::scanShowsProgressAndCancels()
+{
+    // A scanner that reports a third of its work, then takes its time.
+    QTemporaryDir bin;
+    const QString scanner = bin.filePath("slow-scan");
+    QFile file(scanner);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '<taskprogress task=\"Ping Scan\" percent=\"33.50\"/>\\n'\n"
+               "exec sleep 60\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    DataFolder data;
+    ImportWindow::setScanProgram(scanner);
+    ImportWindow window(nullptr, QStringLiteral("Lab"));
+    window.show();
+    auto* scan = window.findChild<QPushButton*>("ScanButton");
+    auto* summary = window.findChild<QLabel*>("SummaryLabel");
+    ModalAnswerer answerer([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        if (!edit)
+            return false;
+        edit->setText(QStringLiteral("192.0.2.0/24"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    });
+    QTest::mouseClick(scan, Qt::LeftButton);
+    QVERIFY(answerer.answered());
+    QTRY_COMPARE(summary->text(), QStringLiteral("Scanning 192.0.2.0/24: 33 %"));
+    QTest::mouseClick(scan, Qt::LeftButton);
+    QTRY_COMPARE(summary->text(), QStringLiteral("Scan cancelled."));
+    QCOMPARE(scan->text(), QStringLiteral("&Scan a subnet..."));
+    QCOMPARE(window.findChild<QTableView*>("PreviewTable")->model()->rowCount(), 0);
     ImportWindow::setScanProgram(QStringLiteral("nmap"));
 }
 
