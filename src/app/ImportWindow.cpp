@@ -363,6 +363,8 @@ void ImportWindow::showPreview()
     if (const QString problem = ImportPlanner::groupProblem(group);
         usesChosen && !problem.isEmpty())
         text += u' ' + problem;
+    if (!plan.macsProblem.isEmpty())
+        text += u' ' + tr("Power On refuses %1; mend it by hand.").arg(plan.macsProblem);
     text += u' ' + tr("Nothing is written until Import is pressed.");
     m_summary->setText(text);
     m_importButton->setEnabled(plan.added() > 0 || plan.macs() > 0);

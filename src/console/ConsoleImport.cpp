@@ -96,6 +96,9 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out,
                         .toLocal8Bit();
         }
         print(out, text);
+        if (!plan.macsProblem.isEmpty())
+            printLine(err, QStringLiteral("Power On refuses ") + plan.macsProblem +
+                               QStringLiteral("; mend it by hand."));
         printLine(out, dryRun ? QStringLiteral("Dry run, nothing written: ") +
                                     ImportPlanner::statusText(plan)
                               : ImportPlanner::statusText(plan));

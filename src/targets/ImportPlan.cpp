@@ -122,6 +122,7 @@ struct Folder {
     QHash<QString, QSet<QString>> pcsOfGroup; // group: its PCs, lower case
     QHash<QString, QString> macs;
     std::string macsText;
+    QString macsProblem;
 
     const QSet<QString>& pcs(const QString& group)
     {
@@ -145,12 +146,14 @@ Folder readFolder()
         folder.groupByFolded.insert(group.toCaseFolded(), group);
     folder.macsText = macsText();
     folder.macs = macsOf(folder.macsText);
+    folder.macsProblem = QString::fromStdString(poweroff::readMacsText(folder.macsText).problem);
     return folder;
 }
 
 ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& chosen)
 {
     ImportPlan result;
+    result.macsProblem = folder.macsProblem;
     result.rows.reserve(lines.size());
     // Groups are matched without case, as Add Group compares them; a group
     // not listed is made, once, if Add Group would make it.

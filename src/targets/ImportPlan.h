@@ -32,6 +32,10 @@ struct ImportRow {
 struct ImportPlan {
     QList<ImportRow> rows;
     QStringList newGroups; // groups the import makes, in the order met
+    // The first line of macs.ini that the tool refuses ("macs.ini line 4:
+    // ..."), or empty. The tool wakes no PC while it has one, and an import
+    // keeps it as it is.
+    QString macsProblem;
 
     int added() const;
     int macs() const;

@@ -30,6 +30,7 @@ class TestImportWindow : public QObject {
 private slots:
     void pastedPcsReachThePcViewAndPowerOn();
     void closeWithoutImportWritesNothing();
+    void exportWritesTheGroupInView();
     void subnets_data();
     void subnets();
     void withoutNmapTheScanSaysSo();
@@ -200,6 +201,42 @@ void TestImportWindow::closeWithoutImportWritesNothing()
     QVERIFY(answerer.answered());
     QCOMPARE(data.snapshot(), before);
     QCOMPARE(form.list().count(), 1);
+}
+
+void TestImportWindow::exportWritesTheGroupInView()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"ws-1", "ws-2"}, {true, false}, true);
+    data.addGroup(QStringLiteral("Office"), {"of-1"}, {true}, true);
+    data.writeBytes(QStringLiteral("data/macs.ini"), "ws-2 = 52:54:00:00:00:02\n");
+    TForm1 form;
+    form.CheckListBox1Fill();
+    const auto exportTo = [&](const QString& name) {
+        const QString path = data.path(name);
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return false;
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+            return true;
+        });
+        form.findChild<QAction*>("ExportPCs1")->trigger();
+        QVERIFY(answerer.answered());
+    };
+    // The group view: the ticked groups.
+    exportTo(QStringLiteral("all.csv"));
+    QCOMPARE(data.read(QStringLiteral("all.csv")),
+             QByteArray("group,PC,MAC,ticked\r\nLab,ws-1,,yes\r\nLab,ws-2,52:54:00:00:00:02,no\r\n"
+                        "Office,of-1,,yes\r\n"));
+    QCOMPARE(form.status(), QStringLiteral("Exported 3 PCs of 2 groups to ") +
+                                data.path(QStringLiteral("all.csv")));
+    // The PC view: its group.
+    form.list().setHighlighted(1);
+    form.SpeedButton4Click();
+    exportTo(QStringLiteral("office.csv"));
+    QCOMPARE(data.read(QStringLiteral("office.csv")),
+             QByteArray("group,PC,MAC,ticked\r\nOffice,of-1,,yes\r\n"));
 }
 
 void TestImportWindow::subnets_data()

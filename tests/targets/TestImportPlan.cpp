@@ -201,6 +201,8 @@ void TestImportPlan::applyWritesEveryFileOnce()
                                                     "lab01 = 00:11:22:33:44:01\n"
                                                     "lab03 = 00:11:22:33:44:33\n"));
     QVERIFY(!data.exists("data/.halvern-intent"));
+    QCOMPARE(plan.macsProblem, QStringLiteral("macs.ini line 4: MAC address holds a character "
+                                              "that is not a hex digit"));
 
     // A second import of the same lines finds everything in place.
     const ImportPlan again = ImportPlanner::preview(lines, "Lab A");
