@@ -53,6 +53,27 @@ struct Options {
         QStringLiteral("schedule"),
         QStringLiteral("Print the next 20 firings of data/schedule.ini, one\n"
                        "line each: date, time, group, action, TAB-separated.")};
+    QCommandLineOption importFile{
+        QStringLiteral("import"),
+        QStringLiteral("Import the PCs of FILE (CSV, TSV, dnsmasq or dhcpd leases,\n"
+                       "nmap -oX; - reads standard input): print what happens to\n"
+                       "each line, then do it: exit 0 when every line was\n"
+                       "applied, 1 when some were refused, 2 when none was."),
+        QStringLiteral("FILE")};
+    QCommandLineOption group{QStringLiteral("group"),
+                             QStringLiteral("With --import: the group of the lines that name\n"
+                                            "none (made when missing)."),
+                             QStringLiteral("NAME")};
+    QCommandLineOption dryRun{QStringLiteral("dry-run"),
+                              QStringLiteral("With --import: print, change nothing.")};
+    QCommandLineOption exportPcs{
+        QStringLiteral("export"),
+        QStringLiteral("Write the ticked groups' PCs and MAC addresses as CSV\n"
+                       "to standard output.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("With --export: csv (the default) or ansible, an\n"
+                                             "Ansible YAML inventory."),
+                              QStringLiteral("FORMAT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -60,7 +81,8 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run, abort, list, check, powerOn, action, due, schedule, help, version};
+        return {userFolder, run,        abort, list,   check,     powerOn, action, due,
+                schedule,   importFile, group, dryRun, exportPcs, format,  help,   version};
     }
 };
 
@@ -119,6 +141,8 @@ Request parse(const QStringList& arguments)
                          int(parser.isSet(options.due)) + int(parser.isSet(options.schedule));
     if (commands > 1)
         return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
+    if (commands + int(parser.isSet(options.importFile)) + int(parser.isSet(options.exportPcs)) > 1)
+        return refuse(QStringLiteral("--import and --export go without another command."));
     const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
         {options.run, Console::Command::Run},
         {options.list, Console::Command::List},
@@ -127,6 +151,8 @@ Request parse(const QStringList& arguments)
         // The week's schedule.
         {options.due, Console::Command::Due},
         {options.schedule, Console::Command::Schedule},
+        {options.importFile, Console::Command::Import},
+        {options.exportPcs, Console::Command::Export},
     };
     for (const auto& [option, command] : consoleOptions) {
         if (parser.isSet(option)) {
@@ -148,6 +174,21 @@ Request parse(const QStringList& arguments)
         if (request.abort)
             return refuse(QStringLiteral("Give only one of --abort and --action."));
         request.runAction = *action;
+    }
+    const bool importing =
+        request.action == Action::Console && request.command == Console::Command::Import;
+    if ((parser.isSet(options.group) || parser.isSet(options.dryRun)) && !importing)
+        return refuse(QStringLiteral("--group and --dry-run go only with --import."));
+    request.importFile = parser.value(options.importFile);
+    request.group = parser.value(options.group);
+    request.dryRun = parser.isSet(options.dryRun);
+    if (parser.isSet(options.format)) {
+        if (request.action != Action::Console || request.command != Console::Command::Export)
+            return refuse(QStringLiteral("--format goes only with --export."));
+        const QString format = parser.value(options.format);
+        if (format != u"csv" && format != u"ansible")
+            return refuse(QStringLiteral("--format takes csv or ansible, not '%1'.").arg(format));
+        request.ansible = format == u"ansible";
     }
     return request;
 }

@@ -32,6 +32,11 @@ struct Request {
     // --action, with --run or --list: restart, sleep or logoff in place of
     // the power-off.
     PowerAction runAction = PowerAction::PowerOff;
+    // --import FILE [--group NAME] [--dry-run]; --export [--format ansible].
+    QString importFile;
+    QString group;
+    bool dryRun = false;
+    bool ansible = false;
     // Why a refused command line was refused.
     QString problem;
 };

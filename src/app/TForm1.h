@@ -119,6 +119,10 @@ public:
     void LogOff1Click();
     // Set MAC (PC view): the highlighted PC's MAC address, as typed.
     void SetMac1Click();
+    // Import PCs: the "Import PCs" window, then the list read again.
+    void ImportPCs1Click();
+    // Export PCs: the ticked groups (the group in view) to a CSV file.
+    void ExportPCs1Click();
     // How long a woken PC waits between two checks (15 s; a test makes it short).
     void setWakeCheckInterval(int milliseconds) { m_wakeCheckMs = milliseconds; }
     // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run

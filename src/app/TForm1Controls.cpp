@@ -222,6 +222,11 @@ void TForm1::createMenus()
     m_setMac1 =
         addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click, DuringRun::Off);
     m_setMac1->setEnabled(false);
+    edit1->addSeparator();
+    addItem(edit1, "ImportPCs1", QStringLiteral("Import PCs..."), &TForm1::ImportPCs1Click,
+            DuringRun::Off);
+    addItem(edit1, "ExportPCs1", QStringLiteral("Export PCs..."), &TForm1::ExportPCs1Click,
+            DuringRun::Off);
 
     QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
     addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,

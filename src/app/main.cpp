@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
 #include "console/Console.h"
+#include "console/ConsoleImport.h"
 #include "run/EndSignals.h"
 #include "store/DataPaths.h"
 
@@ -27,6 +28,10 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
             return Console::kRefused;
         }
     }
+    if (request.command == Console::Command::Import)
+        return ConsoleImport::importPcs(request.importFile, request.group, request.dryRun);
+    if (request.command == Console::Command::Export)
+        return ConsoleImport::exportPcs(request.ansible);
     return Console::run(request.command, request.abort, request.runAction);
 }
 

@@ -400,6 +400,9 @@ int run(Command command, bool abort, PowerAction action, FILE* out, FILE* err)
         return runDue(printer);
     case Command::Schedule:
         return printSchedule(printer);
+    case Command::Import:
+    case Command::Export:
+        break; // they take their own arguments: ConsoleImport
     }
     return kRefused;
 }

@@ -17,6 +17,9 @@ enum class Command {
     // The week's schedule (data/schedule.ini):
     Due,      // the runs due since the last firing; the missed slots told
     Schedule, // the next firings, one TAB line each
+
+    Import, // PCs from a file into the lists and macs.ini (ConsoleImport)
+    Export, // the ticked groups' PCs on standard output (ConsoleImport)
 };
 
 // Exit statuses.

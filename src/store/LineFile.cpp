@@ -771,6 +771,17 @@ void commit(const QList<FileText>& files, const QStringList& deletions)
     });
 }
 
+void commitBytes(const QList<FileBytes>& files, const QStringList& deletions)
+{
+    const QString first = files.isEmpty() ? QString() : files.first().path;
+    guarded(first, [&] {
+        QList<std::pair<QString, QByteArray>> contents;
+        for (const FileBytes& file : files)
+            contents.append({file.path, file.bytes});
+        commitFiles(contents, deletions);
+    });
+}
+
 void writePair(const QString& listPath, const QStringList& names, const QString& statePath,
                const QList<bool>& ticks, const QStringList& deletions)
 {

@@ -96,6 +96,16 @@ struct FileText {
 // one that waits more than 10 seconds fails with EWOULDBLOCK.
 void commit(const QList<FileText>& files, const QStringList& deletions = {});
 
+// One file's whole new content, as bytes, for commitBytes().
+struct FileBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// commit() for contents given as bytes (a file whose format is not lines
+// ended by CR LF).
+void commitBytes(const QList<FileBytes>& files, const QStringList& deletions = {});
+
 // A ListFile ("EOF" after the names) and its CheckStateFile, and the
 // deletion of the files named, as one commit().
 void writePair(const QString& listPath, const QStringList& names, const QString& statePath,

@@ -384,3 +384,31 @@ void TargetLists::done()
     m_host.list().setRows(rows);
     m_view = View::Groups;
 }
+
+void TargetLists::reloadShown()
+{
+    const bool groups = m_view == View::Groups;
+    QList<Row> rows = groups ? LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks())
+                             : LineFile::readRows(DataPaths::pcList(m_currentGroup),
+                                                  DataPaths::pcChecks(m_currentGroup));
+    QHash<QString, bool> shown;
+    for (const Row& row : m_host.list().rows())
+        shown.insert(row.name, row.ticked);
+    for (Row& row : rows)
+        row.ticked = shown.value(row.name, row.ticked);
+    m_host.list().setRows(rows);
+}
+
+QString addPcRefusal(const QString& name)
+{
+    return pcNameRefusal(name);
+}
+
+QString addGroupRefusal(const QString& name, const QStringList& groups)
+{
+    if (name == kEofLine)
+        return QStringLiteral("Cancelled. A group cannot be named EOF.");
+    if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty())
+        return QStringLiteral("Cancelled. ") + sentence(problem);
+    return groupNameRefusal(name, groups);
+}

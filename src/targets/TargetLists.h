@@ -37,6 +37,11 @@ public:
     void delPc();     // Del PC
     void done();      // Done
 
+    // The shown view read again from its files, after a change made beside
+    // the list (an import): rows shown keep the tick they show, new rows
+    // take the file's.
+    void reloadShown();
+
 private:
     void setAllTicked(bool ticked);
     void setEnabled(std::initializer_list<Command> commands, bool enabled);
@@ -47,3 +52,10 @@ private:
     View m_view = View::Groups;
     QString m_currentGroup;
 };
+
+// The status text with which Add PC refuses a typed name ("Cancelled. ..."),
+// or empty when it takes it. The check of the list for the same name is apart.
+QString addPcRefusal(const QString& name);
+// The status text with which Add Group refuses a name beside these groups
+// ("Cancelled. ..."), or empty when it takes it.
+QString addGroupRefusal(const QString& name, const QStringList& groups);

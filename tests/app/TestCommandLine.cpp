@@ -153,6 +153,27 @@ void TestCommandLine::consoleCommands_data()
     QTest::newRow("a command takes no value")
         << QStringList{"--run=now"} << Action::Refused << false << false
         << "Unexpected value after '--run'." << none;
+    QTest::newRow("--import FILE --group NAME --dry-run")
+        << QStringList{"--import", "pcs.csv", "--group", "Lab A", "--dry-run"} << Action::Console
+        << false << false << "" << Console::Command::Import;
+    QTest::newRow("--import without a file is refused")
+        << QStringList{"--import"} << Action::Refused << false << false
+        << "Missing value after '--import'." << none;
+    QTest::newRow("--export --format ansible")
+        << QStringList{"--export", "--format", "ansible"} << Action::Console << false << false << ""
+        << Console::Command::Export;
+    QTest::newRow("--import with another command is refused")
+        << QStringList{"--import", "x", "--run"} << Action::Refused << false << false
+        << "--import and --export go without another command." << none;
+    QTest::newRow("--dry-run without --import is refused")
+        << QStringList{"--export", "--dry-run"} << Action::Refused << false << false
+        << "--group and --dry-run go only with --import." << none;
+    QTest::newRow("--format without --export is refused")
+        << QStringList{"--list", "--format", "csv"} << Action::Refused << false << false
+        << "--format goes only with --export." << none;
+    QTest::newRow("an unknown format is refused")
+        << QStringList{"--export", "--format", "xml"} << Action::Refused << false << false
+        << "--format takes csv or ansible, not 'xml'." << none;
 }
 
 void TestCommandLine::consoleCommands()
@@ -172,6 +193,13 @@ void TestCommandLine::consoleCommands()
     QCOMPARE(request.userFolder, userFolder);
     QCOMPARE(request.problem, problem);
     QCOMPARE(CommandLine::isConsole(action), action == Action::Console);
+    if (action == Action::Console && command == Console::Command::Import) {
+        QCOMPARE(request.importFile, QStringLiteral("pcs.csv"));
+        QCOMPARE(request.group, QStringLiteral("Lab A"));
+        QVERIFY(request.dryRun);
+    }
+    if (action == Action::Console && command == Console::Command::Export)
+        QVERIFY(request.ansible);
 }
 
 void TestCommandLine::actionOption_data()

@@ -39,6 +39,7 @@ for needed in openssh-client libqt6widgets6 libqt6core6 libc6; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == samba-common-bin ]] || fail "Recommends is $(dpkg-deb -f "$deb" Recommends)"
+[[ $(dpkg-deb -f "$deb" Suggests) == nmap ]] || fail "Suggests is $(dpkg-deb -f "$deb" Suggests)"
 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in usr/bin/Halvern \

@@ -114,7 +114,8 @@ void TestMainWindow::menuItemsAtCreation_data()
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",
-                                    "&Del  PC", "D&one", "Set MAC"})
+                                    "&Del  PC", "D&one", "Set MAC", "", "Import PCs...",
+                                    "Export PCs..."})
                           << lines({"DelGroup1", "EditGroup1", "AddPC1", "DelPC1", "Done1",
                                     "SetMac1"});
     QTest::newRow("Tools") << "Tools1"

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace poweroff {
@@ -435,6 +436,36 @@ std::string setMacByHand(const std::string& path, std::string_view pc, const Mac
     if (!placed)
         result += line + "\n";
     return replaceLocked(file, path, compactMacsText(result).text);
+}
+
+std::string withMacsByHand(std::string_view text,
+                           const std::vector<std::pair<std::string, MacAddress>>& macs)
+{
+    std::unordered_map<std::string, std::size_t> wanted;
+    for (std::size_t i = 0; i < macs.size(); ++i)
+        wanted[lower(macs[i].first)] = i;
+    std::vector<bool> placed(macs.size(), false);
+    std::string result;
+    for (const std::string_view raw : splitLines(text)) {
+        const Line read = readLine(raw);
+        const auto found = read.pc.empty() ? wanted.end() : wanted.find(read.pc);
+        if (found == wanted.end()) {
+            result += raw;
+            result += '\n';
+            continue;
+        }
+        const bool learned = read.kind == Line::Kind::Entry && read.entry.learned;
+        if (learned || placed[found->second])
+            continue;
+        result += handMacLine(macs[found->second].first, macs[found->second].second);
+        result += '\n';
+        placed[found->second] = true;
+    }
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        if (!placed[i] && wanted[lower(macs[i].first)] == i)
+            result += handMacLine(macs[i].first, macs[i].second) + "\n";
+    }
+    return compactMacsText(result).text;
 }
 
 } // namespace poweroff

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace poweroff {
@@ -109,5 +110,13 @@ std::string compactMacsFile(const std::string& path);
 // file is compacted.
 std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac,
                          const std::optional<Ipv4Net>& net = {});
+
+// The text with each PC's address written by hand, as setMacByHand() writes
+// one, for many PCs at once: the first line of a PC that is not learned
+// becomes its hand line, its later hand lines and all its learned lines go,
+// and the PCs without a line get theirs at the end in the order given. The
+// rest of the text stays as it was; the result is compacted.
+std::string withMacsByHand(std::string_view text,
+                           const std::vector<std::pair<std::string, MacAddress>>& macs);
 
 } // namespace poweroff

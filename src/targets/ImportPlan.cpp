@@ -1,0 +1,414 @@
+// The import's preview and commit. Names go through Add PC's and Add Group's
+// own rules, addresses through the tool's, and macs.ini is written by the
+// tool's own functions, so an import makes nothing the commands would not.
+#include "targets/ImportPlan.h"
+
+#include "errors/UserError.h"
+#include "store/DataPaths.h"
+#include "store/LineFile.h"
+#include "store/LocalText.h"
+#include "store/ToolInput.h"
+#include "targets/TargetLists.h"
+#include "tool/src/MacAddress.h"
+#include "tool/src/MacsFile.h"
+#include "tool/src/RegularFiles.h"
+
+#include <QDir>
+#include <QHash>
+#include <QThread>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+QString ImportRow::actionText() const
+{
+    switch (action) {
+    case ImportAction::Add:
+        return QStringLiteral("Add");
+    case ImportAction::Present:
+        return QStringLiteral("Already in ") + group;
+    case ImportAction::MacLearned:
+        return QStringLiteral("MAC learned");
+    case ImportAction::MacChanges:
+        return QStringLiteral("MAC changes from ") + detail;
+    case ImportAction::Refused:
+        return QStringLiteral("Refused: ") + detail;
+    }
+    return {};
+}
+
+int ImportPlan::added() const
+{
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [](const ImportRow& r) { return r.action == ImportAction::Add; }));
+}
+
+int ImportPlan::macs() const
+{
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const ImportRow& r) { return r.writesMac; }));
+}
+
+int ImportPlan::refused() const
+{
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [](const ImportRow& r) { return r.action == ImportAction::Refused; }));
+}
+
+QStringList ImportPlan::targetGroups() const
+{
+    QStringList groups;
+    for (const ImportRow& row : rows) {
+        if (row.action != ImportAction::Refused && !groups.contains(row.group))
+            groups.append(row.group);
+    }
+    return groups;
+}
+
+namespace ImportPlanner {
+
+namespace {
+
+const QString kCancelled = QStringLiteral("Cancelled. ");
+
+QString withoutCancelled(const QString& status)
+{
+    return status.startsWith(kCancelled) ? status.mid(kCancelled.size()) : status;
+}
+
+std::string nativePath(const QString& path)
+{
+    return ToolInput::argvBytes(QDir::current().absoluteFilePath(path)).toStdString();
+}
+
+// The text of macs.ini; empty when there is none.
+std::string macsText()
+{
+    const poweroff::FileText file = poweroff::readRegularFile(
+        "macs.ini", nativePath(DataPaths::macs()), poweroff::kMaxMacsBytes);
+    if (file.missing)
+        return {};
+    if (!file.problem.empty())
+        throw IoError(EACCES, DataPaths::macs());
+    return file.text;
+}
+
+// The address that counts for each PC (lower case), as the tool picks it:
+// the last hand line, else the last learned one.
+QHash<QString, QString> macsOf(const std::string& text)
+{
+    const poweroff::MacsText macs = poweroff::readMacsText(text);
+    QHash<QString, QString> byHand;
+    QHash<QString, QString> learned;
+    for (const poweroff::MacEntry& entry : macs.entries) {
+        const QString pc = QString::fromStdString(entry.pc).toLower();
+        (entry.learned ? learned : byHand)
+            .insert(pc, QString::fromStdString(poweroff::macText(entry.mac)));
+    }
+    for (auto it = learned.cbegin(); it != learned.cend(); ++it) {
+        if (!byHand.contains(it.key()))
+            byHand.insert(it.key(), it.value());
+    }
+    return byHand;
+}
+
+// The data folder as a plan reads it.
+struct Folder {
+    QStringList groups;
+    QHash<QString, QString> groupByFolded;    // folded name: name as listed
+    QHash<QString, QSet<QString>> pcsOfGroup; // group: its PCs, lower case
+    QHash<QString, QString> macs;
+    std::string macsText;
+    QString macsProblem;
+
+    const QSet<QString>& pcs(const QString& group)
+    {
+        auto found = pcsOfGroup.find(group);
+        if (found != pcsOfGroup.end())
+            return *found;
+        QSet<QString> names;
+        if (groups.contains(group)) {
+            for (const QString& name : LineFile::readListFile(DataPaths::pcList(group)))
+                names.insert(name.toLower());
+        }
+        return *pcsOfGroup.insert(group, names);
+    }
+};
+
+Folder readFolder()
+{
+    Folder folder;
+    folder.groups = LineFile::readListFile(DataPaths::groupList());
+    for (const QString& group : folder.groups)
+        folder.groupByFolded.insert(group.toCaseFolded(), group);
+    folder.macsText = macsText();
+    folder.macs = macsOf(folder.macsText);
+    folder.macsProblem = QString::fromStdString(poweroff::readMacsText(folder.macsText).problem);
+    return folder;
+}
+
+ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& chosen)
+{
+    ImportPlan result;
+    result.macsProblem = folder.macsProblem;
+    result.rows.reserve(lines.size());
+    // Groups are matched without case, as Add Group compares them; a group
+    // not listed is made, once, if Add Group would make it.
+    QHash<QString, QString> groupProblems;
+    const auto resolve = [&](const QString& name, QString& problem) -> QString {
+        if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
+            found != folder.groupByFolded.constEnd())
+            return *found;
+        if (const auto known = groupProblems.constFind(name); known != groupProblems.constEnd()) {
+            problem = *known;
+            return name;
+        }
+        problem = withoutCancelled(addGroupRefusal(name, folder.groups + result.newGroups));
+        groupProblems.insert(name, problem);
+        return name;
+    };
+    QHash<QString, int> nameLines; // group + NUL + lower-case name: its first line
+    QHash<QString, std::pair<int, QString>> macLines; // address: first line and its name
+    for (const ImportLine& line : lines) {
+        ImportRow row;
+        row.input = line;
+        const auto refuse = [&](const QString& reason) {
+            row.action = ImportAction::Refused;
+            row.detail = reason;
+            result.rows.append(row);
+        };
+        if (line.name.isEmpty()) {
+            refuse(QStringLiteral("no PC name"));
+            continue;
+        }
+        if (const QString refusal = addPcRefusal(line.name); !refusal.isEmpty()) {
+            refuse(withoutCancelled(refusal));
+            continue;
+        }
+        poweroff::MacAddress mac{};
+        if (!line.mac.isEmpty()) {
+            if (const std::string problem = poweroff::macProblem(line.mac.toStdString(), &mac);
+                !problem.empty()) {
+                // The tool's reason names the address when it could read one.
+                QString reason = QString::fromStdString(problem);
+                if (!reason.contains(u':'))
+                    reason += QStringLiteral(": ") + line.mac;
+                refuse(reason);
+                continue;
+            }
+            row.mac = QString::fromStdString(poweroff::macText(mac));
+        }
+        const QString wanted = line.group.isEmpty() ? chosen : line.group;
+        if (wanted.isEmpty()) {
+            refuse(QStringLiteral("no group"));
+            continue;
+        }
+        QString groupProblem;
+        row.group = resolve(wanted, groupProblem);
+        if (!groupProblem.isEmpty()) {
+            refuse(QStringLiteral("group ") + wanted + QStringLiteral(": ") + groupProblem);
+            continue;
+        }
+        const QString pc = line.name.toLower();
+        const QString key = row.group + QChar(0) + pc;
+        if (const auto first = nameLines.constFind(key); first != nameLines.constEnd()) {
+            refuse(QStringLiteral("duplicate of line ") + QString::number(*first));
+            continue;
+        }
+        if (!row.mac.isEmpty()) {
+            const auto first = macLines.constFind(row.mac);
+            if (first != macLines.constEnd() && first->second != pc) {
+                refuse(QStringLiteral("the MAC address of line ") + QString::number(first->first));
+                continue;
+            }
+        }
+        nameLines.insert(key, line.line);
+        if (!row.mac.isEmpty() && !macLines.contains(row.mac))
+            macLines.insert(row.mac, {line.line, pc});
+        if (!folder.groups.contains(row.group) && !result.newGroups.contains(row.group))
+            result.newGroups.append(row.group);
+        const QString known = folder.macs.value(pc);
+        row.writesMac = !row.mac.isEmpty() && row.mac != known;
+        // A PC met again (in another group) compares with what this import gives it.
+        if (row.writesMac)
+            folder.macs.insert(pc, row.mac);
+        if (!folder.pcs(row.group).contains(pc))
+            row.action = ImportAction::Add;
+        else if (!row.writesMac)
+            row.action = ImportAction::Present;
+        else if (known.isEmpty())
+            row.action = ImportAction::MacLearned;
+        else {
+            row.action = ImportAction::MacChanges;
+            row.detail = known;
+        }
+        result.rows.append(row);
+    }
+    return result;
+}
+
+QByteArray lineBytes(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines) {
+        data += LocalText::encode(line);
+        data += "\r\n";
+    }
+    return data;
+}
+
+QStringList pairLines(const QList<Row>& rows, QStringList* states)
+{
+    QStringList names;
+    names.reserve(rows.size() + 1);
+    states->clear();
+    for (const Row& row : rows) {
+        names.append(row.name);
+        states->append(row.ticked ? kChecked : kUnchecked);
+    }
+    names.append(kEofLine);
+    return names;
+}
+
+void addPair(QList<LineFile::FileBytes>& files, const QString& listPath, const QString& statePath,
+             const QList<Row>& rows)
+{
+    QStringList states;
+    const QStringList names = pairLines(rows, &states);
+    files.append({listPath, lineBytes(names)});
+    files.append({statePath, lineBytes(states)});
+}
+
+// macs.ini's own lock, which the tool takes for each of its writes: held from
+// the read to the rename, no learned line is lost between them. The tool
+// then finds the file replaced and locks the new one.
+class MacsLock {
+public:
+    MacsLock()
+    {
+        m_fd = ::open(nativePath(DataPaths::macs()).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (m_fd < 0)
+            return; // no file yet: nothing to hold
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
+                const int error = errno;
+                ::close(m_fd);
+                throw IoError(error, DataPaths::macs());
+            }
+            QThread::msleep(1);
+        }
+    }
+    ~MacsLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MacsLock(const MacsLock&) = delete;
+    MacsLock& operator=(const MacsLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+QString groupProblem(const QString& group)
+{
+    if (group.isEmpty())
+        return QStringLiteral("No group chosen.");
+    const QStringList groups = LineFile::readListFile(DataPaths::groupList());
+    for (const QString& listed : groups) {
+        if (listed.toCaseFolded() == group.toCaseFolded())
+            return {};
+    }
+    return withoutCancelled(addGroupRefusal(group, groups));
+}
+
+QHash<QString, QString> knownMacs()
+{
+    return macsOf(macsText());
+}
+
+ImportPlan preview(const QList<ImportLine>& lines, const QString& group)
+{
+    LineFile::recoverPendingWrites(DataPaths::dataFolder());
+    Folder folder = readFolder();
+    return plan(folder, lines, group);
+}
+
+ImportPlan apply(const QList<ImportLine>& lines, const QString& group)
+{
+    LineFile::recoverPendingWrites(DataPaths::dataFolder());
+    const MacsLock lock;
+    Folder folder = readFolder();
+    const ImportPlan result = plan(folder, lines, group);
+
+    QList<LineFile::FileBytes> files;
+    // Each group that gets PCs: its rows with their ticks, the new ones
+    // unticked after them.
+    QHash<QString, QList<Row>> added;
+    std::vector<std::pair<std::string, poweroff::MacAddress>> macs;
+    for (const ImportRow& row : result.rows) {
+        if (row.action == ImportAction::Add)
+            added[row.group].append(Row{row.input.name, false});
+        if (row.writesMac) {
+            poweroff::MacAddress mac{};
+            poweroff::macProblem(row.mac.toStdString(), &mac);
+            macs.emplace_back(ToolInput::argvBytes(row.input.name).toStdString(), mac);
+        }
+    }
+    if (!result.newGroups.isEmpty()) {
+        QList<Row> groups = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
+        for (const QString& name : result.newGroups)
+            groups.append(Row{name, false});
+        addPair(files, DataPaths::groupList(), DataPaths::groupChecks(), groups);
+    }
+    for (const QString& name : result.targetGroups()) {
+        const auto found = added.constFind(name);
+        const bool isNew = result.newGroups.contains(name);
+        if (found == added.constEnd() && !isNew)
+            continue;
+        QList<Row> rows;
+        if (!isNew)
+            rows = LineFile::readRows(DataPaths::pcList(name), DataPaths::pcChecks(name));
+        if (found != added.constEnd())
+            rows += *found;
+        addPair(files, DataPaths::pcList(name), DataPaths::pcChecks(name), rows);
+    }
+    if (!macs.empty()) {
+        const std::string text = poweroff::withMacsByHand(folder.macsText, macs);
+        if (text.size() > poweroff::kMaxMacsBytes)
+            throw IoError(EFBIG, DataPaths::macs());
+        files.append({DataPaths::macs(), QByteArray::fromStdString(text)});
+    }
+    if (!files.isEmpty())
+        LineFile::commitBytes(files);
+    return result;
+}
+
+QString statusText(const ImportPlan& plan)
+{
+    const int pcs = plan.added();
+    const int macs = plan.macs();
+    const int refused = plan.refused();
+    const QStringList groups = plan.targetGroups();
+    QString text = QStringLiteral("Imported ") + QString::number(pcs) +
+                   (pcs == 1 ? QStringLiteral(" PC") : QStringLiteral(" PCs"));
+    if (groups.size() == 1)
+        text += QStringLiteral(" into ") + groups.first();
+    else if (groups.size() > 1)
+        text +=
+            QStringLiteral(" into ") + QString::number(groups.size()) + QStringLiteral(" groups");
+    text += QStringLiteral(", ") + QString::number(macs) +
+            (macs == 1 ? QStringLiteral(" MAC address") : QStringLiteral(" MAC addresses"));
+    if (refused > 0)
+        text += QStringLiteral("; ") + QString::number(refused) + QStringLiteral(" refused");
+    return text + u'.';
+}
+
+} // namespace ImportPlanner

@@ -1,0 +1,416 @@
+// Tests of ImportPlanner and ExportPcs: the preview's verdict per line, the
+// one commit of an import (byte for byte, and after a kill at every step of
+// it), and the export read back by the import.
+#include "errors/UserError.h"
+#include "support/DataFolder.h"
+#include "targets/ExportPcs.h"
+#include "targets/ImportPlan.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(LineFile::CommitStep)
+
+namespace {
+
+// Lab A: lab01 ticked, lab02 unticked; Lab B: lab01. macs.ini knows lab02 by
+// hand and lab03 learned, and has a comment and a line it refuses.
+const QByteArray kMacs =
+    "# the lab's addresses\n"
+    "lab02 = 00:11:22:33:44:02\n"
+    "lab03 = 00:11:22:33:44:03  # learned 2026-12-01T10:00:00+01:00 from the PC\n"
+    "printer = not-a-mac\n";
+
+void writeFixture(DataFolder& data)
+{
+    data.addGroup(QStringLiteral("Lab A"), {"lab01", "lab02"}, {true, false}, true);
+    data.addGroup(QStringLiteral("Lab B"), {"lab01"}, {false});
+    data.writeBytes(QStringLiteral("data/macs.ini"), kMacs);
+}
+
+QString verdicts(const ImportPlan& plan)
+{
+    QStringList out;
+    for (const ImportRow& row : plan.rows)
+        out.append(row.action == ImportAction::Refused
+                       ? row.actionText()
+                       : row.actionText() + u'|' + row.group + u'|' + row.mac);
+    return out.join(u'\n');
+}
+
+// The files an import may change, "<none>" for one that does not exist.
+QMap<QString, QByteArray> files(const DataFolder& data)
+{
+    QMap<QString, QByteArray> all;
+    for (const QString& name : QDir(data.path("data")).entryList(QDir::Files | QDir::Hidden))
+        all.insert(name, data.read(QStringLiteral("data/") + name));
+    return all;
+}
+
+} // namespace
+
+class TestImportPlan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void preview_data();
+    void preview();
+    void chosenGroup_data();
+    void chosenGroup();
+    void applyWritesEveryFileOnce();
+    void applyOfNothingNewWritesNothing();
+    void killDuringApply_data();
+    void killDuringApply();
+    void exportReimportsUnchanged();
+    void exportIntoEmptyFolder();
+    void ansibleNames_data();
+    void ansibleNames();
+    void ansibleInventory();
+};
+
+void TestImportPlan::preview_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a new PC, with its address in the tool's form") << "lab09 00-11-22-33-44-09"
+                                                                   << "Add|Lab A|00:11:22:33:44:09";
+    QTest::newRow("a listed PC, also in other letter case, without address")
+        << "lab01\nLAB02"
+        << "Already in Lab A|Lab A|\nAlready in Lab A|Lab A|";
+    QTest::newRow("a listed PC with the address already known")
+        << "lab02 00:11:22:33:44:02"
+        << "Already in Lab A|Lab A|00:11:22:33:44:02";
+    QTest::newRow("a listed PC gets its first address") << "lab01 0011.2233.4401"
+                                                        << "MAC learned|Lab A|00:11:22:33:44:01";
+    QTest::newRow("a listed PC with another address than its hand line")
+        << "lab02 00:11:22:33:44:22"
+        << "MAC changes from 00:11:22:33:44:02|Lab A|00:11:22:33:44:22";
+    QTest::newRow("a new PC whose learned address changes is an Add")
+        << "lab03 00:11:22:33:44:33"
+        << "Add|Lab A|00:11:22:33:44:33";
+    QTest::newRow("names Add PC refuses")
+        << "EOF\n-x\nlab\"x"
+        << "Refused: A PC cannot be named EOF.\n"
+           "Refused: PC name starts with '-'.\n"
+           "Refused: A PC name cannot hold a blank, a tab or a double quote.";
+    QTest::newRow("addresses in none of the accepted notations")
+        << "a 00:11:22:33:44\nb 01:00:5e:00:00:01\nc FF-FF-FF-FF-FF-FF\nd zz:11:22:33:44:55"
+        << "Refused: MAC address is not 6 bytes long: 00:11:22:33:44\n"
+           "Refused: MAC address 01:00:5e:00:00:01 is a group (multicast) address, no PC's\n"
+           "Refused: MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's\n"
+           "Refused: MAC address holds a character that is not a hex digit: zz:11:22:33:44:55";
+    QTest::newRow("the same PC twice in the input, case aside")
+        << "lab09\nLab09 00:11:22:33:44:09"
+        << "Add|Lab A|\nRefused: duplicate of line 1";
+    QTest::newRow("one address for two PCs")
+        << "lab08 00:11:22:33:44:09\nlab09 00:11:22:33:44:09"
+        << "Add|Lab A|00:11:22:33:44:09\nRefused: the MAC address of line 1";
+    QTest::newRow("the same PC in two groups is no duplicate")
+        << "lab09,00:11:22:33:44:09,Lab A\nlab09,00:11:22:33:44:09,Lab B"
+        << "Add|Lab A|00:11:22:33:44:09\nAdd|Lab B|00:11:22:33:44:09";
+    QTest::newRow("group column, MAC left empty")
+        << "lab01,,lab b\nlab07,,Lab C\nlab08,,Lab C"
+        << "Already in Lab B|Lab B|\nAdd|Lab C|\nAdd|Lab C|";
+    QTest::newRow("group names Add Group refuses")
+        << "lab07,,EOF\nlab08,,Lab Aconfig\nlab09,,a/b"
+        << "Refused: group EOF: A group cannot be named EOF.\n"
+           "Refused: group Lab Aconfig: The files of group Lab Aconfig would be those of group "
+           "Lab A.\n"
+           "Refused: group a/b: A group name cannot hold any of \\ / : * ? \" < > |.";
+    QTest::newRow("an empty name column") << ",00:11:22:33:44:09"
+                                          << "Refused: no PC name";
+}
+
+void TestImportPlan::preview()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    DataFolder data;
+    writeFixture(data);
+    const auto before = files(data);
+    const ImportPlan plan = ImportPlanner::preview(ImportSource::pasted(pasted), "Lab A");
+    QCOMPARE(verdicts(plan), expected);
+    QCOMPARE(files(data), before);
+}
+
+void TestImportPlan::chosenGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a listed group") << "Lab B"
+                                    << "";
+    QTest::newRow("a listed group in another case") << "LAB B"
+                                                    << "";
+    QTest::newRow("a new group") << "Lab C"
+                                 << "";
+    QTest::newRow("none") << ""
+                          << "No group chosen.";
+    QTest::newRow("EOF") << "EOF"
+                         << "A group cannot be named EOF.";
+    QTest::newRow("sharing the files of another") << "Lab Bconfig"
+                                                  << "The files of group Lab Bconfig would be "
+                                                     "those of group Lab B.";
+}
+
+void TestImportPlan::chosenGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, problem);
+    DataFolder data;
+    writeFixture(data);
+    QCOMPARE(ImportPlanner::groupProblem(group), problem);
+}
+
+void TestImportPlan::applyWritesEveryFileOnce()
+{
+    DataFolder data;
+    writeFixture(data);
+    const QList<ImportLine> lines =
+        ImportSource::pasted("lab09 00:11:22:33:44:09\n" // Add to Lab A
+                             "lab01 00:11:22:33:44:01\n" // MAC learned
+                             "lab02 00:11:22:33:44:22\n" // MAC changes
+                             "lab03 00:11:22:33:44:33\n" // Add, its learned line goes
+                             "EOF\n"                     // refused
+                             "new01,,Lab C\n");          // a new group
+    const ImportPlan plan = ImportPlanner::apply(lines, "Lab A");
+    QCOMPARE(ImportPlanner::statusText(plan),
+             QStringLiteral("Imported 3 PCs into 2 groups, 4 MAC addresses; 1 refused."));
+    QCOMPARE(data.read("data/groups.ini"), DataFolder::crlf({"Lab A", "Lab B", "Lab C", "EOF"}));
+    QCOMPARE(data.read("data/groupsconfig.ini"),
+             DataFolder::crlf({"checked", "unchecked", "unchecked"}));
+    QCOMPARE(data.read("data/Lab A.ini"),
+             DataFolder::crlf({"lab01", "lab02", "lab09", "lab03", "EOF"}));
+    QCOMPARE(data.read("data/Lab Aconfig.ini"),
+             DataFolder::crlf({"checked", "unchecked", "unchecked", "unchecked"}));
+    QCOMPARE(data.read("data/Lab B.ini"), DataFolder::crlf({"lab01", "EOF"}));
+    QCOMPARE(data.read("data/Lab C.ini"), DataFolder::crlf({"new01", "EOF"}));
+    QCOMPARE(data.read("data/Lab Cconfig.ini"), DataFolder::crlf({"unchecked"}));
+    // The tool's form: LF lines, hand lines in place, the refused line kept.
+    QCOMPARE(data.read("data/macs.ini"), QByteArray("# the lab's addresses\n"
+                                                    "lab02 = 00:11:22:33:44:22\n"
+                                                    "printer = not-a-mac\n"
+                                                    "lab09 = 00:11:22:33:44:09\n"
+                                                    "lab01 = 00:11:22:33:44:01\n"
+                                                    "lab03 = 00:11:22:33:44:33\n"));
+    QVERIFY(!data.exists("data/.halvern-intent"));
+    QCOMPARE(plan.macsProblem, QStringLiteral("macs.ini line 4: MAC address holds a character "
+                                              "that is not a hex digit"));
+
+    // A second import of the same lines finds everything in place.
+    const ImportPlan again = ImportPlanner::preview(lines, "Lab A");
+    QCOMPARE(again.added(), 0);
+    QCOMPARE(again.macs(), 0);
+}
+
+void TestImportPlan::applyOfNothingNewWritesNothing()
+{
+    DataFolder data;
+    writeFixture(data);
+    const auto before = data.snapshot();
+    const ImportPlan plan =
+        ImportPlanner::apply(ImportSource::pasted("lab01\nlab02 00:11:22:33:44:02\nEOF"), "Lab A");
+    QCOMPARE(ImportPlanner::statusText(plan),
+             QStringLiteral("Imported 0 PCs into Lab A, 0 MAC addresses; 1 refused."));
+    QCOMPARE(data.snapshot(), before);
+}
+
+void TestImportPlan::killDuringApply_data()
+{
+    QTest::addColumn<LineFile::CommitStep>("step");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("completed");
+    using S = LineFile::CommitStep;
+    QTest::newRow("temporary files written") << S::TemporariesWritten << 0 << false;
+    QTest::newRow("intent written") << S::IntentWritten << 0 << true;
+    QTest::newRow("first file renamed") << S::FileRenamed << 0 << true;
+    QTest::newRow("third file renamed") << S::FileRenamed << 2 << true;
+    QTest::newRow("last file renamed") << S::FileRenamed << 6 << true;
+    QTest::newRow("folder synced") << S::FolderSynced << 0 << true;
+}
+
+void TestImportPlan::killDuringApply()
+{
+    QFETCH(LineFile::CommitStep, step);
+    QFETCH(int, index);
+    QFETCH(bool, completed);
+    const QList<ImportLine> lines =
+        ImportSource::pasted("lab09 00:11:22:33:44:09\nlab02 00:11:22:33:44:22\nnew01,,Lab C\n");
+    QMap<QString, QByteArray> after;
+    {
+        DataFolder data;
+        writeFixture(data);
+        ImportPlanner::apply(lines, "Lab A");
+        after = files(data);
+    }
+    DataFolder data;
+    writeFixture(data);
+    const auto before = files(data);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        LineFile::setCommitStepHook([step, index](LineFile::CommitStep at, int i) {
+            if (at == step && i == index)
+                ::_exit(0);
+        });
+        try {
+            ImportPlanner::apply(lines, "Lab A");
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(1); // the step was never reached
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // What the next reader of the folder finds.
+    LineFile::recoverPendingWrites();
+    QCOMPARE(files(data), completed ? after : before);
+}
+
+void TestImportPlan::exportReimportsUnchanged()
+{
+    DataFolder data;
+    writeFixture(data);
+    data.addGroup(QStringLiteral("=1+2,3"), {"lab05"});
+    const QByteArray csv =
+        ExportPcs::csv(ExportPcs::collect({"Lab A", "Lab B", QStringLiteral("=1+2,3")}));
+    QCOMPARE(csv, QByteArray("group,PC,MAC,ticked\r\n"
+                             "Lab A,lab01,,yes\r\n"
+                             "Lab A,lab02,00:11:22:33:44:02,no\r\n"
+                             "Lab B,lab01,,no\r\n"
+                             "\"'=1+2,3\",lab05,,no\r\n"));
+    const auto before = data.snapshot();
+    const QList<ImportLine> lines =
+        ImportSource::read(csv, ImportSource::detect(csv), QDateTime::currentDateTimeUtc());
+    const ImportPlan plan = ImportPlanner::apply(lines, "Lab B");
+    QCOMPARE(verdicts(plan), QStringLiteral("Already in Lab A|Lab A|\n"
+                                            "Already in Lab A|Lab A|00:11:22:33:44:02\n"
+                                            "Already in Lab B|Lab B|\n"
+                                            "Already in =1+2,3|=1+2,3|"));
+    QCOMPARE(data.snapshot(), before);
+}
+
+void TestImportPlan::exportIntoEmptyFolder()
+{
+    QByteArray csv;
+    {
+        DataFolder data;
+        writeFixture(data);
+        csv = ExportPcs::csv(ExportPcs::collect({"Lab A", "Lab B"}));
+    }
+    DataFolder data;
+    const QList<ImportLine> lines = ImportSource::read(csv, ImportFormat::Csv, {});
+    const ImportPlan plan = ImportPlanner::apply(lines, "Unused");
+    QCOMPARE(ImportPlanner::statusText(plan),
+             QStringLiteral("Imported 3 PCs into 2 groups, 1 MAC address."));
+    // The same groups, PCs and addresses; an import ticks nothing.
+    QByteArray unticked = csv;
+    unticked.replace(",yes\r\n", ",no\r\n");
+    QCOMPARE(ExportPcs::csv(ExportPcs::collect({"Lab A", "Lab B"})), unticked);
+}
+
+void TestImportPlan::ansibleNames_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "lab_a" << QStringList{} << "lab_a";
+    QTest::newRow("blanks and signs") << "Lab A-2 (east)" << QStringList{} << "Lab_A_2__east_";
+    QTest::newRow("leading digit") << "2nd floor" << QStringList{} << "g_2nd_floor";
+    QTest::newRow("Ansible's own group") << "all" << QStringList{} << "g_all";
+    QTest::newRow("not ASCII") << QString::fromUtf8("Büro") << QStringList{} << "B_ro";
+    QTest::newRow("two groups that become one name")
+        << "Lab A" << QStringList{"Lab_A", "Lab_A_2"} << "Lab_A_3";
+}
+
+void TestImportPlan::ansibleNames()
+{
+    QFETCH(QString, group);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, name);
+    QCOMPARE(ExportPcs::ansibleGroupName(group, taken), name);
+}
+
+void TestImportPlan::ansibleInventory()
+{
+    const QList<ExportPc> pcs = {{"Lab A", "lab01", "00:11:22:33:44:01", true},
+                                 {"Lab A", "lab02", "", false},
+                                 {"Lab_A", "lab03", "", false},
+                                 {"Say \"hi\"", "lab01", "00:11:22:33:44:01", false}};
+    const QByteArray yaml = ExportPcs::ansible(pcs);
+    QCOMPARE(yaml, QByteArray("# Written by Halvern: the groups and PCs of its lists.\n"
+                              "all:\n"
+                              "  children:\n"
+                              "    Lab_A:\n"
+                              "      vars:\n"
+                              "        halvern_group: \"Lab A\"\n"
+                              "      hosts:\n"
+                              "        \"lab01\":\n"
+                              "          mac: \"00:11:22:33:44:01\"\n"
+                              "        \"lab02\": {}\n"
+                              "    Lab_A_2:\n"
+                              "      vars:\n"
+                              "        halvern_group: \"Lab_A\"\n"
+                              "      hosts:\n"
+                              "        \"lab03\": {}\n"
+                              "    Say__hi_:\n"
+                              "      vars:\n"
+                              "        halvern_group: \"Say \\\"hi\\\"\"\n"
+                              "      hosts:\n"
+                              "        \"lab01\":\n"
+                              "          mac: \"00:11:22:33:44:01\"\n"));
+
+    // Ansible's own reading of it, where Ansible is installed.
+    const QString inventory = QStandardPaths::findExecutable("ansible-inventory");
+    if (inventory.isEmpty())
+        QSKIP("ansible-inventory is not installed (Debian package ansible)");
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hosts.yml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(yaml);
+    file.close();
+    QProcess ansible;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ANSIBLE_LOCAL_TEMP", dir.filePath("tmp"));
+    env.insert("HOME", dir.path());
+    // Ansible refuses a locale that is not installed.
+    env.insert("LANG", "C.UTF-8");
+    env.insert("LC_ALL", "C.UTF-8");
+    ansible.setProcessEnvironment(env);
+    ansible.start(inventory, {"-i", file.fileName(), "--list"});
+    QVERIFY(ansible.waitForFinished(60000));
+    const QByteArray out = ansible.readAllStandardOutput();
+    QVERIFY2(ansible.exitCode() == 0, ansible.readAllStandardError().constData());
+    // The README's playbooks over this inventory.
+    for (const char* playbook : {"poweroff.yml", "wakeup.yml"}) {
+        QProcess check;
+        check.setProcessEnvironment(env);
+        check.start(QStandardPaths::findExecutable("ansible-playbook"),
+                    {"-i", file.fileName(), "--syntax-check", "-e", "target=Lab_A", "-e",
+                     "relay=localhost",
+                     QStringLiteral(HALVERN_SOURCE_DIR "/resources/ansible/") + playbook});
+        QVERIFY(check.waitForFinished(60000));
+        QVERIFY2(check.exitCode() == 0,
+                 (playbook + (": " + check.readAllStandardError())).constData());
+    }
+    const QJsonObject list = QJsonDocument::fromJson(out).object();
+    QCOMPARE(list.value("Lab_A").toObject().value("hosts").toArray(),
+             QJsonArray({"lab01", "lab02"}));
+    const QJsonObject hostvars = list.value("_meta").toObject().value("hostvars").toObject();
+    QCOMPARE(hostvars.value("lab01").toObject().value("mac").toString(),
+             QStringLiteral("00:11:22:33:44:01"));
+    QCOMPARE(hostvars.value("lab03").toObject().value("halvern_group").toString(),
+             QStringLiteral("Lab_A"));
+}
+
+QTEST_GUILESS_MAIN(TestImportPlan)
+#include "TestImportPlan.moc"
