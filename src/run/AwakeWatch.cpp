@@ -4,6 +4,7 @@
 
 #include "run/RunResults.h"
 #include "run/ToolCommandLine.h"
+#include "store/ToolFiles.h"
 
 AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int intervalMs)
     : QObject(results), m_results(results), m_startTool(std::move(startTool)),
@@ -14,6 +15,9 @@ AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int 
 void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 {
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
+    // The wake-up line noted on the row says which way the packets went.
+    if (m_results && index >= 0 && index < m_results->total())
+        m_wokeDetail.insert(index, ToolFiles::wokeDetail(m_results->rows().at(index).detail));
     checkLater(Check{index, pc, attempts});
 }
 
@@ -64,7 +68,9 @@ void AwakeWatch::ended(const Check& check, const ToolEnd& end)
     // A PC that answers the check's login is awake, whether or not it would
     // take a power-off now.
     if (checkLoggedIn(end)) {
-        m_results->arrive(check.index, ToolOutcome{Outcome::Awake, end.line});
+        const QString woke = m_wokeDetail.value(check.index);
+        m_results->arrive(check.index,
+                          ToolOutcome{Outcome::Awake, woke.isEmpty() ? end.line : woke});
     } else if (check.attemptsLeft > 1) {
         m_results->note(check.index, end.line);
         checkLater(Check{check.index, check.pc, check.attemptsLeft - 1});

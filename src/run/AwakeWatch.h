@@ -8,6 +8,7 @@
 #include "run/Outcome.h"
 #include "run/ShutdownTool.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -63,6 +64,7 @@ private:
     StartTool m_startTool;
     Wait m_wait;
     int m_intervalMs;
-    std::deque<Check> m_due; // oldest first
+    QHash<int, QString> m_wokeDetail; // row: "woke after ...", from its wake-up line
+    std::deque<Check> m_due;          // oldest first
     int m_running = 0;
 };

@@ -317,6 +317,12 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                 awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc));
                 return;
             }
+            // A list of ways that the tool tried in turn without an answer.
+            if (wakeUp && !end.signalled && end.code == 1 &&
+                end.line.contains(QLatin1String(": did not wake: "))) {
+                results->arrive(row, ToolOutcome{Outcome::DidNotWake, end.line});
+                return;
+            }
             results->arrive(row, outcomeOf(end));
         };
         if (!arguments.isEmpty() && m_host.startTool(arguments, &reason, arrived)) {

@@ -284,7 +284,7 @@ void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
     QCOMPARE(run.status, 1); // a PC without an address counts as failed
     // A line when the packets are out, another when the PC answers.
     QCOMPARE(sortedPcLines(run),
-             (QStringList{"Lab A\tlab01\tAwake\tlab01: ready",
+             (QStringList{"Lab A\tlab01\tAwake\twoke after broadcast to 127.0.0.1 (3 packets)",
                           QStringLiteral("Lab A\tlab01\tWaiting\tlab01: wake-up sent (3 packets to "
                                          "127.0.0.1:%1)")
                               .arg(listener.port()),

@@ -266,8 +266,9 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     QCOMPARE(
         form.lastResults()->rows().at(1).detail,
         QStringLiteral("no MAC address: set one with Set MAC, or power the PC off once over ssh"));
+    // Its detail says which way woke it.
     QCOMPARE(form.lastResults()->rows().at(0).detail,
-             QStringLiteral("lab01: sudo may not run shutdown"));
+             QStringLiteral("woke after broadcast to 127.0.0.1 (3 packets)"));
     // One check was enough for lab01: the first answer of its login.
     int lab01Checks = 0;
     for (const auto& [pc, command] : peer.originalCommands())
