@@ -2,6 +2,7 @@
 #include "run/RunController.h"
 
 #include "store/ResultsFile.h"
+#include "store/ResultsHistory.h"
 
 #include <utility>
 
@@ -98,6 +99,10 @@ PcCheck* RunController::prepareCheck(StartTool startTool)
     }
     auto* check = new PcCheck(std::move(startTool), this);
     m_check = check;
+    connect(check, &PcCheck::finished, this, [this, check] {
+        if (check->results())
+            keepInHistory(check->results());
+    });
     return check;
 }
 
@@ -144,6 +149,19 @@ void RunController::saveResults()
     if (!m_results || m_results->restored() || !m_results->retryable())
         return;
     m_saveProblem = ResultsFile::save(m_results->records());
+    keepInHistory(m_results);
+}
+
+// Runs, checks and Power Ons alike are kept in data/results; a history that
+// cannot be written is said as results.csv's problem is.
+void RunController::keepInHistory(RunResults* results)
+{
+    const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
+                      : results->retryable() ? ResultsHistory::Kind::Run
+                                             : ResultsHistory::Kind::Check;
+    const QString problem = ResultsHistory::save(kind, results->records());
+    if (m_saveProblem.isEmpty())
+        m_saveProblem = problem;
 }
 
 void RunController::finish()

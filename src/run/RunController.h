@@ -99,6 +99,7 @@ signals:
 private:
     void runEnded(bool abortStaysRequested);
     bool takeTool();
+    void keepInHistory(RunResults* results);
 
     RunHost& m_host;
     RunLock m_lock;
