@@ -153,9 +153,12 @@ void RunController::saveResults()
 }
 
 // Runs, checks and Power Ons alike are kept in data/results; a history that
-// cannot be written is said as results.csv's problem is.
+// cannot be written is said as results.csv's problem is. One that handed no
+// PC to the tool (refused, or a folder found unsafe) leaves it as it is.
 void RunController::keepInHistory(RunResults* results)
 {
+    if (results->count(Outcome::NotStarted) == results->total())
+        return;
     const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
                       : results->retryable() ? ResultsHistory::Kind::Run
                                              : ResultsHistory::Kind::Check;
