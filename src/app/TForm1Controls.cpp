@@ -131,6 +131,44 @@ void TForm1::createControls()
     m_checkBox2 = new QCheckBox(QStringLiteral(" Clean Profiles"), client);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
     m_checkBox2->hide();
+    // Out of a screen reader's tree: a window of their own that never shows
+    // (the tree of a window holds its child widgets, not other windows).
+    for (QCheckBox* hidden : {m_checkBox1, m_checkBox2})
+        hidden->setWindowFlags(Qt::Window);
+
+    // What a screen reader says: the captions without their padding, a name
+    // for the arrows and the frames, a description where the caption does not
+    // say what a control does.
+    const auto speak = [](QWidget* control, const QString& name, const QString& description) {
+        control->setAccessibleName(name);
+        if (!description.isEmpty())
+            control->setAccessibleDescription(description);
+    };
+    speak(m_checkListBox1, QStringLiteral("Groups and PCs"),
+          QStringLiteral("The ticked rows are the ones a run powers down"));
+    speak(speedButton8, QStringLiteral("Move Up"),
+          QStringLiteral("Moves the highlighted row one place up"));
+    speak(speedButton9, QStringLiteral("Move Down"),
+          QStringLiteral("Moves the highlighted row one place down"));
+    speak(m_speedButton1, QStringLiteral("Halvern!"),
+          QStringLiteral("Powers down the PCs of the ticked rows"));
+    speak(speedButton2, QStringLiteral("Add Group"), {});
+    speak(speedButton3, QStringLiteral("Del Group"), {});
+    speak(speedButton4, QStringLiteral("View Group"),
+          QStringLiteral("Shows the PCs of the highlighted group"));
+    speak(speedButton5, QStringLiteral("Add PC"), {});
+    speak(speedButton6, QStringLiteral("Del PC"), {});
+    speak(speedButton7, QStringLiteral("Done"), QStringLiteral("Back to the list of groups"));
+    speak(m_speedButton10, QStringLiteral("Abort!"),
+          QStringLiteral("Cancels the power-off that the ticked PCs were asked for"));
+    speak(m_checkBox3, QStringLiteral("Timer Shutdown"),
+          QStringLiteral("Runs Halvern! at the time of Set Timer"));
+    speak(m_gauge1, QStringLiteral("Progress of the run"), {});
+    const char* frameNames[] = {"Move buttons", "Halvern!",       "Group commands",
+                                "PC commands",  "Timer Shutdown", "Abort!"};
+    for (int i = 0; i < 6; ++i)
+        client->findChild<QFrame*>(QStringLiteral("Bevel%1").arg(i + 1))
+            ->setAccessibleName(QString::fromLatin1(frameNames[i]) + QStringLiteral(" frame"));
 
     auto* statusBar1 = new QStatusBar(this);
     statusBar1->setObjectName(QStringLiteral("StatusBar1"));
