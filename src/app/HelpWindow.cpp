@@ -2,8 +2,15 @@
 #include "app/HelpWindow.h"
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -14,16 +21,93 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     setWindowTitle(QStringLiteral("Halvern Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpText"));
+    m_browser->setAccessibleName(QStringLiteral("The guide"));
     m_browser->setOpenExternalLinks(true);
     m_browser->setMarkdown(guideText());
     m_browser->document()->setDocumentMargin(12);
+
+    // The contents: every heading down to the third level, indented by level.
+    m_contents = new QListWidget(this);
+    m_contents->setObjectName(QStringLiteral("HelpContents"));
+    m_contents->setAccessibleName(QStringLiteral("Contents"));
+    for (QTextBlock block = m_browser->document()->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > 3)
+            continue;
+        auto* item = new QListWidgetItem(QString(2 * (level - 1), u' ') + block.text(), m_contents);
+        item->setData(Qt::UserRole, block.position());
+        item->setData(Qt::AccessibleTextRole, block.text());
+    }
+
+    m_find = new QLineEdit(this);
+    m_find->setObjectName(QStringLiteral("HelpFind"));
+    m_find->setAccessibleName(QStringLiteral("Find in the guide"));
+    m_find->setPlaceholderText(QStringLiteral("Enter finds the next place"));
+    m_find->setClearButtonEnabled(true);
+    auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    findLabel->setBuddy(m_find);
+    m_found = new QLabel(this);
+    m_found->setObjectName(QStringLiteral("HelpFound"));
+
     // Escape puts the guide away, as it does a dialog.
     auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+    auto* findKey = new QShortcut(QKeySequence::Find, this);
+    connect(findKey, &QShortcut::activated, this, [this] {
+        m_find->setFocus();
+        m_find->selectAll();
+    });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    connect(m_find, &QLineEdit::textChanged, m_found, &QLabel::clear);
+    connect(m_contents, &QListWidget::currentRowChanged, this, &HelpWindow::goToHeading);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->setContentsMargins(6, 6, 6, 0);
+    findRow->addWidget(findLabel);
+    findRow->addWidget(m_find, 1);
+    findRow->addWidget(m_found);
+    auto* split = new QSplitter(this);
+    split->addWidget(m_contents);
+    split->addWidget(m_browser);
+    split->setStretchFactor(1, 1);
+    split->setSizes({190, 570});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_browser);
-    resize(560, 640);
+    layout->addLayout(findRow);
+    layout->addWidget(split, 1);
+    setTabOrder(m_find, m_contents);
+    setTabOrder(m_contents, m_browser);
+    resize(760, 640);
+}
+
+bool HelpWindow::findNext()
+{
+    const QString text = m_find->text();
+    if (text.isEmpty())
+        return false;
+    if (!m_browser->find(text)) {
+        QTextCursor top(m_browser->document());
+        m_browser->setTextCursor(top);
+        if (!m_browser->find(text)) {
+            m_found->setText(QStringLiteral("Not found."));
+            return false;
+        }
+    }
+    m_found->clear();
+    return true;
+}
+
+void HelpWindow::goToHeading(int row)
+{
+    QListWidgetItem* item = m_contents->item(row);
+    if (!item)
+        return;
+    QTextCursor cursor(m_browser->document());
+    cursor.setPosition(item->data(Qt::UserRole).toInt());
+    m_browser->setTextCursor(cursor);
+    // The heading at the top of the view, not merely somewhere in it.
+    m_browser->verticalScrollBar()->setValue(m_browser->verticalScrollBar()->maximum());
+    m_browser->ensureCursorVisible();
 }
 
 QString HelpWindow::guideText()

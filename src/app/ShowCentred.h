@@ -2,6 +2,7 @@
 // comes up; one that is already shown stays where it is.
 #pragma once
 
+#include <QApplication>
 #include <QWidget>
 
 enum class WhenShown {
@@ -24,4 +25,10 @@ inline void showCentred(QWidget* dialog, WhenShown whenShown = WhenShown::Raise)
         dialog->show();
     }
     dialog->activateWindow();
+    // A modal box of the program stays above every other window of it: one
+    // shown (from the tray) while the box is up goes behind it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != dialog) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }

@@ -93,6 +93,18 @@ void apply(const QString& name)
     QToolTip::setFont(larger);
 }
 
+void change(const QString& name)
+{
+    const QString before = current();
+    apply(name);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!before.isEmpty() && widget->styleSheet() == before)
+            widget->setStyleSheet(current());
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->update();
+}
+
 void dress(QWidget* window)
 {
     if (window && !current().isEmpty() && window->styleSheet().isEmpty())

@@ -32,6 +32,11 @@ QFont font();
 // font and the style that draws the main window from the skin's sheet.
 void apply(const QString& name);
 
+// apply() while the program runs: every window and menu that carries the
+// sheet of the skin before gets the new one at once, and every window is
+// drawn again.
+void change(const QString& name);
+
 // Gives a window other than the main window (a dialog, a message box) the
 // sheet of the skin in force; nothing before apply().
 void dress(QWidget* window);

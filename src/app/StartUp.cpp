@@ -107,10 +107,12 @@ bool anotherInstance(InstanceLock& lock)
     return lock.take() == InstanceLock::Result::HeldByAnother;
 }
 
-void showAlreadyRunning()
+void showAlreadyRunning(bool runningReached)
 {
     const QString text = QStringLiteral("Halvern is already running in this folder.");
     std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (runningReached)
+        return;
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     BoxWidth::fitTitle(box);

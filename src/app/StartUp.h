@@ -76,8 +76,9 @@ public:
 // (no data folder, a read-only one) is no reason to refuse: start-up then
 // goes as it always has.
 bool anotherInstance(InstanceLock& lock);
-// "Halvern is already running in this folder." in a box, and on standard error.
-void showAlreadyRunning();
+// "Halvern is already running in this folder." on standard error, and in a
+// box unless the running program was reached (and came forward).
+void showAlreadyRunning(bool runningReached = false);
 
 // Shows the "Application Error" box with its text.
 using ApplicationErrorBox = void (*)(const QString& text);

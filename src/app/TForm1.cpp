@@ -134,7 +134,14 @@ void TForm1::CheckListBox1Fill()
     applyTimerOn1(TrayLogic::timerItem(setTime, false));
     m_trayIcon->show();
 
-    ErrorReport::run([this] { m_targets.fillGroupView(); });
+    bool groupsRead = false;
+    ErrorReport::run([this, &groupsRead] {
+        m_targets.fillGroupView();
+        groupsRead = true;
+    });
+    // A first start: an empty list says what to do first.
+    if (groupsRead && m_checkListBox1->count() == 0 && status() == QLatin1String("Ready."))
+        setStatus(QStringLiteral("No groups yet: Edit → Add Group or Edit → Import PCs."));
     readEarlierResults();
     startScheduleWatch();
 

@@ -11,6 +11,7 @@
 #include "targets/TargetLists.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -135,6 +136,45 @@ void TForm1::createControls()
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool on) { m_shutDownOn = on; });
     connect(m_checkBox2, &QCheckBox::toggled, this, [this](bool on) { m_cleanProfilesOn = on; });
 
+    // Out of a screen reader's tree: a window of their own that never shows
+    // (the tree of a window holds its child widgets, not other windows).
+    for (QCheckBox* hidden : {m_checkBox1, m_checkBox2})
+        hidden->setWindowFlags(Qt::Window);
+
+    // What a screen reader says: the captions without their padding, a name
+    // for the arrows and the frames, a description where the caption does not
+    // say what a control does.
+    const auto speak = [](QWidget* control, const QString& name, const QString& description) {
+        control->setAccessibleName(name);
+        if (!description.isEmpty())
+            control->setAccessibleDescription(description);
+    };
+    speak(m_checkListBox1, QStringLiteral("Groups and PCs"),
+          QStringLiteral("The ticked rows are the ones a run powers down"));
+    speak(speedButton8, QStringLiteral("Move Up"),
+          QStringLiteral("Moves the highlighted row one place up"));
+    speak(speedButton9, QStringLiteral("Move Down"),
+          QStringLiteral("Moves the highlighted row one place down"));
+    speak(m_speedButton1, QStringLiteral("Halvern!"),
+          QStringLiteral("Powers down the PCs of the ticked rows"));
+    speak(speedButton2, QStringLiteral("Add Group"), {});
+    speak(speedButton3, QStringLiteral("Del Group"), {});
+    speak(speedButton4, QStringLiteral("View Group"),
+          QStringLiteral("Shows the PCs of the highlighted group"));
+    speak(speedButton5, QStringLiteral("Add PC"), {});
+    speak(speedButton6, QStringLiteral("Del PC"), {});
+    speak(speedButton7, QStringLiteral("Done"), QStringLiteral("Back to the list of groups"));
+    speak(m_speedButton10, QStringLiteral("Abort!"),
+          QStringLiteral("Cancels the power-off that the ticked PCs were asked for"));
+    speak(m_checkBox3, QStringLiteral("Timer Shutdown"),
+          QStringLiteral("Runs Halvern! at the time of Set Timer"));
+    speak(m_gauge1, QStringLiteral("Progress of the run"), {});
+    const char* frameNames[] = {"Move buttons", "Halvern!",       "Group commands",
+                                "PC commands",  "Timer Shutdown", "Abort!"};
+    for (int i = 0; i < 6; ++i)
+        client->findChild<QFrame*>(QStringLiteral("Bevel%1").arg(i + 1))
+            ->setAccessibleName(QString::fromLatin1(frameNames[i]) + QStringLiteral(" frame"));
+
     auto* statusBar1 = new QStatusBar(this);
     statusBar1->setObjectName(QStringLiteral("StatusBar1"));
     statusBar1->setSizeGripEnabled(false);
@@ -190,13 +230,13 @@ void TForm1::createMenus()
 
     QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
     addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
-    addItem(main1, "PowerOn1", QStringLiteral("Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
-    addItem(main1, "Restart1", QStringLiteral("Restart"), &TForm1::Restart1Click, DuringRun::Off);
-    addItem(main1, "Sleep1", QStringLiteral("Sleep"), &TForm1::Sleep1Click, DuringRun::Off);
-    addItem(main1, "LogOff1", QStringLiteral("Log Off"), &TForm1::LogOff1Click, DuringRun::Off);
+    addItem(main1, "PowerOn1", QStringLiteral("&Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem(main1, "Restart1", QStringLiteral("Res&tart"), &TForm1::Restart1Click, DuringRun::Off);
+    addItem(main1, "Sleep1", QStringLiteral("S&leep"), &TForm1::Sleep1Click, DuringRun::Off);
+    addItem(main1, "LogOff1", QStringLiteral("Log &Off"), &TForm1::LogOff1Click, DuringRun::Off);
     addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
-    addItem(main1, "CheckPCs1", QStringLiteral("Check PCs"), &TForm1::CheckPCs1Click,
+    addItem(main1, "CheckPCs1", QStringLiteral("&Check PCs"), &TForm1::CheckPCs1Click,
             DuringRun::Off);
     main1->addSeparator();
     addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
@@ -212,20 +252,20 @@ void TForm1::createMenus()
         addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click,
                 DuringRun::Off);
     edit1->addSeparator();
-    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("&Add PC"),
+    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("Add &PC"),
                                               &TForm1::SpeedButton5Click, DuringRun::Off);
-    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("&Del  PC"),
+    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("Del  P&C"),
                                               &TForm1::SpeedButton6Click, DuringRun::Off);
     m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"),
                                              &TForm1::SpeedButton7Click, DuringRun::Off);
     // A PC's MAC address for Power On; like Del PC, for the highlighted PC.
-    m_setMac1 =
-        addItem(edit1, "SetMac1", QStringLiteral("Set MAC"), &TForm1::SetMac1Click, DuringRun::Off);
+    m_setMac1 = addItem(edit1, "SetMac1", QStringLiteral("Set &MAC"), &TForm1::SetMac1Click,
+                        DuringRun::Off);
     m_setMac1->setEnabled(false);
     edit1->addSeparator();
-    addItem(edit1, "ImportPCs1", QStringLiteral("Import PCs..."), &TForm1::ImportPCs1Click,
+    addItem(edit1, "ImportPCs1", QStringLiteral("&Import PCs..."), &TForm1::ImportPCs1Click,
             DuringRun::Off);
-    addItem(edit1, "ExportPCs1", QStringLiteral("Export PCs..."), &TForm1::ExportPCs1Click,
+    addItem(edit1, "ExportPCs1", QStringLiteral("&Export PCs..."), &TForm1::ExportPCs1Click,
             DuringRun::Off);
 
     QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
@@ -244,10 +284,43 @@ void TForm1::createMenus()
     addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
     m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"),
                                                &TForm1::MoveUp1Click, DuringRun::Off);
-    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("&Move Down"),
+    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("Move &Down"),
                                                  &TForm1::MoveDown1Click, DuringRun::Off);
     tools1->addSeparator();
     addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click, DuringRun::Off);
+    // The skins, the one in force ticked: a choice redraws every window at
+    // once and is saved with the switches, as line 4 of data/halvern.ini.
+    tools1->addSeparator();
+    QMenu* skin1 = tools1->addMenu(QStringLiteral("S&kin"));
+    skin1->setObjectName(QStringLiteral("Skin1"));
+    skin1->menuAction()->setObjectName(QStringLiteral("Skin1"));
+    Skins::dressOnFirstShow(skin1);
+    m_offDuringRun.append(skin1->menuAction());
+    auto* skins = new QActionGroup(skin1);
+    const QStringList skinNames = Skins::names();
+    QString mnemonics; // each skin's the first of its letters not taken yet
+    for (const QString& name : skinNames) {
+        QString caption = name;
+        caption.replace(QStringLiteral(" (internal)"), QString());
+        const QString objectName = QStringLiteral("Skin") + caption;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i].isLetter() && !mnemonics.contains(caption[i].toLower())) {
+                mnemonics += caption[i].toLower();
+                caption.insert(i, u'&');
+                break;
+            }
+        }
+        QAction* item = skin1->addAction(caption);
+        item->setObjectName(objectName);
+        item->setCheckable(true);
+        item->setChecked(name == m_skinName);
+        skins->addAction(item);
+        m_offDuringRun.append(item);
+        connect(item, &QAction::triggered, this, [this, name] {
+            m_skinName = name;
+            Skins::change(name);
+        });
+    }
 
     QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
     addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, DuringRun::On,
@@ -287,10 +360,10 @@ void TForm1::createTray()
     addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click,
             DuringRun::Off);
     m_popupMenu1->addSeparator();
-    addItem("Results2", QStringLiteral("Results"), -1, &TForm1::Results1Click, DuringRun::On);
+    addItem("Results2", QStringLiteral("&Results"), -1, &TForm1::Results1Click, DuringRun::On);
     addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click,
             DuringRun::Off);
-    addItem("PowerOn2", QStringLiteral("Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem("PowerOn2", QStringLiteral("&Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
     m_popupMenu1->addSeparator();
     addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click,
             DuringRun::On);

@@ -4,9 +4,11 @@
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "app/TimerField.h"
 #include "errors/ErrorReport.h"
 #include "schedule/SetTime.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,10 +16,9 @@
 
 namespace {
 
-QLabel* valueField(const char* name, const char* text, QWidget* parent)
+TimerField* valueField(TimerField::Kind kind, const char* name, const char* text, QWidget* parent)
 {
-    auto* field = new QLabel(QLatin1String(text), parent);
-    field->setObjectName(QLatin1String(name));
+    auto* field = new TimerField(kind, name, text, parent);
     field->setAlignment(Qt::AlignCenter);
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     field->setAutoFillBackground(true);
@@ -86,17 +87,17 @@ void TForm6::ensureContents()
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setGeometry(52, 3, 133, 17);
 
-    m_hour = valueField("Label2", "12", this);
+    m_hour = valueField(TimerField::Kind::Hour, "Label2", "12", this);
     m_hour->setGeometry(52, 22, 26, 24);
     auto* hourArrows = new SpinButton(QStringLiteral("SpinButton1"), this);
     hourArrows->setGeometry(78, 22, 14, 24);
 
-    m_minute = valueField("Label3", "59", this);
+    m_minute = valueField(TimerField::Kind::Minute, "Label3", "59", this);
     m_minute->setGeometry(98, 22, 26, 24);
     auto* minuteArrows = new SpinButton(QStringLiteral("SpinButton2"), this);
     minuteArrows->setGeometry(124, 22, 14, 24);
 
-    m_halfDay = valueField("Label4", "PM", this);
+    m_halfDay = valueField(TimerField::Kind::HalfDay, "Label4", "PM", this);
     m_halfDay->setGeometry(144, 22, 28, 24);
     auto* halfDayArrows = new SpinButton(QStringLiteral("SpinButton3"), this);
     halfDayArrows->setGeometry(172, 22, 14, 24);
@@ -120,6 +121,31 @@ void TForm6::ensureContents()
     connect(halfDayArrows, &SpinButton::upClick, this, guarded([this] { SpinButton3DownClick(); }));
     connect(halfDayArrows, &SpinButton::downClick, this,
             guarded([this] { SpinButton3DownClick(); }));
+    // The keyboard: each field steps as its arrows do.
+    const auto keys = [this](TimerField* field, SpinButton* arrows) {
+        connect(field, &TimerField::stepUp, arrows, &SpinButton::upClick);
+        connect(field, &TimerField::stepDown, arrows, &SpinButton::downClick);
+    };
+    keys(static_cast<TimerField*>(m_hour), hourArrows);
+    keys(static_cast<TimerField*>(m_minute), minuteArrows);
+    keys(static_cast<TimerField*>(m_halfDay), halfDayArrows);
+    m_hour->setAccessibleName(QStringLiteral("Hour"));
+    m_hour->setAccessibleDescription(QStringLiteral("1 to 12: Up, Down or type the hour"));
+    m_minute->setAccessibleName(QStringLiteral("Minute"));
+    m_minute->setAccessibleDescription(QStringLiteral("00 to 59: Up, Down or type the minute"));
+    m_halfDay->setAccessibleName(QStringLiteral("AM or PM"));
+    m_halfDay->setAccessibleDescription(QStringLiteral("Up, Down, A or P"));
+    hourArrows->setAccessibleName(QStringLiteral("Hour up and down"));
+    minuteArrows->setAccessibleName(QStringLiteral("Minute up and down"));
+    halfDayArrows->setAccessibleName(QStringLiteral("AM or PM up and down"));
+    heading->setAccessibleName(QStringLiteral("Auto Halvern At"));
+    m_image->setAccessibleName(QStringLiteral("Picture"));
+    m_ok = ok;
+    m_cancel = cancel;
+    setTabOrder(m_hour, m_minute);
+    setTabOrder(m_minute, m_halfDay);
+    setTabOrder(m_halfDay, ok);
+    setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(cancel, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
 }
@@ -136,8 +162,28 @@ void TForm6::setVisible(bool visible)
 void TForm6::Open()
 {
     ensureContents();
+    const bool wasShown = isVisible();
     showCentred(this);
+    // The keyboard begins at the hour.
+    if (!wasShown)
+        m_hour->setFocus(Qt::OtherFocusReason);
     setFields(TimerFile::read());
+}
+
+// Enter is OK, on Cancel too it is Cancel; Escape is Cancel. Both run as a
+// click does, through the error report.
+void TForm6::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        (focusWidget() == m_cancel ? m_cancel : m_ok)->click();
+    } else if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancel->click();
+    } else {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 TimerFields TForm6::fields() const

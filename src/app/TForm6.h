@@ -44,7 +44,12 @@ public:
     // Builds the controls before Qt shows the children, so they show too.
     void setVisible(bool visible) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     QLabel* m_image = nullptr;
     QLabel* m_hour = nullptr;
     QLabel* m_minute = nullptr;

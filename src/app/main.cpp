@@ -1,5 +1,6 @@
 // Halvern: switches off networked PCs in named groups through its shutdown tool.
 #include "app/CommandLine.h"
+#include "app/RunningProgram.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
     // first one's runs need, and save over its settings at close.
     StartUp::InstanceLock instance(DataPaths::instanceLock());
     if (StartUp::anotherInstance(instance)) {
-        StartUp::showAlreadyRunning();
+        // The box only when the running program cannot be reached.
+        StartUp::showAlreadyRunning(RunningProgram::bringForward());
         return 1;
     }
     bool stoppedBySignal = false;
@@ -84,5 +86,7 @@ int main(int argc, char** argv)
                      Qt::QueuedConnection);
     QObject::connect(&endSignals, &EndSignals::endRequested, &windows->form1(),
                      [&windows] { windows->form1().endBySignal(); });
+    // A second start in this folder brings this window forward.
+    RunningProgram::Listener forward([&windows] { windows->form1().Show1Click(); });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "run/RunController.h"
 
 #include "store/ResultsFile.h"
+#include "store/ResultsHistory.h"
 
 #include <utility>
 
@@ -105,6 +106,10 @@ PcCheck* RunController::prepareCheck(StartTool startTool)
     }
     auto* check = new PcCheck(std::move(startTool), this);
     m_check = check;
+    connect(check, &PcCheck::finished, this, [this, check] {
+        if (check->results())
+            keepInHistory(check->results());
+    });
     return check;
 }
 
@@ -151,6 +156,22 @@ void RunController::saveResults()
     if (!m_results || m_results->restored() || !m_results->retryable())
         return;
     m_saveProblem = ResultsFile::save(m_results->records());
+    keepInHistory(m_results);
+}
+
+// Runs, checks and Power Ons alike are kept in data/results; a history that
+// cannot be written is said as results.csv's problem is. One that handed no
+// PC to the tool (refused, or a folder found unsafe) leaves it as it is.
+void RunController::keepInHistory(RunResults* results)
+{
+    if (results->count(Outcome::NotStarted) == results->total())
+        return;
+    const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
+                      : results->retryable() ? ResultsHistory::Kind::Run
+                                             : ResultsHistory::Kind::Check;
+    const QString problem = ResultsHistory::save(kind, results->records());
+    if (m_saveProblem.isEmpty())
+        m_saveProblem = problem;
 }
 
 void RunController::finish()

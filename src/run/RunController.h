@@ -100,6 +100,7 @@ private:
     void runEnded(bool abortStaysRequested);
     bool takeLock();
     bool takeTool();
+    void keepInHistory(RunResults* results);
 
     RunHost& m_host;
     RunLock m_lock;

@@ -8,6 +8,7 @@
 #include "support/ErrorRecorder.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +29,10 @@ private slots:
     void okThatCannotWriteKeepsTheDialog();
     void cancelWritesNothing();
     void stepOfAFieldWithoutANumberIsReported();
+    void keysAloneSetTheTime();
+    void escapeCancels();
+    void typedDigitsSetAField_data();
+    void typedDigitsSetAField();
 
 private:
     QString field(const char* name) const { return m_form->findChild<QLabel*>(name)->text(); }
@@ -227,6 +232,96 @@ void TestTForm6::stepOfAFieldWithoutANumberIsReported()
     QCOMPARE(m_errors->texts(), (QStringList{"'' is not a valid integer value.",
                                              "'x5' is not a valid integer value."}));
     QCOMPARE(m_form->fields(), (TimerFields{"", "x5", "PM"}));
+}
+
+// Focus starts at the hour; Tab goes hour, minute, AM/PM, OK, Cancel; Up,
+// Down and typed digits change the field with focus; Enter is OK.
+void TestTForm6::keysAloneSetTheTime()
+{
+    m_form->Open();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+    QCOMPARE(focused(), QStringLiteral("Label2"));
+    QTest::keyClicks(QApplication::focusWidget(), "11");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(field("Label2"), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Label3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(field("Label3"), QStringLiteral("04"));
+    QTest::keyClicks(QApplication::focusWidget(), "45");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Label4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(field("Label4"), QStringLiteral("PM"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QCOMPARE(field("Label4"), QStringLiteral("AM"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("SpeedButton1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("SpeedButton2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Label2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_folder->read("data/timer.ini"), QByteArray("12:45:00 PM\r\n12\r\n45\r\nPM\r\n"));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestTForm6::escapeCancels()
+{
+    const QByteArray before = m_folder->read("data/timer.ini");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        m_form->Open();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        // Enter on Cancel is Cancel.
+        if (key == Qt::Key_Return)
+            button("SpeedButton2")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_folder->read("data/timer.ini"), before);
+    }
+}
+
+void TestTForm6::typedDigitsSetAField_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one hour digit") << QByteArray("Label2") << "7"
+                                    << "7";
+    QTest::newRow("two hour digits") << QByteArray("Label2") << "10"
+                                     << "10";
+    QTest::newRow("an hour past 12 begins again") << QByteArray("Label2") << "13"
+                                                  << "3";
+    QTest::newRow("hour 0 is kept out") << QByteArray("Label2") << "0"
+                                        << "9";
+    QTest::newRow("one minute digit, two places") << QByteArray("Label3") << "7"
+                                                  << "07";
+    QTest::newRow("a minute past 59 begins again") << QByteArray("Label3") << "65"
+                                                   << "05";
+    QTest::newRow("three digits keep the last") << QByteArray("Label3") << "123"
+                                                << "03";
+    QTest::newRow("letters change no number") << QByteArray("Label3") << "x"
+                                              << "05";
+    QTest::newRow("AM/PM takes no digits") << QByteArray("Label4") << "1p"
+                                           << "PM";
+}
+
+void TestTForm6::typedDigitsSetAField()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    m_form->Open();
+    auto* target = m_form->findChild<QLabel*>(name);
+    QCOMPARE(target->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClicks(target, typed);
+    QCOMPARE(target->text(), shown);
 }
 
 QTEST_MAIN(TestTForm6)

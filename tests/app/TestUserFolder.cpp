@@ -206,7 +206,8 @@ void TestUserFolder::starterDataOpensAnEmptyWindow()
     TForm1& form = windows->form1();
     QVERIFY(form.isVisible());
     QCOMPARE(form.list().count(), 0);
-    QCOMPARE(form.status(), QStringLiteral("Ready."));
+    QCOMPARE(form.status(),
+             QStringLiteral("No groups yet: Edit → Add Group or Edit → Import PCs."));
     QCOMPARE(form.skinName(), QStringLiteral("MacMetal (internal)"));
     QVERIFY(!form.clockWatch()->isRunning());
     // The menu's Set Timer and Options read their files without a box.

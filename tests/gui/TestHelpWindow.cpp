@@ -6,6 +6,9 @@
 #include "support/ErrorRecorder.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -45,6 +48,8 @@ private slots:
     void cleanup();
     void opensTheGuide_data();
     void opensTheGuide();
+    void contentsAndFindLeadToTheText();
+    void firstStartSaysWhatToDoFirst();
 
 private:
     std::unique_ptr<DataFolder> m_data;
@@ -112,6 +117,62 @@ void TestHelpWindow::opensTheGuide()
     QVERIFY(help->isVisible());
     QCOMPARE(m_window->findChildren<HelpWindow*>().size(), 1);
     QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestHelpWindow::contentsAndFindLeadToTheText()
+{
+    m_window->findChild<QAction*>(QStringLiteral("Help2"))->trigger();
+    auto* help = m_window->findChild<HelpWindow*>();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    // Every heading of the first three levels, in the guide's order.
+    QStringList expected;
+    const QTextDocument* document = help->browser()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (const int level = block.blockFormat().headingLevel(); level >= 1 && level <= 3)
+            expected << block.text();
+    QListWidget* contents = help->contents();
+    QStringList listed;
+    for (int row = 0; row < contents->count(); ++row)
+        listed << contents->item(row)->text().trimmed();
+    QCOMPARE(listed, expected);
+    QVERIFY(listed.contains(sourceHeadings(2).last()));
+
+    // A heading chosen by the keyboard: the cursor stands at it.
+    contents->setFocus();
+    QTest::keyClick(contents, Qt::Key_End);
+    QCOMPARE(help->browser()->textCursor().block().text(), expected.last());
+
+    // Find goes from place to place and round to the top again.
+    auto* find = help->findChild<QLineEdit*>(QStringLiteral("HelpFind"));
+    QTest::keyClicks(find, QStringLiteral("results.csv"));
+    QTest::keyClick(find, Qt::Key_Return);
+    const int first = help->browser()->textCursor().position();
+    QVERIFY(help->browser()->textCursor().selectedText().compare(QStringLiteral("results.csv"),
+                                                                 Qt::CaseInsensitive) == 0);
+    int steps = 0;
+    do {
+        QTest::keyClick(find, Qt::Key_Return);
+        ++steps;
+    } while (help->browser()->textCursor().position() != first && steps < 200);
+    QVERIFY(steps < 200);
+    find->clear();
+    QTest::keyClicks(find, QStringLiteral("no such words zqx"));
+    QVERIFY(!help->findNext());
+    QCOMPARE(help->findChild<QLabel*>(QStringLiteral("HelpFound"))->text(),
+             QStringLiteral("Not found."));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+void TestHelpWindow::firstStartSaysWhatToDoFirst()
+{
+    // The starter files hold no group.
+    QCOMPARE(m_window->status(),
+             QStringLiteral("No groups yet: Edit → Add Group or Edit → Import PCs."));
+    DataFolder withGroup;
+    withGroup.addGroup("Lab", {"pc1"});
+    TForm1 second;
+    second.CheckListBox1Fill();
+    QCOMPARE(second.status(), QStringLiteral("Ready."));
 }
 
 QTEST_MAIN(TestHelpWindow)

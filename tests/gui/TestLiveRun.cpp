@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -223,8 +224,8 @@ void TestLiveRun::resultsWindowFollowsTheOutcomes()
     QCOMPARE(window->model()->index(2, ResultsModel::OutcomeColumn).data().toString(),
              QStringLiteral("Accepted"));
 
-    auto* failedOnly = window->findChild<QCheckBox*>(QStringLiteral("FailedOnly"));
-    failedOnly->setChecked(true);
+    auto* filter = window->findChild<QComboBox*>(QStringLiteral("Filter"));
+    filter->setCurrentIndex(filter->findText(QStringLiteral("Failed only")));
     QCOMPARE(window->table()->model()->rowCount(), 1);
     window->findChild<QPushButton*>(QStringLiteral("Copy"))->click();
     const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
@@ -234,7 +235,7 @@ void TestLiveRun::resultsWindowFollowsTheOutcomes()
                  "Lab\tbad1\tPower off now\tFailed\tbad1: not reachable: Connection refused\t")),
              qPrintable(lines.at(1)));
 
-    failedOnly->setChecked(false);
+    filter->setCurrentIndex(0);
     window->table()->sortByColumn(ResultsModel::PcColumn, Qt::AscendingOrder);
     QCOMPARE(window->table()->model()->index(0, ResultsModel::PcColumn).data().toString(),
              QStringLiteral("bad1"));

@@ -1,5 +1,7 @@
 // The main window's life: its controls, creation from the data folder, Save
 // Config and close, driven through the real window.
+#include "app/ResultsWindow.h"
+#include "app/Skins.h"
 #include "app/TForm1.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +49,7 @@ private slots:
     void controlsAtCreation();
     void menuItemsAtCreation_data();
     void menuItemsAtCreation();
+    void skinMenuChangesEveryWindow();
     void creationRestoresSwitches_data();
     void creationRestoresSwitches();
     void creationGoesOnAfterAMissingFile_data();
@@ -108,20 +112,20 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("Main") << "Main1"
-                          << lines({"&Halvern", "Power On", "Restart", "Sleep", "Log Off",
-                                    "&Results\tCtrl+R", "Check PCs", "", "&Save Config", "",
+                          << lines({"&Halvern", "&Power On", "Res&tart", "S&leep", "Log &Off",
+                                    "&Results\tCtrl+R", "&Check PCs", "", "&Save Config", "",
                                     "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
-                          << lines({"&Add Group", "&Del Group", "&View Group", "", "&Add PC",
-                                    "&Del  PC", "D&one", "Set MAC", "", "Import PCs...",
-                                    "Export PCs..."})
+                          << lines({"&Add Group", "&Del Group", "&View Group", "", "Add &PC",
+                                    "Del  P&C", "D&one", "Set &MAC", "", "&Import PCs...",
+                                    "&Export PCs..."})
                           << lines({"DelGroup1", "EditGroup1", "AddPC1", "DelPC1", "Done1",
                                     "SetMac1"});
     QTest::newRow("Tools") << "Tools1"
                            << lines({"&Check All\tCtrl+A", "&Uncheck All\tCtrl+U", "", "Set &Timer",
-                                     "Sc&hedule...", "", "&Sort", "&Move Up", "&Move Down", "",
-                                     "&Options"})
+                                     "Sc&hedule...", "", "&Sort", "&Move Up", "Move &Down", "",
+                                     "&Options", "", "S&kin"})
                            << lines({"MoveUp1", "MoveDown1"});
     QTest::newRow("Help") << "Help1" << lines({"&Help\tF1", "", "&About"}) << QStringList();
 }
@@ -147,6 +151,48 @@ void TestMainWindow::menuItemsAtCreation()
     }
     QCOMPARE(captions, items);
     QCOMPARE(off, disabled);
+    // Every item has a mnemonic of its own in its menu.
+    QSet<QChar> mnemonics;
+    for (const QString& caption : std::as_const(captions)) {
+        if (caption.isEmpty())
+            continue;
+        const qsizetype at = caption.indexOf(u'&');
+        QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(caption));
+        const QChar key = caption.at(at + 1).toLower();
+        QVERIFY2(!mnemonics.contains(key), qPrintable(caption));
+        mnemonics.insert(key);
+    }
+}
+
+void TestMainWindow::skinMenuChangesEveryWindow()
+{
+    DataFolder data;
+    data.write("data/halvern.ini", {"checked", "unchecked", "unchecked", "XPSilver (internal)"});
+    auto window = createWindow();
+    auto* skin = window->menuBar()->findChild<QMenu*>(QStringLiteral("Skin1"));
+    QVERIFY(skin);
+    QStringList captions;
+    QStringList ticked;
+    for (QAction* item : skin->actions()) {
+        captions << item->text();
+        if (item->isChecked())
+            ticked << item->objectName();
+    }
+    QCOMPARE(captions, lines({"&MacMetal", "&LongHorn", "M&acOS", "&NextAlpha", "&XPSilver"}));
+    QCOMPARE(ticked, QStringList{"SkinXPSilver"});
+
+    window->Results1Click();
+    QWidget* results = window->resultsWindow();
+    QCOMPARE(results->styleSheet(), Skins::styleSheet("XPSilver (internal)"));
+    skin->findChild<QAction*>(QStringLiteral("SkinLongHorn"))->trigger();
+    QCOMPARE(window->skinName(), QStringLiteral("LongHorn (internal)"));
+    QCOMPARE(results->styleSheet(), Skins::styleSheet("LongHorn (internal)"));
+    QVERIFY(skin->findChild<QAction*>(QStringLiteral("SkinLongHorn"))->isChecked());
+    QVERIFY(!skin->findChild<QAction*>(QStringLiteral("SkinXPSilver"))->isChecked());
+    window->Save1Click();
+    QCOMPARE(data.read("data/halvern.ini").split('\n').value(3).trimmed(),
+             QByteArray("LongHorn (internal)"));
+    Skins::apply({});
 }
 
 void TestMainWindow::creationRestoresSwitches_data()

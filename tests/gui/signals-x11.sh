@@ -3,9 +3,10 @@
 # end of a session), SIGINT and SIGHUP close it as Exit does, so the switches are saved and the
 # carried tool is gone; SIGTERM during a run stops the run before its next PC
 # with log.txt saying what was done. A second program started in the same
-# folder says "Halvern is already running in this folder.", ends with exit
-# code 1 and changes nothing, whether its box is answered or a signal closes
-# it. A signal while the start waits for an error box closes the box and
+# folder brings the first forward, says "Halvern is already running in this
+# folder." and ends with exit code 1; one that cannot reach the first shows
+# that in a box and changes nothing, whether its box is answered or a signal
+# closes it. A signal while the start waits for an error box closes the box and
 # ends the program with its tool gone and no file saved.
 #   signals-x11.sh HALVERN DEMO_DATA
 # Exit 77 (skipped) only when the X tools are missing or will not start.
@@ -48,8 +49,22 @@ catches_end_signals() {
 start
 main=$(xdotool search --onlyvisible --name '^Halvern - v 3\.5$' | head -n 1)
 
-# A second program in the same folder.
+# A second program in the same folder reaches the running one, which comes
+# forward: it ends at once, without a box.
 hash_before=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
+(cd "$folder" && exec "$halvern") >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+wait_for "the second program's end" bash -c "! kill -0 $second 2>/dev/null"
+wait "$second"
+status=$?
+[[ $status -eq 1 ]] || fail "the second program ended with $status, not 1"
+[[ $(cat "$work/second.log") == 'Halvern is already running in this folder.' ]] ||
+    fail "the second program said: $(cat "$work/second.log")"
+echo "ok: a second program in the folder brings the first forward and ends"
+
+# One that cannot reach the running program (its socket gone) says so in a box.
+rm -f "$folder/data/halvern.socket"
 (cd "$folder" && exec "$halvern") >"$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")

@@ -1,0 +1,47 @@
+// The history of results: the last kKept runs, checks and Power Ons, one file
+// each in data/results, written as results.csv is. The oldest goes first when
+// a new one would make more.
+#pragma once
+
+#include "store/ResultsFile.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace ResultsHistory {
+
+constexpr int kKept = 20;
+
+enum class Kind { Run, Check, PowerOn };
+
+struct Entry {
+    QString path;   // "data/results/20261218-220000-123-run.csv"
+    QDateTime time; // when it was kept, local time
+    Kind kind = Kind::Run;
+};
+
+// "data/results".
+QString folder();
+
+// "run", "check", "power-on": the end of the file's name.
+QString kindName(Kind kind);
+// "Run", "Check", "Power On": what the window calls it.
+QString kindText(Kind kind);
+
+// Keeps the records as the newest entry (made at time), then removes the
+// oldest until kKept remain. The folder is made when missing; a folder that
+// is a link or not a folder is not written through (IoError).
+Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
+
+// add() for the end of a run, which a history that cannot be written must not
+// change: nothing when kept, else the one line that says why.
+QString save(Kind kind, const QList<ResultsRecord>& records);
+
+// The entries, newest first; files of other names are not entries.
+QList<Entry> entries();
+
+// An entry's records (IoError, FormatError).
+QList<ResultsRecord> read(const Entry& entry);
+
+} // namespace ResultsHistory

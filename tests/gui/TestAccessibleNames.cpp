@@ -1,0 +1,143 @@
+// What a screen reader finds: the accessible names of the main window's and
+// the dialogs' controls, read through Qt's accessibility interfaces (the
+// tree that Qt hands to AT-SPI), and no hidden switch in that tree.
+#include "app/ResultsWindow.h"
+#include "app/TForm1.h"
+#include "app/TForm6.h"
+#include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QTest>
+
+class TestAccessibleNames : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
+    void hiddenSwitchesAreNotInTheTree();
+
+private:
+    std::unique_ptr<DataFolder> m_data;
+    std::unique_ptr<ErrorRecorder> m_errors;
+    std::unique_ptr<TForm1> m_window;
+};
+
+namespace {
+
+// Every interface under root, depth first.
+void collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& all)
+{
+    all.append(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* child = root->child(i))
+            collect(child, all);
+}
+
+} // namespace
+
+void TestAccessibleNames::init()
+{
+    m_data = std::make_unique<DataFolder>();
+    m_errors = std::make_unique<ErrorRecorder>();
+    m_window = std::make_unique<TForm1>();
+    m_window->CheckListBox1Fill();
+}
+
+void TestAccessibleNames::cleanup()
+{
+    m_window.reset();
+    QCOMPARE(m_errors->texts(), QStringList());
+    m_errors.reset();
+    m_data.reset();
+}
+
+void TestAccessibleNames::everyControlHasAName_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("described");
+    const auto row = [](const char* window, const char* control, const char* name, bool described) {
+        QTest::addRow("%s %s", window, control) << window << control << name << described;
+    };
+    row("main", "CheckListBox1", "Groups and PCs", true);
+    row("main", "SpeedButton8", "Move Up", true);
+    row("main", "SpeedButton9", "Move Down", true);
+    row("main", "SpeedButton1", "Halvern!", true);
+    row("main", "SpeedButton2", "Add Group", false);
+    row("main", "SpeedButton3", "Del Group", false);
+    row("main", "SpeedButton4", "View Group", true);
+    row("main", "SpeedButton5", "Add PC", false);
+    row("main", "SpeedButton6", "Del PC", false);
+    row("main", "SpeedButton7", "Done", true);
+    row("main", "SpeedButton10", "Abort!", true);
+    row("main", "CheckBox3", "Timer Shutdown", true);
+    row("main", "sGauge1", "Progress of the run", false);
+    for (int frame = 1; frame <= 6; ++frame)
+        QTest::addRow("main Bevel%d", frame)
+            << "main" << QStringLiteral("Bevel%1").arg(frame) << QString() << false;
+    row("Set Timer", "Label2", "Hour", true);
+    row("Set Timer", "Label3", "Minute", true);
+    row("Set Timer", "Label4", "AM or PM", true);
+    row("Set Timer", "SpeedButton1", "OK", false);
+    row("Set Timer", "SpeedButton2", "Cancel", false);
+    row("Results", "History", "Results shown", true);
+    row("Results", "Filter", "Outcome", true);
+    row("Results", "Search", "Find group or PC", false);
+    row("Results", "ResultsTable", "Results", true);
+    row("Results", "Copy", "Copy", true);
+    row("Results", "SaveAs", "Save As...", false);
+}
+
+void TestAccessibleNames::everyControlHasAName()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, described);
+    QWidget* top = m_window.get();
+    TForm6 setTimer(m_window.get());
+    if (window == QLatin1String("Set Timer")) {
+        setTimer.ensureContents();
+        top = &setTimer;
+    } else if (window == QLatin1String("Results")) {
+        m_window->Results1Click();
+        top = m_window->resultsWindow();
+    }
+    auto* widget = top->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    const QString spoken = face->text(QAccessible::Name);
+    // No caption's padding, no mnemonic mark.
+    QVERIFY2(!spoken.isEmpty() && spoken == spoken.trimmed() && !spoken.contains(u'&') &&
+                 !spoken.contains(QStringLiteral("  ")),
+             qPrintable(spoken));
+    // On Linux Qt speaks a combo box's current text as its name and hands
+    // its own name over beside it: the name set is the one to check.
+    if (!name.isEmpty())
+        QCOMPARE(qobject_cast<QComboBox*>(widget) ? widget->accessibleName() : spoken, name);
+    if (described)
+        QVERIFY(!face->text(QAccessible::Description).isEmpty());
+}
+
+void TestAccessibleNames::hiddenSwitchesAreNotInTheTree()
+{
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(m_window.get()), all);
+    QStringList objects;
+    for (QAccessibleInterface* face : std::as_const(all))
+        if (face->object())
+            objects << face->object()->objectName();
+    QVERIFY(objects.contains(QStringLiteral("CheckBox3")));
+    QVERIFY(objects.contains(QStringLiteral("SpeedButton8")));
+    QVERIFY(!objects.contains(QStringLiteral("CheckBox1")));
+    QVERIFY(!objects.contains(QStringLiteral("CheckBox2")));
+}
+
+QTEST_MAIN(TestAccessibleNames)
+#include "TestAccessibleNames.moc"
