@@ -123,6 +123,8 @@ public:
     void ImportPCs1Click();
     // Export PCs: the ticked groups (the group in view) to a CSV file.
     void ExportPCs1Click();
+    // The list's context menu at a place of its viewport.
+    void showListMenu(const QPoint& at);
     // How long a woken PC waits between two checks (15 s; a test makes it short).
     void setWakeCheckInterval(int milliseconds) { m_wakeCheckMs = milliseconds; }
     // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run
@@ -204,6 +206,7 @@ private:
     enum class DuringRun { Off, On };
     // The menu and tray items that a run turns off.
     QList<QPointer<QAction>> m_offDuringRun;
+    QMenu* m_listMenu = nullptr; // made at its first opening
 
     CheckListBox* m_checkListBox1 = nullptr;
     QToolButton* m_speedButton1 = nullptr;

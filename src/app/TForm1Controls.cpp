@@ -404,6 +404,9 @@ void TForm1::bindCommands()
             ErrorReport::guarded([this] { Button4Click(); }));
     connect(m_checkListBox1, &CheckListBox::doubleClicked, this,
             ErrorReport::guarded([this] { SpeedButton4Click(); }));
+    m_checkListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_checkListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showListMenu(at); });
     // A tick set by the program runs the click handler as the user's does.
     connect(m_checkBox3, &QCheckBox::toggled, this,
             ErrorReport::guarded([this] { CheckBox3Click(); }));

@@ -6,7 +6,10 @@
 #include "errors/UserError.h"
 #include "targets/ExportPcs.h"
 
+#include "errors/ErrorReport.h"
+
 #include <QFileDialog>
+#include <QMenu>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -25,6 +28,23 @@ void TForm1::ImportPCs1Click()
         return;
     m_targets.reloadShown();
     setStatus(window.importedText());
+}
+
+// The list's context menu: Import PCs... and Export PCs..., as in the Edit
+// menu, for the group in view or the highlighted one; not during a run.
+void TForm1::showListMenu(const QPoint& at)
+{
+    if (runInProgress())
+        return;
+    if (!m_listMenu) {
+        m_listMenu = new QMenu(this);
+        m_listMenu->setObjectName(QStringLiteral("ListMenu"));
+        m_listMenu->addAction(QStringLiteral("&Import PCs..."), this,
+                              ErrorReport::guarded([this] { ImportPCs1Click(); }));
+        m_listMenu->addAction(QStringLiteral("&Export PCs..."), this,
+                              ErrorReport::guarded([this] { ExportPCs1Click(); }));
+    }
+    m_listMenu->popup(m_checkListBox1->viewport()->mapToGlobal(at));
 }
 
 void TForm1::ExportPCs1Click()

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,7 @@ class TestImportWindow : public QObject {
 private slots:
     void pastedPcsReachThePcViewAndPowerOn();
     void closeWithoutImportWritesNothing();
+    void listContextMenuOpensTheImport();
     void exportWritesTheGroupInView();
     void subnets_data();
     void subnets();
@@ -201,6 +203,36 @@ void TestImportWindow::closeWithoutImportWritesNothing()
     QVERIFY(answerer.answered());
     QCOMPARE(data.snapshot(), before);
     QCOMPARE(form.list().count(), 1);
+}
+
+// The list's context menu offers the import, for the highlighted group.
+void TestImportWindow::listContextMenuOpensTheImport()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"ws-1"}, {true}, true);
+    TForm1 form;
+    form.CheckListBox1Fill();
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    emit list->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("ListMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Import PCs..."));
+    QString groupShown;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* window = qobject_cast<ImportWindow*>(modal);
+        if (!window)
+            return false;
+        groupShown = window->findChild<QComboBox*>("GroupBox")->currentText();
+        QTest::mouseClick(window->findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+        return true;
+    });
+    menu->hide();
+    menu->actions().first()->trigger();
+    QVERIFY(answerer.answered());
+    QCOMPARE(groupShown, QStringLiteral("Lab"));
 }
 
 void TestImportWindow::exportWritesTheGroupInView()

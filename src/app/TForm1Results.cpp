@@ -1,0 +1,90 @@
+// The main window's Results: the Results window, the status that follows a
+// run's outcomes, the tray's word when nobody watches, and the last run's
+// results read back at start.
+#include "app/TForm1.h"
+
+#include "app/ResultsWindow.h"
+#include "app/ShowCentred.h"
+#include "app/Skins.h"
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
+#include "run/RunResults.h"
+#include "store/DataPaths.h"
+#include "store/ResultsFile.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QSystemTrayIcon>
+
+void TForm1::showResults(RunResults* results)
+{
+    m_summaryShown.clear();
+    if (m_resultsWindow) {
+        m_resultsWindow->setSaveProblem({});
+        m_resultsWindow->setResults(results);
+    }
+}
+
+// The status follows the outcomes only while it still shows the run's end.
+void TForm1::showResultsSummary()
+{
+    const RunResults* results = m_runs.results();
+    if (!results || results->restored() || !results->walkEnded() || results->total() == 0)
+        return;
+    const QString shown = status();
+    if (shown != QStringLiteral("Complete.") && shown != m_summaryShown)
+        return;
+    m_summaryShown = results->summaryText();
+    setStatus(m_summaryShown);
+}
+
+void TForm1::resultsCompleted()
+{
+    showResultsSummary();
+    // A results.csv that cannot be written changes nothing of the run: the
+    // Results window says why, in one line.
+    if (!m_runs.saveProblem().isEmpty())
+        qWarning().noquote() << m_runs.saveProblem();
+    if (m_resultsWindow)
+        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
+    // Nobody watching: the tray says what did not go as asked.
+    const RunResults* results = m_runs.results();
+    if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && results->failed() > 0) {
+        const QString text = (results->wakeUp() ? QStringLiteral("%1 of %2 PCs did not wake")
+                                                : QStringLiteral("%1 of %2 PCs did not power down"))
+                                 .arg(results->failed())
+                                 .arg(results->total());
+        m_trayIcon->showMessage(QApplication::applicationName(), text, QSystemTrayIcon::Warning);
+        emit trayMessageShown(text);
+    }
+}
+
+// The last run's results, kept in results.csv, come back at start. A file
+// that cannot be read is no error box: the Results window says why.
+void TForm1::readEarlierResults()
+{
+    try {
+        if (!QFileInfo::exists(DataPaths::results()) &&
+            !QFileInfo(DataPaths::results()).isSymLink())
+            return;
+        m_runs.adoptResults(RunResults::fromRecords(ResultsFile::read()));
+    } catch (const UserError& error) {
+        m_resultsLoadProblem = errorBoxText(error);
+    }
+}
+
+void TForm1::Results1Click()
+{
+    if (!m_resultsWindow) {
+        m_resultsWindow = new ResultsWindow(this);
+        Skins::dress(m_resultsWindow);
+        m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
+        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
+        m_resultsWindow->setResults(m_runs.results());
+        m_resultsWindow->setRetryAllowed(!runInProgress());
+        connect(m_resultsWindow, &ResultsWindow::retryRequested, this,
+                ErrorReport::guarded([this] { RetryFailedClick(); }));
+    }
+    showCentred(m_resultsWindow);
+}
