@@ -36,7 +36,7 @@ QString guarded(const QString& text)
     return formulaLike(text) ? u'\'' + text : text;
 }
 
-QString unguarded(const QString& text)
+QString unguardedText(const QString& text)
 {
     return text.startsWith(u'\'') && formulaLike(text) ? text.mid(1) : text;
 }
@@ -92,7 +92,7 @@ QList<QStringList> parse(const QByteArray& bytes)
     bool fieldStarted = false;
     int line = 1;
     const auto endField = [&] {
-        current.append(unguarded(LocalText::decode(value)));
+        current.append(unguardedText(LocalText::decode(value)));
         value.clear();
         wasQuoted = false;
         fieldStarted = false;
@@ -142,6 +142,16 @@ QList<QStringList> parse(const QByteArray& bytes)
 }
 
 } // namespace
+
+QByteArray cell(const QString& text)
+{
+    return field(text);
+}
+
+QString unguarded(const QString& cell)
+{
+    return unguardedText(cell);
+}
 
 QStringList heading()
 {

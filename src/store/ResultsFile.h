@@ -38,6 +38,12 @@ QList<ResultsRecord> fromBytes(const QByteArray& bytes);
 void write(const QList<ResultsRecord>& records);
 QList<ResultsRecord> read();
 
+// One cell as results.csv writes it (the formula guard, then RFC 4180
+// quoting), and a cell's text as it was before the guard: for every CSV the
+// program writes and reads back.
+QByteArray cell(const QString& text);
+QString unguarded(const QString& cell);
+
 // write() for the end of a run, whose outcome a file that cannot be written
 // must not change: nothing when it was written, else the one line that says
 // why ("results.csv could not be written: File access denied.").

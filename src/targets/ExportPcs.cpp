@@ -5,6 +5,7 @@
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
+#include "store/ResultsFile.h"
 #include "targets/ImportPlan.h"
 
 #include <QHash>
@@ -12,32 +13,6 @@
 namespace ExportPcs {
 
 namespace {
-
-// The formula guard of results.csv: a cell that begins, after its
-// apostrophes, with = + - @ TAB or CR gets one more apostrophe in front.
-QString guarded(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u'\'')
-        ++i;
-    if (i >= text.size())
-        return text;
-    const QChar c = text[i];
-    const bool formula =
-        c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
-    return formula ? u'\'' + text : text;
-}
-
-QByteArray cell(const QString& text)
-{
-    const QByteArray bytes = LocalText::encode(guarded(text));
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') &&
-        !bytes.contains('\n'))
-        return bytes;
-    QByteArray quoted = bytes;
-    quoted.replace('"', "\"\"");
-    return '"' + quoted + '"';
-}
 
 // A YAML double-quoted scalar.
 QByteArray yamlText(const QString& text)
@@ -83,8 +58,8 @@ QByteArray csv(const QList<ExportPc>& pcs)
 {
     QByteArray out = "group,PC,MAC,ticked\r\n";
     for (const ExportPc& pc : pcs) {
-        out += cell(pc.group) + ',' + cell(pc.pc) + ',' + cell(pc.mac) + ',' +
-               (pc.ticked ? "yes" : "no") + "\r\n";
+        out += ResultsFile::cell(pc.group) + ',' + ResultsFile::cell(pc.pc) + ',' +
+               ResultsFile::cell(pc.mac) + ',' + (pc.ticked ? "yes" : "no") + "\r\n";
     }
     return out;
 }

@@ -2,6 +2,8 @@
 // address is the preview's, so that a refused line is shown, not lost.
 #include "targets/ImportSource.h"
 
+#include "store/ResultsFile.h"
+
 #include "store/LocalText.h"
 #include "store/ToolFiles.h"
 
@@ -91,22 +93,6 @@ QList<Record> records(const QString& text, QChar separator)
     return all;
 }
 
-// A cell that the export guarded against spreadsheet formulas, as it was.
-QString unguarded(const QString& cell)
-{
-    if (!cell.startsWith(u'\''))
-        return cell;
-    qsizetype i = 0;
-    while (i < cell.size() && cell[i] == u'\'')
-        ++i;
-    if (i >= cell.size())
-        return cell;
-    const QChar c = cell[i];
-    const bool formula =
-        c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
-    return formula ? cell.mid(1) : cell;
-}
-
 struct Columns {
     int name = 0;
     int mac = 1;
@@ -149,8 +135,9 @@ QList<ImportLine> fromRecords(const QList<Record>& all)
         }
     }
     const auto cell = [](const QStringList& fields, int column) {
-        return column >= 0 && column < fields.size() ? unguarded(fields[column].trimmed())
-                                                     : QString();
+        return column >= 0 && column < fields.size()
+                   ? ResultsFile::unguarded(fields[column].trimmed())
+                   : QString();
     };
     for (qsizetype i = first; i < all.size(); ++i) {
         const Record& record = all[i];
