@@ -4,7 +4,6 @@
 
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
-#include "store/LocalText.h"
 #include "store/ResultsFile.h"
 #include "targets/ImportPlan.h"
 
