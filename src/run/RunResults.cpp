@@ -99,8 +99,8 @@ QDateTime localNow()
 // without Qt's formatting, which costs more than the rest of a row.
 QString isoText(const QDateTime& time)
 {
-    const Qt::TimeSpec spec = time.timeSpec();
-    if (spec != Qt::OffsetFromUTC && spec != Qt::UTC)
+    const Qt::TimeSpec kind = time.timeSpec();
+    if (kind != Qt::OffsetFromUTC && kind != Qt::UTC)
         return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
     const int offset = time.offsetFromUtc();
     const QDate date = time.date();
@@ -111,7 +111,7 @@ QString isoText(const QDateTime& time)
     int length =
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
                       date.day(), clock.hour(), clock.minute(), clock.second());
-    if (spec == Qt::UTC) {
+    if (kind == Qt::UTC) {
         text[length++] = 'Z';
     } else {
         const int minutes = std::abs(offset) / 60;
