@@ -250,6 +250,16 @@ SshPeer::Start SshPeer::start()
         "  hangs) s=$(session_sshd); [ -n \"$s\" ] && { i=0; while [ $i -lt 300 ] && "
         "kill -0 \"$s\" 2>/dev/null; do /bin/sleep 0.1; i=$((i+1)); done; } & ;;\n"
         "  esac\n"
+        // logind's record of a pending shutdown, in the PC's own /run.
+        "  g=/run/systemd/shutdown/scheduled\n"
+        "  for w in \"$@\"; do\n"
+        "    case $w in\n"
+        "    -c) /bin/rm -f \"$g\" ;;\n"
+        "    +[0-9]*) /bin/mkdir -p /run/systemd/shutdown && printf 'USEC=%s\\nWARN_WALL=1\\n"
+        "MODE=%s\\n' \"$(( ($(/bin/date +%s) + ${w#+} * 60) * 1000000 ))\" "
+        "\"$( [ \"$1\" = -r ] && echo reboot || echo poweroff)\" > \"$g\"; break ;;\n"
+        "    esac\n"
+        "  done\n"
         "  exit 0\n"
         "fi\n"
         "exit 0\n";
@@ -363,6 +373,11 @@ SshPeer::Start SshPeer::start()
         writeFile(dir + "/sys-class-net/.halvern-peer", "the PCs' interfaces of the test peer\n");
         script += "mount --bind '" + dir + "/sys-class-net' /sys/class/net && ";
     }
+    // The PCs' /run is the peer's own too: what the remote side records
+    // there (logind's pending shutdown, Halvern's postponements) stays in it.
+    QDir().mkpath(dir + "/run/sshd");
+    writeFile(dir + "/run/.halvern-peer", "the PCs' /run of the test peer\n");
+    script += "mount --bind '" + dir + "/run' /run && ";
     script += "exec '" + sshd + "' -D -e -f '" + dir + "/sshd_config'";
 
     m_server.setProcessChannelMode(QProcess::MergedChannels);
@@ -393,6 +408,11 @@ SshPeer::Start SshPeer::start()
             stop();
             return Start::Failed;
         }
+    }
+    if (!QFileInfo::exists(root + "/run/.halvern-peer")) {
+        m_problem = "the peer's mount namespace does not cover /run; stopped it";
+        stop();
+        return Start::Failed;
     }
     if (fakeNetwork && !QFileInfo::exists(root + "/sys/class/net/.halvern-peer")) {
         m_problem = "the peer's mount namespace does not cover /sys/class/net; stopped it";
@@ -587,30 +607,61 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
                              "shift 3\n"
                              "exec \"$@\"\n";
     // A notice id as a server gives it: the replaced one for -r, else a new one.
-    const QByteArray notifySend = recordPrelude(dir) + "print= id=$$\n"
-                                                       "while [ $# -gt 0 ]; do\n"
-                                                       "  case $1 in\n"
-                                                       "  -p) print=yes ;;\n"
-                                                       "  -r) id=$2; shift ;;\n"
-                                                       "  --) break ;;\n"
-                                                       "  esac\n"
-                                                       "  shift\n"
-                                                       "done\n"
-                                                       "[ -n \"$print\" ] && echo \"$id\"\n"
-                                                       "exit 0\n";
+    // With --wait and an action, the user's answer (setNoticeAnswer()) is
+    // the action chosen at once; without one the notice is closed.
+    const QByteArray notifySend =
+        recordPrelude(dir) +
+        "print= id=$$ wait= action=\n"
+        "while [ $# -gt 0 ]; do\n"
+        "  case $1 in\n"
+        "  -p) print=yes ;;\n"
+        "  -r) id=$2; shift ;;\n"
+        "  --wait) wait=yes ;;\n"
+        "  --action=*) action=${1#--action=}; action=${action%%=*} ;;\n"
+        "  --) break ;;\n"
+        "  esac\n"
+        "  shift\n"
+        "done\n"
+        "[ -n \"$print\" ] && echo \"$id\"\n"
+        "a=" +
+        d +
+        "/desktop/answer-$HALVERN_AS\n"
+        "if [ -n \"$wait\" ] && [ -n \"$action\" ] && [ -f \"$a\" ]; then\n"
+        "  read -r chosen < \"$a\"\n"
+        "  [ \"$chosen\" = \"$action\" ] && echo \"$action\"\n"
+        "fi\n"
+        "exit 0\n";
+    // Tools of every PC that change nothing outside the peer's own folders.
+    const QByteArray real = "#!/bin/sh\nexec /bin/${0##*/} \"$@\"\n";
     const QByteArray date = recordPrelude(dir) + "exec /bin/date \"$@\"\n";
     const QByteArray systemdRun = recordPrelude(dir) + "exit 0\n";
     writeFile(dir + "/bin/loginctl", loginctl, kExecutable);
     writeFile(dir + "/bin/runuser", runuser, kExecutable);
     writeFile(dir + "/bin/systemd-run", systemdRun, kExecutable);
     writeFile(dir + "/bin/date", date, kExecutable);
+    for (const char* name : {"sleep", "mkdir", "rm"})
+        writeFile(dir + "/bin/" + name, real, kExecutable);
     if (withNotifySend)
         writeFile(dir + "/bin/notify-send", notifySend, kExecutable);
 }
 
+void SshPeer::setNoticeAnswer(const QString& user, const QString& action)
+{
+    const QString file = folder() + "/desktop/answer-" + user;
+    QFile::remove(file);
+    if (!action.isEmpty())
+        writeFile(file, action.toUtf8() + "\n");
+}
+
+QByteArray SshPeer::pcRunFile(const QString& path) const
+{
+    return readFile(folder() + "/run/" + path);
+}
+
 void SshPeer::removeDesktop()
 {
-    for (const char* name : {"loginctl", "runuser", "systemd-run", "notify-send", "date"})
+    for (const char* name :
+         {"loginctl", "runuser", "systemd-run", "notify-send", "date", "sleep", "mkdir", "rm"})
         QFile::remove(folder() + "/bin/" + name);
     QDir(folder() + "/desktop").removeRecursively();
 }
@@ -744,6 +795,8 @@ void SshPeer::resetPc()
     for (const char* name : {"sudo-rule", "shutdown-end", "login-user"})
         QFile::remove(folder() + "/" + name);
     setCanPowerOff({});
+    for (const char* path : {"/run/halvern", "/run/systemd"})
+        QDir(folder() + path).removeRecursively();
 }
 
 QString SshPeer::fireTimer(const Call& systemdRun) const

@@ -102,6 +102,14 @@ public:
     void setDesktop(const QList<Session>& sessions, bool withNotifySend = true);
     void removeDesktop();
     QString runtimeFolder(int uid) const;
+    // With setDesktop(): the action that user chooses at once in a notice
+    // that offers it and waits (notify-send --action=NAME=... --wait); an
+    // empty action, or none set, closes such notices without a choice.
+    void setNoticeAnswer(const QString& user, const QString& action);
+    // A file of the PCs' /run (the peer's own), for example
+    // "systemd/shutdown/scheduled", where the stand-in shutdown keeps the
+    // pending shutdown as logind does; empty when missing.
+    QByteArray pcRunFile(const QString& path) const;
 
     // Gives the PCs named in addresses an interface interfaceName(PC) whose
     // /sys/class/net/IFACE/address holds the given bytes (a MAC and a line
@@ -159,7 +167,7 @@ public:
     void setCanPowerOff(const QString& answer);
 
     // Back to a PC that a root login may power off: no sudo rule but
-    // NoPassword, shutdown Accepts, root, no busctl.
+    // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown.
     void resetPc();
 
     // Runs the command of a recorded systemd-run timer call on its PC as the

@@ -22,10 +22,17 @@ private slots:
     void logOffLaterEndsTheSessionsThereAreThen();
     void abortCancelsAPendingRestart();
     void abortStopsAPendingSleep();
+    void postponeMovesThePowerOffOnThePc();
+    void postponeNotChosenOrNotOffered_data();
+    void postponeNotChosenOrNotOffered();
+    void abortCancelsAPostponedPowerOff();
     void cleanupTestCase();
 
 private:
     QList<SshPeer::Call> callsOf(const QString& program) const;
+    // Runs a power-off of lab01 in 10 minutes that offers postponing, and
+    // fires the service that offers it; the power-off's results line.
+    QString postponedPowerOff(const QByteArray& ini, int postponeChoices);
     std::unique_ptr<SshPeer> m_peer;
     QTemporaryDir m_dir;
     QString m_data;
@@ -253,7 +260,155 @@ void TestPeopleAtPcs::abortStopsAPendingSleep()
     for (const SshPeer::Call& call : callsOf("systemctl"))
         stopped << call.words.join(' ');
     QCOMPARE(stopped, QStringList{"systemctl stop halvern-notice.timer halvern-notice.service "
-                                  "halvern-action.timer halvern-action.service"});
+                                  "halvern-action.timer halvern-action.service "
+                                  "halvern-postpone.service"});
+}
+
+namespace {
+
+// The seconds since the epoch that the pending shutdown of the stand-in is
+// scheduled for, as logind keeps it; 0 when none is pending.
+qint64 scheduledAt(const SshPeer& peer)
+{
+    for (const QByteArray& line : peer.pcRunFile("systemd/shutdown/scheduled").split('\n')) {
+        if (line.startsWith("USEC="))
+            return line.mid(5).toLongLong() / 1000000;
+    }
+    return 0;
+}
+
+QString hhmm(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString("HH:mm");
+}
+
+} // namespace
+
+QString TestPeopleAtPcs::postponedPowerOff(const QByteArray& ini, int postponeChoices)
+{
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1)});
+    m_peer->writePoweroffIni(m_data, "wol-learn = no\n[lab*]\n" + ini);
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "600", "-m", "Lab closes", "\\\\lab01"});
+    if (run.status != 0)
+        return "the power-off failed: " + run.err;
+    const QList<SshPeer::Call> services = callsOf("systemd-run");
+    SshPeer::Call offer;
+    for (const SshPeer::Call& call : services) {
+        if (call.words.contains("--unit=halvern-postpone"))
+            offer = call;
+    }
+    if (offer.words.isEmpty())
+        return run.line();
+    m_peer->setNoticeAnswer("alice", postponeChoices > 0 ? "postpone" : "");
+    m_peer->clearRecords();
+    const QString problem = m_peer->fireTimer(offer);
+    return problem.isEmpty() ? run.line() : "the offer failed: " + problem;
+}
+
+void TestPeopleAtPcs::postponeMovesThePowerOffOnThePc()
+{
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(postponedPowerOff("postpone = 15\npostpone-max = 2\n", 2),
+             QString("lab01: power-off in 10 min requested; message shown in 1 desktop session; "
+                     "postponing offered"));
+    // Twice offered, twice chosen: 15 minutes later each time, then the
+    // offers end, the limit reached.
+    QStringList moved;
+    for (const SshPeer::Call& call : callsOf("shutdown"))
+        moved << call.words.join(' ');
+    QCOMPARE(moved,
+             (QStringList{"shutdown -P -- +25 Lab closes", "shutdown -P -- +40 Lab closes"}));
+    int offers = 0;
+    QStringList said;
+    for (const SshPeer::Call& call : callsOf("notify-send")) {
+        QCOMPARE(call.user, QString("alice"));
+        if (call.words.contains("--action=postpone=Postpone 15 min")) {
+            ++offers;
+            QVERIFY(call.words.contains("--wait"));
+        } else {
+            said << call.words.last();
+        }
+    }
+    QCOMPARE(offers, 2);
+    const qint64 at = scheduledAt(*m_peer);
+    QVERIFY2(at >= start + 40 * 60 && at <= start + 41 * 60 + 30, qPrintable(QString::number(at)));
+    const QString until =
+        QString::fromUtf8(m_peer->pcRunFile("halvern/postponed")).section(' ', 1, 1);
+    QVERIFY2(until == hhmm(start + 40 * 60) || until == hhmm(start + 41 * 60), qPrintable(until));
+    QCOMPARE(said.size(), 2);
+    const QString first = said[0].section(' ', -1);
+    QVERIFY2(said[0].startsWith("Postponed by alice until ") &&
+                 (first == hhmm(start + 25 * 60) || first == hhmm(start + 25 * 60 + 30)),
+             qPrintable(said[0]));
+    QCOMPARE(said[1], "Postponed by alice until " + until + "; it cannot be postponed again");
+    // The reminders follow the new time: 10, 5 and 1 minute before it.
+    QList<SshPeer::Call> reminders;
+    for (const SshPeer::Call& call : callsOf("systemd-run")) {
+        if (call.words.contains("--unit=halvern-notice"))
+            reminders << call;
+    }
+    QCOMPARE(reminders.size(), 2);
+    QStringList last;
+    for (const QString& word : reminders.last().words) {
+        if (word.startsWith("--on-active="))
+            last << word;
+    }
+    QCOMPARE(last.size(), 3);
+    QVERIFY2(last[0].mid(12).chopped(1).toLong() > 29 * 60, qPrintable(last.join(' ')));
+    QCOMPARE(m_peer->fireTimer(reminders.last()), QString());
+
+    // A check, and the next run, show who postponed it until when.
+    const ToolRun check = runTool(m_data, {"-c", "\\\\lab01"});
+    QCOMPARE(check.line(), "lab01: ready; Postponed by alice until " + until);
+    m_peer->clearRecords();
+    const ToolRun again = runTool(m_data, {"-f", "-k", "-t", "300", "\\\\lab01"});
+    QCOMPARE(again.line(), "lab01: power-off in 5 min requested; Postponed by alice until " +
+                               until + "; postponing not offered: no message");
+    // That run's power-off is no postponed one.
+    QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
+}
+
+void TestPeopleAtPcs::postponeNotChosenOrNotOffered_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("offered, the notice closed")
+        << QByteArray("postpone = 15\n")
+        << "lab01: power-off in 10 min requested; message shown in 1 desktop session; "
+           "postponing offered";
+    QTest::newRow("postpone 0 is off")
+        << QByteArray("postpone = 0\n")
+        << "lab01: power-off in 10 min requested; message shown in 1 desktop session";
+    QTest::newRow("without notices nothing is offered, and the line says so")
+        << QByteArray("postpone = 15\nssh-notify = no\n")
+        << "lab01: power-off in 10 min requested; postponing not offered: ssh-notify = no";
+}
+
+void TestPeopleAtPcs::postponeNotChosenOrNotOffered()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, line);
+    QCOMPARE(postponedPowerOff(ini, 0), line);
+    QCOMPARE(callsOf("shutdown").size(), line.endsWith("offered") ? 0 : 1);
+    QVERIFY(m_peer->pcRunFile("halvern/postponed").isEmpty());
+    QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
+}
+
+void TestPeopleAtPcs::abortCancelsAPostponedPowerOff()
+{
+    QVERIFY(postponedPowerOff("postpone = 20\n", 1).endsWith("postponing offered"));
+    QCOMPARE(callsOf("shutdown").size(), 1);
+    const QString until =
+        QString::fromUtf8(m_peer->pcRunFile("halvern/postponed")).section(' ', 1, 1);
+    QVERIFY(!until.isEmpty());
+    m_peer->clearRecords();
+    const ToolRun abort = runTool(m_data, {"-a", "\\\\lab01"});
+    QCOMPARE(abort.line(), "lab01: abort requested; Postponed by alice until " + until +
+                               "; cancellation shown in 1 desktop session");
+    QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
+    QVERIFY(callsOf("systemctl").value(0).words.contains("halvern-postpone.service"));
+    QCOMPARE(scheduledAt(*m_peer), 0);
+    QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
 }
 
 QTEST_GUILESS_MAIN(TestPeopleAtPcs)

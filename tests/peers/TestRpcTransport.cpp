@@ -162,6 +162,9 @@ void TestRpcTransport::whatOnlySshDoesIsRefused_data()
     QTest::newRow("a restart with skip-in-use")
         << QStringList{"-f", "-r", "-t", "60", "\\\\lab07"} << QByteArray("skip-in-use = yes\n")
         << "lab07: refused: skip-in-use needs the ssh transport";
+    QTest::newRow("a power-off with postpone")
+        << QStringList{"-f", "-k", "-t", "600", "-m", "Bye", "\\\\lab07"}
+        << QByteArray("postpone = 15\n") << "lab07: refused: postpone needs the ssh transport";
 }
 
 void TestRpcTransport::whatOnlySshDoesIsRefused()

@@ -443,7 +443,8 @@ void TestSshTransport::abortReplacesTheNotices()
     QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
     QCOMPARE(callsOf("systemctl").value(0).words,
              (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service",
-                          "halvern-action.timer", "halvern-action.service"}));
+                          "halvern-action.timer", "halvern-action.service",
+                          "halvern-postpone.service"}));
     const QList<SshPeer::Call> notices = callsOf("notify-send");
     QCOMPARE(notices.size(), 2);
     for (const SshPeer::Call& notice : notices) {

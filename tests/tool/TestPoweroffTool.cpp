@@ -211,7 +211,8 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     // Each script takes a token of its own for the report of an accepted shutdown.
     const QRegularExpression token("' 'sh' '[0-9a-f]{32}' ");
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' '+2' '60' '-r it'\\''s']\n" + resolve), recorded().constData());
+    QVERIFY2(recorded().endsWith("' '+2' '60' '-r it'\\''s' '0' '1']\n" + resolve),
+             recorded().constData());
     QVERIFY2(token.match(QString::fromUtf8(recorded())).hasMatch(), recorded().constData());
     QVERIFY(logText().endsWith(
         " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
@@ -233,8 +234,11 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     writeIni("ssh-notify = no\nwol-learn = no\n");
     const Run bare = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(bare.status, 0);
-    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' 'tok=$1; shift; "),
+    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' 'halvern_postponed() { "),
              recorded().constData());
+    QVERIFY2(recorded().contains("; tok=$1; shift; halvern_postponed; \"$@\" || exit; "),
+             recorded().constData());
+    QVERIFY2(!recorded().contains("halvern_mac"), recorded().constData());
     QVERIFY2(recorded().endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n"),
              recorded().constData());
     QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));

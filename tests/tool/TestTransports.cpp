@@ -94,6 +94,8 @@ private slots:
     void reportKeepsTheShutdownsStatus();
     void noticeReports_data();
     void noticeReports();
+    void postponedReports_data();
+    void postponedReports();
     void rpcArguments_data();
     void rpcArguments();
     void rpcCredentials();
@@ -213,31 +215,41 @@ void TestTransports::noticeScriptTakesTheMessageAsAParameter_data()
 {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<bool>("sudo");
+    QTest::addColumn<int>("postpone"); // minutes, with postpone-max 3
     QTest::addColumn<QStringList>("parameters");
     const QString message = "-r it's $(reboot); `halt` \"x\" \\ *";
     QTest::newRow("five minutes: shown again after four")
-        << 300 << false << QStringList{"+5", "240", message};
+        << 300 << false << 0 << QStringList{"+5", "240", message, "0", "1"};
     QTest::newRow("61 s are two minutes: shown again after one")
-        << 61 << false << QStringList{"+2", "60", message};
+        << 61 << false << 0 << QStringList{"+2", "60", message, "0", "1"};
     QTest::newRow("one minute: the first notice is the last")
-        << 60 << false << QStringList{"+1", "", message};
-    QTest::newRow("now: no timer") << 0 << false << QStringList{"now", "", message};
+        << 60 << false << 0 << QStringList{"+1", "", message, "0", "1"};
+    QTest::newRow("now: no timer") << 0 << false << 0 << QStringList{"now", "", message, "0", "1"};
     QTest::newRow("nine minutes: shown again once, 1 minute before")
-        << 540 << false << QStringList{"+9", "480", message};
+        << 540 << false << 0 << QStringList{"+9", "480", message, "0", "1"};
     QTest::newRow("ten minutes: the first notice is the 10, then 5 and 1 before")
-        << 600 << true << QStringList{"+10", "300 540", message, "sudo", "-n"};
+        << 600 << true << 0 << QStringList{"+10", "300 540", message, "0", "1", "sudo", "-n"};
     QTest::newRow("half an hour: 10, 5 and 1 minute before")
-        << 1800 << false << QStringList{"+30", "1200 1500 1740", message};
+        << 1800 << false << 0 << QStringList{"+30", "1200 1500 1740", message, "0", "1"};
+    QTest::newRow("postponing offered")
+        << 600 << true << 15 << QStringList{"+10", "300 540", message, "15", "3", "sudo", "-n"};
+    QTest::newRow("now: nothing to postpone")
+        << 0 << false << 15 << QStringList{"now", "", message, "0", "3"};
 }
 
 void TestTransports::noticeScriptTakesTheMessageAsAParameter()
 {
     QFETCH(int, seconds);
     QFETCH(bool, sudo);
+    QFETCH(int, postpone);
     QFETCH(QStringList, parameters);
     PcSettings settings;
     if (sudo)
         settings.sshPrefix = {"sudo", "-n"};
+    if (postpone > 0) {
+        settings.postpone = postpone;
+        settings.postponeMax = 3;
+    }
     const std::string message = parameters.at(2).toStdString();
     const QStringList words =
         shellWords(sshRemoteCommand(powerOff(seconds, message.c_str()), settings, kToken));
@@ -397,6 +409,32 @@ void TestTransports::noticeReports()
              "lab07: " + action + " requested" + report);
     QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line),
              "lab07: " + action + " requested");
+}
+
+void TestTransports::postponedReports_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("the PC's record") << "halvern-check root 0\nhalvern-postponed alice 22:45\n"
+                                     << "; Postponed by alice until 22:45";
+    QTest::newRow("CR LF") << "halvern-postponed j.doe-2 07:05\r\n"
+                           << "; Postponed by j.doe-2 until 07:05";
+    QTest::newRow("none") << "halvern-check root 0\n"
+                          << "";
+    QTest::newRow("a name that could be anything is not repeated")
+        << "halvern-postponed =cmd|'/c calc'! 22:45\n"
+        << "";
+    QTest::newRow("no time") << "halvern-postponed alice later\n"
+                             << "";
+    QTest::newRow("the PC's other output cannot say it") << "said: halvern-postponed alice 22:45\n"
+                                                         << "";
+}
+
+void TestTransports::postponedReports()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QCOMPARE(QString::fromStdString(postponedReport(output.toStdString())), report);
 }
 
 void TestTransports::rpcArguments_data()

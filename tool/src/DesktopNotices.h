@@ -27,11 +27,25 @@ std::string systemdEscaped(std::string_view text);
 // "halvern-ok TOKEN", before the notices. With reportMac it also reports the
 // PC's MAC address, as reportingWords() does (Transports.h). With restart
 // the shutdown is -r and the notice says "restart".
+// With postpone minutes (not 0) and a countdown, the notice offers to move
+// the power-off by that much, at most postponeMax times; the transient
+// service halvern-postpone on the PC waits for the choice.
 std::vector<std::string> noticePowerOffWords(const std::string& token, const std::string& time,
                                              const std::vector<long>& remindSeconds,
                                              const std::string& message,
                                              const std::vector<std::string>& prefix,
-                                             bool reportMac = false, bool restart = false);
+                                             bool reportMac = false, bool restart = false,
+                                             int postpone = 0, int postponeMax = 1);
+
+// The shell function halvern_postponed, which prints
+// "halvern-postponed USER HH:MM" when the PC's pending shutdown is one that
+// USER postponed until HH:MM (the record in /run/halvern/postponed names the
+// shutdown systemd has scheduled); it prints nothing else and returns 0.
+std::string postponedFunction();
+
+// What a "halvern-postponed" line in output says, as the end of a results
+// line: "; Postponed by alice until 22:45"; empty without one.
+std::string postponedReport(std::string_view output);
 
 // The same for an abort: cancel, report, stop the timer, replace the shown
 // notices by "Shutdown cancelled":  /bin/sh -c SCRIPT sh TOKEN [PREFIX ...]

@@ -239,6 +239,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         child = runChild(sshCommand(request, settings, token), limit);
         outcome =
             sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings), token);
+        if (outcome.status == kDone)
+            outcome.line += postponeReport(request, settings, child.output);
         break;
     }
     case Transport::Rpc:

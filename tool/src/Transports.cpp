@@ -127,7 +127,7 @@ std::string checkSaid(const std::vector<std::string>& said)
 {
     std::string text;
     for (const std::string& line : said) {
-        if (line.starts_with("halvern-check"))
+        if (line.starts_with("halvern-"))
             continue;
         if (!text.empty())
             text += " / ";
@@ -215,7 +215,7 @@ std::vector<std::string> reportingWords(const std::vector<std::string>& words,
                                         const std::string& token, bool now, bool reportMac)
 {
     std::string script = reportMac ? macReportFunction() + "; " : std::string();
-    script += "tok=$1; shift; ";
+    script += postponedFunction() + "; tok=$1; shift; halvern_postponed; ";
     if (now)
         script += std::string(reportMac ? "halvern_mac; " : "") + "\"$@\" && " + kReportAccepted;
     else
@@ -269,7 +269,8 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
     std::vector<std::string> words;
     if (request.action == Action::Check) {
-        words = {"/bin/sh", "-c", kCheckScript, "sh"};
+        words = {"/bin/sh", "-c", postponedFunction() + "; halvern_postponed; " + kCheckScript,
+                 "sh"};
         if (sshCheckAsksSudo(settings)) {
             words.push_back("sudo");
             words.push_back(settings.sshPrefix.front());
@@ -285,10 +286,10 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
     } else if (request.action == Action::LogOff) {
         words = logOffWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
     } else if (sshNotices(request, settings)) {
-        words = noticePowerOffWords(token, time, warningSeconds(request.countdown), request.message,
-                                    settings.sshPrefix,
-                                    request.action == Action::PowerOff && settings.wolLearn,
-                                    request.action == Action::Restart);
+        words = noticePowerOffWords(
+            token, time, warningSeconds(request.countdown), request.message, settings.sshPrefix,
+            request.action == Action::PowerOff && settings.wolLearn,
+            request.action == Action::Restart, settings.postpone, settings.postponeMax);
     } else {
         words = settings.sshPrefix;
         words.push_back("shutdown");
@@ -521,6 +522,10 @@ std::string rpcRequestProblem(const Request& request, const PcSettings& settings
     if (settings.skipInUse &&
         (request.action == Action::PowerOff || request.action == Action::Restart))
         return "skip-in-use needs the ssh transport";
+    // The people at the PC were promised that they may postpone it.
+    if (settings.postpone > 0 && request.countdown > 0 &&
+        (request.action == Action::PowerOff || request.action == Action::Restart))
+        return "postpone needs the ssh transport";
     return {};
 }
 
@@ -549,6 +554,29 @@ std::string actionText(const Request& request, Transport transport)
     return what + " in " + std::to_string(request.countdown) + " s";
 }
 
+std::string postponeReport(const Request& request, const PcSettings& settings,
+                           std::string_view output)
+{
+    if (settings.postpone == 0 ||
+        (request.action != Action::PowerOff && request.action != Action::Restart))
+        return {};
+    const std::vector<std::string> said = lines(output);
+    const auto reported = [&](const char* line) {
+        return std::find(said.begin(), said.end(), line) != said.end();
+    };
+    if (reported("halvern-postpone offered"))
+        return "; postponing offered";
+    if (request.countdown == 0)
+        return "; postponing not offered: no countdown";
+    if (!settings.sshNotify)
+        return "; postponing not offered: ssh-notify = no";
+    if (!request.hasMessage)
+        return "; postponing not offered: no message";
+    if (reported("halvern-postpone missing systemd-run"))
+        return "; postponing not offered: systemd-run missing on the PC";
+    return "; postponing not offered: systemd-run failed on the PC";
+}
+
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
                    const std::string& token)
 {
@@ -569,6 +597,7 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             outcome.line += "; no answer after it";
         else if (broken)
             outcome.line += "; the connection closed as the PC went down";
+        outcome.line += postponedReport(child.output);
         if (notices)
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
         if (request.action == Action::LogOff)
@@ -617,8 +646,9 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         return outcome;
     }
     const std::string host = request.host + ": ";
+    const std::string postponed = postponedReport(child.output);
     const auto done = [&](int status, const std::string& text) {
-        return Outcome{status, host + text};
+        return Outcome{status, host + text + postponed};
     };
     const auto unproven = [&](const std::string& why) {
         return done(kUnproven, "logged in; readiness unproven" +

@@ -154,6 +154,12 @@ struct Outcome {
 // (its own report lines aside). Without the report, the status of ssh
 // decides. With notices, a done power-off or abort also tells what became of
 // the notice.
+// How a power-off or restart with a postpone setting went, as the end of its
+// results line: "; postponing offered", or why not ("; postponing not
+// offered: no message"); empty without the setting.
+std::string postponeReport(const Request& request, const PcSettings& settings,
+                           std::string_view output);
+
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
                    const std::string& token);
 // A check over ssh: "ready" (kDone), "sudo needs a password for shutdown",

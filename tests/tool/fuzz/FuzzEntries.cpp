@@ -128,7 +128,10 @@ void checkRemote(const Request& request, const PcSettings& settings)
                 std::string remind;
                 for (const long seconds : warningSeconds(request.countdown))
                     remind += (remind.empty() ? "" : " ") + std::to_string(seconds);
-                expected.insert(expected.end(), {time, remind, request.message});
+                expected.insert(expected.end(),
+                                {time, remind, request.message,
+                                 std::to_string(request.countdown == 0 ? 0 : settings.postpone),
+                                 std::to_string(settings.postponeMax)});
             }
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
