@@ -21,8 +21,11 @@ QStringList sourceHeadings(int level)
 {
     const QString mark = QString(level, u'#') + u' ';
     QStringList headings;
+    bool fenced = false; // inside a code block a '#' starts a shell comment
     for (const QString& line : HelpWindow::guideText().split(u'\n')) {
-        if (line.startsWith(mark))
+        if (line.startsWith(QStringLiteral("```")))
+            fenced = !fenced;
+        else if (!fenced && line.startsWith(mark))
             headings.append(line.mid(mark.size()).trimmed());
     }
     return headings;
