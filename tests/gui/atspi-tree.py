@@ -28,11 +28,13 @@ HIDDEN_SWITCHES = {"Shut Down", "Clean Profiles"}
 
 MAIN = "Halvern - v 3.5"
 
-# (role, name[, description[, name of the label that names it]]); an absent
-# description or label is one that must be empty. On Linux Qt speaks a combo
-# box's current text as its name; the label beside it names it.
+# (role, name[, description[, name of the label that names it]]), the window
+# first; an absent description or label is one that must be empty. On Linux
+# Qt speaks a combo box's current text as its name; the label beside it
+# names it.
 TABLES = {
     MAIN: [
+        ("frame", MAIN),
         ("frame", "Move buttons frame", "Around the Move Up and Move Down buttons"),
         ("frame", "Halvern! frame", "Around the Halvern! button"),
         ("frame", "Group commands frame", "Around the Add Group, Del Group and View Group buttons"),
@@ -97,6 +99,7 @@ TABLES = {
         ("menu item", "About"),
     ],
     "Options": [
+        ("dialog", "Options"),
         ("panel", "Delay", "A countdown before each PC goes down"),
         ("check box", "Delay Shut Down for", "", "Delay"),
         ("text", "Delay time", "In seconds or minutes, set with the arrows", "Delay"),
@@ -110,6 +113,7 @@ TABLES = {
         ("push button", "Cancel"),
     ],
     "Set Timer": [
+        ("dialog", "Set Timer"),
         ("image", "Picture", "Networked computers"),
         ("label", "Auto Halvern At"),
         ("label", "Hour", "1 to 12: Up, Down or type the hour"),
@@ -128,6 +132,7 @@ TABLES = {
         ("push button", "Cancel"),
     ],
     "About Halvern": [
+        ("dialog", "About Halvern"),
         ("frame", "Picture frame"),
         ("image", "Picture", "A row of PCs wired to one power switch"),
         ("label", "Halvern"),
@@ -140,6 +145,7 @@ TABLES = {
         ("push button", "OK"),
     ],
     "Results": [
+        ("dialog", "Results"),
         ("combo box", "Last results",
          "The last results, or one of the last 20 runs, checks and Power Ons", "Results of:"),
         ("label", "Results of:"),
@@ -156,6 +162,7 @@ TABLES = {
         ("push button", "Copy All", "Copies every row shown"),
     ],
     "Halvern Help": [
+        ("frame", "Halvern Help"),
         ("text", "Find in the guide", "Enter finds the next place", "Find:"),
         ("label", "Find:"),
         ("label", "The guide"),
@@ -163,6 +170,7 @@ TABLES = {
     ],
     # A group box names the controls inside it.
     "Schedule": [
+        ("dialog", "Schedule"),
         ("panel", "Week", "The rules of the week and the fields of a new one"),
         ("table", "Week"),
         ("list", "Rules"),
@@ -184,6 +192,7 @@ TABLES = {
         ("push button", "Close"),
     ],
     "Import PCs": [
+        ("dialog", "Import PCs"),
         ("combo box", "Group", "", "Group:"),
         ("text", "Paste", "One PC a line, optionally followed by a MAC address and a group",
          "Paste:"),
@@ -199,6 +208,7 @@ TABLES = {
     ],
     # A line edit's example text is its description.
     "Set MAC": [
+        ("dialog", "Set MAC"),
         ("text", "MAC address of lab-a01", "aa:bb:cc:dd:ee:ff", "MAC address of lab-a01 :"),
         ("text", "Address/prefix of lab-a01", "10.1.2.7/24", "Address/prefix :"),
         ("label", "MAC address of lab-a01 :"),
@@ -213,8 +223,8 @@ TABLES = {
 
 
 def rows_of(window):
-    """The window's controls in tree order, as rows of the table."""
-    rows = []
+    """The window itself and its controls in tree order, as rows of the table."""
+    rows = [(window.getRoleName(), window.name or "", window.description or "", "")]
 
     def walk(node):
         for child in node:
