@@ -1,6 +1,7 @@
 // The help window.
 #include "app/HelpWindow.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +16,26 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+namespace {
+
+// A screen reader is told that the guide is a window of its own, named by its
+// title; Qt would give a plain widget the role of a filler.
+QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("HelpWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(helpWindowAccessible);
+        return true;
+    }();
+    (void)accessibleAsWindow;
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Halvern Help"));
     m_browser = new QTextBrowser(this);

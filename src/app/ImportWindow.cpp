@@ -120,6 +120,8 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
         tr("One PC a line, optionally followed by a MAC address and a group:\n"
            "lab01 00:11:22:33:44:55 Lab A"));
     m_pasteEdit->setTabChangesFocus(true);
+    m_pasteEdit->setAccessibleDescription(
+        tr("One PC a line, optionally followed by a MAC address and a group"));
 
     m_fileButton = new QPushButton(tr("From &file..."), this);
     m_fileButton->setObjectName(QStringLiteral("FileButton"));
@@ -136,6 +138,7 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("PreviewTable"));
     m_table->setAccessibleName(tr("Preview"));
+    m_table->setAccessibleDescription(tr("What Import would do with each PC"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -118,6 +118,16 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     bind(addNoRun, &ScheduleWindow::AddNoRunClick);
     bind(removeNoRun, &ScheduleWindow::RemoveNoRunClick);
     bind(importCalendar, &ScheduleWindow::ImportCalendarClick);
+
+    // What a screen reader adds to the names: the fields of a new rule have
+    // no label beside them (and a combo box is spoken by its current text).
+    week->setAccessibleDescription(tr("The rules of the week and the fields of a new one"));
+    noRunBox->setAccessibleDescription(tr("Dates on which no scheduled run starts"));
+    nextBox->setAccessibleDescription(tr("The runs the rules start next"));
+    m_group->setAccessibleDescription(tr("Group of the new rule"));
+    m_days->setAccessibleDescription(tr("Days of the new rule, for example Mon-Fri or Sat,Sun"));
+    m_time->setAccessibleDescription(tr("Time of day of the new rule"));
+    m_action->setAccessibleDescription(tr("Action of the new rule: power off or power on"));
     resize(760, 620);
 }
 

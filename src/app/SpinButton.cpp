@@ -32,6 +32,11 @@ SpinButton::SpinButton(const QString& name, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_up);
     layout->addWidget(m_down);
+    // The pair's own name says which value the arrows step.
+    m_up->setAccessibleName(tr("Up"));
+    m_up->setAccessibleDescription(tr("One step up; held down, it repeats"));
+    m_down->setAccessibleName(tr("Down"));
+    m_down->setAccessibleDescription(tr("One step down; held down, it repeats"));
     connect(m_up, &QToolButton::clicked, this, &SpinButton::upClick);
     connect(m_down, &QToolButton::clicked, this, &SpinButton::downClick);
 }

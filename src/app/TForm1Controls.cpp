@@ -174,6 +174,17 @@ void TForm1::createControls()
     for (int i = 0; i < 6; ++i)
         client->findChild<QFrame*>(QStringLiteral("Bevel%1").arg(i + 1))
             ->setAccessibleName(QString::fromLatin1(frameNames[i]) + QStringLiteral(" frame"));
+    // A frame's name says only where it is; its description what it groups.
+    const char* const frameDescriptions[] = {
+        QT_TR_NOOP("Around the Move Up and Move Down buttons"),
+        QT_TR_NOOP("Around the Halvern! button"),
+        QT_TR_NOOP("Around the Add Group, Del Group and View Group buttons"),
+        QT_TR_NOOP("Around the Add PC, Del PC and Done buttons"),
+        QT_TR_NOOP("Around the Timer Shutdown switch"),
+        QT_TR_NOOP("Around the Abort! button")};
+    for (int i = 0; i < 6; ++i)
+        client->findChild<QFrame*>(QStringLiteral("Bevel%1").arg(i + 1))
+            ->setAccessibleDescription(tr(frameDescriptions[i]));
 
     auto* statusBar1 = new QStatusBar(this);
     statusBar1->setObjectName(QStringLiteral("StatusBar1"));

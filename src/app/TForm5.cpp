@@ -106,6 +106,17 @@ void TForm5::ensureContents()
     m_speedButton1->setGeometry(165, 135, 75, 25);
     m_speedButton1->setDefault(true);
     connect(m_speedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
+
+    // What a screen reader says for the picture, the lines and the link; the
+    // labels and the button are named by their texts.
+    m_imageFrame->setAccessibleName(tr("Picture frame"));
+    m_image1->setAccessibleName(tr("Picture"));
+    m_image1->setAccessibleDescription(tr("A row of PCs wired to one power switch"));
+    m_bevel1->setAccessibleName(tr("Line"));
+    m_bevel1->setAccessibleDescription(tr("Between the notice and the web page"));
+    m_bevel2->setAccessibleName(tr("Line"));
+    m_bevel2->setAccessibleDescription(tr("Between the web page and OK"));
+    m_label5->setAccessibleDescription(tr("The maker's web page: a click opens it in the browser"));
 }
 
 void TForm5::showBox()

@@ -140,6 +140,10 @@ void TForm6::ensureContents()
     halfDayArrows->setAccessibleName(QStringLiteral("AM or PM up and down"));
     heading->setAccessibleName(QStringLiteral("Auto Halvern At"));
     m_image->setAccessibleName(QStringLiteral("Picture"));
+    hourArrows->setAccessibleDescription(tr("Steps the hour up or down"));
+    minuteArrows->setAccessibleDescription(tr("Steps the minute up or down"));
+    halfDayArrows->setAccessibleDescription(tr("Either arrow switches between AM and PM"));
+    m_image->setAccessibleDescription(tr("Networked computers"));
     m_ok = ok;
     m_cancel = cancel;
     setTabOrder(m_hour, m_minute);

@@ -134,6 +134,21 @@ void TForm7::ensureContents()
     connect(ok, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(cancel, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(m_memo->document(), &QTextDocument::contentsChange, this, &TForm7::limitMemo);
+
+    // What a screen reader says: the captions without their padding, and
+    // what the delay's text and arrows and the message's box hold.
+    delayBox->setAccessibleName(tr("Delay"));
+    delayBox->setAccessibleDescription(tr("A countdown before each PC goes down"));
+    m_delayOn->setAccessibleName(tr("Delay Shut Down for"));
+    m_delayText->setAccessibleName(tr("Delay time"));
+    m_delayText->setAccessibleDescription(tr("In seconds or minutes, set with the arrows"));
+    m_delayArrows->setAccessibleName(tr("Delay up and down"));
+    m_delayArrows->setAccessibleDescription(tr("Steps the delay up or down"));
+    messageBox->setAccessibleName(tr("Message"));
+    messageBox->setAccessibleDescription(tr("A message shown on the remote screens"));
+    m_messageOn->setAccessibleName(tr("Display Shut Down Message"));
+    m_memo->setAccessibleName(tr("Message text"));
+    m_memo->setAccessibleDescription(tr("Shown on the remote screens; no double quotes"));
 }
 
 void TForm7::Open()

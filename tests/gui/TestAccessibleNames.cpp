@@ -1,9 +1,14 @@
 // What a screen reader finds: the accessible names of the main window's and
 // the dialogs' controls, read through Qt's accessibility interfaces (the
 // tree that Qt hands to AT-SPI), and no hidden switch in that tree.
+#include "app/HelpWindow.h"
+#include "app/ImportWindow.h"
 #include "app/ResultsWindow.h"
+#include "app/ScheduleWindow.h"
 #include "app/TForm1.h"
+#include "app/TForm5.h"
 #include "app/TForm6.h"
+#include "app/TForm7.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
@@ -79,18 +84,59 @@ void TestAccessibleNames::everyControlHasAName_data()
     row("main", "sGauge1", "Progress of the run", false);
     for (int frame = 1; frame <= 6; ++frame)
         QTest::addRow("main Bevel%d", frame)
-            << "main" << QStringLiteral("Bevel%1").arg(frame) << QString() << false;
+            << "main" << QStringLiteral("Bevel%1").arg(frame) << QString() << true;
     row("Set Timer", "Label2", "Hour", true);
     row("Set Timer", "Label3", "Minute", true);
     row("Set Timer", "Label4", "AM or PM", true);
     row("Set Timer", "SpeedButton1", "OK", false);
     row("Set Timer", "SpeedButton2", "Cancel", false);
+    row("Set Timer", "Label1", "Auto Halvern At", false);
+    row("Set Timer", "Image1", "Picture", true);
+    row("Set Timer", "SpinButton1", "Hour up and down", true);
+    row("Set Timer", "SpinButton2", "Minute up and down", true);
+    row("Set Timer", "SpinButton3", "AM or PM up and down", true);
+    row("Set Timer", "SpinButton1/Up", "Up", true);
+    row("Set Timer", "SpinButton1/Down", "Down", true);
+    row("Options", "GroupBox1", "Delay", true);
+    row("Options", "CheckBox1", "Delay Shut Down for", false);
+    row("Options", "Label1", "Delay time", true);
+    row("Options", "SpinButton1", "Delay up and down", true);
+    row("Options", "SpinButton1/Up", "Up", true);
+    row("Options", "SpinButton1/Down", "Down", true);
+    row("Options", "GroupBox2", "Message", true);
+    row("Options", "CheckBox2", "Display Shut Down Message", false);
+    row("Options", "Memo1", "Message text", true);
+    row("Options", "SpeedButton1", "OK", false);
+    row("Options", "SpeedButton2", "Cancel", false);
+    row("About", "Bevel3", "Picture frame", false);
+    row("About", "Image1", "Picture", true);
+    row("About", "Bevel1", "Line", true);
+    row("About", "Bevel2", "Line", true);
+    row("About", "Label5", "halvern.example.org", true);
+    row("About", "SpeedButton1", "OK", false);
     row("Results", "History", "Results shown", true);
     row("Results", "Filter", "Outcome", true);
     row("Results", "Search", "Find group or PC", false);
     row("Results", "ResultsTable", "Results", true);
     row("Results", "Copy", "Copy", true);
     row("Results", "SaveAs", "Save As...", false);
+    row("Schedule", "ScheduleGrid", "Week", false);
+    row("Schedule", "RulesList", "Rules", false);
+    row("Schedule", "RuleGroup", "Group", true);
+    row("Schedule", "RuleDays", "Days", true);
+    row("Schedule", "RuleTime", "Time", true);
+    row("Schedule", "RuleAction", "Action", true);
+    row("Schedule", "AddRule", "Add Rule", false);
+    row("Schedule", "NoRunDates", "Dates", true);
+    row("Schedule", "ImportCalendar", "Import calendar...", false);
+    row("Import", "GroupBox", "Group", false);
+    row("Import", "PasteEdit", "Paste", true);
+    row("Import", "PreviewTable", "Preview", true);
+    row("Import", "FileButton", "From file...", false);
+    row("Import", "PreviewButton", "Preview", false);
+    row("Help", "HelpText", "The guide", false);
+    row("Help", "HelpContents", "Contents", false);
+    row("Help", "HelpFind", "Find in the guide", true);
 }
 
 void TestAccessibleNames::everyControlHasAName()
@@ -100,15 +146,36 @@ void TestAccessibleNames::everyControlHasAName()
     QFETCH(QString, name);
     QFETCH(bool, described);
     QWidget* top = m_window.get();
-    TForm6 setTimer(m_window.get());
+    std::unique_ptr<QWidget> dialog;
     if (window == QLatin1String("Set Timer")) {
-        setTimer.ensureContents();
-        top = &setTimer;
+        auto* setTimer = new TForm6(m_window.get());
+        setTimer->ensureContents();
+        dialog.reset(setTimer);
+    } else if (window == QLatin1String("Options")) {
+        auto* options = new TForm7(m_window.get());
+        options->ensureContents();
+        dialog.reset(options);
+    } else if (window == QLatin1String("About")) {
+        auto* about = new TForm5(m_window.get());
+        about->ensureContents();
+        dialog.reset(about);
+    } else if (window == QLatin1String("Schedule")) {
+        dialog = std::make_unique<ScheduleWindow>([] { return QDateTime::currentDateTime(); },
+                                                  m_window.get());
+    } else if (window == QLatin1String("Import")) {
+        dialog = std::make_unique<ImportWindow>(m_window.get(), QString());
+    } else if (window == QLatin1String("Help")) {
+        dialog = std::make_unique<HelpWindow>(m_window.get());
     } else if (window == QLatin1String("Results")) {
         m_window->Results1Click();
         top = m_window->resultsWindow();
     }
-    auto* widget = top->findChild<QWidget*>(control);
+    if (dialog)
+        top = dialog.get();
+    // "SpinButton1/Up": the arrow Up of the pair SpinButton1.
+    QWidget* widget = top;
+    for (const QString& step : control.split(u'/'))
+        widget = widget ? widget->findChild<QWidget*>(step) : nullptr;
     QVERIFY(widget);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(face);
