@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = StartUp::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    StartUp::loadTranslations();
     // The tray icon and hidden dialogs keep no window open: the program ends
     // when the main window closes, and only then.
     QApplication::setQuitOnLastWindowClosed(false);
