@@ -18,7 +18,7 @@
 HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Halvern Help"));
+    setWindowTitle(tr("Halvern Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpText"));
     m_browser->setAccessibleName(QStringLiteral("The guide"));
@@ -42,9 +42,9 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("HelpFind"));
     m_find->setAccessibleName(QStringLiteral("Find in the guide"));
-    m_find->setPlaceholderText(QStringLiteral("Enter finds the next place"));
+    m_find->setPlaceholderText(tr("Enter finds the next place"));
     m_find->setClearButtonEnabled(true);
-    auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    auto* findLabel = new QLabel(tr("&Find:"), this);
     findLabel->setBuddy(m_find);
     m_found = new QLabel(this);
     m_found->setObjectName(QStringLiteral("HelpFound"));
@@ -89,7 +89,7 @@ bool HelpWindow::findNext()
         QTextCursor top(m_browser->document());
         m_browser->setTextCursor(top);
         if (!m_browser->find(text)) {
-            m_found->setText(QStringLiteral("Not found."));
+            m_found->setText(tr("Not found."));
             return false;
         }
     }
@@ -114,7 +114,7 @@ QString HelpWindow::guideText()
 {
     QFile guide(QStringLiteral(":/docs/guide.md"));
     if (!guide.open(QIODevice::ReadOnly))
-        return QStringLiteral("# Halvern Help\n\nThe guide is missing from this program.\n");
+        return tr("# Halvern Help\n\nThe guide is missing from this program.\n");
     return QString::fromUtf8(guide.readAll());
 }
 

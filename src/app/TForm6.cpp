@@ -62,7 +62,7 @@ QPixmap drawnPicture(const QSize& size)
 TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Set Timer"));
+    setWindowTitle(tr("Set Timer"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
@@ -83,7 +83,7 @@ void TForm6::ensureContents()
     m_image->setGeometry(4, 4, 41, 76);
     m_image->setPixmap(drawnPicture(QSize(39, 74)));
 
-    auto* heading = new QLabel(QStringLiteral("Auto Halvern At :"), this);
+    auto* heading = new QLabel(tr("Auto Halvern At :"), this);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setGeometry(52, 3, 133, 17);
 
@@ -102,11 +102,11 @@ void TForm6::ensureContents()
     auto* halfDayArrows = new SpinButton(QStringLiteral("SpinButton3"), this);
     halfDayArrows->setGeometry(172, 22, 14, 24);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("SpeedButton1"));
     ok->setAutoDefault(false);
     ok->setGeometry(52, 53, 64, 26);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("SpeedButton2"));
     cancel->setAutoDefault(false);
     cancel->setGeometry(121, 53, 64, 26);

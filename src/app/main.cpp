@@ -62,8 +62,9 @@ int main(int argc, char** argv)
 
     if (request.userFolder) {
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
-            StartUp::showApplicationError(QStringLiteral("Cannot make the folder %1: %2.")
-                                              .arg(UserFolder::path(), entered.problem()));
+            StartUp::showApplicationError(
+                QCoreApplication::translate("StartUp", "Cannot make the folder %1: %2.")
+                    .arg(UserFolder::path(), entered.problem()));
             return 1;
         }
     }
