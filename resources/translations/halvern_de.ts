@@ -5,556 +5,560 @@
     <name>DialogPrompter</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigen</translation>
     </message>
 </context>
 <context>
     <name>HelpWindow</name>
     <message>
         <source>Halvern Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Halvern-Hilfe</translation>
     </message>
     <message>
         <source>Enter finds the next place</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingabe findet die nächste Stelle</translation>
     </message>
     <message>
         <source>&amp;Find:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Suchen:</translation>
     </message>
     <message>
         <source>Not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden.</translation>
     </message>
     <message>
         <source># Halvern Help
 
 The guide is missing from this program.
 </source>
-        <translation type="unfinished"></translation>
+        <translation># Halvern-Hilfe
+
+Diesem Programm fehlt die Anleitung.
+</translation>
     </message>
 </context>
 <context>
     <name>ImportPlan</name>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <source>Already in </source>
-        <translation type="unfinished"></translation>
+        <translation>Schon in </translation>
     </message>
     <message>
         <source>MAC learned</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC gelernt</translation>
     </message>
     <message>
         <source>MAC changes from </source>
-        <translation type="unfinished"></translation>
+        <translation>MAC ändert sich von </translation>
     </message>
     <message>
         <source>Refused: </source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelehnt: </translation>
     </message>
     <message>
         <source>no PC name</source>
-        <translation type="unfinished"></translation>
+        <translation>kein PC-Name</translation>
     </message>
     <message>
         <source>no group</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Gruppe</translation>
     </message>
     <message>
         <source>group %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe %1: %2</translation>
     </message>
     <message>
         <source>duplicate of line %1</source>
-        <translation type="unfinished"></translation>
+        <translation>doppelt, wie Zeile %1</translation>
     </message>
     <message>
         <source>the MAC address of line %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die MAC-Adresse von Zeile %1</translation>
     </message>
     <message>
         <source>No group chosen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Gruppe gewählt.</translation>
     </message>
     <message>
         <source>Imported %1 PC</source>
-        <translation type="unfinished"></translation>
+        <translation>Importiert: %1 PC</translation>
     </message>
     <message>
         <source>Imported %1 PCs</source>
-        <translation type="unfinished"></translation>
+        <translation>Importiert: %1 PCs</translation>
     </message>
     <message>
         <source> into %1</source>
-        <translation type="unfinished"></translation>
+        <translation> in %1</translation>
     </message>
     <message>
         <source> into %1 groups</source>
-        <translation type="unfinished"></translation>
+        <translation> in %1 Gruppen</translation>
     </message>
     <message>
         <source>, %1 MAC address</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 MAC-Adresse</translation>
     </message>
     <message>
         <source>, %1 MAC addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 MAC-Adressen</translation>
     </message>
     <message>
         <source>; %1 refused</source>
-        <translation type="unfinished"></translation>
+        <translation>; %1 abgelehnt</translation>
     </message>
 </context>
 <context>
     <name>ImportWindow</name>
     <message>
         <source>Import PCs</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs importieren</translation>
     </message>
     <message>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Einfügen</translation>
     </message>
     <message>
         <source>One PC a line, optionally followed by a MAC address and a group:
 lab01 00:11:22:33:44:55 Lab A</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:
+lab01 00:11:22:33:44:55 Lab A</translation>
     </message>
     <message>
         <source>From &amp;file...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus &amp;Datei...</translation>
     </message>
     <message>
         <source>&amp;Scan a subnet...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Subnetz durchsuchen...</translation>
     </message>
     <message>
         <source>Install nmap to scan a subnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installieren Sie nmap, um ein Subnetz zu durchsuchen.</translation>
     </message>
     <message>
         <source>Pre&amp;view</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vorschau</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschau</translation>
     </message>
     <message>
         <source>Nothing is written until Import is pressed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wird geschrieben, bevor Importieren gedrückt wird.</translation>
     </message>
     <message>
         <source>&amp;Import</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Importieren</translation>
     </message>
     <message>
         <source>&amp;Group:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Gruppe:</translation>
     </message>
     <message>
         <source>&amp;Paste:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einfügen:</translation>
     </message>
     <message>
         <source>Type a subnet as address/length, for example 192.168.1.0/24.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie ein Subnetz als Adresse/Länge ein, zum Beispiel 192.168.1.0/24.</translation>
     </message>
     <message>
         <source>%1 is no IPv4 subnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein IPv4-Subnetz.</translation>
     </message>
     <message>
         <source>A scan covers at most a /20 (4,096 addresses).</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Suche umfasst höchstens ein /20 (4.096 Adressen).</translation>
     </message>
     <message>
         <source>Pasted</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingefügt</translation>
     </message>
     <message>
         <source>Import PCs from a file</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs aus einer Datei importieren</translation>
     </message>
     <message>
         <source>PC lists and leases (*.csv *.tsv *.txt *.leases *.xml);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>PC-Listen und Leases (*.csv *.tsv *.txt *.leases *.xml);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Cannot read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>Scan a subnet</source>
-        <translation type="unfinished"></translation>
+        <translation>Subnetz durchsuchen</translation>
     </message>
     <message>
         <source>Subnet to scan (for example 192.168.1.0/24):</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu durchsuchendes Subnetz (zum Beispiel 192.168.1.0/24):</translation>
     </message>
     <message>
         <source>Scanning %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchsuche %1...</translation>
     </message>
     <message>
         <source>Scanning %1: %2 %</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchsuche %1: %2 %</translation>
     </message>
     <message>
         <source>The scan failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Suche ist fehlgeschlagen: %1</translation>
     </message>
     <message>
         <source>Scan cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche abgebrochen.</translation>
     </message>
     <message>
         <source>Cancel &amp;scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche a&amp;bbrechen</translation>
     </message>
     <message>
         <source>line</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile</translation>
     </message>
     <message>
         <source>lines</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilen</translation>
     </message>
     <message>
         <source>PC to add</source>
-        <translation type="unfinished"></translation>
+        <translation>PC zum Hinzufügen</translation>
     </message>
     <message>
         <source>PCs to add</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs zum Hinzufügen</translation>
     </message>
     <message>
         <source>MAC address</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-Adresse</translation>
     </message>
     <message>
         <source>MAC addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-Adressen</translation>
     </message>
     <message>
         <source>refused</source>
-        <translation type="unfinished"></translation>
+        <translation>abgelehnt</translation>
     </message>
     <message>
         <source>Power On refuses %1; mend it by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einschalten lehnt %1 ab; bitte von Hand berichtigen.</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>MAC</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC</translation>
     </message>
     <message>
         <source>What happens</source>
-        <translation type="unfinished"></translation>
+        <translation>Was geschieht</translation>
     </message>
 </context>
 <context>
     <name>PcCheck</name>
     <message>
         <source>Checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geprüft.</translation>
     </message>
     <message>
         <source>Checking.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfe.</translation>
     </message>
     <message>
         <source> %1 of %2 ready</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 von %2 bereit</translation>
     </message>
     <message>
         <source>, %1 reachable</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 erreichbar</translation>
     </message>
     <message>
         <source>, %1 failed</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 fehlgeschlagen</translation>
     </message>
     <message>
         <source>, %1 waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 wartend</translation>
     </message>
 </context>
 <context>
     <name>PowerDownRun</name>
     <message>
         <source>Complete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig.</translation>
     </message>
     <message>
         <source>Powering On..</source>
-        <translation type="unfinished"></translation>
+        <translation>Schalte ein..</translation>
     </message>
     <message>
         <source>Aborting Halvern..</source>
-        <translation type="unfinished"></translation>
+        <translation>Breche Halvern ab..</translation>
     </message>
     <message>
         <source>Powering Down..</source>
-        <translation type="unfinished"></translation>
+        <translation>Schalte aus..</translation>
     </message>
     <message>
         <source>Select PC(s) Then Click Halvern.</source>
-        <translation type="unfinished"></translation>
+        <translation>PC(s) wählen, dann Halvern klicken.</translation>
     </message>
     <message>
         <source>Select Group(s) Then Click Halvern.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe(n) wählen, dann Halvern klicken.</translation>
     </message>
     <message>
         <source>Restarting..</source>
-        <translation type="unfinished"></translation>
+        <translation>Starte neu..</translation>
     </message>
     <message>
         <source>Going to Sleep..</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruhezustand..</translation>
     </message>
     <message>
         <source>Logging Off..</source>
-        <translation type="unfinished"></translation>
+        <translation>Melde ab..</translation>
     </message>
 </context>
 <context>
     <name>ResultsModel</name>
     <message>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe</translation>
     </message>
     <message>
         <source>PC</source>
-        <translation type="unfinished"></translation>
+        <translation>PC</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktion</translation>
     </message>
     <message>
         <source>Outcome</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgang</translation>
     </message>
     <message>
         <source>Detail</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeit</translation>
     </message>
     <message>
         <source>Tries</source>
-        <translation type="unfinished"></translation>
+        <translation>Versuche</translation>
     </message>
     <message>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartet</translation>
     </message>
     <message>
         <source>Accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>Angenommen</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehlgeschlagen</translation>
     </message>
     <message>
         <source>Refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelehnt</translation>
     </message>
     <message>
         <source>Not started</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gestartet</translation>
     </message>
     <message>
         <source>Awake</source>
-        <translation type="unfinished"></translation>
+        <translation>Wach</translation>
     </message>
     <message>
         <source>Did not wake</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht aufgewacht</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit</translation>
     </message>
     <message>
         <source>Reachable</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreichbar</translation>
     </message>
     <message>
         <source>Skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersprungen</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung</translation>
     </message>
     <message>
         <source>Power on</source>
-        <translation type="unfinished"></translation>
+        <translation>Einschalten</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbruch</translation>
     </message>
     <message>
         <source>Power off now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt ausschalten</translation>
     </message>
     <message>
         <source>Power off in %1 min</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 min ausschalten</translation>
     </message>
     <message>
         <source>Power off in %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 s ausschalten</translation>
     </message>
     <message>
         <source>Restart now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt neu starten</translation>
     </message>
     <message>
         <source>Restart in %1 min</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 min neu starten</translation>
     </message>
     <message>
         <source>Restart in %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 s neu starten</translation>
     </message>
     <message>
         <source>Sleep now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt Ruhezustand</translation>
     </message>
     <message>
         <source>Sleep in %1 min</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 min Ruhezustand</translation>
     </message>
     <message>
         <source>Sleep in %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 s Ruhezustand</translation>
     </message>
     <message>
         <source>Log off now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt abmelden</translation>
     </message>
     <message>
         <source>Log off in %1 min</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 min abmelden</translation>
     </message>
     <message>
         <source>Log off in %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 s abmelden</translation>
     </message>
 </context>
 <context>
     <name>ResultsWindow</name>
     <message>
         <source>Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnisse</translation>
     </message>
     <message>
         <source>&amp;Results of:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ergebnisse von:</translation>
     </message>
     <message>
         <source>All outcomes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Ausgänge</translation>
     </message>
     <message>
         <source>Failed only</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur fehlgeschlagene</translation>
     </message>
     <message>
         <source>&amp;Outcome:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ausgang:</translation>
     </message>
     <message>
         <source>Group or PC</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe oder PC</translation>
     </message>
     <message>
         <source>&amp;Find:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Suchen:</translation>
     </message>
     <message>
         <source>R&amp;etry Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fehlgeschlagene wiederholen</translation>
     </message>
     <message>
         <source>&amp;Save As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kopieren</translation>
     </message>
     <message>
         <source>Copy &amp;All</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;lle kopieren</translation>
     </message>
     <message>
         <source>Last results</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Ergebnisse</translation>
     </message>
     <message>
         <source> of </source>
-        <translation type="unfinished"></translation>
+        <translation> vom </translation>
     </message>
     <message>
         <source>no PCs</source>
-        <translation type="unfinished"></translation>
+        <translation>keine PCs</translation>
     </message>
     <message>
         <source>None: </source>
-        <translation type="unfinished"></translation>
+        <translation>Keine: </translation>
     </message>
     <message>
         <source>No run yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch kein Lauf.</translation>
     </message>
     <message>
         <source>Earlier results could not be read: </source>
-        <translation type="unfinished"></translation>
+        <translation>Frühere Ergebnisse konnten nicht gelesen werden: </translation>
     </message>
     <message>
         <source>Kept results: they cannot be retried.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufbewahrte Ergebnisse: Sie können nicht wiederholt werden.</translation>
     </message>
     <message>
         <source>The check before a run: nothing was powered down.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Prüfung vor einem Lauf: Nichts wurde ausgeschaltet.</translation>
     </message>
     <message>
         <source>The last run before this start of the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der letzte Lauf vor diesem Programmstart.</translation>
     </message>
     <message>
         <source>Save Results As</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnisse speichern unter</translation>
     </message>
     <message>
         <source>CSV files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Group: %1
@@ -570,737 +574,753 @@ Detail:
 The tool&apos;s command line:
 %8
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe: %1
+PC: %2
+Aktion: %3
+Ausgang: %4
+Zeit: %5
+Versuche: %6
+
+Detail:
+%7
+
+Die Befehlszeile des Werkzeugs:
+%8
+</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Lauf</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung</translation>
     </message>
     <message>
         <source>Power On</source>
-        <translation type="unfinished"></translation>
+        <translation>Einschalten</translation>
     </message>
 </context>
 <context>
     <name>RunLock</name>
     <message>
         <source>Another run is writing log.txt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein anderer Lauf schreibt log.txt.</translation>
     </message>
     <message>
         <source>Another run is writing log.txt (process %1 on %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein anderer Lauf schreibt log.txt (Prozess %1 auf %2).</translation>
     </message>
     <message>
         <source>Cannot lock log.txt: %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>log.txt kann nicht gesperrt werden: %1: %2.</translation>
     </message>
     <message>
         <source>Cannot lock log.txt: %1 cannot be made.</source>
-        <translation type="unfinished"></translation>
+        <translation>log.txt kann nicht gesperrt werden: %1 kann nicht angelegt werden.</translation>
     </message>
 </context>
 <context>
     <name>RunResults</name>
     <message>
         <source>Complete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig.</translation>
     </message>
     <message>
         <source>Powering On..</source>
-        <translation type="unfinished"></translation>
+        <translation>Schalte ein..</translation>
     </message>
     <message>
         <source> %1 of %2 awake</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 von %2 wach</translation>
     </message>
     <message>
         <source> %1 of %2 accepted</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 von %2 angenommen</translation>
     </message>
     <message>
         <source>, %1 failed</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 fehlgeschlagen</translation>
     </message>
     <message>
         <source>, %1 did not wake</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 nicht aufgewacht</translation>
     </message>
     <message>
         <source>, %1 not started</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 nicht gestartet</translation>
     </message>
     <message>
         <source>, %1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 übersprungen</translation>
     </message>
     <message>
         <source>, %1 waiting.</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 wartend.</translation>
     </message>
     <message>
         <source>: see Results.</source>
-        <translation type="unfinished"></translation>
+        <translation>: siehe Ergebnisse.</translation>
     </message>
 </context>
 <context>
     <name>ScheduleWindow</name>
     <message>
         <source>Schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitplan</translation>
     </message>
     <message>
         <source>Week</source>
-        <translation type="unfinished"></translation>
+        <translation>Woche</translation>
     </message>
     <message>
         <source>Rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Regeln</translation>
     </message>
     <message>
         <source>Lines that are no rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilen, die keine Regel sind</translation>
     </message>
     <message>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation type="unfinished"></translation>
+        <translation>Tage</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhrzeit</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktion</translation>
     </message>
     <message>
         <source>Power off</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausschalten</translation>
     </message>
     <message>
         <source>Power on</source>
-        <translation type="unfinished"></translation>
+        <translation>Einschalten</translation>
     </message>
     <message>
         <source>&amp;Add Rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel &amp;hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Remove Rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel &amp;entfernen</translation>
     </message>
     <message>
         <source>Days without runs</source>
-        <translation type="unfinished"></translation>
+        <translation>Tage ohne Läufe</translation>
     </message>
     <message>
         <source>Dates</source>
-        <translation type="unfinished"></translation>
+        <translation>Datumsangaben</translation>
     </message>
     <message>
         <source>A&amp;dd</source>
-        <translation type="unfinished"></translation>
+        <translation>Hin&amp;zufügen</translation>
     </message>
     <message>
         <source>R&amp;emove</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;ntfernen</translation>
     </message>
     <message>
         <source>&amp;Import calendar...</source>
-        <translation type="unfinished"></translation>
+        <translation>Kalender &amp;importieren...</translation>
     </message>
     <message>
         <source>Next runs</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächste Läufe</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum</translation>
     </message>
     <message>
         <source>%1 line %2: %3 (%4)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Zeile %2: %3 (%4)</translation>
     </message>
     <message>
         <source>Not added: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht hinzugefügt: %1.</translation>
     </message>
     <message>
         <source>Added: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzugefügt: %1</translation>
     </message>
     <message>
         <source>Import calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>Kalender importieren</translation>
     </message>
     <message>
         <source>iCalendar files (*.ics);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>iCalendar-Dateien (*.ics);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Not imported: %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht importiert: %1: %2.</translation>
     </message>
     <message numerus="yes">
         <source>Imported %n day(s) or range(s) without runs.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Tag oder Zeitraum ohne Läufe importiert.</numerusform>
+            <numerusform>%n Tage oder Zeiträume ohne Läufe importiert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n event(s) with a time of day left out.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Termin mit Uhrzeit ausgelassen.</numerusform>
+            <numerusform>%n Termine mit Uhrzeit ausgelassen.</numerusform>
         </translation>
     </message>
     <message>
         <source>Mon</source>
-        <translation type="unfinished"></translation>
+        <translation>Mo</translation>
     </message>
     <message>
         <source>Tue</source>
-        <translation type="unfinished"></translation>
+        <translation>Di</translation>
     </message>
     <message>
         <source>Wed</source>
-        <translation type="unfinished"></translation>
+        <translation>Mi</translation>
     </message>
     <message>
         <source>Thu</source>
-        <translation type="unfinished"></translation>
+        <translation>Do</translation>
     </message>
     <message>
         <source>Fri</source>
-        <translation type="unfinished"></translation>
+        <translation>Fr</translation>
     </message>
     <message>
         <source>Sat</source>
-        <translation type="unfinished"></translation>
+        <translation>Sa</translation>
     </message>
     <message>
         <source>Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>So</translation>
     </message>
 </context>
 <context>
     <name>SetMacDialog</name>
     <message>
         <source>Set MAC</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC festlegen</translation>
     </message>
     <message>
         <source>MAC address of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-Adresse von %1</translation>
     </message>
     <message>
         <source>Address/prefix of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse/Präfix von %1</translation>
     </message>
     <message>
         <source>&amp;MAC address of %1 :</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;MAC-Adresse von %1 :</translation>
     </message>
     <message>
         <source>&amp;Address/prefix :</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Adresse/Präfix :</translation>
     </message>
     <message>
         <source>Not known yet: a power-off over ssh learns both.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht bekannt: Ein Ausschalten über ssh lernt beides.</translation>
     </message>
     <message>
         <source>Learned from the PC; what you set here takes its place.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vom PC gelernt; was Sie hier festlegen, tritt an seine Stelle.</translation>
     </message>
     <message>
         <source>Set by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Von Hand festgelegt.</translation>
     </message>
     <message>
         <source>The address and prefix are for a wake-up across subnets: the directed and unicast ways. Leave it empty otherwise.</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse und Präfix dienen dem Wecken über Subnetze hinweg: auf dem gerichteten und dem Unicast-Weg. Sonst leer lassen.</translation>
     </message>
 </context>
 <context>
     <name>StartUp</name>
     <message>
         <source>Halvern is already running in this folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Halvern läuft in diesem Ordner bereits.</translation>
     </message>
     <message>
         <source>Application Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwendungsfehler</translation>
     </message>
     <message>
         <source>Cannot write the shutdown tool %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abschaltwerkzeug %1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Halvern - v 3.5</source>
-        <translation type="unfinished"></translation>
+        <translation>Halvern - v 3.5</translation>
     </message>
     <message>
         <source>No groups yet: Edit → Add Group or Edit → Import PCs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Gruppen: Bearbeiten → Gruppe hinzufügen oder Bearbeiten → PCs importieren.</translation>
     </message>
     <message>
         <source>A power-down run is in progress. Stop it and exit?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Abschaltlauf ist im Gange. Anhalten und beenden?</translation>
     </message>
     <message>
         <source>Highlight a PC Then Click Set MAC.</source>
-        <translation type="unfinished"></translation>
+        <translation>PC markieren, dann MAC festlegen klicken.</translation>
     </message>
     <message>
         <source>Cancelled. </source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. </translation>
     </message>
     <message>
         <source>MAC Set : </source>
-        <translation type="unfinished"></translation>
+        <translation>MAC festgelegt : </translation>
     </message>
     <message>
         <source>Cannot write the shutdown tool: </source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abschaltwerkzeug kann nicht geschrieben werden: </translation>
     </message>
     <message>
         <source>Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
         <source>Move Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach unten</translation>
     </message>
     <message>
         <source>Halvern!</source>
-        <translation type="unfinished"></translation>
+        <translation>Halvern!</translation>
     </message>
     <message>
         <source>Add Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Gruppe</translation>
     </message>
     <message>
         <source> Del Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe löschen</translation>
     </message>
     <message>
         <source>View Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe zeigen</translation>
     </message>
     <message>
         <source>Add PC    </source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer PC    </translation>
     </message>
     <message>
         <source> Del PC    </source>
-        <translation type="unfinished"></translation>
+        <translation>PC löschen  </translation>
     </message>
     <message>
         <source>  Done      </source>
-        <translation type="unfinished"></translation>
+        <translation>  Fertig     </translation>
     </message>
     <message>
         <source>Abort!</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen!</translation>
     </message>
     <message>
         <source>Timer Shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitabschaltung</translation>
     </message>
     <message>
         <source> Shut  Down</source>
-        <translation type="unfinished"></translation>
+        <translation> Herunterfahren</translation>
     </message>
     <message>
         <source> Clean Profiles</source>
-        <translation type="unfinished"></translation>
+        <translation> Profile bereinigen</translation>
     </message>
     <message>
         <source>&amp;Main</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Programm</translation>
     </message>
     <message>
         <source>&amp;Halvern</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Halvern</translation>
     </message>
     <message>
         <source>&amp;Power On</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einschalten</translation>
     </message>
     <message>
         <source>Res&amp;tart</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu starten</translation>
     </message>
     <message>
         <source>S&amp;leep</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ruhezustand</translation>
     </message>
     <message>
         <source>Log &amp;Off</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abmelden</translation>
     </message>
     <message>
         <source>&amp;Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Er&amp;gebnisse</translation>
     </message>
     <message>
         <source>&amp;Check PCs</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs &amp;prüfen</translation>
     </message>
     <message>
         <source>&amp;Save Config</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen &amp;speichern</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
         <source>&amp;Add Group</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Gruppe hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Del Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe &amp;löschen</translation>
     </message>
     <message>
         <source>&amp;View Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe &amp;anzeigen</translation>
     </message>
     <message>
         <source>Add &amp;PC</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;PC hinzufügen</translation>
     </message>
     <message>
         <source>Del  P&amp;C</source>
-        <translation type="unfinished"></translation>
+        <translation>PC lösc&amp;hen</translation>
     </message>
     <message>
         <source>D&amp;one</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fertig</translation>
     </message>
     <message>
         <source>Set &amp;MAC</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;MAC festlegen</translation>
     </message>
     <message>
         <source>&amp;Import PCs...</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs &amp;importieren...</translation>
     </message>
     <message>
         <source>&amp;Export PCs...</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs e&amp;xportieren...</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xtras</translation>
     </message>
     <message>
         <source>&amp;Check All</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Alle ankreuzen</translation>
     </message>
     <message>
         <source>&amp;Uncheck All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle a&amp;bwählen</translation>
     </message>
     <message>
         <source>Set &amp;Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Timer stellen</translation>
     </message>
     <message>
         <source>Sc&amp;hedule...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zeitplan...</translation>
     </message>
     <message>
         <source>&amp;Sort</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sortieren</translation>
     </message>
     <message>
         <source>&amp;Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;oben</translation>
     </message>
     <message>
         <source>Move &amp;Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;unten</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
+        <translation>O&amp;ptionen</translation>
     </message>
     <message>
         <source>S&amp;kin</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;kin</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>&amp;Show</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anzeigen</translation>
     </message>
     <message>
         <source>S&amp;et Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer &amp;stellen</translation>
     </message>
     <message>
         <source>&amp;Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Timer</translation>
     </message>
     <message>
         <source>&amp;Halvern!</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Halvern!</translation>
     </message>
     <message>
         <source>Export PCs</source>
-        <translation type="unfinished"></translation>
+        <translation>PCs exportieren</translation>
     </message>
     <message>
         <source>CSV files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
         <source>Exported %1 PCs of %2 groups to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 PCs aus %2 Gruppen nach %3 exportiert</translation>
     </message>
     <message>
         <source>%1 of %2 PCs did not wake</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 PCs sind nicht aufgewacht</translation>
     </message>
     <message>
         <source>%1 of %2 PCs did not power down</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 PCs wurden nicht ausgeschaltet</translation>
     </message>
 </context>
 <context>
     <name>TForm5</name>
     <message>
         <source>About Halvern</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Halvern</translation>
     </message>
     <message>
         <source>Remote PC Shutdown Utility</source>
-        <translation type="unfinished"></translation>
+        <translation>Fernabschaltung für PCs</translation>
     </message>
     <message>
         <source>Version 3.5 Build 26</source>
-        <translation type="unfinished"></translation>
+        <translation>Version 3.5 Build 26</translation>
     </message>
     <message>
         <source>Free software, no warranty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Freie Software, ohne Gewähr.</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>TForm6</name>
     <message>
         <source>Set Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer stellen</translation>
     </message>
     <message>
         <source>Auto Halvern At :</source>
-        <translation type="unfinished"></translation>
+        <translation>Halvern automatisch um :</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbruch</translation>
     </message>
 </context>
 <context>
     <name>TForm7</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Delay </source>
-        <translation type="unfinished"></translation>
+        <translation>Verzögerung </translation>
     </message>
     <message>
         <source>Delay Shut Down for : </source>
-        <translation type="unfinished"></translation>
+        <translation>Herunterfahren verzögern um : </translation>
     </message>
     <message>
         <source>Message </source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht </translation>
     </message>
     <message>
         <source>Display Shut Down Message </source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht beim Herunterfahren zeigen </translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>The message cannot be sent to the PCs (%1). Change it and press OK again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachricht kann nicht an die PCs gesendet werden (%1). Ändern Sie sie und drücken Sie erneut OK.</translation>
     </message>
 </context>
 <context>
     <name>TargetLists</name>
     <message>
         <source>Ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit.</translation>
     </message>
     <message>
         <source>Cancelled. A PC cannot be named EOF.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. Ein PC darf nicht EOF heißen.</translation>
     </message>
     <message>
         <source>Cancelled. A PC name cannot hold a blank, a tab or a double quote.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
     </message>
     <message>
         <source>Cancelled. </source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. </translation>
     </message>
     <message>
         <source>Cancelled. Group Already Exists.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. Gruppe existiert bereits.</translation>
     </message>
     <message>
         <source>Cancelled. The files of group %1 would be those of group %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
     </message>
     <message>
         <source>Viewing Group : </source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe : </translation>
     </message>
     <message>
         <source>Add New Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Gruppe</translation>
     </message>
     <message>
         <source>Enter Group Name :</source>
-        <translation type="unfinished"></translation>
+        <translation>Name der Gruppe :</translation>
     </message>
     <message>
         <source>Cancelled. A group cannot be named EOF.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. Eine Gruppe darf nicht EOF heißen.</translation>
     </message>
     <message>
         <source>Group Added : </source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe hinzugefügt : </translation>
     </message>
     <message>
         <source>Highlight a Group Then Click Delete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe markieren, dann Löschen klicken.</translation>
     </message>
     <message>
         <source>Delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 löschen?</translation>
     </message>
     <message>
         <source>Delete Cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen abgebrochen.</translation>
     </message>
     <message>
         <source>Group Deleted : </source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe gelöscht : </translation>
     </message>
     <message>
         <source>Highlight a Group Then Click View.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe markieren, dann Anzeigen klicken.</translation>
     </message>
     <message>
         <source>Add New PC</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer PC</translation>
     </message>
     <message>
         <source>Enter PC Name :</source>
-        <translation type="unfinished"></translation>
+        <translation>Name des PCs :</translation>
     </message>
     <message>
         <source>Cancelled. PC Already Exists.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. PC existiert bereits.</translation>
     </message>
     <message>
         <source>PC Added : </source>
-        <translation type="unfinished"></translation>
+        <translation>PC hinzugefügt : </translation>
     </message>
     <message>
         <source>Highlight a PC Then Click Delete.</source>
-        <translation type="unfinished"></translation>
+        <translation>PC markieren, dann Löschen klicken.</translation>
     </message>
     <message>
         <source>PC Deleted : </source>
-        <translation type="unfinished"></translation>
+        <translation>PC gelöscht : </translation>
     </message>
 </context>
 <context>
     <name>TrayLogic</name>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Timer - </source>
-        <translation type="unfinished"></translation>
+        <translation>Timer - </translation>
     </message>
 </context>
 <context>
     <name>UserError</name>
     <message>
         <source>File not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden</translation>
     </message>
     <message>
         <source>Invalid filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Dateiname</translation>
     </message>
     <message>
         <source>Too many open files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele offene Dateien</translation>
     </message>
     <message>
         <source>File access denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateizugriff verweigert</translation>
     </message>
     <message>
         <source>Disk full</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenträger voll</translation>
     </message>
     <message>
         <source>I/O error %1</source>
-        <translation type="unfinished"></translation>
+        <translation>E/A-Fehler %1</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
     </message>
 </context>
 </TS>
