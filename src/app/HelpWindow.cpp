@@ -37,10 +37,10 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     }();
     (void)accessibleAsWindow;
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Halvern Help"));
+    setWindowTitle(tr("Halvern Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpText"));
-    m_browser->setAccessibleName(QStringLiteral("The guide"));
+    m_browser->setAccessibleName(tr("The guide"));
     m_browser->setOpenExternalLinks(true);
     m_browser->setMarkdown(guideText());
     m_browser->document()->setDocumentMargin(12);
@@ -48,7 +48,7 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     // The contents: every heading down to the third level, indented by level.
     m_contents = new QListWidget(this);
     m_contents->setObjectName(QStringLiteral("HelpContents"));
-    m_contents->setAccessibleName(QStringLiteral("Contents"));
+    m_contents->setAccessibleName(tr("Contents"));
     for (QTextBlock block = m_browser->document()->begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level < 1 || level > 3)
@@ -60,10 +60,10 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("HelpFind"));
-    m_find->setAccessibleName(QStringLiteral("Find in the guide"));
-    m_find->setPlaceholderText(QStringLiteral("Enter finds the next place"));
+    m_find->setAccessibleName(tr("Find in the guide"));
+    m_find->setPlaceholderText(tr("Enter finds the next place"));
     m_find->setClearButtonEnabled(true);
-    auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    auto* findLabel = new QLabel(tr("&Find:"), this);
     findLabel->setBuddy(m_find);
     m_found = new QLabel(this);
     m_found->setObjectName(QStringLiteral("HelpFound"));
@@ -108,7 +108,7 @@ bool HelpWindow::findNext()
         QTextCursor top(m_browser->document());
         m_browser->setTextCursor(top);
         if (!m_browser->find(text)) {
-            m_found->setText(QStringLiteral("Not found."));
+            m_found->setText(tr("Not found."));
             return false;
         }
     }
@@ -133,7 +133,7 @@ QString HelpWindow::guideText()
 {
     QFile guide(QStringLiteral(":/docs/guide.md"));
     if (!guide.open(QIODevice::ReadOnly))
-        return QStringLiteral("# Halvern Help\n\nThe guide is missing from this program.\n");
+        return tr("# Halvern Help\n\nThe guide is missing from this program.\n");
     return QString::fromUtf8(guide.readAll());
 }
 

@@ -86,7 +86,10 @@ public:
         if (orientation == Qt::Vertical)
             return section < m_plan.rows.size() ? QVariant(m_plan.rows[section].input.line)
                                                 : QVariant();
-        static const char* const names[] = {"Name", "MAC", "Group", "What happens"};
+        static const char* const names[] = {QT_TRANSLATE_NOOP("ImportWindow", "Name"),
+                                            QT_TRANSLATE_NOOP("ImportWindow", "MAC"),
+                                            QT_TRANSLATE_NOOP("ImportWindow", "Group"),
+                                            QT_TRANSLATE_NOOP("ImportWindow", "What happens")};
         return section >= 0 && section < 4 ? ImportWindow::tr(names[section]) : QVariant();
     }
 

@@ -61,7 +61,8 @@ Answer askYesOrNo(QWidget* owner, const QString& title, const QString& question,
 
 Answer DialogPrompter::askYesNo(QWidget* owner, const QString& question)
 {
-    return askYesOrNo(owner, QStringLiteral("Confirm"), question, QMessageBox::Yes);
+    return askYesOrNo(owner, QCoreApplication::translate("DialogPrompter", "Confirm"), question,
+                      QMessageBox::Yes);
 }
 
 Answer DialogPrompter::askStopRun(QWidget* owner, const QString& question)

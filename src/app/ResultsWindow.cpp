@@ -117,6 +117,18 @@ QString dayAndTime(const QDateTime& time)
     return QLocale::c().toString(time.toLocalTime(), QStringLiteral("ddd d MMM yyyy HH:mm"));
 }
 
+// The kinds of kept results as this window names them.
+[[maybe_unused]] constexpr const char* kKindWords[] = {
+    QT_TRANSLATE_NOOP("ResultsWindow", "Run"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "Check"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "Power On"),
+};
+
+QString kindWord(ResultsHistory::Kind kind)
+{
+    return ResultsWindow::tr(ResultsHistory::kindText(kind).toUtf8().constData());
+}
+
 } // namespace
 
 // The rows as shown: filtered by outcome and by a search of group and PC,
@@ -190,15 +202,15 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Window), m_model(new ResultsModel(this))
 {
     setObjectName(QStringLiteral("Results"));
-    setWindowTitle(QStringLiteral("Results"));
+    setWindowTitle(tr("Results"));
     setModal(false);
 
     m_history = new QComboBox(this);
     m_history->setObjectName(QStringLiteral("History"));
-    m_history->setAccessibleName(QStringLiteral("Results shown"));
+    m_history->setAccessibleName(tr("Results shown"));
     m_history->setAccessibleDescription(
-        QStringLiteral("The last results, or one of the last 20 runs, checks and Power Ons"));
-    auto* historyLabel = new QLabel(QStringLiteral("&Results of:"), this);
+        tr("The last results, or one of the last 20 runs, checks and Power Ons"));
+    auto* historyLabel = new QLabel(tr("&Results of:"), this);
     historyLabel->setBuddy(m_history);
 
     m_summary = new QLabel(this);
@@ -216,9 +228,9 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
     m_shown->setSourceModel(m_model);
     m_shown->setSortRole(ResultsModel::SortRole);
     m_table->setObjectName(QStringLiteral("ResultsTable"));
-    m_table->setAccessibleName(QStringLiteral("Results"));
-    m_table->setAccessibleDescription(QStringLiteral(
-        "One row per PC: press Enter or double-click for its whole detail and command line"));
+    m_table->setAccessibleName(tr("Results"));
+    m_table->setAccessibleDescription(
+        tr("One row per PC: press Enter or double-click for its whole detail and command line"));
     m_table->setModel(m_shown);
     // Run order until the user sorts by a column.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -240,36 +252,36 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
 
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("Filter"));
-    m_filter->setAccessibleName(QStringLiteral("Outcome"));
-    m_filter->setAccessibleDescription(QStringLiteral("Shows only the rows of this outcome"));
-    m_filter->addItem(QStringLiteral("All outcomes"), kAllOutcomes);
-    m_filter->addItem(QStringLiteral("Failed only"), kFailedOnly);
+    m_filter->setAccessibleName(tr("Outcome"));
+    m_filter->setAccessibleDescription(tr("Shows only the rows of this outcome"));
+    m_filter->addItem(tr("All outcomes"), kAllOutcomes);
+    m_filter->addItem(tr("Failed only"), kFailedOnly);
     for (Outcome outcome :
          {Outcome::Accepted, Outcome::Ready, Outcome::Reachable, Outcome::Awake, Outcome::Waiting,
           Outcome::Failed, Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake})
-        m_filter->addItem(outcomeText(outcome), int(outcome));
-    auto* filterLabel = new QLabel(QStringLiteral("&Outcome:"), this);
+        m_filter->addItem(ResultsModel::shownOutcome(outcome), int(outcome));
+    auto* filterLabel = new QLabel(tr("&Outcome:"), this);
     filterLabel->setBuddy(m_filter);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("Search"));
-    m_search->setAccessibleName(QStringLiteral("Find group or PC"));
-    m_search->setPlaceholderText(QStringLiteral("Group or PC"));
+    m_search->setAccessibleName(tr("Find group or PC"));
+    m_search->setPlaceholderText(tr("Group or PC"));
     m_search->setClearButtonEnabled(true);
-    auto* searchLabel = new QLabel(QStringLiteral("&Find:"), this);
+    auto* searchLabel = new QLabel(tr("&Find:"), this);
     searchLabel->setBuddy(m_search);
 
-    m_retry = new QPushButton(QStringLiteral("R&etry Failed"), this);
+    m_retry = new QPushButton(tr("R&etry Failed"), this);
     m_retry->setObjectName(QStringLiteral("RetryFailed"));
-    m_saveAs = new QPushButton(QStringLiteral("&Save As..."), this);
+    m_saveAs = new QPushButton(tr("&Save As..."), this);
     m_saveAs->setObjectName(QStringLiteral("SaveAs"));
-    m_copy = new QPushButton(QStringLiteral("&Copy"), this);
+    m_copy = new QPushButton(tr("&Copy"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
     m_copy->setAccessibleDescription(
-        QStringLiteral("Copies the selected rows, or every row shown when none is selected"));
-    m_copyAll = new QPushButton(QStringLiteral("Copy &All"), this);
+        tr("Copies the selected rows, or every row shown when none is selected"));
+    m_copyAll = new QPushButton(tr("Copy &All"), this);
     m_copyAll->setObjectName(QStringLiteral("CopyAll"));
-    m_copyAll->setAccessibleDescription(QStringLiteral("Copies every row shown"));
+    m_copyAll->setAccessibleDescription(tr("Copies every row shown"));
     for (QPushButton* button : {m_retry, m_saveAs, m_copy, m_copyAll})
         button->setAutoDefault(false);
 
@@ -385,12 +397,12 @@ void ResultsWindow::reloadHistory()
     m_entries = ResultsHistory::entries();
     const QSignalBlocker quiet(m_history);
     m_history->clear();
-    m_history->addItem(QStringLiteral("Last results"));
+    m_history->addItem(tr("Last results"));
     int index = 0;
     for (const ResultsHistory::Entry& entry : std::as_const(m_entries)) {
         m_history->addItem(
             QLocale::c().toString(entry.time, QStringLiteral("ddd d MMM yyyy HH:mm:ss")) +
-            QStringLiteral(" - ") + ResultsHistory::kindText(entry.kind));
+            QStringLiteral(" - ") + kindWord(entry.kind));
         if (entry.path == chosen)
             index = m_history->count() - 1;
     }
@@ -434,15 +446,16 @@ QString ResultsWindow::summaryText(const RunResults* results, ResultsHistory::Ki
     for (const ResultRow& row : results->rows())
         if (row.time.isValid() && (!first.isValid() || row.time < first))
             first = row.time;
-    QString text = ResultsHistory::kindText(kind) + QStringLiteral(" of ") +
-                   dayAndTime(first.isValid() ? first : since) + QStringLiteral(": ");
+    QString text = kindWord(kind) + tr(" of ") + dayAndTime(first.isValid() ? first : since) +
+                   QStringLiteral(": ");
     QStringList counts;
     for (Outcome outcome :
          {Outcome::Accepted, Outcome::Ready, Outcome::Reachable, Outcome::Awake, Outcome::Failed,
           Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake, Outcome::Waiting})
         if (const int n = results->count(outcome))
-            counts << QStringLiteral("%1 %2").arg(n).arg(outcomeText(outcome).toLower());
-    return text + (counts.isEmpty() ? QStringLiteral("no PCs") : counts.join(QStringLiteral(", ")));
+            counts << QStringLiteral("%1 %2").arg(n).arg(
+                ResultsModel::shownOutcome(outcome).toLower());
+    return text + (counts.isEmpty() ? tr("no PCs") : counts.join(QStringLiteral(", ")));
 }
 
 QString ResultsWindow::commandLineText(const ResultRow& row)
@@ -462,7 +475,7 @@ QString ResultsWindow::commandLineText(const ResultRow& row)
         arguments = ToolCommandLine::build(order, row.pc, &reason);
     }
     if (arguments.isEmpty())
-        return QStringLiteral("None: ") + reason;
+        return tr("None: ") + reason;
     QStringList words{DataPaths::tool()};
     for (const QString& argument : std::as_const(arguments))
         words << shellWord(argument);
@@ -477,18 +490,17 @@ void ResultsWindow::updateState()
     m_summary->setVisible(results != nullptr);
     if (!results) {
         m_note->setText(m_loadProblem.isEmpty()
-                            ? QStringLiteral("No run yet.")
-                            : QStringLiteral("Earlier results could not be read: ") +
-                                  m_loadProblem);
+                            ? tr("No run yet.")
+                            : tr("Earlier results could not be read: ") + m_loadProblem);
         m_note->show();
     } else if (m_fromHistory) {
-        m_note->setText(QStringLiteral("Kept results: they cannot be retried."));
+        m_note->setText(tr("Kept results: they cannot be retried."));
         m_note->show();
     } else if (!results->retryable() && !results->restored()) {
-        m_note->setText(QStringLiteral("The check before a run: nothing was powered down."));
+        m_note->setText(tr("The check before a run: nothing was powered down."));
         m_note->show();
     } else if (results->restored()) {
-        m_note->setText(QStringLiteral("The last run before this start of the program."));
+        m_note->setText(tr("The last run before this start of the program."));
         m_note->show();
     } else if (!m_saveProblem.isEmpty()) {
         m_note->setText(m_saveProblem);
@@ -551,11 +563,11 @@ void ResultsWindow::CopyAllClick()
 
 void ResultsWindow::SaveAsClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Save Results As"));
+    QFileDialog dialog(this, tr("Save Results As"));
     dialog.setObjectName(QStringLiteral("SaveResultsAs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QStringLiteral("results.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -577,9 +589,10 @@ void ResultsWindow::showRow(int shownRow)
         return;
     const ResultRow& r = results->rows().at(row);
     const QString text =
-        QStringLiteral("Group: %1\nPC: %2\nAction: %3\nOutcome: %4\nTime: %5\nTries: %6\n\n"
-                       "Detail:\n%7\n\nThe tool's command line:\n%8\n")
-            .arg(r.group, r.pc, r.action, outcomeText(r.outcome), ResultsModel::timeText(r.time))
+        tr("Group: %1\nPC: %2\nAction: %3\nOutcome: %4\nTime: %5\nTries: %6\n\n"
+           "Detail:\n%7\n\nThe tool's command line:\n%8\n")
+            .arg(r.group, r.pc, ResultsModel::shownAction(r.action),
+                 ResultsModel::shownOutcome(r.outcome), ResultsModel::timeText(r.time))
             .arg(r.tries)
             .arg(r.detail, commandLineText(r));
     QDialog box(this);
@@ -587,7 +600,7 @@ void ResultsWindow::showRow(int shownRow)
     box.setWindowTitle(r.pc);
     auto* view = new QPlainTextEdit(text, &box);
     view->setObjectName(QStringLiteral("RowText"));
-    view->setAccessibleName(QStringLiteral("The row's whole text"));
+    view->setAccessibleName(tr("The row's whole text"));
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &box);

@@ -23,10 +23,6 @@
 
 namespace {
 
-const QStringList kDays{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                        QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
-                        QStringLiteral("Sun")};
-
 template <class T> T* named(T* widget, const char* name, const QString& accessible = {})
 {
     widget->setObjectName(QLatin1String(name));
@@ -47,7 +43,8 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     auto* week = new QGroupBox(tr("Week"), this);
     auto* weekLayout = new QGridLayout(week);
     m_grid = named(new QTableWidget(0, 7, week), "ScheduleGrid", tr("Week"));
-    m_grid->setHorizontalHeaderLabels(kDays);
+    m_grid->setHorizontalHeaderLabels(
+        {tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat"), tr("Sun")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSysInfo>
+#include <QTranslator>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +57,24 @@ QString applicationTitle(const QString& programPath)
     if (name.isEmpty())
         return name;
     return name.left(1) + name.mid(1).toLower();
+}
+
+void loadTranslations()
+{
+    const QLocale locale = QLocale::system();
+    auto* own = new QTranslator(QCoreApplication::instance());
+    if (!own->load(locale, QStringLiteral("halvern"), QStringLiteral("_"),
+                   QStringLiteral(":/i18n"))) {
+        delete own;
+        return;
+    }
+    QCoreApplication::installTranslator(own);
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
 }
 
 bool writeToolIfMissing(QString* reason)
@@ -113,7 +134,11 @@ void showAlreadyRunning(bool runningReached)
     std::fprintf(stderr, "%s\n", qPrintable(text));
     if (runningReached)
         return;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
+    // Standard error is read by scripts: only the box speaks the user's language.
+    QMessageBox box(
+        QMessageBox::Warning, QApplication::applicationName(),
+        QCoreApplication::translate("StartUp", "Halvern is already running in this folder."),
+        QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     BoxWidth::fitTitle(box);
     execBox(box);
@@ -121,7 +146,8 @@ void showAlreadyRunning(bool runningReached)
 
 void showApplicationError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+    QMessageBox box(QMessageBox::Critical,
+                    QCoreApplication::translate("StartUp", "Application Error"), text,
                     QMessageBox::Ok);
     Skins::dress(&box);
     BoxWidth::fitTitle(box);
@@ -193,7 +219,7 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
     writer.join();
     if (!toolWritten) {
         form1.reset();
-        box(QStringLiteral("Cannot write the shutdown tool %1: %2.")
+        box(QCoreApplication::translate("StartUp", "Cannot write the shutdown tool %1: %2.")
                 .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
         return nullptr;
     }

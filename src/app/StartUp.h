@@ -26,6 +26,14 @@ namespace StartUp {
 // after the first in lower case.
 QString applicationTitle(const QString& programPath);
 
+// The translations of the user's language (QLocale::system(), which follows
+// LANG, LC_ALL and LC_MESSAGES): the program's own, carried as
+// :/i18n/halvern_<language>.qm, and Qt's own for its standard buttons where
+// the system has them. Installed before the first window; nothing is loaded
+// for a language the program has no translation for. Only the window program
+// loads them: the console's output, log.txt and the data files stay English.
+void loadTranslations();
+
 // Writes the carried tool to data/poweroff under the working directory when
 // no file is there, with its run permission; a file already there is used
 // unchanged. False, with the reason, when it cannot be written.

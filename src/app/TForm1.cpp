@@ -60,7 +60,7 @@ constexpr int kExposeWaitMs = 200;
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Halvern - v 3.5"));
+    setWindowTitle(tr("Halvern - v 3.5"));
     Artwork::load();
     // The control places are measured for the skins' font, which must be in
     // force before the first control exists.
@@ -140,8 +140,8 @@ void TForm1::CheckListBox1Fill()
         groupsRead = true;
     });
     // A first start: an empty list says what to do first.
-    if (groupsRead && m_checkListBox1->count() == 0 && status() == QLatin1String("Ready."))
-        setStatus(QStringLiteral("No groups yet: Edit → Add Group or Edit → Import PCs."));
+    if (groupsRead && m_checkListBox1->count() == 0 && status() == TargetLists::tr("Ready."))
+        setStatus(tr("No groups yet: Edit → Add Group or Edit → Import PCs."));
     readEarlierResults();
     startScheduleWatch();
 
@@ -229,9 +229,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         // The run stops before its next PC and logs what it did; No keeps
         // it going.
         if (!m_endingBySignal &&
-            m_prompter->askStopRun(this,
-                                   QStringLiteral("A power-down run is in progress. Stop it and "
-                                                  "exit?")) != Answer::Yes) {
+            m_prompter->askStopRun(this, tr("A power-down run is in progress. Stop it and "
+                                            "exit?")) != Answer::Yes) {
             event->ignore();
             return;
         }
@@ -406,7 +405,7 @@ void TForm1::SetMac1Click()
         return;
     const int row = m_checkListBox1->highlighted();
     if (row < 0) {
-        setStatus(QStringLiteral("Highlight a PC Then Click Set MAC."));
+        setStatus(tr("Highlight a PC Then Click Set MAC."));
         return;
     }
     const QString pc = m_checkListBox1->text(row);
@@ -421,12 +420,11 @@ void TForm1::SetMac1Click()
     if (problem.isEmpty() && !values->net.isEmpty())
         problem = ToolFiles::netProblem(values->net);
     if (!problem.isEmpty()) {
-        setStatus(QStringLiteral("Cancelled. ") + problem.front().toUpper() + problem.mid(1) +
-                  u'.');
+        setStatus(tr("Cancelled. ") + problem.front().toUpper() + problem.mid(1) + u'.');
         return;
     }
     ToolFiles::setMacByHand(pc, text, values->net);
-    setStatus(QStringLiteral("MAC Set : ") + pc);
+    setStatus(tr("MAC Set : ") + pc);
 }
 
 void TForm1::SpeedButton10Click()
@@ -462,7 +460,7 @@ void TForm1::Timer5Timer()
         setStatus(RunLock::heldStatusText());
         break;
     case RunController::Refusal::NoTool:
-        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
         break;
     }
     stopTriggers();
@@ -550,7 +548,7 @@ void TForm1::CheckPCs1Click()
     }
     PcCheck* check = m_runs.prepareCheck(startShutdownTool);
     if (!check) {
-        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
         return;
     }
     const auto showSummary = [this, check = QPointer<PcCheck>(check)] {

@@ -79,29 +79,27 @@ void TForm1::createControls()
         return button;
     };
     auto* speedButton8 = makeButton("SpeedButton8", QString(), "arrow-up", {155, 2, 11, 12});
-    speedButton8->setToolTip(QStringLiteral("Move Up"));
+    speedButton8->setToolTip(tr("Move Up"));
     speedButton8->setIconSize({7, 4});
     auto* speedButton9 = makeButton("SpeedButton9", QString(), "arrow-down", {155, 14, 11, 12});
-    speedButton9->setToolTip(QStringLiteral("Move Down"));
+    speedButton9->setToolTip(tr("Move Down"));
     speedButton9->setIconSize({7, 4});
-    m_speedButton1 =
-        makeButton("SpeedButton1", QStringLiteral("Halvern!"), "halvern", {169, 2, 103, 89});
+    m_speedButton1 = makeButton("SpeedButton1", tr("Halvern!"), "halvern", {169, 2, 103, 89});
     m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_speedButton1->setIconSize({48, 48});
     auto* speedButton2 =
-        makeButton("SpeedButton2", QStringLiteral("Add Group"), "add-group", {169, 98, 103, 23});
+        makeButton("SpeedButton2", tr("Add Group"), "add-group", {169, 98, 103, 23});
     auto* speedButton3 =
-        makeButton("SpeedButton3", QStringLiteral(" Del Group"), "del-group", {169, 121, 103, 24});
+        makeButton("SpeedButton3", tr(" Del Group"), "del-group", {169, 121, 103, 24});
     auto* speedButton4 =
-        makeButton("SpeedButton4", QStringLiteral("View Group"), "view-group", {169, 145, 103, 24});
+        makeButton("SpeedButton4", tr("View Group"), "view-group", {169, 145, 103, 24});
     auto* speedButton5 =
-        makeButton("SpeedButton5", QStringLiteral("Add PC    "), "add-pc", {169, 179, 103, 25});
+        makeButton("SpeedButton5", tr("Add PC    "), "add-pc", {169, 179, 103, 25});
     auto* speedButton6 =
-        makeButton("SpeedButton6", QStringLiteral(" Del PC    "), "del-pc", {169, 204, 103, 25});
+        makeButton("SpeedButton6", tr(" Del PC    "), "del-pc", {169, 204, 103, 25});
     auto* speedButton7 =
-        makeButton("SpeedButton7", QStringLiteral("  Done      "), "done", {169, 229, 103, 25});
-    m_speedButton10 =
-        makeButton("SpeedButton10", QStringLiteral("Abort!"), "abort", {169, 298, 104, 31});
+        makeButton("SpeedButton7", tr("  Done      "), "done", {169, 229, 103, 25});
+    m_speedButton10 = makeButton("SpeedButton10", tr("Abort!"), "abort", {169, 298, 104, 31});
 
     m_commands[Command::AddGroup].button = speedButton2;
     m_commands[Command::DelGroup].button = speedButton3;
@@ -112,7 +110,7 @@ void TForm1::createControls()
     m_commands[Command::MoveUp].button = speedButton8;
     m_commands[Command::MoveDown].button = speedButton9;
 
-    m_checkBox3 = new QCheckBox(QStringLiteral("Timer Shutdown"), client);
+    m_checkBox3 = new QCheckBox(tr("Timer Shutdown"), client);
     m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
     m_checkBox3->setGeometry(171, 268, 101, 19);
 
@@ -124,11 +122,11 @@ void TForm1::createControls()
     m_gauge1->setTextVisible(false);
 
     // Switches the user never sees; their states are kept in data/halvern.ini.
-    m_checkBox1 = new QCheckBox(QStringLiteral(" Shut  Down"), client);
+    m_checkBox1 = new QCheckBox(tr(" Shut  Down"), client);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setChecked(true);
     m_checkBox1->hide();
-    m_checkBox2 = new QCheckBox(QStringLiteral(" Clean Profiles"), client);
+    m_checkBox2 = new QCheckBox(tr(" Clean Profiles"), client);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
     m_checkBox2->hide();
     // The two switches are data; their hidden boxes only show them, and
@@ -149,31 +147,27 @@ void TForm1::createControls()
         if (!description.isEmpty())
             control->setAccessibleDescription(description);
     };
-    speak(m_checkListBox1, QStringLiteral("Groups and PCs"),
-          QStringLiteral("The ticked rows are the ones a run powers down"));
-    speak(speedButton8, QStringLiteral("Move Up"),
-          QStringLiteral("Moves the highlighted row one place up"));
-    speak(speedButton9, QStringLiteral("Move Down"),
-          QStringLiteral("Moves the highlighted row one place down"));
-    speak(m_speedButton1, QStringLiteral("Halvern!"),
-          QStringLiteral("Powers down the PCs of the ticked rows"));
-    speak(speedButton2, QStringLiteral("Add Group"), {});
-    speak(speedButton3, QStringLiteral("Del Group"), {});
-    speak(speedButton4, QStringLiteral("View Group"),
-          QStringLiteral("Shows the PCs of the highlighted group"));
-    speak(speedButton5, QStringLiteral("Add PC"), {});
-    speak(speedButton6, QStringLiteral("Del PC"), {});
-    speak(speedButton7, QStringLiteral("Done"), QStringLiteral("Back to the list of groups"));
-    speak(m_speedButton10, QStringLiteral("Abort!"),
-          QStringLiteral("Cancels the power-off that the ticked PCs were asked for"));
-    speak(m_checkBox3, QStringLiteral("Timer Shutdown"),
-          QStringLiteral("Runs Halvern! at the time of Set Timer"));
-    speak(m_gauge1, QStringLiteral("Progress of the run"), {});
-    const char* frameNames[] = {"Move buttons", "Halvern!",       "Group commands",
-                                "PC commands",  "Timer Shutdown", "Abort!"};
+    speak(m_checkListBox1, tr("Groups and PCs"),
+          tr("The ticked rows are the ones a run powers down"));
+    speak(speedButton8, tr("Move Up"), tr("Moves the highlighted row one place up"));
+    speak(speedButton9, tr("Move Down"), tr("Moves the highlighted row one place down"));
+    speak(m_speedButton1, tr("Halvern!"), tr("Powers down the PCs of the ticked rows"));
+    speak(speedButton2, tr("Add Group"), {});
+    speak(speedButton3, tr("Del Group"), {});
+    speak(speedButton4, tr("View Group"), tr("Shows the PCs of the highlighted group"));
+    speak(speedButton5, tr("Add PC"), {});
+    speak(speedButton6, tr("Del PC"), {});
+    speak(speedButton7, tr("Done"), tr("Back to the list of groups"));
+    speak(m_speedButton10, tr("Abort!"),
+          tr("Cancels the power-off that the ticked PCs were asked for"));
+    speak(m_checkBox3, tr("Timer Shutdown"), tr("Runs Halvern! at the time of Set Timer"));
+    speak(m_gauge1, tr("Progress of the run"), {});
+    const char* const frameNames[] = {QT_TR_NOOP("Move buttons"),   QT_TR_NOOP("Halvern!"),
+                                      QT_TR_NOOP("Group commands"), QT_TR_NOOP("PC commands"),
+                                      QT_TR_NOOP("Timer Shutdown"), QT_TR_NOOP("Abort!")};
     for (int i = 0; i < 6; ++i)
         client->findChild<QFrame*>(QStringLiteral("Bevel%1").arg(i + 1))
-            ->setAccessibleName(QString::fromLatin1(frameNames[i]) + QStringLiteral(" frame"));
+            ->setAccessibleName(tr("%1 frame").arg(tr(frameNames[i])));
     // A frame's name says only where it is; its description what it groups.
     const char* const frameDescriptions[] = {
         QT_TR_NOOP("Around the Move Up and Move Down buttons"),
@@ -190,7 +184,7 @@ void TForm1::createControls()
     statusBar1->setObjectName(QStringLiteral("StatusBar1"));
     statusBar1->setSizeGripEnabled(false);
     statusBar1->setFixedHeight(kStatusBarHeight);
-    m_statusPanel0 = new QLabel(QStringLiteral("Ready."), statusBar1);
+    m_statusPanel0 = new QLabel(TargetLists::tr("Ready."), statusBar1);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusPanel0->setAlignment(Qt::AlignCenter);
     // Names are shown exactly as stored, never read as markup.
@@ -239,70 +233,63 @@ void TForm1::createMenus()
         return item;
     };
 
-    QMenu* main1 = addMenu("Main1", QStringLiteral("&Main"));
-    addItem(main1, "Halvern1", QStringLiteral("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
-    addItem(main1, "PowerOn1", QStringLiteral("&Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
-    addItem(main1, "Restart1", QStringLiteral("Res&tart"), &TForm1::Restart1Click, DuringRun::Off);
-    addItem(main1, "Sleep1", QStringLiteral("S&leep"), &TForm1::Sleep1Click, DuringRun::Off);
-    addItem(main1, "LogOff1", QStringLiteral("Log &Off"), &TForm1::LogOff1Click, DuringRun::Off);
-    addItem(main1, "Results1", QStringLiteral("&Results"), &TForm1::Results1Click, DuringRun::On,
+    QMenu* main1 = addMenu("Main1", tr("&Main"));
+    addItem(main1, "Halvern1", tr("&Halvern"), &TForm1::Button1Click, DuringRun::Off);
+    addItem(main1, "PowerOn1", tr("&Power On"), &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem(main1, "Restart1", tr("Res&tart"), &TForm1::Restart1Click, DuringRun::Off);
+    addItem(main1, "Sleep1", tr("S&leep"), &TForm1::Sleep1Click, DuringRun::Off);
+    addItem(main1, "LogOff1", tr("Log &Off"), &TForm1::LogOff1Click, DuringRun::Off);
+    addItem(main1, "Results1", tr("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
-    addItem(main1, "CheckPCs1", QStringLiteral("&Check PCs"), &TForm1::CheckPCs1Click,
-            DuringRun::Off);
+    addItem(main1, "CheckPCs1", tr("&Check PCs"), &TForm1::CheckPCs1Click, DuringRun::Off);
     main1->addSeparator();
-    addItem(main1, "Save1", QStringLiteral("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
+    addItem(main1, "Save1", tr("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
     main1->addSeparator();
-    addItem(main1, "Exit2", QStringLiteral("E&xit"), &TForm1::Exit1Click, DuringRun::On);
+    addItem(main1, "Exit2", tr("E&xit"), &TForm1::Exit1Click, DuringRun::On);
 
-    QMenu* edit1 = addMenu("Edit1", QStringLiteral("&Edit"));
-    m_commands[Command::AddGroup].item = addItem(edit1, "AddGroup1", QStringLiteral("&Add Group"),
-                                                 &TForm1::Button2Click, DuringRun::Off);
-    m_commands[Command::DelGroup].item = addItem(edit1, "DelGroup1", QStringLiteral("&Del Group"),
-                                                 &TForm1::Button3Click, DuringRun::Off);
+    QMenu* edit1 = addMenu("Edit1", tr("&Edit"));
+    m_commands[Command::AddGroup].item =
+        addItem(edit1, "AddGroup1", tr("&Add Group"), &TForm1::Button2Click, DuringRun::Off);
+    m_commands[Command::DelGroup].item =
+        addItem(edit1, "DelGroup1", tr("&Del Group"), &TForm1::Button3Click, DuringRun::Off);
     m_commands[Command::ViewGroup].item =
-        addItem(edit1, "EditGroup1", QStringLiteral("&View Group"), &TForm1::SpeedButton4Click,
-                DuringRun::Off);
+        addItem(edit1, "EditGroup1", tr("&View Group"), &TForm1::SpeedButton4Click, DuringRun::Off);
     edit1->addSeparator();
-    m_commands[Command::AddPc].item = addItem(edit1, "AddPC1", QStringLiteral("Add &PC"),
-                                              &TForm1::SpeedButton5Click, DuringRun::Off);
-    m_commands[Command::DelPc].item = addItem(edit1, "DelPC1", QStringLiteral("Del  P&C"),
-                                              &TForm1::SpeedButton6Click, DuringRun::Off);
-    m_commands[Command::Done].item = addItem(edit1, "Done1", QStringLiteral("D&one"),
-                                             &TForm1::SpeedButton7Click, DuringRun::Off);
+    m_commands[Command::AddPc].item =
+        addItem(edit1, "AddPC1", tr("Add &PC"), &TForm1::SpeedButton5Click, DuringRun::Off);
+    m_commands[Command::DelPc].item =
+        addItem(edit1, "DelPC1", tr("Del  P&C"), &TForm1::SpeedButton6Click, DuringRun::Off);
+    m_commands[Command::Done].item =
+        addItem(edit1, "Done1", tr("D&one"), &TForm1::SpeedButton7Click, DuringRun::Off);
     // A PC's MAC address for Power On; like Del PC, for the highlighted PC.
-    m_setMac1 = addItem(edit1, "SetMac1", QStringLiteral("Set &MAC"), &TForm1::SetMac1Click,
-                        DuringRun::Off);
+    m_setMac1 = addItem(edit1, "SetMac1", tr("Set &MAC"), &TForm1::SetMac1Click, DuringRun::Off);
     m_setMac1->setEnabled(false);
     edit1->addSeparator();
-    addItem(edit1, "ImportPCs1", QStringLiteral("&Import PCs..."), &TForm1::ImportPCs1Click,
-            DuringRun::Off);
-    addItem(edit1, "ExportPCs1", QStringLiteral("&Export PCs..."), &TForm1::ExportPCs1Click,
-            DuringRun::Off);
+    addItem(edit1, "ImportPCs1", tr("&Import PCs..."), &TForm1::ImportPCs1Click, DuringRun::Off);
+    addItem(edit1, "ExportPCs1", tr("&Export PCs..."), &TForm1::ExportPCs1Click, DuringRun::Off);
 
-    QMenu* tools1 = addMenu("Tools1", QStringLiteral("&Tools"));
-    addItem(tools1, "SelectAll2", QStringLiteral("&Check All"), &TForm1::SelectAll2Click,
-            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_A));
-    addItem(tools1, "DeselectAll1", QStringLiteral("&Uncheck All"), &TForm1::DeselectAll1Click,
-            DuringRun::Off, QKeySequence(Qt::CTRL | Qt::Key_U));
+    QMenu* tools1 = addMenu("Tools1", tr("&Tools"));
+    addItem(tools1, "SelectAll2", tr("&Check All"), &TForm1::SelectAll2Click, DuringRun::Off,
+            QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(tools1, "DeselectAll1", tr("&Uncheck All"), &TForm1::DeselectAll1Click, DuringRun::Off,
+            QKeySequence(Qt::CTRL | Qt::Key_U));
     tools1->addSeparator();
-    addItem(tools1, "SetTimer1", QStringLiteral("Set &Timer"), &TForm1::SetTimer1Click,
-            DuringRun::Off);
+    addItem(tools1, "SetTimer1", tr("Set &Timer"), &TForm1::SetTimer1Click, DuringRun::Off);
     // On during a run: the window only shows and edits the rules, and a rule
     // made meanwhile waits for the run as every scheduled run does.
-    addItem(tools1, "Schedule1", QStringLiteral("Sc&hedule..."), &TForm1::Schedule1Click,
-            DuringRun::On);
+    addItem(tools1, "Schedule1", tr("Sc&hedule..."), &TForm1::Schedule1Click, DuringRun::On);
     tools1->addSeparator();
-    addItem(tools1, "Sort1", QStringLiteral("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
-    m_commands[Command::MoveUp].item = addItem(tools1, "MoveUp1", QStringLiteral("&Move Up"),
-                                               &TForm1::MoveUp1Click, DuringRun::Off);
-    m_commands[Command::MoveDown].item = addItem(tools1, "MoveDown1", QStringLiteral("Move &Down"),
-                                                 &TForm1::MoveDown1Click, DuringRun::Off);
+    addItem(tools1, "Sort1", tr("&Sort"), &TForm1::Sort1Click, DuringRun::Off);
+    m_commands[Command::MoveUp].item =
+        addItem(tools1, "MoveUp1", tr("&Move Up"), &TForm1::MoveUp1Click, DuringRun::Off);
+    m_commands[Command::MoveDown].item =
+        addItem(tools1, "MoveDown1", tr("Move &Down"), &TForm1::MoveDown1Click, DuringRun::Off);
     tools1->addSeparator();
-    addItem(tools1, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click, DuringRun::Off);
+    addItem(tools1, "Options1", tr("&Options"), &TForm1::Options1Click, DuringRun::Off);
     // The skins, the one in force ticked: a choice redraws every window at
     // once and is saved with the switches, as line 4 of data/halvern.ini.
     tools1->addSeparator();
-    QMenu* skin1 = tools1->addMenu(QStringLiteral("S&kin"));
+    QMenu* skin1 = tools1->addMenu(tr("S&kin"));
     skin1->setObjectName(QStringLiteral("Skin1"));
     skin1->menuAction()->setObjectName(QStringLiteral("Skin1"));
     Skins::dressOnFirstShow(skin1);
@@ -333,11 +320,11 @@ void TForm1::createMenus()
         });
     }
 
-    QMenu* help1 = addMenu("Help1", QStringLiteral("&Help"));
-    addItem(help1, "Help2", QStringLiteral("&Help"), &TForm1::Help2Click, DuringRun::On,
+    QMenu* help1 = addMenu("Help1", tr("&Help"));
+    addItem(help1, "Help2", tr("&Help"), &TForm1::Help2Click, DuringRun::On,
             QKeySequence(Qt::Key_F1));
     help1->addSeparator();
-    addItem(help1, "About2", QStringLiteral("&About"), &TForm1::About2Click, DuringRun::On);
+    addItem(help1, "About2", tr("&About"), &TForm1::About2Click, DuringRun::On);
 
     // The client area keeps its size under the menu bar.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -359,25 +346,23 @@ void TForm1::createTray()
                 ErrorReport::guarded([this, handler] { (this->*handler)(); }));
         return item;
     };
-    addItem("Show1", QStringLiteral("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click,
-            DuringRun::On);
+    addItem("Show1", tr("&Show"), TrayLogic::ShowImage, &TForm1::Show1Click, DuringRun::On);
     m_popupMenu1->addSeparator();
-    addItem("SetTimer2", QStringLiteral("S&et Timer"), TrayLogic::SetTimerImage,
-            &TForm1::SetTimer1Click, DuringRun::Off);
-    m_timerOn1 = addItem("TimerOn1", QStringLiteral("&Timer"), TrayLogic::TimerOnImage,
-                         &TForm1::TimerOn1Click, DuringRun::Off);
+    addItem("SetTimer2", tr("S&et Timer"), TrayLogic::SetTimerImage, &TForm1::SetTimer1Click,
+            DuringRun::Off);
+    m_timerOn1 = addItem("TimerOn1", tr("&Timer"), TrayLogic::TimerOnImage, &TForm1::TimerOn1Click,
+                         DuringRun::Off);
     m_timerOn1->setCheckable(true);
     m_popupMenu1->addSeparator();
-    addItem("Options", QStringLiteral("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click,
+    addItem("Options", tr("&Options"), TrayLogic::OptionsImage, &TForm1::Options1Click,
             DuringRun::Off);
     m_popupMenu1->addSeparator();
-    addItem("Results2", QStringLiteral("&Results"), -1, &TForm1::Results1Click, DuringRun::On);
-    addItem("Halvern2", QStringLiteral("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click,
+    addItem("Results2", tr("&Results"), -1, &TForm1::Results1Click, DuringRun::On);
+    addItem("Halvern2", tr("&Halvern!"), TrayLogic::HalvernImage, &TForm1::Button1Click,
             DuringRun::Off);
-    addItem("PowerOn2", QStringLiteral("&Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
+    addItem("PowerOn2", tr("&Power On"), -1, &TForm1::PowerOn1Click, DuringRun::Off);
     m_popupMenu1->addSeparator();
-    addItem("Exit1", QStringLiteral("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click,
-            DuringRun::On);
+    addItem("Exit1", tr("E&xit"), TrayLogic::ExitImage, &TForm1::Exit1Click, DuringRun::On);
 
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));

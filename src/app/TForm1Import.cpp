@@ -39,9 +39,9 @@ void TForm1::showListMenu(const QPoint& at)
     if (!m_listMenu) {
         m_listMenu = new QMenu(this);
         m_listMenu->setObjectName(QStringLiteral("ListMenu"));
-        m_listMenu->addAction(QStringLiteral("&Import PCs..."), this,
+        m_listMenu->addAction(tr("&Import PCs..."), this,
                               ErrorReport::guarded([this] { ImportPCs1Click(); }));
-        m_listMenu->addAction(QStringLiteral("&Export PCs..."), this,
+        m_listMenu->addAction(tr("&Export PCs..."), this,
                               ErrorReport::guarded([this] { ExportPCs1Click(); }));
     }
     m_listMenu->popup(m_checkListBox1->viewport()->mapToGlobal(at));
@@ -51,17 +51,14 @@ void TForm1::ExportPCs1Click()
 {
     const QStringList groups =
         view() == View::Pcs ? QStringList{m_targets.currentGroup()} : ExportPcs::tickedGroups();
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export PCs"), QStringLiteral("pcs.csv"),
-                                     QStringLiteral("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export PCs"), QStringLiteral("pcs.csv"), tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     const QList<ExportPc> pcs = ExportPcs::collect(groups);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ExportPcs::csv(pcs)) < 0 || !file.commit())
         throw IoError(EACCES, path);
-    setStatus(QStringLiteral("Exported %1 PCs of %2 groups to %3")
-                  .arg(pcs.size())
-                  .arg(groups.size())
-                  .arg(path));
+    setStatus(
+        tr("Exported %1 PCs of %2 groups to %3").arg(pcs.size()).arg(groups.size()).arg(path));
 }

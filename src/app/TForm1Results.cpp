@@ -33,7 +33,7 @@ void TForm1::showResultsSummary()
     if (!results || results->restored() || !results->walkEnded() || results->total() == 0)
         return;
     const QString shown = status();
-    if (shown != QStringLiteral("Complete.") && shown != m_summaryShown)
+    if (shown != PowerDownRun::tr("Complete.") && shown != m_summaryShown)
         return;
     m_summaryShown = results->summaryText();
     setStatus(m_summaryShown);
@@ -51,8 +51,8 @@ void TForm1::resultsCompleted()
     // Nobody watching: the tray says what did not go as asked.
     const RunResults* results = m_runs.results();
     if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && results->failed() > 0) {
-        const QString text = (results->wakeUp() ? QStringLiteral("%1 of %2 PCs did not wake")
-                                                : QStringLiteral("%1 of %2 PCs did not power down"))
+        const QString text = (results->wakeUp() ? tr("%1 of %2 PCs did not wake")
+                                                : tr("%1 of %2 PCs did not power down"))
                                  .arg(results->failed())
                                  .arg(results->total());
         m_trayIcon->showMessage(QApplication::applicationName(), text, QSystemTrayIcon::Warning);

@@ -47,7 +47,7 @@ void TForm1::startScheduledRun()
         return;
     case RunController::Refusal::NoTool:
         m_scheduleWatch->takePending();
-        setStatus(QStringLiteral("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
         return;
     }
 }

@@ -49,7 +49,7 @@ TForm5::TForm5(QWidget* parent)
 {
     Artwork::load();
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("About Halvern"));
+    setWindowTitle(tr("About Halvern"));
     setFixedSize(289, 171);
     setModal(false);
     // Silver unless a skin paints the dialog.
@@ -83,9 +83,9 @@ void TForm5::ensureContents()
     m_label1 = textLabel(this, "Label1", QStringLiteral("Halvern"), 171, 6);
     setFontSize(m_label1, 13, true);
     m_label1->adjustSize();
-    m_label6 = textLabel(this, "Label6", QStringLiteral("Remote PC Shutdown Utility"), 141, 23);
-    m_label2 = textLabel(this, "Label2", QStringLiteral("Version 3.5 Build 26"), 159, 40);
-    m_label3 = textLabel(this, "Label3", QStringLiteral("Free software, no warranty."), 139, 58);
+    m_label6 = textLabel(this, "Label6", tr("Remote PC Shutdown Utility"), 141, 23);
+    m_label2 = textLabel(this, "Label2", tr("Version 3.5 Build 26"), 159, 40);
+    m_label3 = textLabel(this, "Label3", tr("Free software, no warranty."), 139, 58);
     setFontSize(m_label3, 9, false);
     m_label3->adjustSize();
     m_bevel1 = sunkenFrame(this, "Bevel1", QFrame::HLine, 134, 75, 147, 3);
@@ -101,7 +101,7 @@ void TForm5::ensureContents()
     m_label5->installEventFilter(this);
     m_bevel2 = sunkenFrame(this, "Bevel2", QFrame::HLine, 133, 121, 148, 3);
 
-    m_speedButton1 = new QPushButton(QStringLiteral("OK"), this);
+    m_speedButton1 = new QPushButton(tr("OK"), this);
     m_speedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     m_speedButton1->setGeometry(165, 135, 75, 25);
     m_speedButton1->setDefault(true);

@@ -62,7 +62,7 @@ QPixmap drawnPicture(const QSize& size)
 TForm6::TForm6(QWidget* mainWindow) : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Set Timer"));
+    setWindowTitle(tr("Set Timer"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
@@ -83,7 +83,7 @@ void TForm6::ensureContents()
     m_image->setGeometry(4, 4, 41, 76);
     m_image->setPixmap(drawnPicture(QSize(39, 74)));
 
-    auto* heading = new QLabel(QStringLiteral("Auto Halvern At :"), this);
+    auto* heading = new QLabel(tr("Auto Halvern At :"), this);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setGeometry(52, 3, 133, 17);
 
@@ -102,11 +102,11 @@ void TForm6::ensureContents()
     auto* halfDayArrows = new SpinButton(QStringLiteral("SpinButton3"), this);
     halfDayArrows->setGeometry(172, 22, 14, 24);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("SpeedButton1"));
     ok->setAutoDefault(false);
     ok->setGeometry(52, 53, 64, 26);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("SpeedButton2"));
     cancel->setAutoDefault(false);
     cancel->setGeometry(121, 53, 64, 26);
@@ -129,17 +129,17 @@ void TForm6::ensureContents()
     keys(static_cast<TimerField*>(m_hour), hourArrows);
     keys(static_cast<TimerField*>(m_minute), minuteArrows);
     keys(static_cast<TimerField*>(m_halfDay), halfDayArrows);
-    m_hour->setAccessibleName(QStringLiteral("Hour"));
-    m_hour->setAccessibleDescription(QStringLiteral("1 to 12: Up, Down or type the hour"));
-    m_minute->setAccessibleName(QStringLiteral("Minute"));
-    m_minute->setAccessibleDescription(QStringLiteral("00 to 59: Up, Down or type the minute"));
-    m_halfDay->setAccessibleName(QStringLiteral("AM or PM"));
-    m_halfDay->setAccessibleDescription(QStringLiteral("Up, Down, A or P"));
-    hourArrows->setAccessibleName(QStringLiteral("Hour up and down"));
-    minuteArrows->setAccessibleName(QStringLiteral("Minute up and down"));
-    halfDayArrows->setAccessibleName(QStringLiteral("AM or PM up and down"));
-    heading->setAccessibleName(QStringLiteral("Auto Halvern At"));
-    m_image->setAccessibleName(QStringLiteral("Picture"));
+    m_hour->setAccessibleName(tr("Hour"));
+    m_hour->setAccessibleDescription(tr("1 to 12: Up, Down or type the hour"));
+    m_minute->setAccessibleName(tr("Minute"));
+    m_minute->setAccessibleDescription(tr("00 to 59: Up, Down or type the minute"));
+    m_halfDay->setAccessibleName(tr("AM or PM"));
+    m_halfDay->setAccessibleDescription(tr("Up, Down, A or P"));
+    hourArrows->setAccessibleName(tr("Hour up and down"));
+    minuteArrows->setAccessibleName(tr("Minute up and down"));
+    halfDayArrows->setAccessibleName(tr("AM or PM up and down"));
+    heading->setAccessibleName(tr("Auto Halvern At"));
+    m_image->setAccessibleName(tr("Picture"));
     hourArrows->setAccessibleDescription(tr("Steps the hour up or down"));
     minuteArrows->setAccessibleDescription(tr("Steps the minute up or down"));
     halfDayArrows->setAccessibleDescription(tr("Either arrow switches between AM and PM"));

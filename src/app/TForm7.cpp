@@ -25,7 +25,7 @@
 TForm7::TForm7(QWidget* mainWindow) : QDialog(mainWindow), m_delayUnit(DelaySteps::kSeconds)
 {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setAutoFillBackground(true);
@@ -49,9 +49,9 @@ void TForm7::ensureContents()
 {
     if (m_memo)
         return;
-    auto* delayBox = new QGroupBox(QStringLiteral("Delay "), this);
+    auto* delayBox = new QGroupBox(tr("Delay "), this);
     delayBox->setObjectName(QStringLiteral("GroupBox1"));
-    m_delayOn = new QCheckBox(QStringLiteral("Delay Shut Down for : "), delayBox);
+    m_delayOn = new QCheckBox(tr("Delay Shut Down for : "), delayBox);
     m_delayOn->setObjectName(QStringLiteral("CheckBox1"));
     m_delayText = new QLineEdit(QStringLiteral("999 sec"), delayBox);
     m_delayText->setObjectName(QStringLiteral("Label1"));
@@ -87,9 +87,9 @@ void TForm7::ensureContents()
     delayRow->addStretch(oneRow ? 0 : 1);
     delayColumn->addLayout(delayRow);
 
-    auto* messageBox = new QGroupBox(QStringLiteral("Message "), this);
+    auto* messageBox = new QGroupBox(tr("Message "), this);
     messageBox->setObjectName(QStringLiteral("GroupBox2"));
-    m_messageOn = new QCheckBox(QStringLiteral("Display Shut Down Message "), messageBox);
+    m_messageOn = new QCheckBox(tr("Display Shut Down Message "), messageBox);
     m_messageOn->setObjectName(QStringLiteral("CheckBox2"));
     m_memo = new QPlainTextEdit(messageBox);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -107,10 +107,10 @@ void TForm7::ensureContents()
     messageColumn->addWidget(m_messageOn);
     messageColumn->addWidget(m_memo, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("SpeedButton1"));
     ok->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("SpeedButton2"));
     cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -194,12 +194,11 @@ void TForm7::SpeedButton1Click()
         // saved.
         if (const QString problem = ToolInput::messageProblem(options.messageText);
             !problem.isEmpty()) {
-            QMessageBox box(
-                QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                QStringLiteral("The message cannot be sent to the PCs (%1). Change it and "
+            QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                            tr("The message cannot be sent to the PCs (%1). Change it and "
                                "press OK again.")
-                    .arg(problem),
-                QMessageBox::Ok, this);
+                                .arg(problem),
+                            QMessageBox::Ok, this);
             Skins::dress(&box);
             BoxWidth::fitTitle(box);
             box.exec();

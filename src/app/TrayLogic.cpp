@@ -1,6 +1,8 @@
 // The tray icon's decisions and the tray menu's image list.
 #include "app/TrayLogic.h"
 
+#include <QCoreApplication>
+
 #include <iterator>
 
 namespace TrayLogic {
@@ -32,10 +34,10 @@ QString imageListName(int index)
 TimerItem timerItem(const std::optional<QString>& setTime, bool watchRunning)
 {
     if (!watchRunning)
-        return {QStringLiteral("Timer"), false, TimerOffImage};
+        return {QCoreApplication::translate("TrayLogic", "Timer"), false, TimerOffImage};
     if (!setTime)
-        return {QStringLiteral("Timer"), true, TimerOnImage};
-    return {QStringLiteral("Timer - ") + *setTime, true, TimerOnImage};
+        return {QCoreApplication::translate("TrayLogic", "Timer"), true, TimerOnImage};
+    return {QCoreApplication::translate("TrayLogic", "Timer - ") + *setTime, true, TimerOnImage};
 }
 
 TrayDecision decide(TrayEvent event, const std::optional<QString>& setTime, bool watchRunning)

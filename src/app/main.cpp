@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = StartUp::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    StartUp::loadTranslations();
     // The tray icon and hidden dialogs keep no window open: the program ends
     // when the main window closes, and only then.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -61,8 +62,9 @@ int main(int argc, char** argv)
 
     if (request.userFolder) {
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
-            StartUp::showApplicationError(QStringLiteral("Cannot make the folder %1: %2.")
-                                              .arg(UserFolder::path(), entered.problem()));
+            StartUp::showApplicationError(
+                QCoreApplication::translate("StartUp", "Cannot make the folder %1: %2.")
+                    .arg(UserFolder::path(), entered.problem()));
             return 1;
         }
     }

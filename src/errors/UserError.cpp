@@ -1,5 +1,9 @@
-// Error texts for failed file operations and failed conversions.
+// Error texts for failed file operations and failed conversions, in the
+// user's language where the program has loaded a translation (the window;
+// the console loads none, so standard error stays English).
 #include "errors/UserError.h"
+
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <climits>
@@ -16,24 +20,24 @@ QString IoError::textFor(int code)
 {
     switch (code) {
     case ENOENT:
-        return QStringLiteral("File not found");
+        return QCoreApplication::translate("UserError", "File not found");
     case ENOTDIR:
     case ENAMETOOLONG:
-        return QStringLiteral("Invalid filename");
+        return QCoreApplication::translate("UserError", "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many open files");
+        return QCoreApplication::translate("UserError", "Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return QStringLiteral("File access denied");
+        return QCoreApplication::translate("UserError", "File access denied");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("Disk full");
+        return QCoreApplication::translate("UserError", "Disk full");
     default:
-        return QStringLiteral("I/O error %1").arg(code);
+        return QCoreApplication::translate("UserError", "I/O error %1").arg(code);
     }
 }
 
@@ -44,7 +48,8 @@ QString IoError::message() const
 
 QString ConvertError::message() const
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(m_text);
+    return QCoreApplication::translate("UserError", "'%1' is not a valid integer value")
+        .arg(m_text);
 }
 
 QString errorBoxText(const UserError& error)

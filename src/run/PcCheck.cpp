@@ -67,15 +67,15 @@ QString PcCheck::summaryText() const
     const int failures = m_results->failed();
     const int open = m_results->waiting();
     if (m_results->total() == 0)
-        return QStringLiteral("Checked.");
-    QString text = (open > 0 ? QStringLiteral("Checking.") : QStringLiteral("Checked.")) +
-                   QStringLiteral(" %1 of %2 ready").arg(ready).arg(m_results->total());
+        return tr("Checked.");
+    QString text = (open > 0 ? tr("Checking.") : tr("Checked.")) +
+                   tr(" %1 of %2 ready").arg(ready).arg(m_results->total());
     if (reachable > 0)
-        text += QStringLiteral(", %1 reachable").arg(reachable);
+        text += tr(", %1 reachable").arg(reachable);
     if (failures > 0)
-        text += QStringLiteral(", %1 failed").arg(failures);
+        text += tr(", %1 failed").arg(failures);
     if (open > 0)
-        text += QStringLiteral(", %1 waiting").arg(open);
+        text += tr(", %1 waiting").arg(open);
     return text + u'.';
 }
 

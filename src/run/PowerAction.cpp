@@ -3,6 +3,8 @@
 
 #include "run/RunResults.h"
 
+#include <QCoreApplication>
+
 QString toolSwitch(PowerAction action)
 {
     switch (action) {
@@ -72,11 +74,11 @@ QString powerActionRequestedText(PowerAction action)
     case PowerAction::PowerOff:
         break;
     case PowerAction::Restart:
-        return QStringLiteral("Restarting..");
+        return QCoreApplication::translate("PowerDownRun", "Restarting..");
     case PowerAction::Sleep:
-        return QStringLiteral("Going to Sleep..");
+        return QCoreApplication::translate("PowerDownRun", "Going to Sleep..");
     case PowerAction::LogOff:
-        return QStringLiteral("Logging Off..");
+        return QCoreApplication::translate("PowerDownRun", "Logging Off..");
     }
-    return QStringLiteral("Powering Down..");
+    return QCoreApplication::translate("PowerDownRun", "Powering Down..");
 }

@@ -43,9 +43,9 @@ struct UnusableGroup {
 QString runRequestedText(bool abortRequested, bool wakeUp)
 {
     if (wakeUp)
-        return QStringLiteral("Powering On..");
-    return abortRequested ? QStringLiteral("Aborting Halvern..")
-                          : QStringLiteral("Powering Down..");
+        return PowerDownRun::tr("Powering On..");
+    return abortRequested ? PowerDownRun::tr("Aborting Halvern..")
+                          : PowerDownRun::tr("Powering Down..");
 }
 
 PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
@@ -239,13 +239,13 @@ RunSteps PowerDownRun::walk()
         LineFile::writeLines(DataPaths::runLog(), *m_log);
 
     if (!m_tickedEntryMet) {
-        m_host.setStatus(pcView ? QStringLiteral("Select PC(s) Then Click Halvern.")
-                                : QStringLiteral("Select Group(s) Then Click Halvern."));
+        m_host.setStatus(pcView ? tr("Select PC(s) Then Click Halvern.")
+                                : tr("Select Group(s) Then Click Halvern."));
         co_return;
     }
     if (pcView)
         co_yield flashGauge();
-    m_host.setStatus(QStringLiteral("Complete."));
+    m_host.setStatus(tr("Complete."));
 }
 
 RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNames)

@@ -3,6 +3,54 @@
 
 #include "store/ResultsFile.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+// The words of results.csv as the table shows them: its headings, the
+// outcomes and the actions.
+[[maybe_unused]] constexpr const char* kShownWords[] = {
+    QT_TRANSLATE_NOOP("ResultsModel", "Group"),
+    QT_TRANSLATE_NOOP("ResultsModel", "PC"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Action"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Outcome"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Detail"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Time"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Tries"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Waiting"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Accepted"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Failed"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Refused"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Not started"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Awake"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Did not wake"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Ready"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Reachable"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Skipped"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Check"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Power on"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Abort"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Power off now"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Power off in %1 min"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Power off in %1 s"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Restart now"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Restart in %1 min"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Restart in %1 s"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Sleep now"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Sleep in %1 min"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Sleep in %1 s"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Log off now"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 min"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 s"),
+};
+
+QString shownWord(const QString& word)
+{
+    return ResultsModel::tr(word.toUtf8().constData());
+}
+
+} // namespace
+
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ResultsModel::setResults(RunResults* results)
@@ -43,6 +91,21 @@ QString ResultsModel::timeText(const QDateTime& time)
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString ResultsModel::shownOutcome(Outcome outcome)
+{
+    return shownWord(outcomeText(outcome));
+}
+
+QString ResultsModel::shownAction(const QString& action)
+{
+    // "Power off in 5 min": the count is no part of the words.
+    static const QRegularExpression countdown(QStringLiteral("^(.+ in )(\\d+)( s| min)$"));
+    if (const QRegularExpressionMatch match = countdown.match(action); match.hasMatch())
+        return shownWord(match.captured(1) + QStringLiteral("%1") + match.captured(3))
+            .arg(match.captured(2));
+    return shownWord(action);
+}
+
 QVariant ResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!m_results || !index.isValid() || index.row() >= m_results->total())
@@ -62,9 +125,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case PcColumn:
         return row.pc;
     case ActionColumn:
-        return row.action;
+        return shownAction(row.action);
     case OutcomeColumn:
-        return outcomeText(row.outcome);
+        return shownOutcome(row.outcome);
     case DetailColumn:
         return row.detail;
     case TimeColumn:
@@ -81,5 +144,5 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return ResultsFile::heading().at(section);
+    return shownWord(ResultsFile::heading().at(section));
 }

@@ -42,6 +42,11 @@ public:
     // The time as the table shows it: the time of day, with the date before
     // it when it is not today.
     static QString timeText(const QDateTime& time);
+    // An outcome and an action as the table shows them, in the user's
+    // language; results.csv and the kept results keep outcomeText() and the
+    // action's English words.
+    static QString shownOutcome(Outcome outcome);
+    static QString shownAction(const QString& action);
 
 private:
     QPointer<RunResults> m_results;

@@ -6,6 +6,7 @@
 #include "store/DataPaths.h"
 #include "store/FileLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -30,7 +31,7 @@ QString RunLock::fileName()
 
 QString RunLock::heldStatusText()
 {
-    return QStringLiteral("Another run is writing log.txt.");
+    return QCoreApplication::translate("RunLock", "Another run is writing log.txt.");
 }
 
 Expected<Done> RunLock::take()
@@ -47,7 +48,8 @@ Expected<Done> RunLock::take()
     case FileLock::Result::HeldByAnother:
         if (const std::optional<FileLock::Holder> holder = file->holder())
             return Expected<Done>::failure(
-                QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                QCoreApplication::translate("RunLock",
+                                            "Another run is writing log.txt (process %1 on %2).")
                     .arg(holder->pid)
                     .arg(holder->host));
         return Expected<Done>::failure(heldStatusText());
@@ -55,10 +57,12 @@ Expected<Done> RunLock::take()
         break;
     }
     if (error == EACCES || error == EPERM || error == EROFS)
-        return Expected<Done>::failure(QStringLiteral("Cannot lock log.txt: %1: %2.")
-                                           .arg(fileName(), IoError::textFor(EACCES)));
+        return Expected<Done>::failure(
+            QCoreApplication::translate("RunLock", "Cannot lock log.txt: %1: %2.")
+                .arg(fileName(), IoError::textFor(EACCES)));
     return Expected<Done>::failure(
-        QStringLiteral("Cannot lock log.txt: %1 cannot be made.").arg(fileName()));
+        QCoreApplication::translate("RunLock", "Cannot lock log.txt: %1 cannot be made.")
+            .arg(fileName()));
 }
 
 void RunLock::release()

@@ -228,30 +228,31 @@ int RunResults::waiting() const
 
 QString RunResults::summaryText() const
 {
-    const QString complete = QStringLiteral("Complete.");
+    const QString complete = tr("Complete.");
     if (m_rows.isEmpty())
         return complete;
     const int open = waiting();
     // A Power On's walk ends long before its PCs are up: it still works.
-    const QString start = m_wakeUp && open > 0 ? QStringLiteral("Powering On..") : complete;
-    QString text = start + QStringLiteral(" %1 of %2 ").arg(accepted()).arg(total()) +
-                   (m_wakeUp ? QStringLiteral("awake") : QStringLiteral("accepted"));
+    const QString start = m_wakeUp && open > 0 ? tr("Powering On..") : complete;
+    QString text =
+        start +
+        (m_wakeUp ? tr(" %1 of %2 awake") : tr(" %1 of %2 accepted")).arg(accepted()).arg(total());
     const int notWoken = count(Outcome::DidNotWake);
     const int notStarted = count(Outcome::NotStarted);
     const int failures = failed() - notWoken - notStarted;
     if (failures > 0)
-        text += QStringLiteral(", %1 failed").arg(failures);
+        text += tr(", %1 failed").arg(failures);
     if (notWoken > 0)
-        text += QStringLiteral(", %1 did not wake").arg(notWoken);
+        text += tr(", %1 did not wake").arg(notWoken);
     if (notStarted > 0)
-        text += QStringLiteral(", %1 not started").arg(notStarted);
+        text += tr(", %1 not started").arg(notStarted);
     // Left on for the people at them: neither done nor to be retried.
     if (const int skipped = count(Outcome::Skipped); skipped > 0)
-        text += QStringLiteral(", %1 skipped").arg(skipped);
+        text += tr(", %1 skipped").arg(skipped);
     if (open > 0)
-        return text + QStringLiteral(", %1 waiting.").arg(open);
+        return text + tr(", %1 waiting.").arg(open);
     if (failed() > 0)
-        return text + QStringLiteral(": see Results.");
+        return text + tr(": see Results.");
     return text + u'.';
 }
 

@@ -13,6 +13,7 @@
 #include "tool/src/MacsFile.h"
 #include "tool/src/RegularFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QThread>
@@ -27,15 +28,15 @@ QString ImportRow::actionText() const
 {
     switch (action) {
     case ImportAction::Add:
-        return QStringLiteral("Add");
+        return QCoreApplication::translate("ImportPlan", "Add");
     case ImportAction::Present:
-        return QStringLiteral("Already in ") + group;
+        return QCoreApplication::translate("ImportPlan", "Already in ") + group;
     case ImportAction::MacLearned:
-        return QStringLiteral("MAC learned");
+        return QCoreApplication::translate("ImportPlan", "MAC learned");
     case ImportAction::MacChanges:
-        return QStringLiteral("MAC changes from ") + detail;
+        return QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail;
     case ImportAction::Refused:
-        return QStringLiteral("Refused: ") + detail;
+        return QCoreApplication::translate("ImportPlan", "Refused: ") + detail;
     }
     return {};
 }
@@ -72,11 +73,10 @@ namespace ImportPlanner {
 
 namespace {
 
-const QString kCancelled = QStringLiteral("Cancelled. ");
-
 QString withoutCancelled(const QString& status)
 {
-    return status.startsWith(kCancelled) ? status.mid(kCancelled.size()) : status;
+    const QString cancelled = TargetLists::tr("Cancelled. ");
+    return status.startsWith(cancelled) ? status.mid(cancelled.size()) : status;
 }
 
 std::string nativePath(const QString& path)
@@ -181,7 +181,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             result.rows.append(row);
         };
         if (line.name.isEmpty()) {
-            refuse(QStringLiteral("no PC name"));
+            refuse(QCoreApplication::translate("ImportPlan", "no PC name"));
             continue;
         }
         if (const QString refusal = addPcRefusal(line.name); !refusal.isEmpty()) {
@@ -203,25 +203,27 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
         }
         const QString wanted = line.group.isEmpty() ? chosen : line.group;
         if (wanted.isEmpty()) {
-            refuse(QStringLiteral("no group"));
+            refuse(QCoreApplication::translate("ImportPlan", "no group"));
             continue;
         }
         QString groupProblem;
         row.group = resolve(wanted, groupProblem);
         if (!groupProblem.isEmpty()) {
-            refuse(QStringLiteral("group ") + wanted + QStringLiteral(": ") + groupProblem);
+            refuse(QCoreApplication::translate("ImportPlan", "group %1: %2")
+                       .arg(wanted, groupProblem));
             continue;
         }
         const QString pc = line.name.toLower();
         const QString key = row.group + QChar(0) + pc;
         if (const auto first = nameLines.constFind(key); first != nameLines.constEnd()) {
-            refuse(QStringLiteral("duplicate of line ") + QString::number(*first));
+            refuse(QCoreApplication::translate("ImportPlan", "duplicate of line %1").arg(*first));
             continue;
         }
         if (!row.mac.isEmpty()) {
             const auto first = macLines.constFind(row.mac);
             if (first != macLines.constEnd() && first->second != pc) {
-                refuse(QStringLiteral("the MAC address of line ") + QString::number(first->first));
+                refuse(QCoreApplication::translate("ImportPlan", "the MAC address of line %1")
+                           .arg(first->first));
                 continue;
             }
         }
@@ -320,7 +322,7 @@ private:
 QString groupProblem(const QString& group)
 {
     if (group.isEmpty())
-        return QStringLiteral("No group chosen.");
+        return QCoreApplication::translate("ImportPlan", "No group chosen.");
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
     for (const QString& listed : groups) {
         if (listed.toCaseFolded() == group.toCaseFolded())
@@ -397,17 +399,18 @@ QString statusText(const ImportPlan& plan)
     const int macs = plan.macs();
     const int refused = plan.refused();
     const QStringList groups = plan.targetGroups();
-    QString text = QStringLiteral("Imported ") + QString::number(pcs) +
-                   (pcs == 1 ? QStringLiteral(" PC") : QStringLiteral(" PCs"));
+    QString text = (pcs == 1 ? QCoreApplication::translate("ImportPlan", "Imported %1 PC")
+                             : QCoreApplication::translate("ImportPlan", "Imported %1 PCs"))
+                       .arg(pcs);
     if (groups.size() == 1)
-        text += QStringLiteral(" into ") + groups.first();
+        text += QCoreApplication::translate("ImportPlan", " into %1").arg(groups.first());
     else if (groups.size() > 1)
-        text +=
-            QStringLiteral(" into ") + QString::number(groups.size()) + QStringLiteral(" groups");
-    text += QStringLiteral(", ") + QString::number(macs) +
-            (macs == 1 ? QStringLiteral(" MAC address") : QStringLiteral(" MAC addresses"));
+        text += QCoreApplication::translate("ImportPlan", " into %1 groups").arg(groups.size());
+    text += (macs == 1 ? QCoreApplication::translate("ImportPlan", ", %1 MAC address")
+                       : QCoreApplication::translate("ImportPlan", ", %1 MAC addresses"))
+                .arg(macs);
     if (refused > 0)
-        text += QStringLiteral("; ") + QString::number(refused) + QStringLiteral(" refused");
+        text += QCoreApplication::translate("ImportPlan", "; %1 refused").arg(refused);
     return text + u'.';
 }
 

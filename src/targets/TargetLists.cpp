@@ -8,15 +8,13 @@
 #include "store/ToolInput.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 
 namespace {
-
-const QString kReady = QStringLiteral("Ready.");
-const QString kViewing = QStringLiteral("Viewing Group : ");
 
 // The user's words for a reason given in lower case: a sentence of its own.
 QString sentence(const QString& reason)
@@ -62,11 +60,12 @@ QStringList without(const QStringList& names, const QString& name)
 QString pcNameRefusal(const QString& name)
 {
     if (name == kEofLine)
-        return QStringLiteral("Cancelled. A PC cannot be named EOF.");
+        return TargetLists::tr("Cancelled. A PC cannot be named EOF.");
     if (ToolInput::breaksCommandLine(name))
-        return QStringLiteral("Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
+        return TargetLists::tr(
+            "Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
     if (const QString problem = ToolInput::pcProblem(name); !problem.isEmpty())
-        return QStringLiteral("Cancelled. ") + sentence(problem);
+        return TargetLists::tr("Cancelled. ") + sentence(problem);
     return {};
 }
 
@@ -81,10 +80,10 @@ QString groupNameRefusal(const QString& name, const QStringList& groups)
     for (const QString& group : groups) {
         const QString other = group.toCaseFolded();
         if (other == folded)
-            return QStringLiteral("Cancelled. Group Already Exists.");
+            return TargetLists::tr("Cancelled. Group Already Exists.");
         if (folded == other + suffix || other == folded + suffix)
-            return QStringLiteral("Cancelled. The files of group ") + name +
-                   QStringLiteral(" would be those of group ") + group + u'.';
+            return TargetLists::tr("Cancelled. The files of group %1 would be those of group %2.")
+                .arg(name, group);
     }
     return {};
 }
@@ -128,10 +127,10 @@ void TargetLists::click()
     if (m_view == View::Groups)
         setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown},
                    true);
-    m_host.setStatus(kReady);
+    m_host.setStatus(tr("Ready."));
     if (m_view == View::Pcs) {
         setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, true);
-        m_host.setStatus(kViewing + m_currentGroup);
+        m_host.setStatus(tr("Viewing Group : ") + m_currentGroup);
     }
 }
 
@@ -204,16 +203,15 @@ void TargetLists::addGroup()
 {
     if (m_view != View::Groups)
         return;
-    const QString name =
-        m_host.askText(QStringLiteral("Add New Group"), QStringLiteral("Enter Group Name :"));
+    const QString name = m_host.askText(tr("Add New Group"), tr("Enter Group Name :"));
     if (name.isEmpty())
         return;
     if (name == kEofLine) {
-        m_host.setStatus(QStringLiteral("Cancelled. A group cannot be named EOF."));
+        m_host.setStatus(tr("Cancelled. A group cannot be named EOF."));
         return;
     }
     if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty()) {
-        m_host.setStatus(QStringLiteral("Cancelled. ") + sentence(problem));
+        m_host.setStatus(tr("Cancelled. ") + sentence(problem));
         return;
     }
     CheckList& list = m_host.list();
@@ -231,7 +229,7 @@ void TargetLists::addGroup()
     groups.append(name);
     LineFile::writeListFile(DataPaths::groupList(), groups);
     list.append(name);
-    m_host.setStatus(QStringLiteral("Group Added : ") + name);
+    m_host.setStatus(tr("Group Added : ") + name);
     // A state file of one line that is not "checked": the empty group's first
     // PC, once added, reads as unticked.
     LineFile::commit(
@@ -246,7 +244,7 @@ void TargetLists::delGroup()
     CheckList& list = m_host.list();
     const int h = list.highlighted();
     if (h < 0 || h >= groups.size() || h >= list.count()) {
-        m_host.setStatus(QStringLiteral("Highlight a Group Then Click Delete."));
+        m_host.setStatus(tr("Highlight a Group Then Click Delete."));
         return;
     }
     const QString name = list.text(h);
@@ -254,11 +252,11 @@ void TargetLists::delGroup()
         m_host.setStatus(unusable);
         return;
     }
-    if (m_host.askYesNo(QStringLiteral("Delete ") + name + u'?') != Answer::Yes) {
-        m_host.setStatus(QStringLiteral("Delete Cancelled."));
+    if (m_host.askYesNo(tr("Delete %1?").arg(name)) != Answer::Yes) {
+        m_host.setStatus(tr("Delete Cancelled."));
         return;
     }
-    m_host.setStatus(QStringLiteral("Group Deleted : ") + name);
+    m_host.setStatus(tr("Group Deleted : ") + name);
     setEnabled({Command::DelGroup, Command::ViewGroup, Command::MoveUp, Command::MoveDown}, false);
     // A list widget moves its highlight to a neighbour; the row commands are
     // off now, so no row may look highlighted.
@@ -295,7 +293,7 @@ void TargetLists::viewGroup()
     const int h = list.highlighted();
     if (h < 0 || h >= groups || h >= list.count()) {
         rowCommandsOff();
-        m_host.setStatus(QStringLiteral("Highlight a Group Then Click View."));
+        m_host.setStatus(tr("Highlight a Group Then Click View."));
         return;
     }
     const QString name = list.text(h);
@@ -307,7 +305,7 @@ void TargetLists::viewGroup()
     // Both files are read before anything on screen changes, so a missing one
     // leaves the group view as it was.
     QList<Row> rows = LineFile::readRows(DataPaths::pcList(name), DataPaths::pcChecks(name));
-    m_host.setStatus(kViewing + name);
+    m_host.setStatus(tr("Viewing Group : ") + name);
     setEnabled({Command::AddGroup, Command::DelGroup, Command::ViewGroup, Command::DelPc,
                 Command::MoveUp, Command::MoveDown},
                false);
@@ -321,8 +319,7 @@ void TargetLists::addPc()
 {
     if (m_view != View::Pcs)
         return;
-    const QString name =
-        m_host.askText(QStringLiteral("Add New PC"), QStringLiteral("Enter PC Name :"));
+    const QString name = m_host.askText(tr("Add New PC"), tr("Enter PC Name :"));
     if (name.isEmpty())
         return;
     if (const QString refusal = pcNameRefusal(name); !refusal.isEmpty()) {
@@ -333,7 +330,7 @@ void TargetLists::addPc()
     const QString folded = foldAscii(name);
     for (int row = 0, n = list.count(); row < n; ++row) {
         if (foldAscii(list.text(row)) == folded) {
-            m_host.setStatus(QStringLiteral("Cancelled. PC Already Exists."));
+            m_host.setStatus(tr("Cancelled. PC Already Exists."));
             return;
         }
     }
@@ -342,7 +339,7 @@ void TargetLists::addPc()
     LineFile::writePair(DataPaths::pcList(m_currentGroup), pcs, DataPaths::pcChecks(m_currentGroup),
                         ticksInFileOrder(pcs));
     list.append(name);
-    m_host.setStatus(QStringLiteral("PC Added : ") + name);
+    m_host.setStatus(tr("PC Added : ") + name);
 }
 
 void TargetLists::delPc()
@@ -353,15 +350,15 @@ void TargetLists::delPc()
     CheckList& list = m_host.list();
     const int h = list.highlighted();
     if (h < 0 || h >= pcs.size() || h >= list.count()) {
-        m_host.setStatus(QStringLiteral("Highlight a PC Then Click Delete."));
+        m_host.setStatus(tr("Highlight a PC Then Click Delete."));
         return;
     }
     const QString name = list.text(h);
-    if (m_host.askYesNo(QStringLiteral("Delete ") + name + u'?') != Answer::Yes) {
-        m_host.setStatus(QStringLiteral("Delete Cancelled."));
+    if (m_host.askYesNo(tr("Delete %1?").arg(name)) != Answer::Yes) {
+        m_host.setStatus(tr("Delete Cancelled."));
         return;
     }
-    m_host.setStatus(QStringLiteral("PC Deleted : ") + name);
+    m_host.setStatus(tr("PC Deleted : ") + name);
     list.remove(h);
     list.setHighlighted(-1);
     setEnabled({Command::DelPc, Command::MoveUp, Command::MoveDown}, false);
@@ -376,7 +373,7 @@ void TargetLists::done()
     // leaves the PC view as it was.
     LineFile::recoverPendingWrites();
     QList<Row> rows = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
-    m_host.setStatus(kReady);
+    m_host.setStatus(tr("Ready."));
     setEnabled({Command::AddGroup}, true);
     setEnabled({Command::DelGroup, Command::ViewGroup, Command::AddPc, Command::DelPc,
                 Command::Done, Command::MoveUp, Command::MoveDown},
@@ -407,8 +404,8 @@ QString addPcRefusal(const QString& name)
 QString addGroupRefusal(const QString& name, const QStringList& groups)
 {
     if (name == kEofLine)
-        return QStringLiteral("Cancelled. A group cannot be named EOF.");
+        return TargetLists::tr("Cancelled. A group cannot be named EOF.");
     if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty())
-        return QStringLiteral("Cancelled. ") + sentence(problem);
+        return TargetLists::tr("Cancelled. ") + sentence(problem);
     return groupNameRefusal(name, groups);
 }

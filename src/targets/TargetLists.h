@@ -5,7 +5,13 @@
 #include "targets/TargetsHost.h"
 #include "targets/View.h"
 
+#include <QCoreApplication>
+
 class TargetLists {
+    // The list commands' texts in the user's language where the program has
+    // loaded a translation (the window; the console loads none).
+    Q_DECLARE_TR_FUNCTIONS(TargetLists)
+
 public:
     explicit TargetLists(TargetsHost& host) : m_host(host) {}
 

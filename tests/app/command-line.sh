@@ -2,7 +2,8 @@
 # The built program's command line, started without any display: --help and
 # --version answer on standard output with exit code 0, an unknown option
 # answers on standard error with exit code 2, and none of them needs a window
-# system, since the command line is read before the application starts.
+# system, since the command line is read before the application starts;
+# a German locale changes none of it.
 #   command-line.sh HALVERN VERSION
 set -u
 halvern=${1:?path of the Halvern program}
@@ -34,6 +35,13 @@ run --no-such-option
 [[ -s $work/out ]] && fail "an unknown option wrote to standard output: $(cat "$work/out")"
 head -n 1 "$work/err" | grep -qx "Unknown option 'no-such-option'\." || fail "standard error: $(head -n 3 "$work/err")"
 grep -q '^Usage: Halvern' "$work/err" || fail "an unknown option did not print the usage on standard error"
+
+# Under a German locale too, the console answers in English: scripts read it.
+mkdir -p "$work/folder/data"
+(cd "$work/folder" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 run --list)
+head -n 1 "$work/err" | grep -qx 'File not found\.' || fail "German --list: $(head -n 3 "$work/err")"
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 run --no-such-option
+head -n 1 "$work/err" | grep -qx "Unknown option 'no-such-option'\." || fail "German: $(head -n 3 "$work/err")"
 
 [[ $status -eq 0 ]] && echo PASS
 exit $status

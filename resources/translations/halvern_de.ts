@@ -1,0 +1,1661 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DialogPrompter</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Halvern Help</source>
+        <translation>Halvern-Hilfe</translation>
+    </message>
+    <message>
+        <source>Enter finds the next place</source>
+        <translation>Eingabe findet die nächste Stelle</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Nicht gefunden.</translation>
+    </message>
+    <message>
+        <source># Halvern Help
+
+The guide is missing from this program.
+</source>
+        <translation># Halvern-Hilfe
+
+Diesem Programm fehlt die Anleitung.
+</translation>
+    </message>
+    <message>
+        <source>The guide</source>
+        <translation>Die Anleitung</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Find in the guide</source>
+        <translation>In der Anleitung suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Already in </source>
+        <translation>Schon in </translation>
+    </message>
+    <message>
+        <source>MAC learned</source>
+        <translation>MAC gelernt</translation>
+    </message>
+    <message>
+        <source>MAC changes from </source>
+        <translation>MAC ändert sich von </translation>
+    </message>
+    <message>
+        <source>Refused: </source>
+        <translation>Abgelehnt: </translation>
+    </message>
+    <message>
+        <source>no PC name</source>
+        <translation>kein PC-Name</translation>
+    </message>
+    <message>
+        <source>no group</source>
+        <translation>keine Gruppe</translation>
+    </message>
+    <message>
+        <source>group %1: %2</source>
+        <translation>Gruppe %1: %2</translation>
+    </message>
+    <message>
+        <source>duplicate of line %1</source>
+        <translation>doppelt, wie Zeile %1</translation>
+    </message>
+    <message>
+        <source>the MAC address of line %1</source>
+        <translation>die MAC-Adresse von Zeile %1</translation>
+    </message>
+    <message>
+        <source>No group chosen.</source>
+        <translation>Keine Gruppe gewählt.</translation>
+    </message>
+    <message>
+        <source>Imported %1 PC</source>
+        <translation>Importiert: %1 PC</translation>
+    </message>
+    <message>
+        <source>Imported %1 PCs</source>
+        <translation>Importiert: %1 PCs</translation>
+    </message>
+    <message>
+        <source> into %1</source>
+        <translation> in %1</translation>
+    </message>
+    <message>
+        <source> into %1 groups</source>
+        <translation> in %1 Gruppen</translation>
+    </message>
+    <message>
+        <source>, %1 MAC address</source>
+        <translation>, %1 MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>, %1 MAC addresses</source>
+        <translation>, %1 MAC-Adressen</translation>
+    </message>
+    <message>
+        <source>; %1 refused</source>
+        <translation>; %1 abgelehnt</translation>
+    </message>
+</context>
+<context>
+    <name>ImportWindow</name>
+    <message>
+        <source>Import PCs</source>
+        <translation>PCs importieren</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>One PC a line, optionally followed by a MAC address and a group:
+lab01 00:11:22:33:44:55 Lab A</source>
+        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:
+lab01 00:11:22:33:44:55 Lab A</translation>
+    </message>
+    <message>
+        <source>From &amp;file...</source>
+        <translation>Aus &amp;Datei...</translation>
+    </message>
+    <message>
+        <source>&amp;Scan a subnet...</source>
+        <translation>&amp;Subnetz durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Install nmap to scan a subnet.</source>
+        <translation>Installieren Sie nmap, um ein Subnetz zu durchsuchen.</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view</source>
+        <translation>&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Nothing is written until Import is pressed.</source>
+        <translation>Nichts wird geschrieben, bevor Importieren gedrückt wird.</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>&amp;Group:</source>
+        <translation>&amp;Gruppe:</translation>
+    </message>
+    <message>
+        <source>&amp;Paste:</source>
+        <translation>&amp;Einfügen:</translation>
+    </message>
+    <message>
+        <source>Type a subnet as address/length, for example 192.168.1.0/24.</source>
+        <translation>Geben Sie ein Subnetz als Adresse/Länge ein, zum Beispiel 192.168.1.0/24.</translation>
+    </message>
+    <message>
+        <source>%1 is no IPv4 subnet.</source>
+        <translation>%1 ist kein IPv4-Subnetz.</translation>
+    </message>
+    <message>
+        <source>A scan covers at most a /20 (4,096 addresses).</source>
+        <translation>Eine Suche umfasst höchstens ein /20 (4.096 Adressen).</translation>
+    </message>
+    <message>
+        <source>Pasted</source>
+        <translation>Eingefügt</translation>
+    </message>
+    <message>
+        <source>Import PCs from a file</source>
+        <translation>PCs aus einer Datei importieren</translation>
+    </message>
+    <message>
+        <source>PC lists and leases (*.csv *.tsv *.txt *.leases *.xml);;All files (*)</source>
+        <translation>PC-Listen und Leases (*.csv *.tsv *.txt *.leases *.xml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Cannot read %1.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Scan a subnet</source>
+        <translation>Subnetz durchsuchen</translation>
+    </message>
+    <message>
+        <source>Subnet to scan (for example 192.168.1.0/24):</source>
+        <translation>Zu durchsuchendes Subnetz (zum Beispiel 192.168.1.0/24):</translation>
+    </message>
+    <message>
+        <source>Scanning %1...</source>
+        <translation>Durchsuche %1...</translation>
+    </message>
+    <message>
+        <source>Scanning %1: %2 %</source>
+        <translation>Durchsuche %1: %2 %</translation>
+    </message>
+    <message>
+        <source>The scan failed: %1</source>
+        <translation>Die Suche ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Scan cancelled.</source>
+        <translation>Suche abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cancel &amp;scan</source>
+        <translation>Suche a&amp;bbrechen</translation>
+    </message>
+    <message>
+        <source>line</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source>PC to add</source>
+        <translation>PC zum Hinzufügen</translation>
+    </message>
+    <message>
+        <source>PCs to add</source>
+        <translation>PCs zum Hinzufügen</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC addresses</source>
+        <translation>MAC-Adressen</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>Power On refuses %1; mend it by hand.</source>
+        <translation>Einschalten lehnt %1 ab; bitte von Hand berichtigen.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>What happens</source>
+        <translation>Was geschieht</translation>
+    </message>
+    <message>
+        <source>One PC a line, optionally followed by a MAC address and a group</source>
+        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe</translation>
+    </message>
+    <message>
+        <source>What Import would do with each PC</source>
+        <translation>Was der Import mit jedem PC tun würde</translation>
+    </message>
+</context>
+<context>
+    <name>PcCheck</name>
+    <message>
+        <source>Checked.</source>
+        <translation>Geprüft.</translation>
+    </message>
+    <message>
+        <source>Checking.</source>
+        <translation>Prüfe.</translation>
+    </message>
+    <message>
+        <source> %1 of %2 ready</source>
+        <translation> %1 von %2 bereit</translation>
+    </message>
+    <message>
+        <source>, %1 reachable</source>
+        <translation>, %1 erreichbar</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>, %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 waiting</source>
+        <translation>, %1 wartend</translation>
+    </message>
+</context>
+<context>
+    <name>PowerDownRun</name>
+    <message>
+        <source>Complete.</source>
+        <translation>Fertig.</translation>
+    </message>
+    <message>
+        <source>Powering On..</source>
+        <translation>Schalte ein..</translation>
+    </message>
+    <message>
+        <source>Aborting Halvern..</source>
+        <translation>Breche Halvern ab..</translation>
+    </message>
+    <message>
+        <source>Powering Down..</source>
+        <translation>Schalte aus..</translation>
+    </message>
+    <message>
+        <source>Select PC(s) Then Click Halvern.</source>
+        <translation>PC(s) wählen, dann Halvern klicken.</translation>
+    </message>
+    <message>
+        <source>Select Group(s) Then Click Halvern.</source>
+        <translation>Gruppe(n) wählen, dann Halvern klicken.</translation>
+    </message>
+    <message>
+        <source>Restarting..</source>
+        <translation>Starte neu..</translation>
+    </message>
+    <message>
+        <source>Going to Sleep..</source>
+        <translation>Ruhezustand..</translation>
+    </message>
+    <message>
+        <source>Logging Off..</source>
+        <translation>Melde ab..</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsModel</name>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Tries</source>
+        <translation>Versuche</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Accepted</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Nicht gestartet</translation>
+    </message>
+    <message>
+        <source>Awake</source>
+        <translation>Wach</translation>
+    </message>
+    <message>
+        <source>Did not wake</source>
+        <translation>Nicht aufgewacht</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>Erreichbar</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Power on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Power off now</source>
+        <translation>Jetzt ausschalten</translation>
+    </message>
+    <message>
+        <source>Power off in %1 min</source>
+        <translation>In %1 min ausschalten</translation>
+    </message>
+    <message>
+        <source>Power off in %1 s</source>
+        <translation>In %1 s ausschalten</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <source>Restart in %1 min</source>
+        <translation>In %1 min neu starten</translation>
+    </message>
+    <message>
+        <source>Restart in %1 s</source>
+        <translation>In %1 s neu starten</translation>
+    </message>
+    <message>
+        <source>Sleep now</source>
+        <translation>Jetzt Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Sleep in %1 min</source>
+        <translation>In %1 min Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Sleep in %1 s</source>
+        <translation>In %1 s Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Log off now</source>
+        <translation>Jetzt abmelden</translation>
+    </message>
+    <message>
+        <source>Log off in %1 min</source>
+        <translation>In %1 min abmelden</translation>
+    </message>
+    <message>
+        <source>Log off in %1 s</source>
+        <translation>In %1 s abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsWindow</name>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;Results of:</source>
+        <translation>&amp;Ergebnisse von:</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Alle Ausgänge</translation>
+    </message>
+    <message>
+        <source>Failed only</source>
+        <translation>Nur fehlgeschlagene</translation>
+    </message>
+    <message>
+        <source>&amp;Outcome:</source>
+        <translation>&amp;Ausgang:</translation>
+    </message>
+    <message>
+        <source>Group or PC</source>
+        <translation>Gruppe oder PC</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>R&amp;etry Failed</source>
+        <translation>&amp;Fehlgeschlagene wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;All</source>
+        <translation>A&amp;lle kopieren</translation>
+    </message>
+    <message>
+        <source>Last results</source>
+        <translation>Letzte Ergebnisse</translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> vom </translation>
+    </message>
+    <message>
+        <source>no PCs</source>
+        <translation>keine PCs</translation>
+    </message>
+    <message>
+        <source>None: </source>
+        <translation>Keine: </translation>
+    </message>
+    <message>
+        <source>No run yet.</source>
+        <translation>Noch kein Lauf.</translation>
+    </message>
+    <message>
+        <source>Earlier results could not be read: </source>
+        <translation>Frühere Ergebnisse konnten nicht gelesen werden: </translation>
+    </message>
+    <message>
+        <source>Kept results: they cannot be retried.</source>
+        <translation>Aufbewahrte Ergebnisse: Sie können nicht wiederholt werden.</translation>
+    </message>
+    <message>
+        <source>The check before a run: nothing was powered down.</source>
+        <translation>Die Prüfung vor einem Lauf: Nichts wurde ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>The last run before this start of the program.</source>
+        <translation>Der letzte Lauf vor diesem Programmstart.</translation>
+    </message>
+    <message>
+        <source>Save Results As</source>
+        <translation>Ergebnisse speichern unter</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Group: %1
+PC: %2
+Action: %3
+Outcome: %4
+Time: %5
+Tries: %6
+
+Detail:
+%7
+
+The tool&apos;s command line:
+%8
+</source>
+        <translation>Gruppe: %1
+PC: %2
+Aktion: %3
+Ausgang: %4
+Zeit: %5
+Versuche: %6
+
+Detail:
+%7
+
+Die Befehlszeile des Werkzeugs:
+%8
+</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lauf</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Power On</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Results shown</source>
+        <translation>Gezeigte Ergebnisse</translation>
+    </message>
+    <message>
+        <source>The last results, or one of the last 20 runs, checks and Power Ons</source>
+        <translation>Die letzten Ergebnisse oder einer der letzten 20 Läufe, Prüfungen und Einschaltvorgänge</translation>
+    </message>
+    <message>
+        <source>One row per PC: press Enter or double-click for its whole detail and command line</source>
+        <translation>Eine Zeile pro PC: Eingabetaste oder Doppelklick zeigt alle Einzelheiten und die Befehlszeile</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Shows only the rows of this outcome</source>
+        <translation>Zeigt nur die Zeilen mit diesem Ausgang</translation>
+    </message>
+    <message>
+        <source>Find group or PC</source>
+        <translation>Gruppe oder PC suchen</translation>
+    </message>
+    <message>
+        <source>Copies the selected rows, or every row shown when none is selected</source>
+        <translation>Kopiert die gewählten Zeilen oder, wenn keine gewählt ist, alle gezeigten</translation>
+    </message>
+    <message>
+        <source>Copies every row shown</source>
+        <translation>Kopiert alle gezeigten Zeilen</translation>
+    </message>
+    <message>
+        <source>The row&apos;s whole text</source>
+        <translation>Der ganze Text der Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>RunLock</name>
+    <message>
+        <source>Another run is writing log.txt.</source>
+        <translation>Ein anderer Lauf schreibt log.txt.</translation>
+    </message>
+    <message>
+        <source>Another run is writing log.txt (process %1 on %2).</source>
+        <translation>Ein anderer Lauf schreibt log.txt (Prozess %1 auf %2).</translation>
+    </message>
+    <message>
+        <source>Cannot lock log.txt: %1: %2.</source>
+        <translation>log.txt kann nicht gesperrt werden: %1: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot lock log.txt: %1 cannot be made.</source>
+        <translation>log.txt kann nicht gesperrt werden: %1 kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>RunResults</name>
+    <message>
+        <source>Complete.</source>
+        <translation>Fertig.</translation>
+    </message>
+    <message>
+        <source>Powering On..</source>
+        <translation>Schalte ein..</translation>
+    </message>
+    <message>
+        <source> %1 of %2 awake</source>
+        <translation> %1 von %2 wach</translation>
+    </message>
+    <message>
+        <source> %1 of %2 accepted</source>
+        <translation> %1 von %2 angenommen</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>, %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 did not wake</source>
+        <translation>, %1 nicht aufgewacht</translation>
+    </message>
+    <message>
+        <source>, %1 not started</source>
+        <translation>, %1 nicht gestartet</translation>
+    </message>
+    <message>
+        <source>, %1 skipped</source>
+        <translation>, %1 übersprungen</translation>
+    </message>
+    <message>
+        <source>, %1 waiting.</source>
+        <translation>, %1 wartend.</translation>
+    </message>
+    <message>
+        <source>: see Results.</source>
+        <translation>: siehe Ergebnisse.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleWindow</name>
+    <message>
+        <source>Schedule</source>
+        <translation>Zeitplan</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>Woche</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>Lines that are no rule</source>
+        <translation>Zeilen, die keine Regel sind</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Power on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>&amp;Add Rule</source>
+        <translation>Regel &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Rule</source>
+        <translation>Regel &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Days without runs</source>
+        <translation>Tage ohne Läufe</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Datumsangaben</translation>
+    </message>
+    <message>
+        <source>A&amp;dd</source>
+        <translation>Hin&amp;zufügen</translation>
+    </message>
+    <message>
+        <source>R&amp;emove</source>
+        <translation>E&amp;ntfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Import calendar...</source>
+        <translation>Kalender &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>Next runs</source>
+        <translation>Nächste Läufe</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3 (%4)</source>
+        <translation>%1 Zeile %2: %3 (%4)</translation>
+    </message>
+    <message>
+        <source>Not added: %1.</source>
+        <translation>Nicht hinzugefügt: %1.</translation>
+    </message>
+    <message>
+        <source>Added: %1</source>
+        <translation>Hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>Import calendar</source>
+        <translation>Kalender importieren</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics);;All files (*)</source>
+        <translation>iCalendar-Dateien (*.ics);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Not imported: %1: %2.</source>
+        <translation>Nicht importiert: %1: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n day(s) or range(s) without runs.</source>
+        <translation>
+            <numerusform>%n Tag oder Zeitraum ohne Läufe importiert.</numerusform>
+            <numerusform>%n Tage oder Zeiträume ohne Läufe importiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s) with a time of day left out.</source>
+        <translation>
+            <numerusform>%n Termin mit Uhrzeit ausgelassen.</numerusform>
+            <numerusform>%n Termine mit Uhrzeit ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>The rules of the week and the fields of a new one</source>
+        <translation>Die Regeln der Woche und die Felder einer neuen Regel</translation>
+    </message>
+    <message>
+        <source>Dates on which no scheduled run starts</source>
+        <translation>Tage, an denen kein geplanter Lauf startet</translation>
+    </message>
+    <message>
+        <source>The runs the rules start next</source>
+        <translation>Die nächsten Läufe, die die Regeln starten</translation>
+    </message>
+    <message>
+        <source>Group of the new rule</source>
+        <translation>Gruppe der neuen Regel</translation>
+    </message>
+    <message>
+        <source>Days of the new rule, for example Mon-Fri or Sat,Sun</source>
+        <translation>Tage der neuen Regel, zum Beispiel Mon-Fri oder Sat,Sun</translation>
+    </message>
+    <message>
+        <source>Time of day of the new rule</source>
+        <translation>Uhrzeit der neuen Regel</translation>
+    </message>
+    <message>
+        <source>Action of the new rule: power off or power on</source>
+        <translation>Aktion der neuen Regel: ausschalten oder einschalten</translation>
+    </message>
+</context>
+<context>
+    <name>SetMacDialog</name>
+    <message>
+        <source>Set MAC</source>
+        <translation>MAC festlegen</translation>
+    </message>
+    <message>
+        <source>MAC address of %1</source>
+        <translation>MAC-Adresse von %1</translation>
+    </message>
+    <message>
+        <source>Address/prefix of %1</source>
+        <translation>Adresse/Präfix von %1</translation>
+    </message>
+    <message>
+        <source>&amp;MAC address of %1 :</source>
+        <translation>&amp;MAC-Adresse von %1 :</translation>
+    </message>
+    <message>
+        <source>&amp;Address/prefix :</source>
+        <translation>&amp;Adresse/Präfix :</translation>
+    </message>
+    <message>
+        <source>Not known yet: a power-off over ssh learns both.</source>
+        <translation>Noch nicht bekannt: Ein Ausschalten über ssh lernt beides.</translation>
+    </message>
+    <message>
+        <source>Learned from the PC; what you set here takes its place.</source>
+        <translation>Vom PC gelernt; was Sie hier festlegen, tritt an seine Stelle.</translation>
+    </message>
+    <message>
+        <source>Set by hand.</source>
+        <translation>Von Hand festgelegt.</translation>
+    </message>
+    <message>
+        <source>The address and prefix are for a wake-up across subnets: the directed and unicast ways. Leave it empty otherwise.</source>
+        <translation>Adresse und Präfix dienen dem Wecken über Subnetze hinweg: auf dem gerichteten und dem Unicast-Weg. Sonst leer lassen.</translation>
+    </message>
+</context>
+<context>
+    <name>SpinButton</name>
+    <message>
+        <source>Up</source>
+        <translation>Auf</translation>
+    </message>
+    <message>
+        <source>One step up; held down, it repeats</source>
+        <translation>Einen Schritt hinauf; gedrückt gehalten, wiederholt es sich</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Ab</translation>
+    </message>
+    <message>
+        <source>One step down; held down, it repeats</source>
+        <translation>Einen Schritt hinab; gedrückt gehalten, wiederholt es sich</translation>
+    </message>
+</context>
+<context>
+    <name>StartUp</name>
+    <message>
+        <source>Halvern is already running in this folder.</source>
+        <translation>Halvern läuft in diesem Ordner bereits.</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Anwendungsfehler</translation>
+    </message>
+    <message>
+        <source>Cannot write the shutdown tool %1: %2.</source>
+        <translation>Das Abschaltwerkzeug %1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Halvern - v 3.5</source>
+        <translation>Halvern - v 3.5</translation>
+    </message>
+    <message>
+        <source>No groups yet: Edit → Add Group or Edit → Import PCs.</source>
+        <translation>Noch keine Gruppen: Bearbeiten → Gruppe hinzufügen oder Bearbeiten → PCs importieren.</translation>
+    </message>
+    <message>
+        <source>A power-down run is in progress. Stop it and exit?</source>
+        <translation>Ein Abschaltlauf ist im Gange. Anhalten und beenden?</translation>
+    </message>
+    <message>
+        <source>Highlight a PC Then Click Set MAC.</source>
+        <translation>PC markieren, dann MAC festlegen klicken.</translation>
+    </message>
+    <message>
+        <source>Cancelled. </source>
+        <translation>Abgebrochen. </translation>
+    </message>
+    <message>
+        <source>MAC Set : </source>
+        <translation>MAC festgelegt : </translation>
+    </message>
+    <message>
+        <source>Cannot write the shutdown tool: </source>
+        <translation>Das Abschaltwerkzeug kann nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Halvern!</source>
+        <translation>Halvern!</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source> Del Group</source>
+        <translation>Gruppe löschen</translation>
+    </message>
+    <message>
+        <source>View Group</source>
+        <translation>Gruppe zeigen</translation>
+    </message>
+    <message>
+        <source>Add PC    </source>
+        <translation>Neuer PC    </translation>
+    </message>
+    <message>
+        <source> Del PC    </source>
+        <translation>PC löschen  </translation>
+    </message>
+    <message>
+        <source>  Done      </source>
+        <translation>  Fertig     </translation>
+    </message>
+    <message>
+        <source>Abort!</source>
+        <translation>Abbrechen!</translation>
+    </message>
+    <message>
+        <source>Timer Shutdown</source>
+        <translation>Zeitabschaltung</translation>
+    </message>
+    <message>
+        <source> Shut  Down</source>
+        <translation> Herunterfahren</translation>
+    </message>
+    <message>
+        <source> Clean Profiles</source>
+        <translation> Profile bereinigen</translation>
+    </message>
+    <message>
+        <source>&amp;Main</source>
+        <translation>&amp;Programm</translation>
+    </message>
+    <message>
+        <source>&amp;Halvern</source>
+        <translation>&amp;Halvern</translation>
+    </message>
+    <message>
+        <source>&amp;Power On</source>
+        <translation>&amp;Einschalten</translation>
+    </message>
+    <message>
+        <source>Res&amp;tart</source>
+        <translation>&amp;Neu starten</translation>
+    </message>
+    <message>
+        <source>S&amp;leep</source>
+        <translation>&amp;Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Log &amp;Off</source>
+        <translation>&amp;Abmelden</translation>
+    </message>
+    <message>
+        <source>&amp;Results</source>
+        <translation>Er&amp;gebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;Check PCs</source>
+        <translation>PCs &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Save Config</source>
+        <translation>Einstellungen &amp;speichern</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Add Group</source>
+        <translation>&amp;Gruppe hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Del Group</source>
+        <translation>Gruppe &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;View Group</source>
+        <translation>Gruppe &amp;anzeigen</translation>
+    </message>
+    <message>
+        <source>Add &amp;PC</source>
+        <translation>&amp;PC hinzufügen</translation>
+    </message>
+    <message>
+        <source>Del  P&amp;C</source>
+        <translation>PC lösc&amp;hen</translation>
+    </message>
+    <message>
+        <source>D&amp;one</source>
+        <translation>&amp;Fertig</translation>
+    </message>
+    <message>
+        <source>Set &amp;MAC</source>
+        <translation>&amp;MAC festlegen</translation>
+    </message>
+    <message>
+        <source>&amp;Import PCs...</source>
+        <translation>PCs &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Export PCs...</source>
+        <translation>PCs e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
+    </message>
+    <message>
+        <source>&amp;Check All</source>
+        <translation>&amp;Alle ankreuzen</translation>
+    </message>
+    <message>
+        <source>&amp;Uncheck All</source>
+        <translation>Alle a&amp;bwählen</translation>
+    </message>
+    <message>
+        <source>Set &amp;Timer</source>
+        <translation>&amp;Timer stellen</translation>
+    </message>
+    <message>
+        <source>Sc&amp;hedule...</source>
+        <translation>&amp;Zeitplan...</translation>
+    </message>
+    <message>
+        <source>&amp;Sort</source>
+        <translation>&amp;Sortieren</translation>
+    </message>
+    <message>
+        <source>&amp;Move Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>O&amp;ptionen</translation>
+    </message>
+    <message>
+        <source>S&amp;kin</source>
+        <translation>S&amp;kin</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>S&amp;et Timer</source>
+        <translation>Timer &amp;stellen</translation>
+    </message>
+    <message>
+        <source>&amp;Timer</source>
+        <translation>&amp;Timer</translation>
+    </message>
+    <message>
+        <source>&amp;Halvern!</source>
+        <translation>&amp;Halvern!</translation>
+    </message>
+    <message>
+        <source>Export PCs</source>
+        <translation>PCs exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Exported %1 PCs of %2 groups to %3</source>
+        <translation>%1 PCs aus %2 Gruppen nach %3 exportiert</translation>
+    </message>
+    <message>
+        <source>%1 of %2 PCs did not wake</source>
+        <translation>%1 von %2 PCs sind nicht aufgewacht</translation>
+    </message>
+    <message>
+        <source>%1 of %2 PCs did not power down</source>
+        <translation>%1 von %2 PCs wurden nicht ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Around the Move Up and Move Down buttons</source>
+        <translation>Um die Knöpfe Nach oben und Nach unten</translation>
+    </message>
+    <message>
+        <source>Around the Halvern! button</source>
+        <translation>Um den Knopf Halvern!</translation>
+    </message>
+    <message>
+        <source>Around the Add Group, Del Group and View Group buttons</source>
+        <translation>Um die Knöpfe Neue Gruppe, Gruppe löschen und Gruppe zeigen</translation>
+    </message>
+    <message>
+        <source>Around the Add PC, Del PC and Done buttons</source>
+        <translation>Um die Knöpfe Neuer PC, PC löschen und Fertig</translation>
+    </message>
+    <message>
+        <source>Around the Timer Shutdown switch</source>
+        <translation>Um den Schalter Zeitabschaltung</translation>
+    </message>
+    <message>
+        <source>Around the Abort! button</source>
+        <translation>Um den Knopf Abbrechen!</translation>
+    </message>
+    <message>
+        <source>Groups and PCs</source>
+        <translation>Gruppen und PCs</translation>
+    </message>
+    <message>
+        <source>The ticked rows are the ones a run powers down</source>
+        <translation>Ein Lauf schaltet die angehakten Zeilen aus</translation>
+    </message>
+    <message>
+        <source>Moves the highlighted row one place up</source>
+        <translation>Schiebt die markierte Zeile eine Stelle nach oben</translation>
+    </message>
+    <message>
+        <source>Moves the highlighted row one place down</source>
+        <translation>Schiebt die markierte Zeile eine Stelle nach unten</translation>
+    </message>
+    <message>
+        <source>Powers down the PCs of the ticked rows</source>
+        <translation>Schaltet die PCs der angehakten Zeilen aus</translation>
+    </message>
+    <message>
+        <source>Del Group</source>
+        <translation>Gruppe löschen</translation>
+    </message>
+    <message>
+        <source>Shows the PCs of the highlighted group</source>
+        <translation>Zeigt die PCs der markierten Gruppe</translation>
+    </message>
+    <message>
+        <source>Add PC</source>
+        <translation>Neuer PC</translation>
+    </message>
+    <message>
+        <source>Del PC</source>
+        <translation>PC löschen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Back to the list of groups</source>
+        <translation>Zurück zur Liste der Gruppen</translation>
+    </message>
+    <message>
+        <source>Cancels the power-off that the ticked PCs were asked for</source>
+        <translation>Bricht das Ausschalten ab, das für die angehakten PCs angefordert wurde</translation>
+    </message>
+    <message>
+        <source>Runs Halvern! at the time of Set Timer</source>
+        <translation>Startet Halvern! zur Zeit von Timer stellen</translation>
+    </message>
+    <message>
+        <source>Progress of the run</source>
+        <translation>Fortschritt des Laufs</translation>
+    </message>
+    <message>
+        <source>Move buttons</source>
+        <translation>Verschiebeknöpfe</translation>
+    </message>
+    <message>
+        <source>Group commands</source>
+        <translation>Gruppenbefehle</translation>
+    </message>
+    <message>
+        <source>PC commands</source>
+        <translation>PC-Befehle</translation>
+    </message>
+    <message>
+        <source>%1 frame</source>
+        <translation>Rahmen %1</translation>
+    </message>
+</context>
+<context>
+    <name>TForm5</name>
+    <message>
+        <source>About Halvern</source>
+        <translation>Über Halvern</translation>
+    </message>
+    <message>
+        <source>Remote PC Shutdown Utility</source>
+        <translation>Fernabschaltung für PCs</translation>
+    </message>
+    <message>
+        <source>Version 3.5 Build 26</source>
+        <translation>Version 3.5 Build 26</translation>
+    </message>
+    <message>
+        <source>Free software, no warranty.</source>
+        <translation>Freie Software, ohne Gewähr.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Picture frame</source>
+        <translation>Bildrahmen</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>A row of PCs wired to one power switch</source>
+        <translation>Eine Reihe PCs an einem Netzschalter</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Between the notice and the web page</source>
+        <translation>Zwischen dem Hinweis und der Webseite</translation>
+    </message>
+    <message>
+        <source>Between the web page and OK</source>
+        <translation>Zwischen der Webseite und OK</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s web page: a click opens it in the browser</source>
+        <translation>Die Webseite des Herstellers: ein Klick öffnet sie im Browser</translation>
+    </message>
+</context>
+<context>
+    <name>TForm6</name>
+    <message>
+        <source>Set Timer</source>
+        <translation>Timer stellen</translation>
+    </message>
+    <message>
+        <source>Auto Halvern At :</source>
+        <translation>Halvern automatisch um :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Steps the hour up or down</source>
+        <translation>Stellt die Stunde hinauf oder hinab</translation>
+    </message>
+    <message>
+        <source>Steps the minute up or down</source>
+        <translation>Stellt die Minute hinauf oder hinab</translation>
+    </message>
+    <message>
+        <source>Either arrow switches between AM and PM</source>
+        <translation>Jeder der beiden Pfeile wechselt zwischen AM und PM</translation>
+    </message>
+    <message>
+        <source>Networked computers</source>
+        <translation>Vernetzte Computer</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>Stunde</translation>
+    </message>
+    <message>
+        <source>1 to 12: Up, Down or type the hour</source>
+        <translation>1 bis 12: Auf, Ab oder die Stunde eintippen</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>00 to 59: Up, Down or type the minute</source>
+        <translation>00 bis 59: Auf, Ab oder die Minute eintippen</translation>
+    </message>
+    <message>
+        <source>AM or PM</source>
+        <translation>AM oder PM</translation>
+    </message>
+    <message>
+        <source>Up, Down, A or P</source>
+        <translation>Auf, Ab, A oder P</translation>
+    </message>
+    <message>
+        <source>Hour up and down</source>
+        <translation>Stunde auf und ab</translation>
+    </message>
+    <message>
+        <source>Minute up and down</source>
+        <translation>Minute auf und ab</translation>
+    </message>
+    <message>
+        <source>AM or PM up and down</source>
+        <translation>AM oder PM auf und ab</translation>
+    </message>
+    <message>
+        <source>Auto Halvern At</source>
+        <translation>Halvern automatisch um</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+</context>
+<context>
+    <name>TForm7</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Delay </source>
+        <translation>Verzögerung </translation>
+    </message>
+    <message>
+        <source>Delay Shut Down for : </source>
+        <translation>Herunterfahren verzögern um : </translation>
+    </message>
+    <message>
+        <source>Message </source>
+        <translation>Nachricht </translation>
+    </message>
+    <message>
+        <source>Display Shut Down Message </source>
+        <translation>Nachricht beim Herunterfahren zeigen </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The message cannot be sent to the PCs (%1). Change it and press OK again.</source>
+        <translation>Die Nachricht kann nicht an die PCs gesendet werden (%1). Ändern Sie sie und drücken Sie erneut OK.</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>Verzögerung</translation>
+    </message>
+    <message>
+        <source>A countdown before each PC goes down</source>
+        <translation>Ein Countdown, bevor jeder PC ausgeht</translation>
+    </message>
+    <message>
+        <source>Delay Shut Down for</source>
+        <translation>Herunterfahren verzögern um</translation>
+    </message>
+    <message>
+        <source>Delay time</source>
+        <translation>Verzögerungszeit</translation>
+    </message>
+    <message>
+        <source>In seconds or minutes, set with the arrows</source>
+        <translation>In Sekunden oder Minuten, mit den Pfeilen gestellt</translation>
+    </message>
+    <message>
+        <source>Delay up and down</source>
+        <translation>Verzögerung auf und ab</translation>
+    </message>
+    <message>
+        <source>Steps the delay up or down</source>
+        <translation>Stellt die Verzögerung hinauf oder hinab</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>A message shown on the remote screens</source>
+        <translation>Eine Nachricht auf den entfernten Bildschirmen</translation>
+    </message>
+    <message>
+        <source>Display Shut Down Message</source>
+        <translation>Nachricht beim Herunterfahren zeigen</translation>
+    </message>
+    <message>
+        <source>Message text</source>
+        <translation>Nachrichtentext</translation>
+    </message>
+    <message>
+        <source>Shown on the remote screens; no double quotes</source>
+        <translation>Auf den entfernten Bildschirmen gezeigt; keine doppelten Anführungszeichen</translation>
+    </message>
+</context>
+<context>
+    <name>TargetLists</name>
+    <message>
+        <source>Ready.</source>
+        <translation>Bereit.</translation>
+    </message>
+    <message>
+        <source>Cancelled. A PC cannot be named EOF.</source>
+        <translation>Abgebrochen. Ein PC darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>Cancelled. A PC name cannot hold a blank, a tab or a double quote.</source>
+        <translation>Abgebrochen. Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Cancelled. </source>
+        <translation>Abgebrochen. </translation>
+    </message>
+    <message>
+        <source>Cancelled. Group Already Exists.</source>
+        <translation>Abgebrochen. Gruppe existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Cancelled. The files of group %1 would be those of group %2.</source>
+        <translation>Abgebrochen. Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
+    </message>
+    <message>
+        <source>Viewing Group : </source>
+        <translation>Gruppe : </translation>
+    </message>
+    <message>
+        <source>Add New Group</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>Enter Group Name :</source>
+        <translation>Name der Gruppe :</translation>
+    </message>
+    <message>
+        <source>Cancelled. A group cannot be named EOF.</source>
+        <translation>Abgebrochen. Eine Gruppe darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>Group Added : </source>
+        <translation>Gruppe hinzugefügt : </translation>
+    </message>
+    <message>
+        <source>Highlight a Group Then Click Delete.</source>
+        <translation>Gruppe markieren, dann Löschen klicken.</translation>
+    </message>
+    <message>
+        <source>Delete %1?</source>
+        <translation>%1 löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Cancelled.</source>
+        <translation>Löschen abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Group Deleted : </source>
+        <translation>Gruppe gelöscht : </translation>
+    </message>
+    <message>
+        <source>Highlight a Group Then Click View.</source>
+        <translation>Gruppe markieren, dann Anzeigen klicken.</translation>
+    </message>
+    <message>
+        <source>Add New PC</source>
+        <translation>Neuer PC</translation>
+    </message>
+    <message>
+        <source>Enter PC Name :</source>
+        <translation>Name des PCs :</translation>
+    </message>
+    <message>
+        <source>Cancelled. PC Already Exists.</source>
+        <translation>Abgebrochen. PC existiert bereits.</translation>
+    </message>
+    <message>
+        <source>PC Added : </source>
+        <translation>PC hinzugefügt : </translation>
+    </message>
+    <message>
+        <source>Highlight a PC Then Click Delete.</source>
+        <translation>PC markieren, dann Löschen klicken.</translation>
+    </message>
+    <message>
+        <source>PC Deleted : </source>
+        <translation>PC gelöscht : </translation>
+    </message>
+</context>
+<context>
+    <name>TrayLogic</name>
+    <message>
+        <source>Timer</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>Timer - </source>
+        <translation>Timer - </translation>
+    </message>
+</context>
+<context>
+    <name>UserError</name>
+    <message>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>Dateizugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>I/O error %1</source>
+        <translation>E/A-Fehler %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
+    </message>
+</context>
+</TS>

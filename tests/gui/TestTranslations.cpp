@@ -1,0 +1,286 @@
+// The windows in the user's language, through the loader the program uses:
+// German under a German locale, the English texts unchanged under C. The
+// results file keeps its English words in either language. ctest runs this
+// test once per language (HALVERN_TEST_LANGUAGE de or C).
+#include "app/ImportWindow.h"
+#include "app/ResultsWindow.h"
+#include "app/ScheduleWindow.h"
+#include "app/StartUp.h"
+#include "errors/ErrorReport.h"
+#include "store/ResultsFile.h"
+#include "support/ModalAnswerer.h"
+#include "support/ProgramWindows.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <cerrno>
+
+namespace {
+
+// The letter after a single '&' of a caption, or none.
+QChar mnemonic(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return caption[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+// The captions of one menu or window whose mnemonics clash, "Copy &All / &Alle".
+QStringList clashes(const QStringList& captions)
+{
+    QHash<QChar, QString> seen;
+    QStringList found;
+    for (const QString& caption : captions) {
+        const QChar letter = mnemonic(caption);
+        if (letter.isNull())
+            continue;
+        if (seen.contains(letter))
+            found << seen.value(letter) + QStringLiteral(" / ") + caption;
+        seen.insert(letter, caption);
+    }
+    return found;
+}
+
+QStringList actionCaptions(const QList<QAction*>& actions)
+{
+    QStringList captions;
+    for (const QAction* action : actions)
+        if (!action->isSeparator())
+            captions << action->text();
+    return captions;
+}
+
+// The buttons and the labels of a window's keyboard: what Alt and a letter reach.
+QStringList widgetCaptions(const QWidget& window)
+{
+    QStringList captions;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        captions << button->text();
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy())
+            captions << label->text();
+    return captions;
+}
+
+} // namespace
+
+class TestTranslations : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void mainWindowTexts_data();
+    void mainWindowTexts();
+    void resultsTableShowsTheWordsOfTheFile();
+    void questionBoxSpeaksTheLanguage();
+    void errorBoxSpeaksTheLanguage();
+    void mnemonicsAreUniqueInEveryMenuAndWindow();
+
+private:
+    // The text this test expects in the language it runs in.
+    QString expected(const char* english, const char* german) const
+    {
+        return QString::fromUtf8(m_german ? german : english);
+    }
+
+    bool m_german = false;
+    std::unique_ptr<DataFolder> m_data;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+void TestTranslations::initTestCase()
+{
+    const QString language = qEnvironmentVariable("HALVERN_TEST_LANGUAGE");
+    QVERIFY2(language == u"de" || language == u"C", "HALVERN_TEST_LANGUAGE must be de or C");
+    m_german = language == u"de";
+    // The locale comes from LANG and LC_ALL, as the program's does.
+    QCOMPARE(QLocale::system().language(), m_german ? QLocale::German : QLocale::C);
+    StartUp::loadTranslations();
+}
+
+void TestTranslations::init()
+{
+    m_data = std::make_unique<DataFolder>();
+    m_data->addGroup(QStringLiteral("Lab A"), {QStringLiteral("pc1")});
+    m_windows = std::make_unique<ProgramWindows>();
+}
+
+void TestTranslations::cleanup()
+{
+    m_windows.reset();
+    m_data.reset();
+}
+
+void TestTranslations::mainWindowTexts_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("menu Main") << "menu:Main1"
+                               << "&Main"
+                               << "&Programm";
+    QTest::newRow("menu item Exit") << "item:Exit2"
+                                    << "E&xit"
+                                    << "&Beenden";
+    QTest::newRow("menu item Check PCs") << "item:CheckPCs1"
+                                         << "&Check PCs"
+                                         << "PCs &prüfen";
+    QTest::newRow("tray item Set Timer") << "item:SetTimer2"
+                                         << "S&et Timer"
+                                         << "Timer &stellen";
+    QTest::newRow("button with its padding") << "button:SpeedButton5"
+                                             << "Add PC    "
+                                             << "Neuer PC    ";
+    QTest::newRow("button Abort!") << "button:SpeedButton10"
+                                   << "Abort!"
+                                   << "Abbrechen!";
+    QTest::newRow("status of the list") << "status"
+                                        << "Ready."
+                                        << "Bereit.";
+    QTest::newRow("window title of Options") << "title:Options"
+                                             << "Options"
+                                             << "Optionen";
+    // What a screen reader speaks goes through the translation as well.
+    QTest::newRow("spoken name of an arrow") << "spoken:SpeedButton8"
+                                             << "Move Up"
+                                             << "Nach oben";
+    QTest::newRow("spoken name of a frame") << "spoken:Bevel3"
+                                            << "Group commands frame"
+                                            << "Rahmen Gruppenbefehle";
+}
+
+void TestTranslations::mainWindowTexts()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    TForm1& form = m_windows->form();
+    const QString kind = shown.section(u':', 0, 0);
+    const QString name = shown.section(u':', 1);
+    QString text;
+    if (kind == u"menu")
+        text = form.findChild<QMenu*>(name)->title();
+    else if (kind == u"item")
+        text = form.findChild<QAction*>(name)->text();
+    else if (kind == u"button")
+        text = form.findChild<QToolButton*>(name)->text();
+    else if (kind == u"status")
+        text = form.status();
+    else if (kind == u"title")
+        text = m_windows->options().windowTitle();
+    else if (kind == u"spoken")
+        text = form.findChild<QWidget*>(name)->accessibleName();
+    QCOMPARE(text, m_german ? german : english);
+}
+
+void TestTranslations::resultsTableShowsTheWordsOfTheFile()
+{
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
+                                QStringLiteral("Power off in 45 s"));
+    results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, QDateTime());
+    results.endWalk();
+    ResultsWindow window;
+    window.setResults(&results);
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(table->headerData(ResultsModel::OutcomeColumn, Qt::Horizontal).toString(),
+             expected("Outcome", "Ausgang"));
+    QCOMPARE(table->index(0, ResultsModel::OutcomeColumn).data().toString(),
+             expected("Accepted", "Angenommen"));
+    QCOMPARE(table->index(0, ResultsModel::ActionColumn).data().toString(),
+             expected("Power off in 45 s", "In 45 s ausschalten"));
+    QCOMPARE(window.windowTitle(), expected("Results", "Ergebnisse"));
+    // What is written to results.csv keeps the English words.
+    const QByteArray file = ResultsFile::toBytes(results.records());
+    QVERIFY2(file.startsWith("Group,PC,Action,Outcome,Detail,Time,Tries"), file.constData());
+    QVERIFY2(file.contains("Lab A,pc1,Power off in 45 s,Accepted,"), file.constData());
+}
+
+void TestTranslations::questionBoxSpeaksTheLanguage()
+{
+    TForm1& form = m_windows->form();
+    form.list().setHighlighted(0);
+    QString title;
+    QString text;
+    QString yes;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+            return false;
+        title = box->windowTitle();
+        text = box->text();
+        yes = box->button(QMessageBox::Yes)->text();
+        box->button(QMessageBox::No)->click();
+        return true;
+    });
+    form.Button3Click();
+    QVERIFY(answerer.answered());
+    QCOMPARE(title, expected("Confirm", "Bestätigen"));
+    QCOMPARE(text, expected("Delete Lab A?", "Lab A löschen?"));
+    QCOMPARE(form.status(), expected("Delete Cancelled.", "Löschen abgebrochen."));
+    // Qt's own buttons speak German where the system has Qt's translations.
+    if (m_german && QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                  QStringLiteral("/qtbase_de.qm")))
+        QCOMPARE(yes, QStringLiteral("&Ja"));
+    else if (!m_german)
+        QCOMPARE(yes, QStringLiteral("&Yes"));
+}
+
+void TestTranslations::errorBoxSpeaksTheLanguage()
+{
+    StartUp::installErrorBox();
+    QString text;
+    ModalAnswerer answerer([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+            return false;
+        text = box->text();
+        box->accept();
+        return true;
+    });
+    ErrorReport::show(IoError(ENOENT, QStringLiteral("data/groups.ini")));
+    ErrorReport::setHandler({});
+    QVERIFY(answerer.answered());
+    QCOMPARE(text, expected("File not found.", "Datei nicht gefunden."));
+}
+
+void TestTranslations::mnemonicsAreUniqueInEveryMenuAndWindow()
+{
+    TForm1& form = m_windows->form();
+    QMap<QString, QStringList> captions;
+    captions.insert(QStringLiteral("menu bar"), actionCaptions(form.menuBar()->actions()));
+    for (const QMenu* menu : form.findChildren<QMenu*>())
+        captions.insert(menu->objectName(), actionCaptions(menu->actions()));
+    QVERIFY(captions.contains(QStringLiteral("PopupMenu1")));
+    ResultsWindow results;
+    captions.insert(QStringLiteral("Results"), widgetCaptions(results));
+    ScheduleWindow schedule([] { return QDateTime(ProgramWindows::day(), QTime(8, 0)); });
+    captions.insert(QStringLiteral("Schedule"), widgetCaptions(schedule));
+    ImportWindow import(nullptr, QStringLiteral("Lab A"));
+    captions.insert(QStringLiteral("Import PCs"), widgetCaptions(import));
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(clashes(it.value()).isEmpty(),
+                 qPrintable(it.key() + QStringLiteral(": ") + clashes(it.value()).join(u',')));
+    }
+}
+
+QTEST_MAIN(TestTranslations)
+#include "TestTranslations.moc"
