@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as cpack makes it: its name and fields, its contents,
-# lintian without errors, a valid desktop entry and AppStream file, and the
-# packaged program started from the desktop entry's command line: the first
-# start makes the user folder with the starter data, a later start changes
-# nothing in it.
+# lintian without errors or hardening tags, a valid desktop entry and
+# AppStream file, and the packaged program started from the desktop entry's
+# command line: the first start makes the user folder with the starter data,
+# a later start changes nothing in it.
 #   debian-package.sh BUILD_FOLDER VERSION
 # Exit 77 (skipped) only when the packaging tools are missing.
 set -uo pipefail
@@ -60,9 +60,15 @@ for file in usr/bin/Halvern \
 done
 awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
 
-lintian "$deb" >"$work/lintian.log" 2>&1
-grep -v '^running with root privileges' "$work/lintian.log"
+# --display-info shows the info-level tags too, where lintian puts
+# hardening-no-bindnow and hardening-no-fortify-functions; --info explains
+# each tag. Every hardening tag (the flags of cmake/Hardening.cmake missing
+# from a binary) fails, whatever its level.
+lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1
+grep -v -e "^running with root privileges" -e "^N:" "$work/lintian.log"
 grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
+grep -qi 'hardening' "$work/lintian.log" &&
+    fail "lintian reports missing hardening: $(grep -i 'hardening' "$work/lintian.log" | grep -v '^N:' | tr '\n' ' ')"
 
 # The desktop files -------------------------------------------------------------
 root="$work/root"
