@@ -43,9 +43,9 @@ done
 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in usr/bin/Halvern \
-    usr/share/applications/halvern.desktop \
+    usr/share/applications/io.github.halvern.Halvern.desktop \
     usr/share/icons/hicolor/scalable/apps/halvern.svg \
-    usr/share/metainfo/org.example.halvern.metainfo.xml \
+    usr/share/metainfo/io.github.halvern.Halvern.metainfo.xml \
     usr/share/man/man1/Halvern.1.gz \
     usr/share/man/man5/halvern-poweroff.5.gz \
     usr/share/doc/halvern/copyright \
@@ -73,13 +73,26 @@ grep -qi 'hardening' "$work/lintian.log" &&
 # The desktop files -------------------------------------------------------------
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/halvern.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=Halvern --user-folder' "$root/usr/share/applications/halvern.desktop" ||
+id=io.github.halvern.Halvern
+entry="$root/usr/share/applications/$id.desktop"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=Halvern --user-folder' "$entry" ||
     fail "the desktop entry does not start Halvern --user-folder"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
-    fail "appstreamcli validate"
-grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
+# The entry's icon is one the package installs.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -n $icon && -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
+    fail "the desktop entry's icon '$icon' is not in the package"
+# --no-net: the tests reach no address beyond this machine.
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the AppStream file does not name release $version"
+# The AppStream id is the desktop entry's name, and the metadata launches
+# that entry.
+[[ $(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo") == "$id" ]] ||
+    fail "the AppStream id is not $id: $(grep '<id>' "$metainfo")"
+[[ $(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo") == "$id.desktop" ]] ||
+    fail "the AppStream file does not launch $id.desktop: $(grep '<launchable' "$metainfo")"
 for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
