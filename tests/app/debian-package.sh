@@ -83,7 +83,9 @@ grep -qx 'Exec=Halvern --user-folder' "$entry" ||
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -n $icon && -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
     fail "the desktop entry's icon '$icon' is not in the package"
-# --no-net: the tests reach no address beyond this machine.
+# --no-net: the tests reach no address beyond this machine, so the addresses
+# of the homepage and the screenshots are not fetched; the screenshots are
+# checked against the pictures in docs/images below.
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the AppStream file does not name release $version"
@@ -93,6 +95,27 @@ grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the AppStream id is not $id: $(grep '<id>' "$metainfo")"
 [[ $(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo") == "$id.desktop" ]] ||
     fail "the AppStream file does not launch $id.desktop: $(grep '<launchable' "$metainfo")"
+# Every screenshot has a caption and a picture that docs/images holds, by an
+# https address ending in docs/images/NAME.png, with the picture's size.
+source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+shots=$(grep -c '<screenshot[ >]' "$metainfo")
+[[ $shots -ge 1 && $(grep -c '<caption>[^<]' "$metainfo") -eq $shots ]] ||
+    fail "the AppStream file has $shots screenshots and $(grep -c '<caption>' "$metainfo") captions"
+pictures=$(sed -n 's|^ *<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://[a-z0-9.-]*/.*/docs/images/\([a-z0-9-]*\.png\)</image>$|\1 \2 \3|p' "$metainfo")
+[[ $(grep -c . <<<"$pictures") -eq $shots && $(grep -c '<image' "$metainfo") -eq $shots ]] ||
+    fail "not every screenshot is one https picture of docs/images with its size: $(grep '<image' "$metainfo")"
+while read -r width height name; do
+    [[ -n $name ]] || continue
+    picture="$source_dir/docs/images/$name"
+    if [[ ! -f $picture ]]; then
+        fail "the screenshot docs/images/$name is missing"
+        continue
+    fi
+    # A PNG's width and height: the first two big-endian words of its IHDR.
+    read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$picture")
+    size="$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) $(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))"
+    [[ $size == "$width $height" ]] || fail "docs/images/$name is $size, the AppStream file says $width $height"
+done <<<"$pictures"
 for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
