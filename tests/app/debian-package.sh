@@ -10,7 +10,7 @@ set -uo pipefail
 build=$(realpath "${1:?the build folder}")
 version=${2:?the project version}
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli systemd-analyze; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup --test installs it)"; exit 77; }
 done
 
@@ -55,7 +55,9 @@ for file in usr/bin/Halvern \
     usr/share/doc/halvern/examples/demo-data/groups.ini \
     usr/share/doc/halvern/examples/demo-data/poweroff.ini \
     usr/share/doc/halvern/examples/halvern-run.service \
-    usr/share/doc/halvern/examples/halvern-run.timer; do
+    usr/share/doc/halvern/examples/halvern-run.timer \
+    usr/share/doc/halvern/examples/halvern-due.service \
+    usr/share/doc/halvern/examples/halvern-due.timer; do
     grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
 done
 awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
@@ -121,18 +123,32 @@ for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
     [[ -z $warnings ]] || fail "$page: $warnings"
 done
 
-# The example units, as systemd reads them (where systemd-analyze is there):
-# the service with its program put at the packaged one.
-if command -v systemd-analyze >/dev/null; then
-    examples="$root/usr/share/doc/halvern/examples"
-    sed "s|^ExecStart=Halvern |ExecStart=$root/usr/bin/Halvern |" "$examples/halvern-run.service" \
-        >"$work/halvern-run.service"
-    cp "$examples/halvern-run.timer" "$work/halvern-run.timer"
-    systemd-analyze verify --man=no "$work/halvern-run.service" "$work/halvern-run.timer" ||
-        fail "systemd-analyze verify halvern-run.service halvern-run.timer"
-else
-    echo "note: systemd-analyze is missing; the example units were not verified"
-fi
+# The example units, as systemd reads them: unchanged, in a temporary root
+# with the packaged program in /usr/bin (where systemd looks for ExecStart's
+# bare "Halvern"), this machine's units (the targets they name) and the
+# examples in /etc/systemd/system. A warning (an unknown key, say) fails too.
+examples="$root/usr/share/doc/halvern/examples"
+units=(halvern-run.service halvern-run.timer halvern-due.service halvern-due.timer)
+unit_root="$work/unit-root"
+mkdir -p "$unit_root/usr/bin" "$unit_root/usr/lib/systemd" "$unit_root/etc/systemd/system"
+cp "$root/usr/bin/Halvern" "$unit_root/usr/bin/"
+cp -r /usr/lib/systemd/system "$unit_root/usr/lib/systemd/"
+for unit in "${units[@]}"; do cp "$examples/$unit" "$unit_root/etc/systemd/system/"; done
+verified=$(systemd-analyze verify --man=no --root="$unit_root" "${units[@]}" 2>&1) ||
+    fail "systemd-analyze verify: $verified"
+[[ -z $verified ]] || fail "systemd-analyze verify warns: $verified"
+# Each service runs as a user systemd makes, in the folder systemd makes for
+# it, and sandboxed: systemd's exposure score at most 2.5 of 10 (9.2 for a
+# service with no sandboxing).
+for service in halvern-run.service halvern-due.service; do
+    for line in DynamicUser=yes StateDirectory=halvern 'WorkingDirectory=%S/halvern'; do
+        grep -qxF "$line" "$examples/$service" || fail "$service lacks $line"
+    done
+done
+systemd-analyze security --offline=yes --root="$unit_root" --threshold=25 \
+    halvern-run.service halvern-due.service >"$work/security.log" 2>&1 ||
+    fail "systemd-analyze security: $(grep -i 'overall' "$work/security.log")"
+grep -i 'overall' "$work/security.log"
 
 # The packaged program ----------------------------------------------------------
 mkdir -p "$work/home" "$work/xdg-runtime"
