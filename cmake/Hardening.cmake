@@ -12,8 +12,12 @@ check_pie_supported(LANGUAGES C CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+# HALVERN_FORTIFIED: 1 where the binaries are fortified, as a generator
+# expression (the package test reads it).
 if(NOT HALVERN_SANITIZE AND NOT HALVERN_FUZZ)
-    add_compile_options(
-        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    set(HALVERN_FORTIFIED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+else()
+    set(HALVERN_FORTIFIED 0)
 endif()
+add_compile_options("$<${HALVERN_FORTIFIED}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 add_link_options(-Wl,-z,relro -Wl,-z,now)

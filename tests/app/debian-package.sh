@@ -4,11 +4,14 @@
 # AppStream file, and the packaged program started from the desktop entry's
 # command line: the first start makes the user folder with the starter data,
 # a later start changes nothing in it.
-#   debian-package.sh BUILD_FOLDER VERSION
+#   debian-package.sh BUILD_FOLDER VERSION [FORTIFIED]
+# FORTIFIED 0: the build has no _FORTIFY_SOURCE (the sanitizer build), so
+# lintian's hardening-no-fortify-functions is expected there; 1 by default.
 # Exit 77 (skipped) only when the packaging tools are missing.
 set -uo pipefail
 build=$(realpath "${1:?the build folder}")
 version=${2:?the project version}
+fortified=${3:-1}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli systemd-analyze; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup --test installs it)"; exit 77; }
@@ -65,12 +68,18 @@ awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not o
 # --display-info shows the info-level tags too, where lintian puts
 # hardening-no-bindnow and hardening-no-fortify-functions; --info explains
 # each tag. Every hardening tag (the flags of cmake/Hardening.cmake missing
-# from a binary) fails, whatever its level.
+# from a binary) fails, whatever its level, but for the fortify one in a build
+# that goes without _FORTIFY_SOURCE on purpose.
 lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1
 grep -v -e "^running with root privileges" -e "^N:" "$work/lintian.log"
 grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
-grep -qi 'hardening' "$work/lintian.log" &&
-    fail "lintian reports missing hardening: $(grep -i 'hardening' "$work/lintian.log" | grep -v '^N:' | tr '\n' ' ')"
+expected='^$'
+if [[ $fortified == 0 ]]; then
+    expected='hardening-no-fortify-functions'
+    echo "note: a build without _FORTIFY_SOURCE: hardening-no-fortify-functions is expected"
+fi
+hardening=$(grep -i 'hardening' "$work/lintian.log" | grep -v -e "$expected" -e '^N:')
+[[ -z $hardening ]] || fail "lintian reports missing hardening: $hardening"
 
 # The desktop files -------------------------------------------------------------
 root="$work/root"
