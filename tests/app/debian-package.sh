@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The Debian package as cpack makes it: its name and fields, its contents,
-# lintian without errors, a valid desktop entry and AppStream file, and the
-# packaged program started from the desktop entry's command line: the first
-# start makes the user folder with the starter data, a later start changes
-# nothing in it.
-#   debian-package.sh BUILD_FOLDER VERSION
+# lintian without errors or hardening tags, a valid desktop entry and
+# AppStream file, and the packaged program started from the desktop entry's
+# command line: the first start makes the user folder with the starter data,
+# a later start changes nothing in it.
+#   debian-package.sh BUILD_FOLDER VERSION [FORTIFIED]
+# FORTIFIED 0: the build has no _FORTIFY_SOURCE (the sanitizer build), so
+# lintian's hardening-no-fortify-functions is expected there; 1 by default.
 # Exit 77 (skipped) only when the packaging tools are missing.
 set -uo pipefail
 build=$(realpath "${1:?the build folder}")
 version=${2:?the project version}
+fortified=${3:-1}
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli systemd-analyze; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup --test installs it)"; exit 77; }
 done
 
@@ -43,9 +46,9 @@ done
 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in usr/bin/Halvern \
-    usr/share/applications/halvern.desktop \
+    usr/share/applications/io.github.halvern.Halvern.desktop \
     usr/share/icons/hicolor/scalable/apps/halvern.svg \
-    usr/share/metainfo/org.example.halvern.metainfo.xml \
+    usr/share/metainfo/io.github.halvern.Halvern.metainfo.xml \
     usr/share/man/man1/Halvern.1.gz \
     usr/share/man/man5/halvern-poweroff.5.gz \
     usr/share/doc/halvern/copyright \
@@ -55,42 +58,106 @@ for file in usr/bin/Halvern \
     usr/share/doc/halvern/examples/demo-data/groups.ini \
     usr/share/doc/halvern/examples/demo-data/poweroff.ini \
     usr/share/doc/halvern/examples/halvern-run.service \
-    usr/share/doc/halvern/examples/halvern-run.timer; do
+    usr/share/doc/halvern/examples/halvern-run.timer \
+    usr/share/doc/halvern/examples/halvern-due.service \
+    usr/share/doc/halvern/examples/halvern-due.timer; do
     grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
 done
 awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
 
-lintian "$deb" >"$work/lintian.log" 2>&1
-grep -v '^running with root privileges' "$work/lintian.log"
+# --display-info shows the info-level tags too, where lintian puts
+# hardening-no-bindnow and hardening-no-fortify-functions; --info explains
+# each tag. Every hardening tag (the flags of cmake/Hardening.cmake missing
+# from a binary) fails, whatever its level, but for the fortify one in a build
+# that goes without _FORTIFY_SOURCE on purpose.
+lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1
+grep -v -e "^running with root privileges" -e "^N:" "$work/lintian.log"
 grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
+expected='^$'
+if [[ $fortified == 0 ]]; then
+    expected='hardening-no-fortify-functions'
+    echo "note: a build without _FORTIFY_SOURCE: hardening-no-fortify-functions is expected"
+fi
+hardening=$(grep -i 'hardening' "$work/lintian.log" | grep -v -e "$expected" -e '^N:')
+[[ -z $hardening ]] || fail "lintian reports missing hardening: $hardening"
 
 # The desktop files -------------------------------------------------------------
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/halvern.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=Halvern --user-folder' "$root/usr/share/applications/halvern.desktop" ||
+id=io.github.halvern.Halvern
+entry="$root/usr/share/applications/$id.desktop"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=Halvern --user-folder' "$entry" ||
     fail "the desktop entry does not start Halvern --user-folder"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
-    fail "appstreamcli validate"
-grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.example.halvern.metainfo.xml" ||
+# The entry's icon is one the package installs.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -n $icon && -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
+    fail "the desktop entry's icon '$icon' is not in the package"
+# --no-net: the tests reach no address beyond this machine, so the addresses
+# of the homepage and the screenshots are not fetched; the screenshots are
+# checked against the pictures in docs/images below.
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the AppStream file does not name release $version"
+# The AppStream id is the desktop entry's name, and the metadata launches
+# that entry.
+[[ $(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo") == "$id" ]] ||
+    fail "the AppStream id is not $id: $(grep '<id>' "$metainfo")"
+[[ $(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo") == "$id.desktop" ]] ||
+    fail "the AppStream file does not launch $id.desktop: $(grep '<launchable' "$metainfo")"
+# Every screenshot has a caption and a picture that docs/images holds, by an
+# https address ending in docs/images/NAME.png, with the picture's size.
+source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+shots=$(grep -c '<screenshot[ >]' "$metainfo")
+[[ $shots -ge 1 && $(grep -c '<caption>[^<]' "$metainfo") -eq $shots ]] ||
+    fail "the AppStream file has $shots screenshots and $(grep -c '<caption>' "$metainfo") captions"
+pictures=$(sed -n 's|^ *<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://[a-z0-9.-]*/.*/docs/images/\([a-z0-9-]*\.png\)</image>$|\1 \2 \3|p' "$metainfo")
+[[ $(grep -c . <<<"$pictures") -eq $shots && $(grep -c '<image' "$metainfo") -eq $shots ]] ||
+    fail "not every screenshot is one https picture of docs/images with its size: $(grep '<image' "$metainfo")"
+while read -r width height name; do
+    [[ -n $name ]] || continue
+    picture="$source_dir/docs/images/$name"
+    if [[ ! -f $picture ]]; then
+        fail "the screenshot docs/images/$name is missing"
+        continue
+    fi
+    # A PNG's width and height: the first two big-endian words of its IHDR.
+    read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$picture")
+    size="$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) $(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))"
+    [[ $size == "$width $height" ]] || fail "docs/images/$name is $size, the AppStream file says $width $height"
+done <<<"$pictures"
 for page in man1/Halvern.1.gz man5/halvern-poweroff.5.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
 done
 
-# The example units, as systemd reads them (where systemd-analyze is there):
-# the service with its program put at the packaged one.
-if command -v systemd-analyze >/dev/null; then
-    examples="$root/usr/share/doc/halvern/examples"
-    sed "s|^ExecStart=Halvern |ExecStart=$root/usr/bin/Halvern |" "$examples/halvern-run.service" \
-        >"$work/halvern-run.service"
-    cp "$examples/halvern-run.timer" "$work/halvern-run.timer"
-    systemd-analyze verify --man=no "$work/halvern-run.service" "$work/halvern-run.timer" ||
-        fail "systemd-analyze verify halvern-run.service halvern-run.timer"
-else
-    echo "note: systemd-analyze is missing; the example units were not verified"
-fi
+# The example units, as systemd reads them: unchanged, in a temporary root
+# with the packaged program in /usr/bin (where systemd looks for ExecStart's
+# bare "Halvern"), this machine's units (the targets they name) and the
+# examples in /etc/systemd/system. A warning (an unknown key, say) fails too.
+examples="$root/usr/share/doc/halvern/examples"
+units=(halvern-run.service halvern-run.timer halvern-due.service halvern-due.timer)
+unit_root="$work/unit-root"
+mkdir -p "$unit_root/usr/bin" "$unit_root/usr/lib/systemd" "$unit_root/etc/systemd/system"
+cp "$root/usr/bin/Halvern" "$unit_root/usr/bin/"
+cp -r /usr/lib/systemd/system "$unit_root/usr/lib/systemd/"
+for unit in "${units[@]}"; do cp "$examples/$unit" "$unit_root/etc/systemd/system/"; done
+verified=$(systemd-analyze verify --man=no --root="$unit_root" "${units[@]}" 2>&1) ||
+    fail "systemd-analyze verify: $verified"
+[[ -z $verified ]] || fail "systemd-analyze verify warns: $verified"
+# Each service runs as a user systemd makes, in the folder systemd makes for
+# it, and sandboxed: systemd's exposure score at most 2.5 of 10 (9.2 for a
+# service with no sandboxing).
+for service in halvern-run.service halvern-due.service; do
+    for line in DynamicUser=yes StateDirectory=halvern 'WorkingDirectory=%S/halvern'; do
+        grep -qxF "$line" "$examples/$service" || fail "$service lacks $line"
+    done
+done
+systemd-analyze security --offline=yes --root="$unit_root" --threshold=25 \
+    halvern-run.service halvern-due.service >"$work/security.log" 2>&1 ||
+    fail "systemd-analyze security: $(grep -i 'overall' "$work/security.log")"
+grep -i 'overall' "$work/security.log"
 
 # The packaged program ----------------------------------------------------------
 mkdir -p "$work/home" "$work/xdg-runtime"

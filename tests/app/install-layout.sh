@@ -7,7 +7,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
-for file in bin/Halvern share/applications/halvern.desktop share/icons/hicolor/scalable/apps/halvern.svg \
+for file in bin/Halvern share/applications/io.github.halvern.Halvern.desktop share/icons/hicolor/scalable/apps/halvern.svg \
+    share/metainfo/io.github.halvern.Halvern.metainfo.xml \
     share/doc/halvern/examples/halvern-run.service share/doc/halvern/examples/halvern-run.timer; do
     if [[ -f "$prefix/$file" ]]; then
         echo "installed: $file"
@@ -17,8 +18,8 @@ for file in bin/Halvern share/applications/halvern.desktop share/icons/hicolor/s
     fi
 done
 [[ -x "$prefix/bin/Halvern" ]] || { echo "bin/Halvern is not executable"; status=1; }
-grep -qx 'Exec=Halvern --user-folder' "$prefix/share/applications/halvern.desktop" || { echo "desktop entry does not start Halvern in the user folder"; status=1; }
-grep -qx 'Icon=halvern' "$prefix/share/applications/halvern.desktop" || { echo "desktop entry names no icon"; status=1; }
+grep -qx 'Exec=Halvern --user-folder' "$prefix/share/applications/io.github.halvern.Halvern.desktop" || { echo "desktop entry does not start Halvern in the user folder"; status=1; }
+grep -qx 'Icon=halvern' "$prefix/share/applications/io.github.halvern.Halvern.desktop" || { echo "desktop entry names no icon"; status=1; }
 # The example service runs the console run, which needs no display.
 grep -qx 'ExecStart=Halvern --run' "$prefix/share/doc/halvern/examples/halvern-run.service" || { echo "the example service does not run Halvern --run"; status=1; }
 grep -qx 'OnCalendar=\*-\*-\* 22:00:00' "$prefix/share/doc/halvern/examples/halvern-run.timer" || { echo "the example timer does not start at 22:00"; status=1; }
