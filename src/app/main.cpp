@@ -49,6 +49,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = StartUp::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    // Wayland desktops match the windows to the installed desktop entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.halvern.Halvern"));
     StartUp::loadTranslations();
     // The tray icon and hidden dialogs keep no window open: the program ends
     // when the main window closes, and only then.
