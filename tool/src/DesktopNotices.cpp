@@ -251,15 +251,8 @@ std::string postponedFunction()
 
 std::string postponedReport(std::string_view output)
 {
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t stop = output.find('\n', start);
-        if (stop == std::string_view::npos)
-            stop = output.size();
-        std::string_view line = output.substr(start, stop - start);
-        start = stop + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.remove_suffix(1);
+    for (const std::string& reported : reportLines(output)) {
+        std::string_view line = reported;
         constexpr std::string_view mark = "halvern-postponed ";
         if (!line.starts_with(mark))
             continue;
@@ -323,15 +316,8 @@ std::string noticeReport(std::string_view output, bool abort)
     const std::string notice = abort ? "cancellation" : "message";
     int shown = 0, failed = 0, missingNotifySend = 0;
     bool missingLoginctl = false, end = false;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t stop = output.find('\n', start);
-        if (stop == std::string_view::npos)
-            stop = output.size();
-        std::string_view line = output.substr(start, stop - start);
-        start = stop + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.remove_suffix(1);
+    for (const std::string& reported : reportLines(output)) {
+        std::string_view line = reported;
         if (line == "halvern-notice shown")
             ++shown;
         else if (line == "halvern-notice failed")

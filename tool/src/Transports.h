@@ -28,6 +28,10 @@ inline constexpr const char* kReportAccepted = "printf 'halvern-ok %s\\n' \"$tok
 // shutdown returned 0; empty when the kernel gives no random bytes.
 std::string newReportToken();
 
+// The lines of a remote script's output, each without its trailing CR and
+// blanks.
+std::vector<std::string> reportLines(std::string_view output);
+
 // Whether output holds the line "halvern-ok TOKEN" of this token, as a line
 // of its own. An empty token is never reported.
 bool acceptanceReported(std::string_view output, std::string_view token);

@@ -98,23 +98,6 @@ std::vector<std::string> withPrefix(std::vector<std::string> words,
     return words;
 }
 
-std::vector<std::string> reportLines(std::string_view output)
-{
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t stop = output.find('\n', start);
-        if (stop == std::string_view::npos)
-            stop = output.size();
-        std::string_view line = output.substr(start, stop - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.remove_suffix(1);
-        result.emplace_back(line);
-        start = stop + 1;
-    }
-    return result;
-}
-
 } // namespace
 
 std::vector<std::string> inUseGuardWords(const std::string& token, int idleMinutes,
