@@ -485,6 +485,16 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <source>Log off in %1 s</source>
         <translation>In %1 s abmelden</translation>
     </message>
+    <message>
+        <source>HH:mm:ss</source>
+        <comment>a time of today</comment>
+        <translation>HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd HH:mm:ss</source>
+        <comment>a time of another day</comment>
+        <translation>dd.MM.yyyy HH:mm:ss</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>
@@ -656,6 +666,16 @@ Die Befehlszeile des Werkzeugs:
         <source>The row&apos;s whole text</source>
         <translation>Der ganze Text der Zeile</translation>
     </message>
+    <message>
+        <source>ddd d MMM yyyy HH:mm</source>
+        <comment>the time of a summary</comment>
+        <translation>ddd d. MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd d MMM yyyy HH:mm:ss</source>
+        <comment>the time of kept results</comment>
+        <translation>ddd d. MMM yyyy HH:mm:ss</translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>
@@ -717,6 +737,115 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>: see Results.</source>
         <translation>: siehe Ergebnisse.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleRules</name>
+    <message>
+        <source>&apos;%1&apos; is not a day or a range of days</source>
+        <translation>„%1“ ist kein Tag und keine Spanne von Tagen</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)</source>
+        <translation>„%1“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)</translation>
+    </message>
+    <message>
+        <source>no &apos;=&apos; between the group and its days</source>
+        <translation>kein „=“ zwischen der Gruppe und ihren Tagen</translation>
+    </message>
+    <message>
+        <source>no group before &apos;=&apos;</source>
+        <translation>keine Gruppe vor „=“</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>expected days, a time (HH:MM) and off or on</source>
+        <translation>erwartet werden Tage, eine Uhrzeit (HH:MM) und off oder on</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a time of day (HH:MM)</source>
+        <translation>„%1“ ist keine Uhrzeit (HH:MM)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an action (off or on)</source>
+        <translation>„%1“ ist keine Aktion (off oder on)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date or a range of dates</source>
+        <translation>„%1“ ist kein Datum und keine Spanne von Daten</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date (YYYY-MM-DD)</source>
+        <translation>„%1“ ist kein Datum (JJJJ-MM-TT)</translation>
+    </message>
+    <message>
+        <source>the range ends before it begins</source>
+        <translation>die Spanne endet, bevor sie beginnt</translation>
+    </message>
+    <message>
+        <source>it is no iCalendar file (BEGIN:VCALENDAR)</source>
+        <translation>es ist keine iCalendar-Datei (BEGIN:VCALENDAR)</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <comment>a rule&apos;s action</comment>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>a rule&apos;s action</comment>
+        <translation>aus</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleSlots</name>
+    <message>
+        <source>power-on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>power-off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Missed: %1 %2 of %3 %4.</source>
+        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
+    </message>
+    <message>
+        <source>ddd d MMM</source>
+        <comment>the date of a missed slot, as QDate::toString</comment>
+        <translation>ddd d. MMM</translation>
     </message>
 </context>
 <context>
@@ -834,34 +963,6 @@ Die Befehlszeile des Werkzeugs:
             <numerusform>%n Termin mit Uhrzeit ausgelassen.</numerusform>
             <numerusform>%n Termine mit Uhrzeit ausgelassen.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Mon</source>
-        <translation>Mo</translation>
-    </message>
-    <message>
-        <source>Tue</source>
-        <translation>Di</translation>
-    </message>
-    <message>
-        <source>Wed</source>
-        <translation>Mi</translation>
-    </message>
-    <message>
-        <source>Thu</source>
-        <translation>Do</translation>
-    </message>
-    <message>
-        <source>Fri</source>
-        <translation>Fr</translation>
-    </message>
-    <message>
-        <source>Sat</source>
-        <translation>Sa</translation>
-    </message>
-    <message>
-        <source>Sun</source>
-        <translation>So</translation>
     </message>
     <message>
         <source>The rules of the week and the fields of a new one</source>

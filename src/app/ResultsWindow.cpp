@@ -114,7 +114,10 @@ QString shellWord(const QString& word)
 
 QString dayAndTime(const QDateTime& time)
 {
-    return QLocale::c().toString(time.toLocalTime(), QStringLiteral("ddd d MMM yyyy HH:mm"));
+    // The user's locale's names in the translated format: under C and the
+    // English locales "Fri 18 Dec 2026 22:00".
+    return QLocale().toString(time.toLocalTime(),
+                              ResultsWindow::tr("ddd d MMM yyyy HH:mm", "the time of a summary"));
 }
 
 // The kinds of kept results as this window names them.
@@ -400,9 +403,9 @@ void ResultsWindow::reloadHistory()
     m_history->addItem(tr("Last results"));
     int index = 0;
     for (const ResultsHistory::Entry& entry : std::as_const(m_entries)) {
-        m_history->addItem(
-            QLocale::c().toString(entry.time, QStringLiteral("ddd d MMM yyyy HH:mm:ss")) +
-            QStringLiteral(" - ") + kindWord(entry.kind));
+        m_history->addItem(QLocale().toString(entry.time, tr("ddd d MMM yyyy HH:mm:ss",
+                                                             "the time of kept results")) +
+                           QStringLiteral(" - ") + kindWord(entry.kind));
         if (entry.path == chosen)
             index = m_history->count() - 1;
     }

@@ -56,7 +56,7 @@ void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)
 {
     QStringList texts;
     for (const ScheduleSlot& slot : missed)
-        texts << ScheduleSlots::missedText(slot);
+        texts << ScheduleSlots::shownMissedText(slot);
     setStatus(texts.join(u' '));
     // In Results too, unless they show a run under way.
     if (!runInProgress())

@@ -3,6 +3,8 @@
 
 #include "store/ResultsFile.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -85,10 +87,15 @@ QString ResultsModel::timeText(const QDateTime& time)
 {
     if (!time.isValid())
         return {};
+    // The formats are translated and the names are the user's locale's: the
+    // English under C and English locales, as results.csv never holds it.
     const QDateTime local = time.toLocalTime();
+    const QLocale locale;
     if (local.date() == QDate::currentDate())
-        return local.toString(QStringLiteral("HH:mm:ss"));
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return locale.toString(
+            local, QCoreApplication::translate("ResultsModel", "HH:mm:ss", "a time of today"));
+    return locale.toString(local, QCoreApplication::translate("ResultsModel", "yyyy-MM-dd HH:mm:ss",
+                                                              "a time of another day"));
 }
 
 QString ResultsModel::shownOutcome(Outcome outcome)

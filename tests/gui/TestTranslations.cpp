@@ -7,6 +7,9 @@
 #include "app/ScheduleWindow.h"
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
+#include "run/ResultsModel.h"
+#include "schedule/ScheduleRuns.h"
+#include "schedule/ScheduleSlots.h"
 #include "store/ResultsFile.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramWindows.h"
@@ -15,12 +18,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +94,9 @@ private slots:
     void mainWindowTexts_data();
     void mainWindowTexts();
     void resultsTableShowsTheWordsOfTheFile();
+    void resultsDatesInTheLocale();
+    void scheduleTextsSpeakTheLanguage();
+    void scheduleWindowSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
     void errorBoxSpeaksTheLanguage();
     void mnemonicsAreUniqueInEveryMenuAndWindow();
@@ -211,6 +219,76 @@ void TestTranslations::resultsTableShowsTheWordsOfTheFile()
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.startsWith("Group,PC,Action,Outcome,Detail,Time,Tries"), file.constData());
     QVERIFY2(file.contains("Lab A,pc1,Power off in 45 s,Accepted,"), file.constData());
+}
+
+void TestTranslations::resultsDatesInTheLocale()
+{
+    // A Friday of another year than today: the Time column shows the date.
+    const QDateTime at(QDate(2026, 12, 18), QTime(22, 0, 5));
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
+                                QStringLiteral("Power off in 45 s"));
+    results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, at);
+    results.endWalk();
+    QCOMPARE(ResultsWindow::summaryText(&results, ResultsHistory::Kind::Run, at),
+             expected("Run of Fri 18 Dec 2026 22:00: 1 accepted",
+                      "Lauf vom Fr. 18. Dez. 2026 22:00: 1 angenommen"));
+    QCOMPARE(ResultsModel::timeText(at), expected("2026-12-18 22:00:05", "18.12.2026 22:00:05"));
+    // results.csv keeps its ISO time.
+    const QByteArray file = ResultsFile::toBytes(results.records());
+    QVERIFY2(file.contains(",Accepted,pc1: yes,2026-12-18T22:00:05"), file.constData());
+}
+
+void TestTranslations::scheduleTextsSpeakTheLanguage()
+{
+    // What the console prints and log.txt holds stays English; the windows
+    // show it in the user's language.
+    QString reason;
+    QVERIFY(!ScheduleRules::parseRule(QStringLiteral("Lab A = Mon-Fry 22:00 off"), &reason));
+    QCOMPARE(reason, QStringLiteral("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QCOMPARE(ScheduleRules::shownReason(reason),
+             expected("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)",
+                      "„Fry“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QVERIFY(!ScheduleRules::parseNoRun(QStringLiteral("2027-01-06..2026-12-21"), &reason));
+    QCOMPARE(ScheduleRules::shownReason(reason),
+             expected("the range ends before it begins", "die Spanne endet, bevor sie beginnt"));
+    QCOMPARE(ScheduleRules::shownReason(QStringLiteral("some other text")),
+             QStringLiteral("some other text"));
+
+    const ScheduleSlot slot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
+                            ScheduleAction::PowerOff, QDateTime()};
+    const QString english = QStringLiteral("Missed: Lab A power-off of Fri 18 Dec 22:00.");
+    QCOMPARE(ScheduleSlots::missedText(slot), english);
+    QCOMPARE(ScheduleSlots::shownMissedText(slot),
+             expected("Missed: Lab A power-off of Fri 18 Dec 22:00.",
+                      "Verpasst: Lab A, Ausschalten am Fr. 18. Dez. um 22:00."));
+    ScheduleRuns::logMissed({slot});
+    QCOMPARE(m_data->read(QStringLiteral("log.txt")).trimmed(), english.toUtf8());
+    QCOMPARE(ScheduleSlots::actionName(slot.action), QStringLiteral("power-off"));
+}
+
+void TestTranslations::scheduleWindowSpeaksTheLanguage()
+{
+    m_data->write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Fri 22:00 off"),
+                                                        QStringLiteral("Lab A = Sat 25:00 on")});
+    // 2027-03-01 is a Monday.
+    ScheduleWindow window([] { return QDateTime(QDate(2027, 3, 1), QTime(8, 0)); });
+    window.refresh();
+    auto* grid = window.findChild<QTableWidget*>(QStringLiteral("ScheduleGrid"));
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), expected("Mon", "Mo"));
+    QCOMPARE(grid->item(0, 0)->text(), expected("22:00 off", "22:00 aus"));
+    auto* next = window.findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    QVERIFY(next->rowCount() > 0);
+    QCOMPARE(next->item(0, 0)->text(), expected("Mon 2027-03-01", "Mo 2027-03-01"));
+    QCOMPARE(next->item(0, 3)->text(), expected("power-off", "Ausschalten"));
+    auto* problems = window.findChild<QListWidget*>(QStringLiteral("ProblemsList"));
+    QCOMPARE(problems->count(), 1);
+    QVERIFY2(problems->item(0)->text().endsWith(expected("('25:00' is not a time of day (HH:MM))",
+                                                         "(„25:00“ ist keine Uhrzeit (HH:MM))")),
+             qPrintable(problems->item(0)->text()));
+    // The rules list shows the lines of data/schedule.ini as they are.
+    auto* rules = window.findChild<QListWidget*>(QStringLiteral("RulesList"));
+    QCOMPARE(rules->item(0)->text(), QStringLiteral("Lab A = Mon-Fri 22:00 off"));
 }
 
 void TestTranslations::questionBoxSpeaksTheLanguage()
