@@ -495,6 +495,38 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <comment>a time of another day</comment>
         <translation>dd.MM.yyyy HH:mm:ss</translation>
     </message>
+    <message>
+        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
+        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
+    </message>
+    <message>
+        <source>the shutdown tool could not be started</source>
+        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>countdown below 0 seconds</source>
+        <translation>Countdown unter 0 Sekunden</translation>
+    </message>
+    <message>
+        <source>PC name holds a blank</source>
+        <translation>der PC-Name enthält ein Leerzeichen</translation>
+    </message>
+    <message>
+        <source>PC name holds a tab</source>
+        <translation>der PC-Name enthält einen Tabulator</translation>
+    </message>
+    <message>
+        <source>PC name holds a double quote</source>
+        <translation>der PC-Name enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>message holds a double quote</source>
+        <translation>die Nachricht enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>it was deleted again and again while it was being written</source>
+        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -597,7 +597,7 @@ void ResultsWindow::showRow(int shownRow)
             .arg(r.group, r.pc, ResultsModel::shownAction(r.action),
                  ResultsModel::shownOutcome(r.outcome), ResultsModel::timeText(r.time))
             .arg(r.tries)
-            .arg(r.detail, commandLineText(r));
+            .arg(ResultsModel::shownDetail(r.detail), commandLineText(r));
     QDialog box(this);
     box.setObjectName(QStringLiteral("ResultRow"));
     box.setWindowTitle(r.pc);

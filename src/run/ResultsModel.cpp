@@ -46,6 +46,20 @@ namespace {
     QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 s"),
 };
 
+// The reasons this program gives, in place of a PC's answer, for a PC it did
+// not start the tool for; log.txt and results.csv keep them in English.
+const char* const kProgramReasons[] = {
+    QT_TRANSLATE_NOOP("ResultsModel",
+                      "no MAC address: set one with Set MAC, or power the PC off once over ssh"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the shutdown tool could not be started"),
+    QT_TRANSLATE_NOOP("ResultsModel", "countdown below 0 seconds"),
+    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a blank"),
+    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a tab"),
+    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a double quote"),
+    QT_TRANSLATE_NOOP("ResultsModel", "message holds a double quote"),
+    QT_TRANSLATE_NOOP("ResultsModel", "it was deleted again and again while it was being written"),
+};
+
 QString shownWord(const QString& word)
 {
     return ResultsModel::tr(word.toUtf8().constData());
@@ -98,6 +112,14 @@ QString ResultsModel::timeText(const QDateTime& time)
                                                               "a time of another day"));
 }
 
+QString ResultsModel::shownDetail(const QString& detail)
+{
+    for (const char* const reason : kProgramReasons)
+        if (detail == QLatin1String(reason))
+            return tr(reason);
+    return detail;
+}
+
 QString ResultsModel::shownOutcome(Outcome outcome)
 {
     return shownWord(outcomeText(outcome));
@@ -136,7 +158,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case OutcomeColumn:
         return shownOutcome(row.outcome);
     case DetailColumn:
-        return row.detail;
+        return shownDetail(row.detail);
     case TimeColumn:
         return timeText(row.time);
     case TriesColumn:

@@ -11,6 +11,7 @@
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
 #include "store/ResultsFile.h"
+#include "store/ToolFiles.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramWindows.h"
 
@@ -95,6 +96,7 @@ private slots:
     void mainWindowTexts();
     void resultsTableShowsTheWordsOfTheFile();
     void resultsDatesInTheLocale();
+    void resultsDetailOfTheProgramSpeaksTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
@@ -237,6 +239,38 @@ void TestTranslations::resultsDatesInTheLocale()
     // results.csv keeps its ISO time.
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Accepted,pc1: yes,2026-12-18T22:00:05"), file.constData());
+}
+
+void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
+{
+    // The reason a Power On gives a PC without a MAC address, and a PC's
+    // own answer, which is shown as it came.
+    const QString noMac = ToolFiles::noMacReason(QStringLiteral("pc1"));
+    QCOMPARE(noMac, QStringLiteral(
+                        "no MAC address: set one with Set MAC, or power the PC off once over ssh"));
+    RunResults results;
+    const int first =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), QStringLiteral("Power on"));
+    const int second =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc2"), QStringLiteral("Power on"));
+    results.arrive(first, {Outcome::NotStarted, noMac}, QDateTime());
+    results.arrive(second,
+                   {Outcome::Failed, QStringLiteral("pc2: the shutdown tool could not be started")},
+                   QDateTime());
+    results.endWalk();
+    ResultsWindow window;
+    window.setResults(&results);
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(
+        table->index(first, ResultsModel::DetailColumn).data().toString(),
+        expected("no MAC address: set one with Set MAC, or power the PC off once over ssh",
+                 "keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über "
+                 "ssh ausschalten"));
+    QCOMPARE(table->index(second, ResultsModel::DetailColumn).data().toString(),
+             QStringLiteral("pc2: the shutdown tool could not be started"));
+    const QByteArray file = ResultsFile::toBytes(results.records());
+    QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
+             file.constData());
 }
 
 void TestTranslations::scheduleTextsSpeakTheLanguage()
