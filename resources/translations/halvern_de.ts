@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>DataPaths</name>
+    <message>
+        <source>a group needs a name</source>
+        <translation>eine Gruppe braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>a group name cannot hold control characters</source>
+        <translation>ein Gruppenname kann keine Steuerzeichen enthalten</translation>
+    </message>
+    <message>
+        <source>a group name cannot hold any of \ / : * ? &quot; &lt; &gt; |</source>
+        <translation>ein Gruppenname kann keines der Zeichen \ / : * ? &quot; &lt; &gt; | enthalten</translation>
+    </message>
+    <message>
+        <source>a group name cannot be . or ..</source>
+        <translation>ein Gruppenname kann nicht . oder .. sein</translation>
+    </message>
+    <message>
+        <source>the group name is taken by one of the program&apos;s own files</source>
+        <translation>der Gruppenname gehört schon einer der eigenen Dateien des Programms</translation>
+    </message>
+    <message>
+        <source>the group name is too long for a file name</source>
+        <translation>der Gruppenname ist für einen Dateinamen zu lang</translation>
+    </message>
+    <message>
+        <source>Cannot Use Group : %1. %2.</source>
+        <translation>Gruppe nicht verwendbar: %1. %2.</translation>
+    </message>
+</context>
+<context>
     <name>DialogPrompter</name>
     <message>
         <source>Confirm</source>

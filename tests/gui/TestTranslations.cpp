@@ -10,6 +10,7 @@
 #include "run/ResultsModel.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
+#include "store/DataPaths.h"
 #include "store/ResultsFile.h"
 #include "store/ToolFiles.h"
 #include "support/ModalAnswerer.h"
@@ -99,6 +100,7 @@ private slots:
     void resultsDetailOfTheProgramSpeaksTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
+    void unusableGroupSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
     void errorBoxSpeaksTheLanguage();
     void mnemonicsAreUniqueInEveryMenuAndWindow();
@@ -323,6 +325,26 @@ void TestTranslations::scheduleWindowSpeaksTheLanguage()
     // The rules list shows the lines of data/schedule.ini as they are.
     auto* rules = window.findChild<QListWidget*>(QStringLiteral("RulesList"));
     QCOMPARE(rules->item(0)->text(), QStringLiteral("Lab A = Mon-Fri 22:00 off"));
+}
+
+void TestTranslations::unusableGroupSpeaksTheLanguage()
+{
+    // A hand-edited group list with a name that forms no file name.
+    m_data->write(QStringLiteral("data/groups.ini"),
+                  {QStringLiteral("../Lab"), QStringLiteral("Lab A"), QStringLiteral("EOF")});
+    m_windows->restart();
+    TForm1& form = m_windows->form();
+    form.list().setHighlighted(0);
+    form.Button3Click();
+    QCOMPARE(
+        form.status(),
+        expected("Cannot Use Group : ../Lab. A group name cannot hold any of \\ / : * ? \" < > |.",
+                 "Gruppe nicht verwendbar: ../Lab. Ein Gruppenname kann keines der Zeichen "
+                 "\\ / : * ? \" < > | enthalten."));
+    // What the console checks for and prints stays English.
+    QCOMPARE(DataPaths::unusableGroupText(QStringLiteral("../Lab")),
+             QStringLiteral("Cannot Use Group : ../Lab. A group name cannot hold any of "
+                            "\\ / : * ? \" < > |."));
 }
 
 void TestTranslations::questionBoxSpeaksTheLanguage()
