@@ -558,6 +558,46 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <source>it was deleted again and again while it was being written</source>
         <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
     </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link</source>
+        <translation>%1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is writable by other users</source>
+        <translation>%1 ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>%1 is not executable</source>
+        <translation>%1 ist nicht ausführbar</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>the data folder is writable by other users</source>
+        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the working directory is writable by other users</source>
+        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the program carries no shutdown tool</source>
+        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

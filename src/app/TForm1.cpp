@@ -17,6 +17,7 @@
 #include "errors/ErrorReport.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
+#include "run/ResultsModel.h"
 #include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
@@ -460,7 +461,8 @@ void TForm1::Timer5Timer()
         setStatus(RunLock::heldStatusText());
         break;
     case RunController::Refusal::NoTool:
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         break;
     }
     stopTriggers();
@@ -548,7 +550,8 @@ void TForm1::CheckPCs1Click()
     }
     PcCheck* check = m_runs.prepareCheck(startShutdownTool);
     if (!check) {
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         return;
     }
     const auto showSummary = [this, check = QPointer<PcCheck>(check)] {

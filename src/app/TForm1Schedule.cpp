@@ -6,6 +6,7 @@
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "errors/ErrorReport.h"
+#include "run/ResultsModel.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleWatch.h"
@@ -47,7 +48,8 @@ void TForm1::startScheduledRun()
         return;
     case RunController::Refusal::NoTool:
         m_scheduleWatch->takePending();
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         return;
     }
 }

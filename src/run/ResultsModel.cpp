@@ -1,6 +1,7 @@
 // Results table model.
 #include "run/ResultsModel.h"
 
+#include "store/DataPaths.h"
 #include "store/ResultsFile.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,17 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a double quote"),
     QT_TRANSLATE_NOOP("ResultsModel", "message holds a double quote"),
     QT_TRANSLATE_NOOP("ResultsModel", "it was deleted again and again while it was being written"),
+    // %1 is data/poweroff; %2 the system's words for an error.
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is missing"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is a symbolic link"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is not a regular file"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 belongs to another user"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is not executable"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 could not be started: %2"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the data folder is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the working directory is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the program carries no shutdown tool"),
 };
 
 QString shownWord(const QString& word)
@@ -114,9 +126,27 @@ QString ResultsModel::timeText(const QDateTime& time)
 
 QString ResultsModel::shownDetail(const QString& detail)
 {
-    for (const char* const reason : kProgramReasons)
-        if (detail == QLatin1String(reason))
-            return tr(reason);
+    for (const char* const reason : kProgramReasons) {
+        const QString format = QString::fromLatin1(reason);
+        if (!format.contains(u'%')) {
+            if (detail == format)
+                return tr(reason);
+            continue;
+        }
+        // "%1 is missing" as ^(.+?) is missing$, "%1 ...: %2" with (.*) last.
+        QString pattern = QRegularExpression::escape(format);
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QLatin1String("(.+?)"));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%2")), QLatin1String("(.*)"));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(detail);
+        // Only the tool's own path: a PC's answer may end the same way.
+        if (!match.hasMatch() || match.captured(1) != DataPaths::tool())
+            continue;
+        QString shown = tr(reason).arg(match.captured(1));
+        if (match.lastCapturedIndex() >= 2)
+            shown = shown.arg(match.captured(2));
+        return shown;
+    }
     return detail;
 }
 

@@ -270,6 +270,12 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
                  "ssh ausschalten"));
     QCOMPARE(table->index(second, ResultsModel::DetailColumn).data().toString(),
              QStringLiteral("pc2: the shutdown tool could not be started"));
+    // The reasons about the tool itself, which name its path.
+    QCOMPARE(
+        ResultsModel::shownDetail(DataPaths::tool() + QStringLiteral(" is a symbolic link")),
+        expected("data/poweroff is a symbolic link", "data/poweroff ist ein symbolischer Link"));
+    QCOMPARE(ResultsModel::shownDetail(QStringLiteral("pc2: data/x is a symbolic link")),
+             QStringLiteral("pc2: data/x is a symbolic link"));
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
              file.constData());
