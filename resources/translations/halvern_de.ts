@@ -779,6 +779,14 @@ Die Befehlszeile des Werkzeugs:
         <comment>the time of kept results</comment>
         <translation>ddd d. MMM yyyy HH:mm:ss</translation>
     </message>
+    <message>
+        <source>results.csv could not be written: </source>
+        <translation>results.csv konnte nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>The results could not be kept in data/results: </source>
+        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: </translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>

@@ -112,6 +112,20 @@ QString shellWord(const QString& word)
     return u'\'' + quoted + u'\'';
 }
 
+// The line of RunController::saveProblem(), which the console prints in
+// English, with its beginning in the user's language.
+QString shownSaveProblem(const QString& line)
+{
+    static const char* const kBeginnings[] = {
+        QT_TRANSLATE_NOOP("ResultsWindow", "results.csv could not be written: "),
+        QT_TRANSLATE_NOOP("ResultsWindow", "The results could not be kept in data/results: "),
+    };
+    for (const char* const beginning : kBeginnings)
+        if (line.startsWith(QLatin1String(beginning)))
+            return ResultsWindow::tr(beginning) + line.mid(qsizetype(qstrlen(beginning)));
+    return line;
+}
+
 QString dayAndTime(const QDateTime& time)
 {
     // The user's locale's names in the translated format: under C and the
@@ -506,7 +520,7 @@ void ResultsWindow::updateState()
         m_note->setText(tr("The last run before this start of the program."));
         m_note->show();
     } else if (!m_saveProblem.isEmpty()) {
-        m_note->setText(m_saveProblem);
+        m_note->setText(shownSaveProblem(m_saveProblem));
         m_note->show();
     } else {
         m_note->hide();

@@ -7,6 +7,7 @@
 #include "app/ScheduleWindow.h"
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 #include "run/ResultsModel.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
@@ -98,6 +99,7 @@ private slots:
     void resultsTableShowsTheWordsOfTheFile();
     void resultsDatesInTheLocale();
     void resultsDetailOfTheProgramSpeaksTheLanguage();
+    void resultsSaveProblemSpeaksTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
@@ -279,6 +281,23 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
              file.constData());
+}
+
+void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
+{
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
+                                QStringLiteral("Power off now"));
+    results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, QDateTime());
+    results.endWalk();
+    ResultsWindow window;
+    window.setResults(&results);
+    // As RunController gives it: the English beginning, the error's words.
+    window.setSaveProblem(QStringLiteral("results.csv could not be written: ") +
+                          errorBoxText(IoError(EACCES, QStringLiteral("results.csv"))));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             expected("results.csv could not be written: File access denied.",
+                      "results.csv konnte nicht geschrieben werden: Dateizugriff verweigert."));
 }
 
 void TestTranslations::scheduleTextsSpeakTheLanguage()
