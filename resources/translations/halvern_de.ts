@@ -387,6 +387,33 @@ lab01 00:11:22:33:44:55 Lab A</translation>
     </message>
 </context>
 <context>
+    <name>ResultsFile</name>
+    <message>
+        <source>a double quote inside a field on line %1</source>
+        <translation>ein doppeltes Anführungszeichen mitten in einem Feld in Zeile %1</translation>
+    </message>
+    <message>
+        <source>text after a quoted field on line %1</source>
+        <translation>Text nach einem Feld in Anführungszeichen in Zeile %1</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>ein Feld in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>it does not start with the heading line</source>
+        <translation>sie beginnt nicht mit der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>line %1 has %2 fields, not %3</source>
+        <translation>Zeile %1 hat %2 Felder statt %3</translation>
+    </message>
+    <message>
+        <source>line %1 has &quot;%2&quot; as its tries</source>
+        <translation>Zeile %1 hat „%2“ als Zahl der Versuche</translation>
+    </message>
+</context>
+<context>
     <name>ResultsModel</name>
     <message>
         <source>Group</source>

@@ -100,6 +100,7 @@ private slots:
     void resultsDatesInTheLocale();
     void resultsDetailOfTheProgramSpeaksTheLanguage();
     void resultsSaveProblemSpeaksTheLanguage();
+    void unreadableResultsSpeakTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
@@ -298,6 +299,19 @@ void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
              expected("results.csv could not be written: File access denied.",
                       "results.csv konnte nicht geschrieben werden: Dateizugriff verweigert."));
+}
+
+void TestTranslations::unreadableResultsSpeakTheLanguage()
+{
+    m_data->writeBytes(QStringLiteral("results.csv"), "not a results file\r\n");
+    m_windows->restart();
+    m_windows->form().Results1Click();
+    QCOMPARE(m_windows->form().resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             expected("Earlier results could not be read: it does not start with the heading line.",
+                      "Frühere Ergebnisse konnten nicht gelesen werden: sie beginnt nicht mit der "
+                      "Kopfzeile."));
+    // The file is left as it was.
+    QCOMPARE(m_data->read(QStringLiteral("results.csv")), QByteArray("not a results file\r\n"));
 }
 
 void TestTranslations::scheduleTextsSpeakTheLanguage()
