@@ -625,6 +625,23 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <source>the program carries no shutdown tool</source>
         <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
     </message>
+    <message>
+        <source>power-off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>power-on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>the day name, day and month of a missed slot</comment>
+        <translation>%1 %2. %3</translation>
+    </message>
+    <message>
+        <source>Missed: %1 %2 of %3 %4.</source>
+        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

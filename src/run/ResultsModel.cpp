@@ -45,6 +45,9 @@ namespace {
     QT_TRANSLATE_NOOP("ResultsModel", "Log off now"),
     QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 min"),
     QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 s"),
+    // The action of a slot of the schedule that was missed.
+    QT_TRANSLATE_NOOP("ResultsModel", "power-off"),
+    QT_TRANSLATE_NOOP("ResultsModel", "power-on"),
 };
 
 // The reasons this program gives, in place of a PC's answer, for a PC it did
@@ -71,6 +74,38 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "the working directory is writable by other users"),
     QT_TRANSLATE_NOOP("ResultsModel", "the program carries no shutdown tool"),
 };
+
+// "Missed: Lab A power-off of Fri 18 Dec 22:00.", the detail of a slot of the
+// schedule that was missed (ScheduleSlots::missedText), with the day and
+// month names of the user's locale; an empty text for any other detail.
+QString shownMissed(const QString& detail)
+{
+    static const QRegularExpression missed(
+        QStringLiteral("^Missed: (.+) (power-off|power-on) of (\\w+) (\\d{1,2}) (\\w+) "
+                       "(\\d\\d:\\d\\d)\\.$"));
+    const QRegularExpressionMatch match = missed.match(detail);
+    if (!match.hasMatch())
+        return {};
+    const QLocale c = QLocale::c();
+    int day = 0;
+    int month = 0;
+    for (int i = 1; i <= 7 && !day; ++i)
+        if (c.dayName(i, QLocale::ShortFormat) == match.captured(3))
+            day = i;
+    for (int i = 1; i <= 12 && !month; ++i)
+        if (c.monthName(i, QLocale::ShortFormat) == match.captured(5))
+            month = i;
+    if (!day || !month)
+        return {};
+    const QLocale locale;
+    const QString date =
+        ResultsModel::tr("%1 %2 %3", "the day name, day and month of a missed slot")
+            .arg(locale.dayName(day, QLocale::ShortFormat), match.captured(4),
+                 locale.monthName(month, QLocale::ShortFormat));
+    return ResultsModel::tr("Missed: %1 %2 of %3 %4.")
+        .arg(match.captured(1), ResultsModel::tr(match.captured(2).toLatin1().constData()), date,
+             match.captured(6));
+}
 
 QString shownWord(const QString& word)
 {
@@ -126,6 +161,8 @@ QString ResultsModel::timeText(const QDateTime& time)
 
 QString ResultsModel::shownDetail(const QString& detail)
 {
+    if (const QString missed = shownMissed(detail); !missed.isEmpty())
+        return missed;
     for (const char* const reason : kProgramReasons) {
         const QString format = QString::fromLatin1(reason);
         if (!format.contains(u'%')) {

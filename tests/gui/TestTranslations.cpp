@@ -340,6 +340,18 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
     ScheduleRuns::logMissed({slot});
     QCOMPARE(m_data->read(QStringLiteral("log.txt")).trimmed(), english.toUtf8());
     QCOMPARE(ScheduleSlots::actionName(slot.action), QStringLiteral("power-off"));
+
+    // The missed slot in Results: its words as the status says them, the
+    // records (what Save As writes) in English.
+    std::unique_ptr<RunResults> missed(ScheduleRuns::missedResults({slot}));
+    ResultsWindow window;
+    window.setResults(missed.get());
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
+             ScheduleSlots::shownMissedText(slot));
+    QCOMPARE(table->index(0, ResultsModel::ActionColumn).data().toString(),
+             expected("power-off", "Ausschalten"));
+    QCOMPARE(missed->records().value(0).detail, english);
 }
 
 void TestTranslations::scheduleWindowSpeaksTheLanguage()
