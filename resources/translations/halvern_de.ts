@@ -566,22 +566,6 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <translation>Countdown unter 0 Sekunden</translation>
     </message>
     <message>
-        <source>PC name holds a blank</source>
-        <translation>der PC-Name enthält ein Leerzeichen</translation>
-    </message>
-    <message>
-        <source>PC name holds a tab</source>
-        <translation>der PC-Name enthält einen Tabulator</translation>
-    </message>
-    <message>
-        <source>PC name holds a double quote</source>
-        <translation>der PC-Name enthält ein doppeltes Anführungszeichen</translation>
-    </message>
-    <message>
-        <source>message holds a double quote</source>
-        <translation>die Nachricht enthält ein doppeltes Anführungszeichen</translation>
-    </message>
-    <message>
         <source>it was deleted again and again while it was being written</source>
         <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
     </message>
@@ -1870,6 +1854,101 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>PC Deleted : </source>
         <translation>PC gelöscht : </translation>
+    </message>
+</context>
+<context>
+    <name>ToolInput</name>
+    <message>
+        <source>PC name holds a blank</source>
+        <translation>der PC-Name enthält ein Leerzeichen</translation>
+    </message>
+    <message>
+        <source>PC name holds a tab</source>
+        <translation>der PC-Name enthält einen Tabulator</translation>
+    </message>
+    <message>
+        <source>PC name holds a double quote</source>
+        <translation>der PC-Name enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>message holds a double quote</source>
+        <translation>die Nachricht enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>empty PC name</source>
+        <translation>leerer PC-Name</translation>
+    </message>
+    <message>
+        <source>PC name longer than 255 characters</source>
+        <translation>PC-Name länger als 255 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name starts with &apos;-&apos;</source>
+        <translation>PC-Name beginnt mit „-“</translation>
+    </message>
+    <message>
+        <source>PC name holds a character other than letters, digits, &apos;.&apos;, &apos;-&apos;, &apos;_&apos; and &apos;:&apos;</source>
+        <translation>der PC-Name enthält ein anderes Zeichen als Buchstaben, Ziffern, „.“, „-“, „_“ und „:“</translation>
+    </message>
+    <message>
+        <source>message is not valid UTF-8</source>
+        <translation>die Nachricht ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>message holds a control character</source>
+        <translation>die Nachricht enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>message longer than 512 characters</source>
+        <translation>Nachricht länger als 512 Zeichen</translation>
+    </message>
+    <message>
+        <source>empty MAC address</source>
+        <translation>leere MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC address holds a character that is not a hex digit</source>
+        <translation>die MAC-Adresse enthält ein Zeichen, das keine Hexadezimalziffer ist</translation>
+    </message>
+    <message>
+        <source>MAC address is not 6 bytes long</source>
+        <translation>die MAC-Adresse ist nicht 6 Bytes lang</translation>
+    </message>
+    <message>
+        <source>MAC address 00:00:00:00:00:00 is no PC&apos;s address</source>
+        <translation>die MAC-Adresse 00:00:00:00:00:00 ist keine Adresse eines PCs</translation>
+    </message>
+    <message>
+        <source>MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC&apos;s</source>
+        <translation>die MAC-Adresse ff:ff:ff:ff:ff:ff ist die Broadcast-Adresse, keine eines PCs</translation>
+    </message>
+    <message>
+        <source>a MAC address is written aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff</source>
+        <translation>eine MAC-Adresse wird aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF oder aabb.ccdd.eeff geschrieben</translation>
+    </message>
+    <message>
+        <source>an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24</source>
+        <translation>Adresse und Präfix werden ADRESSE/PRÄFIX geschrieben, etwa 10.1.2.0/24</translation>
+    </message>
+    <message>
+        <source>the prefix must be 1 to 30</source>
+        <translation>das Präfix muss 1 bis 30 sein</translation>
+    </message>
+    <message>
+        <source>MAC address %1 is a group (multicast) address, no PC&apos;s</source>
+        <translation>die MAC-Adresse %1 ist eine Gruppenadresse (Multicast), keine eines PCs</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an IPv4 address</source>
+        <translation>„%1“ ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 is not a unicast address</source>
+        <translation>%1 ist keine Unicast-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of its subnet</source>
+        <translation>%1 ist die Broadcast-Adresse ihres Subnetzes</translation>
     </message>
 </context>
 <context>

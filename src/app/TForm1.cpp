@@ -28,6 +28,7 @@
 #include "store/ResultsFile.h"
 #include "store/TimerFile.h"
 #include "store/ToolFiles.h"
+#include "store/ToolInput.h"
 #include "targets/TargetLists.h"
 
 #include <QAction>
@@ -421,6 +422,7 @@ void TForm1::SetMac1Click()
     if (problem.isEmpty() && !values->net.isEmpty())
         problem = ToolFiles::netProblem(values->net);
     if (!problem.isEmpty()) {
+        problem = ToolInput::shownProblem(problem);
         setStatus(tr("Cancelled. ") + problem.front().toUpper() + problem.mid(1) + u'.');
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "store/DataPaths.h"
 #include "store/ResultsFile.h"
+#include "store/ToolInput.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -57,10 +58,6 @@ const char* const kProgramReasons[] = {
                       "no MAC address: set one with Set MAC, or power the PC off once over ssh"),
     QT_TRANSLATE_NOOP("ResultsModel", "the shutdown tool could not be started"),
     QT_TRANSLATE_NOOP("ResultsModel", "countdown below 0 seconds"),
-    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a blank"),
-    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a tab"),
-    QT_TRANSLATE_NOOP("ResultsModel", "PC name holds a double quote"),
-    QT_TRANSLATE_NOOP("ResultsModel", "message holds a double quote"),
     QT_TRANSLATE_NOOP("ResultsModel", "it was deleted again and again while it was being written"),
     // %1 is data/poweroff; %2 the system's words for an error.
     QT_TRANSLATE_NOOP("ResultsModel", "%1 is missing"),
@@ -184,7 +181,7 @@ QString ResultsModel::shownDetail(const QString& detail)
             shown = shown.arg(match.captured(2));
         return shown;
     }
-    return detail;
+    return ToolInput::shownProblem(detail);
 }
 
 QString ResultsModel::shownOutcome(Outcome outcome)

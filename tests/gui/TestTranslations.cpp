@@ -14,8 +14,10 @@
 #include "store/DataPaths.h"
 #include "store/ResultsFile.h"
 #include "store/ToolFiles.h"
+#include "store/ToolInput.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramWindows.h"
+#include "targets/ImportPlan.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -101,6 +103,8 @@ private slots:
     void resultsDetailOfTheProgramSpeaksTheLanguage();
     void resultsSaveProblemSpeaksTheLanguage();
     void unreadableResultsSpeakTheLanguage();
+    void toolReasonsSpeakTheLanguage_data();
+    void toolReasonsSpeakTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
@@ -312,6 +316,39 @@ void TestTranslations::unreadableResultsSpeakTheLanguage()
                       "Kopfzeile."));
     // The file is left as it was.
     QCOMPARE(m_data->read(QStringLiteral("results.csv")), QByteArray("not a results file\r\n"));
+}
+
+void TestTranslations::toolReasonsSpeakTheLanguage_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("german");
+    // What the tool prints, in English in either language.
+    QTest::newRow("short MAC address") << ToolFiles::macProblem(QStringLiteral("02:00"))
+                                       << "die MAC-Adresse ist nicht 6 Bytes lang";
+    QTest::newRow("with what it is about")
+        << ToolFiles::macProblem(QStringLiteral("02:00")) + QStringLiteral(": 02:00")
+        << "die MAC-Adresse ist nicht 6 Bytes lang: 02:00";
+    QTest::newRow("an address in the reason")
+        << ToolFiles::macProblem(QStringLiteral("03:00:00:00:00:01"))
+        << "die MAC-Adresse 03:00:00:00:00:01 ist eine Gruppenadresse (Multicast), keine eines "
+           "PCs";
+    QTest::newRow("PC name") << ToolInput::pcProblem(QStringLiteral("-lab"))
+                             << "PC-Name beginnt mit „-“";
+    QTest::newRow("network") << ToolFiles::netProblem(QStringLiteral("10.1.2.0/31"))
+                             << "das Präfix muss 1 bis 30 sein";
+}
+
+void TestTranslations::toolReasonsSpeakTheLanguage()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, german);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(ToolInput::shownProblem(reason), m_german ? german : reason);
+    // The Import PCs preview shows a refused line's reason the same way.
+    ImportRow row;
+    row.action = ImportAction::Refused;
+    row.detail = reason;
+    QCOMPARE(row.actionText(), expected("Refused: ", "Abgelehnt: ") + (m_german ? german : reason));
 }
 
 void TestTranslations::scheduleTextsSpeakTheLanguage()
