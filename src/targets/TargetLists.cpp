@@ -65,7 +65,7 @@ QString pcNameRefusal(const QString& name)
         return TargetLists::tr(
             "Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
     if (const QString problem = ToolInput::pcProblem(name); !problem.isEmpty())
-        return TargetLists::tr("Cancelled. ") + sentence(problem);
+        return TargetLists::tr("Cancelled. ") + sentence(ToolInput::shownProblem(problem));
     return {};
 }
 

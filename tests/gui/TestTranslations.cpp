@@ -105,6 +105,7 @@ private slots:
     void unreadableResultsSpeakTheLanguage();
     void toolReasonsSpeakTheLanguage_data();
     void toolReasonsSpeakTheLanguage();
+    void importRefusesAPcNameInTheLanguage();
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
@@ -349,6 +350,16 @@ void TestTranslations::toolReasonsSpeakTheLanguage()
     row.action = ImportAction::Refused;
     row.detail = reason;
     QCOMPARE(row.actionText(), expected("Refused: ", "Abgelehnt: ") + (m_german ? german : reason));
+}
+
+void TestTranslations::importRefusesAPcNameInTheLanguage()
+{
+    // The refusal of Add PC, which the import takes over.
+    const ImportPlan plan = ImportPlanner::preview({ImportLine{1, QStringLiteral("-bad"), {}, {}}},
+                                                   QStringLiteral("Lab A"));
+    QCOMPARE(plan.rows.size(), 1);
+    QCOMPARE(plan.rows[0].actionText(),
+             expected("Refused: PC name starts with '-'.", "Abgelehnt: PC-Name beginnt mit „-“."));
 }
 
 void TestTranslations::scheduleTextsSpeakTheLanguage()
