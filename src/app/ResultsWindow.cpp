@@ -5,6 +5,7 @@
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
+#include "store/LocalText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -130,8 +131,8 @@ QString dayAndTime(const QDateTime& time)
 {
     // The user's locale's names in the translated format: under C and the
     // English locales "Fri 18 Dec 2026 22:00".
-    return QLocale().toString(time.toLocalTime(),
-                              ResultsWindow::tr("ddd d MMM yyyy HH:mm", "the time of a summary"));
+    return LocalText::shownLocale().toString(
+        time.toLocalTime(), ResultsWindow::tr("ddd d MMM yyyy HH:mm", "the time of a summary"));
 }
 
 // The kinds of kept results as this window names them.
@@ -417,9 +418,10 @@ void ResultsWindow::reloadHistory()
     m_history->addItem(tr("Last results"));
     int index = 0;
     for (const ResultsHistory::Entry& entry : std::as_const(m_entries)) {
-        m_history->addItem(QLocale().toString(entry.time, tr("ddd d MMM yyyy HH:mm:ss",
-                                                             "the time of kept results")) +
-                           QStringLiteral(" - ") + kindWord(entry.kind));
+        m_history->addItem(
+            LocalText::shownLocale().toString(
+                entry.time, tr("ddd d MMM yyyy HH:mm:ss", "the time of kept results")) +
+            QStringLiteral(" - ") + kindWord(entry.kind));
         if (entry.path == chosen)
             index = m_history->count() - 1;
     }

@@ -2,6 +2,7 @@
 #include "run/ResultsModel.h"
 
 #include "store/DataPaths.h"
+#include "store/LocalText.h"
 #include "store/ResultsFile.h"
 #include "store/ToolInput.h"
 
@@ -94,7 +95,7 @@ QString shownMissed(const QString& detail)
             month = i;
     if (!day || !month)
         return {};
-    const QLocale locale;
+    const QLocale locale = LocalText::shownLocale();
     const QString date =
         ResultsModel::tr("%1 %2 %3", "the day name, day and month of a missed slot")
             .arg(locale.dayName(day, QLocale::ShortFormat), match.captured(4),
@@ -148,7 +149,7 @@ QString ResultsModel::timeText(const QDateTime& time)
     // The formats are translated and the names are the user's locale's: the
     // English under C and English locales, as results.csv never holds it.
     const QDateTime local = time.toLocalTime();
-    const QLocale locale;
+    const QLocale locale = LocalText::shownLocale();
     if (local.date() == QDate::currentDate())
         return locale.toString(
             local, QCoreApplication::translate("ResultsModel", "HH:mm:ss", "a time of today"));

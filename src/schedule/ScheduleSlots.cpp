@@ -1,6 +1,8 @@
 // The firing computation.
 #include "schedule/ScheduleSlots.h"
 
+#include "store/LocalText.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -101,7 +103,7 @@ QString shownMissedText(const ScheduleSlot& slot)
 {
     // The names of the user's locale; under C and English ones the same
     // text as missedText().
-    const QLocale locale;
+    const QLocale locale = LocalText::shownLocale();
     return QCoreApplication::translate("ScheduleSlots", "Missed: %1 %2 of %3 %4.")
         .arg(slot.group, shownActionName(slot.action),
              locale.toString(slot.date, QCoreApplication::translate(

@@ -249,6 +249,20 @@ void TestTranslations::resultsDatesInTheLocale()
     // results.csv keeps its ISO time.
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Accepted,pc1: yes,2026-12-18T22:00:05"), file.constData());
+
+    // An English locale whose names differ from C's ("Sept") shows C's, as
+    // log.txt has them.
+    if (!m_german) {
+        const QLocale before;
+        const QDateTime september(QDate(2026, 9, 18), QTime(22, 0));
+        RunResults empty;
+        empty.endWalk();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const QString none =
+            ResultsWindow::summaryText(&empty, ResultsHistory::Kind::Run, september);
+        QLocale::setDefault(before);
+        QCOMPARE(none, QStringLiteral("Run of Fri 18 Sep 2026 22:00: no PCs"));
+    }
 }
 
 void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
