@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>DataPaths</name>
+    <message>
+        <source>a group needs a name</source>
+        <translation>eine Gruppe braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>a group name cannot hold control characters</source>
+        <translation>ein Gruppenname kann keine Steuerzeichen enthalten</translation>
+    </message>
+    <message>
+        <source>a group name cannot hold any of \ / : * ? &quot; &lt; &gt; |</source>
+        <translation>ein Gruppenname kann keines der Zeichen \ / : * ? &quot; &lt; &gt; | enthalten</translation>
+    </message>
+    <message>
+        <source>a group name cannot be . or ..</source>
+        <translation>ein Gruppenname kann nicht . oder .. sein</translation>
+    </message>
+    <message>
+        <source>the group name is taken by one of the program&apos;s own files</source>
+        <translation>der Gruppenname gehört schon einer der eigenen Dateien des Programms</translation>
+    </message>
+    <message>
+        <source>the group name is too long for a file name</source>
+        <translation>der Gruppenname ist für einen Dateinamen zu lang</translation>
+    </message>
+    <message>
+        <source>Cannot Use Group : %1. %2.</source>
+        <translation>Gruppe nicht verwendbar: %1. %2.</translation>
+    </message>
+</context>
+<context>
     <name>DialogPrompter</name>
     <message>
         <source>Confirm</source>
@@ -356,6 +387,33 @@ lab01 00:11:22:33:44:55 Lab A</translation>
     </message>
 </context>
 <context>
+    <name>ResultsFile</name>
+    <message>
+        <source>a double quote inside a field on line %1</source>
+        <translation>ein doppeltes Anführungszeichen mitten in einem Feld in Zeile %1</translation>
+    </message>
+    <message>
+        <source>text after a quoted field on line %1</source>
+        <translation>Text nach einem Feld in Anführungszeichen in Zeile %1</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>ein Feld in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>it does not start with the heading line</source>
+        <translation>sie beginnt nicht mit der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>line %1 has %2 fields, not %3</source>
+        <translation>Zeile %1 hat %2 Felder statt %3</translation>
+    </message>
+    <message>
+        <source>line %1 has &quot;%2&quot; as its tries</source>
+        <translation>Zeile %1 hat „%2“ als Zahl der Versuche</translation>
+    </message>
+</context>
+<context>
     <name>ResultsModel</name>
     <message>
         <source>Group</source>
@@ -484,6 +542,89 @@ lab01 00:11:22:33:44:55 Lab A</translation>
     <message>
         <source>Log off in %1 s</source>
         <translation>In %1 s abmelden</translation>
+    </message>
+    <message>
+        <source>HH:mm:ss</source>
+        <comment>a time of today</comment>
+        <translation>HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd HH:mm:ss</source>
+        <comment>a time of another day</comment>
+        <translation>dd.MM.yyyy HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
+        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
+    </message>
+    <message>
+        <source>the shutdown tool could not be started</source>
+        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>countdown below 0 seconds</source>
+        <translation>Countdown unter 0 Sekunden</translation>
+    </message>
+    <message>
+        <source>it was deleted again and again while it was being written</source>
+        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link</source>
+        <translation>%1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is writable by other users</source>
+        <translation>%1 ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>%1 is not executable</source>
+        <translation>%1 ist nicht ausführbar</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>the data folder is writable by other users</source>
+        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the working directory is writable by other users</source>
+        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the program carries no shutdown tool</source>
+        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
+    </message>
+    <message>
+        <source>power-off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>power-on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>the day name, day and month of a missed slot</comment>
+        <translation>%1 %2. %3</translation>
+    </message>
+    <message>
+        <source>Missed: %1 %2 of %3 %4.</source>
+        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
     </message>
 </context>
 <context>
@@ -656,6 +797,24 @@ Die Befehlszeile des Werkzeugs:
         <source>The row&apos;s whole text</source>
         <translation>Der ganze Text der Zeile</translation>
     </message>
+    <message>
+        <source>ddd d MMM yyyy HH:mm</source>
+        <comment>the time of a summary</comment>
+        <translation>ddd d. MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd d MMM yyyy HH:mm:ss</source>
+        <comment>the time of kept results</comment>
+        <translation>ddd d. MMM yyyy HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>results.csv could not be written: </source>
+        <translation>results.csv konnte nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>The results could not be kept in data/results: </source>
+        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: </translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>
@@ -717,6 +876,115 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>: see Results.</source>
         <translation>: siehe Ergebnisse.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleRules</name>
+    <message>
+        <source>&apos;%1&apos; is not a day or a range of days</source>
+        <translation>„%1“ ist kein Tag und keine Spanne von Tagen</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)</source>
+        <translation>„%1“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)</translation>
+    </message>
+    <message>
+        <source>no &apos;=&apos; between the group and its days</source>
+        <translation>kein „=“ zwischen der Gruppe und ihren Tagen</translation>
+    </message>
+    <message>
+        <source>no group before &apos;=&apos;</source>
+        <translation>keine Gruppe vor „=“</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>expected days, a time (HH:MM) and off or on</source>
+        <translation>erwartet werden Tage, eine Uhrzeit (HH:MM) und off oder on</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a time of day (HH:MM)</source>
+        <translation>„%1“ ist keine Uhrzeit (HH:MM)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an action (off or on)</source>
+        <translation>„%1“ ist keine Aktion (off oder on)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date or a range of dates</source>
+        <translation>„%1“ ist kein Datum und keine Spanne von Daten</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date (YYYY-MM-DD)</source>
+        <translation>„%1“ ist kein Datum (JJJJ-MM-TT)</translation>
+    </message>
+    <message>
+        <source>the range ends before it begins</source>
+        <translation>die Spanne endet, bevor sie beginnt</translation>
+    </message>
+    <message>
+        <source>it is no iCalendar file (BEGIN:VCALENDAR)</source>
+        <translation>es ist keine iCalendar-Datei (BEGIN:VCALENDAR)</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <comment>a rule&apos;s action</comment>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>a rule&apos;s action</comment>
+        <translation>aus</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleSlots</name>
+    <message>
+        <source>power-on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>power-off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Missed: %1 %2 of %3 %4.</source>
+        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
+    </message>
+    <message>
+        <source>ddd d MMM</source>
+        <comment>the date of a missed slot, as QDate::toString</comment>
+        <translation>ddd d. MMM</translation>
     </message>
 </context>
 <context>
@@ -834,34 +1102,6 @@ Die Befehlszeile des Werkzeugs:
             <numerusform>%n Termin mit Uhrzeit ausgelassen.</numerusform>
             <numerusform>%n Termine mit Uhrzeit ausgelassen.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Mon</source>
-        <translation>Mo</translation>
-    </message>
-    <message>
-        <source>Tue</source>
-        <translation>Di</translation>
-    </message>
-    <message>
-        <source>Wed</source>
-        <translation>Mi</translation>
-    </message>
-    <message>
-        <source>Thu</source>
-        <translation>Do</translation>
-    </message>
-    <message>
-        <source>Fri</source>
-        <translation>Fr</translation>
-    </message>
-    <message>
-        <source>Sat</source>
-        <translation>Sa</translation>
-    </message>
-    <message>
-        <source>Sun</source>
-        <translation>So</translation>
     </message>
     <message>
         <source>The rules of the week and the fields of a new one</source>
@@ -1614,6 +1854,101 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>PC Deleted : </source>
         <translation>PC gelöscht : </translation>
+    </message>
+</context>
+<context>
+    <name>ToolInput</name>
+    <message>
+        <source>PC name holds a blank</source>
+        <translation>der PC-Name enthält ein Leerzeichen</translation>
+    </message>
+    <message>
+        <source>PC name holds a tab</source>
+        <translation>der PC-Name enthält einen Tabulator</translation>
+    </message>
+    <message>
+        <source>PC name holds a double quote</source>
+        <translation>der PC-Name enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>message holds a double quote</source>
+        <translation>die Nachricht enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>empty PC name</source>
+        <translation>leerer PC-Name</translation>
+    </message>
+    <message>
+        <source>PC name longer than 255 characters</source>
+        <translation>PC-Name länger als 255 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name starts with &apos;-&apos;</source>
+        <translation>PC-Name beginnt mit „-“</translation>
+    </message>
+    <message>
+        <source>PC name holds a character other than letters, digits, &apos;.&apos;, &apos;-&apos;, &apos;_&apos; and &apos;:&apos;</source>
+        <translation>der PC-Name enthält ein anderes Zeichen als Buchstaben, Ziffern, „.“, „-“, „_“ und „:“</translation>
+    </message>
+    <message>
+        <source>message is not valid UTF-8</source>
+        <translation>die Nachricht ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>message holds a control character</source>
+        <translation>die Nachricht enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>message longer than 512 characters</source>
+        <translation>Nachricht länger als 512 Zeichen</translation>
+    </message>
+    <message>
+        <source>empty MAC address</source>
+        <translation>leere MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC address holds a character that is not a hex digit</source>
+        <translation>die MAC-Adresse enthält ein Zeichen, das keine Hexadezimalziffer ist</translation>
+    </message>
+    <message>
+        <source>MAC address is not 6 bytes long</source>
+        <translation>die MAC-Adresse ist nicht 6 Bytes lang</translation>
+    </message>
+    <message>
+        <source>MAC address 00:00:00:00:00:00 is no PC&apos;s address</source>
+        <translation>die MAC-Adresse 00:00:00:00:00:00 ist keine Adresse eines PCs</translation>
+    </message>
+    <message>
+        <source>MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC&apos;s</source>
+        <translation>die MAC-Adresse ff:ff:ff:ff:ff:ff ist die Broadcast-Adresse, keine eines PCs</translation>
+    </message>
+    <message>
+        <source>a MAC address is written aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff</source>
+        <translation>eine MAC-Adresse wird aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF oder aabb.ccdd.eeff geschrieben</translation>
+    </message>
+    <message>
+        <source>an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24</source>
+        <translation>Adresse und Präfix werden ADRESSE/PRÄFIX geschrieben, etwa 10.1.2.0/24</translation>
+    </message>
+    <message>
+        <source>the prefix must be 1 to 30</source>
+        <translation>das Präfix muss 1 bis 30 sein</translation>
+    </message>
+    <message>
+        <source>MAC address %1 is a group (multicast) address, no PC&apos;s</source>
+        <translation>die MAC-Adresse %1 ist eine Gruppenadresse (Multicast), keine eines PCs</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an IPv4 address</source>
+        <translation>„%1“ ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 is not a unicast address</source>
+        <translation>%1 ist keine Unicast-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of its subnet</source>
+        <translation>%1 ist die Broadcast-Adresse ihres Subnetzes</translation>
     </message>
 </context>
 <context>

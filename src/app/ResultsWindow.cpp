@@ -5,6 +5,7 @@
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
+#include "store/LocalText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,9 +113,26 @@ QString shellWord(const QString& word)
     return u'\'' + quoted + u'\'';
 }
 
+// The line of RunController::saveProblem(), which the console prints in
+// English, with its beginning in the user's language.
+QString shownSaveProblem(const QString& line)
+{
+    static const char* const kBeginnings[] = {
+        QT_TRANSLATE_NOOP("ResultsWindow", "results.csv could not be written: "),
+        QT_TRANSLATE_NOOP("ResultsWindow", "The results could not be kept in data/results: "),
+    };
+    for (const char* const beginning : kBeginnings)
+        if (line.startsWith(QLatin1String(beginning)))
+            return ResultsWindow::tr(beginning) + line.mid(qsizetype(qstrlen(beginning)));
+    return line;
+}
+
 QString dayAndTime(const QDateTime& time)
 {
-    return QLocale::c().toString(time.toLocalTime(), QStringLiteral("ddd d MMM yyyy HH:mm"));
+    // The user's locale's names in the translated format: under C and the
+    // English locales "Fri 18 Dec 2026 22:00".
+    return LocalText::shownLocale().toString(
+        time.toLocalTime(), ResultsWindow::tr("ddd d MMM yyyy HH:mm", "the time of a summary"));
 }
 
 // The kinds of kept results as this window names them.
@@ -401,7 +419,8 @@ void ResultsWindow::reloadHistory()
     int index = 0;
     for (const ResultsHistory::Entry& entry : std::as_const(m_entries)) {
         m_history->addItem(
-            QLocale::c().toString(entry.time, QStringLiteral("ddd d MMM yyyy HH:mm:ss")) +
+            LocalText::shownLocale().toString(
+                entry.time, tr("ddd d MMM yyyy HH:mm:ss", "the time of kept results")) +
             QStringLiteral(" - ") + kindWord(entry.kind));
         if (entry.path == chosen)
             index = m_history->count() - 1;
@@ -503,7 +522,7 @@ void ResultsWindow::updateState()
         m_note->setText(tr("The last run before this start of the program."));
         m_note->show();
     } else if (!m_saveProblem.isEmpty()) {
-        m_note->setText(m_saveProblem);
+        m_note->setText(shownSaveProblem(m_saveProblem));
         m_note->show();
     } else {
         m_note->hide();
@@ -594,7 +613,7 @@ void ResultsWindow::showRow(int shownRow)
             .arg(r.group, r.pc, ResultsModel::shownAction(r.action),
                  ResultsModel::shownOutcome(r.outcome), ResultsModel::timeText(r.time))
             .arg(r.tries)
-            .arg(r.detail, commandLineText(r));
+            .arg(ResultsModel::shownDetail(r.detail), commandLineText(r));
     QDialog box(this);
     box.setObjectName(QStringLiteral("ResultRow"));
     box.setWindowTitle(r.pc);

@@ -43,8 +43,10 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     auto* week = new QGroupBox(tr("Week"), this);
     auto* weekLayout = new QGridLayout(week);
     m_grid = named(new QTableWidget(0, 7, week), "ScheduleGrid", tr("Week"));
-    m_grid->setHorizontalHeaderLabels(
-        {tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat"), tr("Sun")});
+    QStringList dayNames;
+    for (int day = 1; day <= 7; ++day)
+        dayNames << ScheduleRules::shownDayName(day);
+    m_grid->setHorizontalHeaderLabels(dayNames);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -154,7 +156,7 @@ void ScheduleWindow::refresh()
         m_problems->addItem(tr("%1 line %2: %3 (%4)")
                                 .arg(problem.file)
                                 .arg(problem.line)
-                                .arg(problem.text, problem.reason));
+                                .arg(problem.text, ScheduleRules::shownReason(problem.reason)));
     m_problems->setVisible(!schedule.problems.isEmpty());
 
     m_noRuns->clear();
@@ -168,9 +170,10 @@ void ScheduleWindow::refresh()
     m_nextRuns->setRowCount(int(m_next.size()));
     for (int row = 0; row < m_next.size(); ++row) {
         const ScheduleSlot& slot = m_next[row];
-        const QStringList cells{slot.date.toString(QStringLiteral("ddd yyyy-MM-dd")),
+        const QStringList cells{ScheduleRules::shownDayName(slot.date.dayOfWeek()) + u' ' +
+                                    slot.date.toString(Qt::ISODate),
                                 slot.time.toString(QStringLiteral("HH:mm")), slot.group,
-                                ScheduleSlots::actionName(slot.action)};
+                                ScheduleSlots::shownActionName(slot.action)};
         for (int column = 0; column < cells.size(); ++column)
             m_nextRuns->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
@@ -198,7 +201,7 @@ void ScheduleWindow::fillGrid(const Schedule& schedule, const QStringList& group
             QStringList texts;
             for (const ScheduleRule& rule : cell)
                 texts << rule.time.toString(QStringLiteral("HH:mm")) + u' ' +
-                             ScheduleRules::actionWord(rule.action);
+                             ScheduleRules::shownActionWord(rule.action);
             m_grid->setItem(row, day - 1, new QTableWidgetItem(texts.join(u'\n')));
         }
     }
@@ -218,7 +221,7 @@ void ScheduleWindow::AddRuleClick()
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
     QString reason;
     if (!ScheduleRules::parseRule(line, &reason, &groups)) {
-        tell(tr("Not added: %1.").arg(reason));
+        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::rulesFile(), {line});
@@ -248,7 +251,7 @@ void ScheduleWindow::AddNoRunClick()
     const QString line = m_noRunDates->text().simplified();
     QString reason;
     if (!ScheduleRules::parseNoRun(line, &reason)) {
-        tell(tr("Not added: %1.").arg(reason));
+        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::noRunsFile(), {line});
@@ -279,7 +282,8 @@ void ScheduleWindow::importCalendar(const QString& path)
     const CalendarImport imported =
         ScheduleCalendar::readFile(path, today.addDays(-1), today.addYears(2));
     if (!imported.problem.isEmpty()) {
-        tell(tr("Not imported: %1: %2.").arg(QFileInfo(path).fileName(), imported.problem));
+        tell(tr("Not imported: %1: %2.")
+                 .arg(QFileInfo(path).fileName(), ScheduleRules::shownReason(imported.problem)));
         return;
     }
     QStringList lines;

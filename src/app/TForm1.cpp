@@ -17,6 +17,7 @@
 #include "errors/ErrorReport.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
+#include "run/ResultsModel.h"
 #include "run/RunPlan.h"
 #include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
@@ -27,6 +28,7 @@
 #include "store/ResultsFile.h"
 #include "store/TimerFile.h"
 #include "store/ToolFiles.h"
+#include "store/ToolInput.h"
 #include "targets/TargetLists.h"
 
 #include <QAction>
@@ -420,6 +422,7 @@ void TForm1::SetMac1Click()
     if (problem.isEmpty() && !values->net.isEmpty())
         problem = ToolFiles::netProblem(values->net);
     if (!problem.isEmpty()) {
+        problem = ToolInput::shownProblem(problem);
         setStatus(tr("Cancelled. ") + problem.front().toUpper() + problem.mid(1) + u'.');
         return;
     }
@@ -460,7 +463,8 @@ void TForm1::Timer5Timer()
         setStatus(RunLock::heldStatusText());
         break;
     case RunController::Refusal::NoTool:
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         break;
     }
     stopTriggers();
@@ -548,7 +552,8 @@ void TForm1::CheckPCs1Click()
     }
     PcCheck* check = m_runs.prepareCheck(startShutdownTool);
     if (!check) {
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         return;
     }
     const auto showSummary = [this, check = QPointer<PcCheck>(check)] {

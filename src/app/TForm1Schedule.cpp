@@ -6,6 +6,7 @@
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "errors/ErrorReport.h"
+#include "run/ResultsModel.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleWatch.h"
@@ -47,7 +48,8 @@ void TForm1::startScheduledRun()
         return;
     case RunController::Refusal::NoTool:
         m_scheduleWatch->takePending();
-        setStatus(tr("Cannot write the shutdown tool: ") + m_runs.problem());
+        setStatus(tr("Cannot write the shutdown tool: ") +
+                  ResultsModel::shownDetail(m_runs.problem()));
         return;
     }
 }
@@ -56,7 +58,7 @@ void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)
 {
     QStringList texts;
     for (const ScheduleSlot& slot : missed)
-        texts << ScheduleSlots::missedText(slot);
+        texts << ScheduleSlots::shownMissedText(slot);
     setStatus(texts.join(u' '));
     // In Results too, unless they show a run under way.
     if (!runInProgress())

@@ -257,7 +257,7 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
         for (const QString& pc : *pcNames)
             pcs.append(Row{pc, true});
     } else {
-        if (const QString unusable = DataPaths::unusableGroupText(group); !unusable.isEmpty())
+        if (const QString unusable = DataPaths::shownUnusableGroupText(group); !unusable.isEmpty())
             throw UnusableGroup{unusable};
         pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
     }

@@ -1,8 +1,13 @@
 // Results table model.
 #include "run/ResultsModel.h"
 
+#include "store/DataPaths.h"
+#include "store/LocalText.h"
 #include "store/ResultsFile.h"
+#include "store/ToolInput.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -42,7 +47,63 @@ namespace {
     QT_TRANSLATE_NOOP("ResultsModel", "Log off now"),
     QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 min"),
     QT_TRANSLATE_NOOP("ResultsModel", "Log off in %1 s"),
+    // The action of a slot of the schedule that was missed.
+    QT_TRANSLATE_NOOP("ResultsModel", "power-off"),
+    QT_TRANSLATE_NOOP("ResultsModel", "power-on"),
 };
+
+// The reasons this program gives, in place of a PC's answer, for a PC it did
+// not start the tool for; log.txt and results.csv keep them in English.
+const char* const kProgramReasons[] = {
+    QT_TRANSLATE_NOOP("ResultsModel",
+                      "no MAC address: set one with Set MAC, or power the PC off once over ssh"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the shutdown tool could not be started"),
+    QT_TRANSLATE_NOOP("ResultsModel", "countdown below 0 seconds"),
+    QT_TRANSLATE_NOOP("ResultsModel", "it was deleted again and again while it was being written"),
+    // %1 is data/poweroff; %2 the system's words for an error.
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is missing"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is a symbolic link"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is not a regular file"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 belongs to another user"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 is not executable"),
+    QT_TRANSLATE_NOOP("ResultsModel", "%1 could not be started: %2"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the data folder is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the working directory is writable by other users"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the program carries no shutdown tool"),
+};
+
+// "Missed: Lab A power-off of Fri 18 Dec 22:00.", the detail of a slot of the
+// schedule that was missed (ScheduleSlots::missedText), with the day and
+// month names of the user's locale; an empty text for any other detail.
+QString shownMissed(const QString& detail)
+{
+    static const QRegularExpression missed(
+        QStringLiteral("^Missed: (.+) (power-off|power-on) of (\\w+) (\\d{1,2}) (\\w+) "
+                       "(\\d\\d:\\d\\d)\\.$"));
+    const QRegularExpressionMatch match = missed.match(detail);
+    if (!match.hasMatch())
+        return {};
+    const QLocale c = QLocale::c();
+    int day = 0;
+    int month = 0;
+    for (int i = 1; i <= 7 && !day; ++i)
+        if (c.dayName(i, QLocale::ShortFormat) == match.captured(3))
+            day = i;
+    for (int i = 1; i <= 12 && !month; ++i)
+        if (c.monthName(i, QLocale::ShortFormat) == match.captured(5))
+            month = i;
+    if (!day || !month)
+        return {};
+    const QLocale locale = LocalText::shownLocale();
+    const QString date =
+        ResultsModel::tr("%1 %2 %3", "the day name, day and month of a missed slot")
+            .arg(locale.dayName(day, QLocale::ShortFormat), match.captured(4),
+                 locale.monthName(month, QLocale::ShortFormat));
+    return ResultsModel::tr("Missed: %1 %2 of %3 %4.")
+        .arg(match.captured(1), ResultsModel::tr(match.captured(2).toLatin1().constData()), date,
+             match.captured(6));
+}
 
 QString shownWord(const QString& word)
 {
@@ -85,10 +146,43 @@ QString ResultsModel::timeText(const QDateTime& time)
 {
     if (!time.isValid())
         return {};
+    // The formats are translated and the names are the user's locale's: the
+    // English under C and English locales, as results.csv never holds it.
     const QDateTime local = time.toLocalTime();
+    const QLocale locale = LocalText::shownLocale();
     if (local.date() == QDate::currentDate())
-        return local.toString(QStringLiteral("HH:mm:ss"));
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return locale.toString(
+            local, QCoreApplication::translate("ResultsModel", "HH:mm:ss", "a time of today"));
+    return locale.toString(local, QCoreApplication::translate("ResultsModel", "yyyy-MM-dd HH:mm:ss",
+                                                              "a time of another day"));
+}
+
+QString ResultsModel::shownDetail(const QString& detail)
+{
+    if (const QString missed = shownMissed(detail); !missed.isEmpty())
+        return missed;
+    for (const char* const reason : kProgramReasons) {
+        const QString format = QString::fromLatin1(reason);
+        if (!format.contains(u'%')) {
+            if (detail == format)
+                return tr(reason);
+            continue;
+        }
+        // "%1 is missing" as ^(.+?) is missing$, "%1 ...: %2" with (.*) last.
+        QString pattern = QRegularExpression::escape(format);
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QLatin1String("(.+?)"));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%2")), QLatin1String("(.*)"));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(detail);
+        // Only the tool's own path: a PC's answer may end the same way.
+        if (!match.hasMatch() || match.captured(1) != DataPaths::tool())
+            continue;
+        QString shown = tr(reason).arg(match.captured(1));
+        if (match.lastCapturedIndex() >= 2)
+            shown = shown.arg(match.captured(2));
+        return shown;
+    }
+    return ToolInput::shownProblem(detail);
 }
 
 QString ResultsModel::shownOutcome(Outcome outcome)
@@ -129,7 +223,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case OutcomeColumn:
         return shownOutcome(row.outcome);
     case DetailColumn:
-        return row.detail;
+        return shownDetail(row.detail);
     case TimeColumn:
         return timeText(row.time);
     case TriesColumn:

@@ -47,6 +47,10 @@ public:
     // action's English words.
     static QString shownOutcome(Outcome outcome);
     static QString shownAction(const QString& action);
+    // A detail in the user's language where this program wrote it (a reason
+    // for not starting the tool, also the main window's status when the tool
+    // cannot be written); a PC's answer as it came.
+    static QString shownDetail(const QString& detail);
 
 private:
     QPointer<RunResults> m_results;

@@ -57,7 +57,7 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to)
     const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(
         icalparser_parse_string(text.constData()), icalcomponent_free);
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
-        imported.problem = QStringLiteral("it is no iCalendar file (BEGIN:VCALENDAR)");
+        imported.problem = ScheduleRules::noCalendarReason();
         return imported;
     }
     for (icalcomponent* event =

@@ -4,10 +4,45 @@
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
+
+// Why a line is no rule. The English is what the console prints; the windows
+// show it through shownReason(), which finds the text and its argument here.
+const char* const kNotADayOrRange =
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day or a range of days");
+const char* const kNotADay =
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)");
+const char* const kNoEquals =
+    QT_TRANSLATE_NOOP("ScheduleRules", "no '=' between the group and its days");
+const char* const kNoGroup = QT_TRANSLATE_NOOP("ScheduleRules", "no group before '='");
+const char* const kUnknownGroup = QT_TRANSLATE_NOOP("ScheduleRules", "there is no group '%1'");
+const char* const kTooFewWords =
+    QT_TRANSLATE_NOOP("ScheduleRules", "expected days, a time (HH:MM) and off or on");
+const char* const kNotATime =
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a time of day (HH:MM)");
+const char* const kNotAnAction =
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not an action (off or on)");
+const char* const kNotADateOrRange =
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date or a range of dates");
+const char* const kNotADate = QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date (YYYY-MM-DD)");
+const char* const kEndsBeforeBegins =
+    QT_TRANSLATE_NOOP("ScheduleRules", "the range ends before it begins");
+const char* const kNoCalendar =
+    QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)");
+const char* const kReasons[] = {kNotADayOrRange,  kNotADay,     kNoEquals,         kNoGroup,
+                                kUnknownGroup,    kTooFewWords, kNotATime,         kNotAnAction,
+                                kNotADateOrRange, kNotADate,    kEndsBeforeBegins, kNoCalendar};
+
+// The day names in the user's language, for the windows.
+const char* const kShownDayNames[] = {
+    QT_TRANSLATE_NOOP("ScheduleRules", "Mon"), QT_TRANSLATE_NOOP("ScheduleRules", "Tue"),
+    QT_TRANSLATE_NOOP("ScheduleRules", "Wed"), QT_TRANSLATE_NOOP("ScheduleRules", "Thu"),
+    QT_TRANSLATE_NOOP("ScheduleRules", "Fri"), QT_TRANSLATE_NOOP("ScheduleRules", "Sat"),
+    QT_TRANSLATE_NOOP("ScheduleRules", "Sun")};
 
 const QStringList kDayNames{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
                             QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
@@ -29,14 +64,13 @@ int parseDays(const QString& text, QString* reason)
     for (const QString& item : text.split(u',')) {
         const QStringList ends = item.split(u'-');
         if (ends.size() > 2 || item.isEmpty()) {
-            *reason = QStringLiteral("'%1' is not a day or a range of days").arg(item);
+            *reason = QString::fromLatin1(kNotADayOrRange).arg(item);
             return 0;
         }
         const int first = dayNumber(ends.front());
         const int last = dayNumber(ends.back());
         if (first == 0 || last == 0) {
-            *reason = QStringLiteral("'%1' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)")
-                          .arg(first == 0 ? ends.front() : ends.back());
+            *reason = QString::fromLatin1(kNotADay).arg(first == 0 ? ends.front() : ends.back());
             return 0;
         }
         for (int day = first;; day = day % 7 + 1) {
@@ -95,22 +129,22 @@ std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
     // never hold one.
     const qsizetype equals = text.lastIndexOf(u'=');
     if (equals < 0) {
-        *reason = QStringLiteral("no '=' between the group and its days");
+        *reason = QString::fromLatin1(kNoEquals);
         return std::nullopt;
     }
     ScheduleRule rule;
     rule.group = text.left(equals).trimmed();
     if (rule.group.isEmpty()) {
-        *reason = QStringLiteral("no group before '='");
+        *reason = QString::fromLatin1(kNoGroup);
         return std::nullopt;
     }
     if (groups && !groups->contains(rule.group)) {
-        *reason = QStringLiteral("there is no group '%1'").arg(rule.group);
+        *reason = QString::fromLatin1(kUnknownGroup).arg(rule.group);
         return std::nullopt;
     }
     QStringList words = text.mid(equals + 1).split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 3) {
-        *reason = QStringLiteral("expected days, a time (HH:MM) and off or on");
+        *reason = QString::fromLatin1(kTooFewWords);
         return std::nullopt;
     }
     const QString action = words.takeLast();
@@ -124,7 +158,7 @@ std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
     rule.time =
         match.hasMatch() ? QTime(match.captured(1).toInt(), match.captured(2).toInt()) : QTime();
     if (!rule.time.isValid()) {
-        *reason = QStringLiteral("'%1' is not a time of day (HH:MM)").arg(time);
+        *reason = QString::fromLatin1(kNotATime).arg(time);
         return std::nullopt;
     }
     if (action.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0) {
@@ -132,7 +166,7 @@ std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
     } else if (action.compare(QStringLiteral("on"), Qt::CaseInsensitive) == 0) {
         rule.action = ScheduleAction::PowerOn;
     } else {
-        *reason = QStringLiteral("'%1' is not an action (off or on)").arg(action);
+        *reason = QString::fromLatin1(kNotAnAction).arg(action);
         return std::nullopt;
     }
     return rule;
@@ -150,18 +184,18 @@ std::optional<NoRunSpan> parseNoRun(const QString& text, QString* reason)
     span.label = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
     const QStringList ends = dates.split(QStringLiteral(".."));
     if (ends.size() > 2) {
-        *reason = QStringLiteral("'%1' is not a date or a range of dates").arg(dates);
+        *reason = QString::fromLatin1(kNotADateOrRange).arg(dates);
         return std::nullopt;
     }
     span.first = isoDate(ends.front());
     span.last = isoDate(ends.back());
     if (!span.first.isValid() || !span.last.isValid()) {
-        *reason = QStringLiteral("'%1' is not a date (YYYY-MM-DD)")
-                      .arg(span.first.isValid() ? ends.back() : ends.front());
+        *reason =
+            QString::fromLatin1(kNotADate).arg(span.first.isValid() ? ends.back() : ends.front());
         return std::nullopt;
     }
     if (span.last < span.first) {
-        *reason = QStringLiteral("the range ends before it begins");
+        *reason = QString::fromLatin1(kEndsBeforeBegins);
         return std::nullopt;
     }
     return span;
@@ -248,6 +282,46 @@ QString noRunText(const NoRunSpan& span)
     if (!span.label.isEmpty())
         text += u' ' + span.label;
     return text;
+}
+
+QString noCalendarReason()
+{
+    return QString::fromLatin1(kNoCalendar);
+}
+
+QString shownReason(const QString& reason)
+{
+    for (const char* const english : kReasons) {
+        const QString format = QString::fromLatin1(english);
+        const QString shown = QCoreApplication::translate("ScheduleRules", english);
+        const qsizetype hole = format.indexOf(QLatin1String("%1"));
+        if (hole < 0) {
+            if (reason == format)
+                return shown;
+            continue;
+        }
+        const QString before = format.left(hole);
+        const QString after = format.mid(hole + 2);
+        if (reason.size() >= before.size() + after.size() && reason.startsWith(before) &&
+            reason.endsWith(after))
+            return shown.arg(
+                reason.mid(before.size(), reason.size() - before.size() - after.size()));
+    }
+    return reason;
+}
+
+QString shownDayName(int dayOfWeek)
+{
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return {};
+    return QCoreApplication::translate("ScheduleRules", kShownDayNames[dayOfWeek - 1]);
+}
+
+QString shownActionWord(ScheduleAction action)
+{
+    return action == ScheduleAction::PowerOn
+               ? QCoreApplication::translate("ScheduleRules", "on", "a rule's action")
+               : QCoreApplication::translate("ScheduleRules", "off", "a rule's action");
 }
 
 void appendLines(const QString& path, const QStringList& lines)

@@ -77,6 +77,19 @@ QString ruleText(const ScheduleRule& rule);
 // "2026-12-24" or "2026-12-21..2027-01-06", then the label after a blank.
 QString noRunText(const NoRunSpan& span);
 
+// The reason of a calendar that is no iCalendar file, as parse reasons are.
+QString noCalendarReason();
+
+// What the windows show, in the user's language (QCoreApplication::translate);
+// the texts above, which the console prints and the files hold, stay English.
+// A reason of parseRule, parseNoRun or noCalendarReason; another text is
+// returned as it is.
+QString shownReason(const QString& reason);
+// "Mon" .. "Sun" for dayOfWeek 1 .. 7.
+QString shownDayName(int dayOfWeek);
+// "off" or "on".
+QString shownActionWord(ScheduleAction action);
+
 // Appends lines to a file of the data folder, made when missing (LineFile).
 void appendLines(const QString& path, const QStringList& lines);
 

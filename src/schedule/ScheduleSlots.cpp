@@ -1,6 +1,9 @@
 // The firing computation.
 #include "schedule/ScheduleSlots.h"
 
+#include "store/LocalText.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -86,6 +89,26 @@ QString missedText(const ScheduleSlot& slot)
     return QStringLiteral("Missed: %1 %2 of %3 %4.")
         .arg(slot.group, actionName(slot.action),
              c.toString(slot.date, QStringLiteral("ddd d MMM")),
+             slot.time.toString(QStringLiteral("HH:mm")));
+}
+
+QString shownActionName(ScheduleAction action)
+{
+    return action == ScheduleAction::PowerOn
+               ? QCoreApplication::translate("ScheduleSlots", "power-on")
+               : QCoreApplication::translate("ScheduleSlots", "power-off");
+}
+
+QString shownMissedText(const ScheduleSlot& slot)
+{
+    // The names of the user's locale; under C and English ones the same
+    // text as missedText().
+    const QLocale locale = LocalText::shownLocale();
+    return QCoreApplication::translate("ScheduleSlots", "Missed: %1 %2 of %3 %4.")
+        .arg(slot.group, shownActionName(slot.action),
+             locale.toString(slot.date, QCoreApplication::translate(
+                                            "ScheduleSlots", "ddd d MMM",
+                                            "the date of a missed slot, as QDate::toString")),
              slot.time.toString(QStringLiteral("HH:mm")));
 }
 

@@ -39,6 +39,10 @@ constexpr int kMaxDays = 400;
 QString actionName(ScheduleAction action);
 // "Missed: Lab A power-off of Fri 18 Dec 22:00."
 QString missedText(const ScheduleSlot& slot);
+// The two above for the windows, in the user's language and with the day and
+// month names of LocalText::shownLocale(); log.txt and the console keep the English ones.
+QString shownActionName(ScheduleAction action);
+QString shownMissedText(const ScheduleSlot& slot);
 // "2026-12-18\t22:00\tLab A\toff", the line of Halvern --schedule.
 QString tabLine(const ScheduleSlot& slot);
 

@@ -4,11 +4,27 @@
 #include "errors/UserError.h"
 #include "store/LocalText.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 namespace DataPaths {
 
 namespace {
+
+// Why a group's files cannot be named. The English is what the console and
+// log.txt take; shownUnusableGroupText() gives it in the user's language.
+const char* const kNeedsName = QT_TRANSLATE_NOOP("DataPaths", "a group needs a name");
+const char* const kControl =
+    QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold control characters");
+const char* const kForbidden =
+    QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold any of \\ / : * ? \" < > |");
+const char* const kDots = QT_TRANSLATE_NOOP("DataPaths", "a group name cannot be . or ..");
+const char* const kOwnFile =
+    QT_TRANSLATE_NOOP("DataPaths", "the group name is taken by one of the program's own files");
+const char* const kTooLong =
+    QT_TRANSLATE_NOOP("DataPaths", "the group name is too long for a file name");
+const char* const kReasons[] = {kNeedsName, kControl, kForbidden, kDots, kOwnFile, kTooLong};
 
 QString groupFile(const QString& group, const char* suffix)
 {
@@ -79,25 +95,25 @@ QString instanceLock()
 QString groupFileNameProblem(const QString& group)
 {
     if (group.isEmpty())
-        return QStringLiteral("a group needs a name");
+        return QString::fromLatin1(kNeedsName);
     for (const QChar c : group) {
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            return QStringLiteral("a group name cannot hold control characters");
+            return QString::fromLatin1(kControl);
         if (QStringView(u"\\/:*?\"<>|").contains(c))
-            return QStringLiteral("a group name cannot hold any of \\ / : * ? \" < > |");
+            return QString::fromLatin1(kForbidden);
     }
     if (group == u"." || group == u"..")
-        return QStringLiteral("a group name cannot be . or ..");
+        return QString::fromLatin1(kDots);
     // These groups' files would be the data folder's own files; compared
     // without case, as a file system that ignores case would.
     const QString folded = group.toCaseFolded();
     for (const char* own :
          {"groups", "groupsconfig", "halvern", "options", "timer", "poweroff", "macs"}) {
         if (folded == QLatin1String(own))
-            return QStringLiteral("the group name is taken by one of the program's own files");
+            return QString::fromLatin1(kOwnFile);
     }
     if (LocalText::encode(group).size() + qsizetype(sizeof("config.ini") - 1) > kMaxFileNameBytes)
-        return QStringLiteral("the group name is too long for a file name");
+        return QString::fromLatin1(kTooLong);
     return {};
 }
 
@@ -108,6 +124,24 @@ QString unusableGroupText(const QString& group)
         return {};
     return QStringLiteral("Cannot Use Group : ") + group + QStringLiteral(". ") +
            problem.front().toUpper() + problem.mid(1) + u'.';
+}
+
+QString shownGroupFileNameProblem(const QString& group)
+{
+    const QString problem = groupFileNameProblem(group);
+    for (const char* const reason : kReasons)
+        if (problem == QLatin1String(reason))
+            return QCoreApplication::translate("DataPaths", reason);
+    return problem;
+}
+
+QString shownUnusableGroupText(const QString& group)
+{
+    const QString problem = shownGroupFileNameProblem(group);
+    if (problem.isEmpty())
+        return {};
+    return QCoreApplication::translate("DataPaths", "Cannot Use Group : %1. %2.")
+        .arg(group, problem.front().toUpper() + problem.mid(1));
 }
 
 } // namespace DataPaths

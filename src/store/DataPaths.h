@@ -34,4 +34,9 @@ QString groupFileNameProblem(const QString& group);
 // Group : " + name + ". " and the reason), or an empty text when they can.
 QString unusableGroupText(const QString& group);
 
+// The two above in the user's language (QCoreApplication::translate), for
+// the windows' status; without a translation the same texts.
+QString shownGroupFileNameProblem(const QString& group);
+QString shownUnusableGroupText(const QString& group);
+
 } // namespace DataPaths

@@ -108,4 +108,10 @@ bool hasUndecodableBytes(QStringView text)
     return false;
 }
 
+QLocale shownLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::English ? QLocale::c() : locale;
+}
+
 } // namespace LocalText

@@ -12,6 +12,8 @@
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 
+#include <QCoreApplication>
+
 namespace ResultsFile {
 
 namespace {
@@ -118,8 +120,9 @@ QList<QStringList> parse(const QByteArray& bytes)
         }
         if (c == '"') {
             if (fieldStarted)
-                throw FormatError(
-                    QStringLiteral("a double quote inside a field on line %1").arg(line));
+                throw FormatError(QCoreApplication::translate(
+                                      "ResultsFile", "a double quote inside a field on line %1")
+                                      .arg(line));
             quoted = wasQuoted = fieldStarted = true;
         } else if (c == ',') {
             endField();
@@ -129,13 +132,16 @@ QList<QStringList> parse(const QByteArray& bytes)
             endRecord();
         } else {
             if (wasQuoted)
-                throw FormatError(QStringLiteral("text after a quoted field on line %1").arg(line));
+                throw FormatError(QCoreApplication::translate(
+                                      "ResultsFile", "text after a quoted field on line %1")
+                                      .arg(line));
             value += c;
             fieldStarted = true;
         }
     }
     if (quoted)
-        throw FormatError(QStringLiteral("a quoted field is not closed"));
+        throw FormatError(
+            QCoreApplication::translate("ResultsFile", "a quoted field is not closed"));
     if (fieldStarted || !current.isEmpty())
         endRecord();
     return records;
@@ -188,23 +194,27 @@ QList<ResultsRecord> fromBytes(const QByteArray& bytes)
     // Files written before the tries were kept have the first six columns.
     const QStringList withoutTries = heading().mid(0, kColumnsWithoutTries);
     if (all.isEmpty() || (all.first() != heading() && all.first() != withoutTries))
-        throw FormatError(QStringLiteral("it does not start with the heading line"));
+        throw FormatError(
+            QCoreApplication::translate("ResultsFile", "it does not start with the heading line"));
     const qsizetype columns = all.first().size();
     QList<ResultsRecord> records;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QStringList& f = all[i];
         if (f.size() != columns)
-            throw FormatError(QStringLiteral("line %1 has %2 fields, not %3")
-                                  .arg(i + 1)
-                                  .arg(f.size())
-                                  .arg(columns));
+            throw FormatError(
+                QCoreApplication::translate("ResultsFile", "line %1 has %2 fields, not %3")
+                    .arg(i + 1)
+                    .arg(f.size())
+                    .arg(columns));
         ResultsRecord record{f[0], f[1], f[2], f[3], f[4], f[5]};
         if (columns == kColumns) {
             bool number = false;
             record.tries = f[6].toInt(&number);
             if (!number || record.tries < 1)
                 throw FormatError(
-                    QStringLiteral("line %1 has \"%2\" as its tries").arg(i + 1).arg(f[6]));
+                    QCoreApplication::translate("ResultsFile", "line %1 has \"%2\" as its tries")
+                        .arg(i + 1)
+                        .arg(f[6]));
         }
         records.append(record);
     }

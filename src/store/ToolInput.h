@@ -25,4 +25,9 @@ QString pcProblem(const QString& pc);
 // then the tool's own rules.
 QString messageProblem(const QString& message);
 
+// A reason of the two above or of the tool's checks of a PC name, message,
+// MAC address or network, in the user's language, for the windows; also one
+// followed by ": " and what it is about. Another text is returned as it is.
+QString shownProblem(const QString& problem);
+
 } // namespace ToolInput

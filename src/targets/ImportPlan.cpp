@@ -36,7 +36,8 @@ QString ImportRow::actionText() const
     case ImportAction::MacChanges:
         return QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail;
     case ImportAction::Refused:
-        return QCoreApplication::translate("ImportPlan", "Refused: ") + detail;
+        return QCoreApplication::translate("ImportPlan", "Refused: ") +
+               ToolInput::shownProblem(detail);
     }
     return {};
 }

@@ -65,7 +65,7 @@ QString pcNameRefusal(const QString& name)
         return TargetLists::tr(
             "Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
     if (const QString problem = ToolInput::pcProblem(name); !problem.isEmpty())
-        return TargetLists::tr("Cancelled. ") + sentence(problem);
+        return TargetLists::tr("Cancelled. ") + sentence(ToolInput::shownProblem(problem));
     return {};
 }
 
@@ -210,7 +210,7 @@ void TargetLists::addGroup()
         m_host.setStatus(tr("Cancelled. A group cannot be named EOF."));
         return;
     }
-    if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty()) {
+    if (const QString problem = DataPaths::shownGroupFileNameProblem(name); !problem.isEmpty()) {
         m_host.setStatus(tr("Cancelled. ") + sentence(problem));
         return;
     }
@@ -248,7 +248,7 @@ void TargetLists::delGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = DataPaths::unusableGroupText(name); !unusable.isEmpty()) {
+    if (const QString unusable = DataPaths::shownUnusableGroupText(name); !unusable.isEmpty()) {
         m_host.setStatus(unusable);
         return;
     }
@@ -297,7 +297,7 @@ void TargetLists::viewGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = DataPaths::unusableGroupText(name); !unusable.isEmpty()) {
+    if (const QString unusable = DataPaths::shownUnusableGroupText(name); !unusable.isEmpty()) {
         rowCommandsOff();
         m_host.setStatus(unusable);
         return;
@@ -405,7 +405,7 @@ QString addGroupRefusal(const QString& name, const QStringList& groups)
 {
     if (name == kEofLine)
         return TargetLists::tr("Cancelled. A group cannot be named EOF.");
-    if (const QString problem = DataPaths::groupFileNameProblem(name); !problem.isEmpty())
+    if (const QString problem = DataPaths::shownGroupFileNameProblem(name); !problem.isEmpty())
         return TargetLists::tr("Cancelled. ") + sentence(problem);
     return groupNameRefusal(name, groups);
 }

@@ -7,20 +7,30 @@
 #include "app/ScheduleWindow.h"
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
+#include "errors/UserError.h"
+#include "run/ResultsModel.h"
+#include "schedule/ScheduleRuns.h"
+#include "schedule/ScheduleSlots.h"
+#include "store/DataPaths.h"
 #include "store/ResultsFile.h"
+#include "store/ToolFiles.h"
+#include "store/ToolInput.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramWindows.h"
+#include "targets/ImportPlan.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +99,16 @@ private slots:
     void mainWindowTexts_data();
     void mainWindowTexts();
     void resultsTableShowsTheWordsOfTheFile();
+    void resultsDatesInTheLocale();
+    void resultsDetailOfTheProgramSpeaksTheLanguage();
+    void resultsSaveProblemSpeaksTheLanguage();
+    void unreadableResultsSpeakTheLanguage();
+    void toolReasonsSpeakTheLanguage_data();
+    void toolReasonsSpeakTheLanguage();
+    void importRefusesAPcNameInTheLanguage();
+    void scheduleTextsSpeakTheLanguage();
+    void scheduleWindowSpeaksTheLanguage();
+    void unusableGroupSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
     void errorBoxSpeaksTheLanguage();
     void mnemonicsAreUniqueInEveryMenuAndWindow();
@@ -211,6 +231,233 @@ void TestTranslations::resultsTableShowsTheWordsOfTheFile()
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.startsWith("Group,PC,Action,Outcome,Detail,Time,Tries"), file.constData());
     QVERIFY2(file.contains("Lab A,pc1,Power off in 45 s,Accepted,"), file.constData());
+}
+
+void TestTranslations::resultsDatesInTheLocale()
+{
+    // A Friday of another year than today: the Time column shows the date.
+    const QDateTime at(QDate(2026, 12, 18), QTime(22, 0, 5));
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
+                                QStringLiteral("Power off in 45 s"));
+    results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, at);
+    results.endWalk();
+    QCOMPARE(ResultsWindow::summaryText(&results, ResultsHistory::Kind::Run, at),
+             expected("Run of Fri 18 Dec 2026 22:00: 1 accepted",
+                      "Lauf vom Fr. 18. Dez. 2026 22:00: 1 angenommen"));
+    QCOMPARE(ResultsModel::timeText(at), expected("2026-12-18 22:00:05", "18.12.2026 22:00:05"));
+    // results.csv keeps its ISO time.
+    const QByteArray file = ResultsFile::toBytes(results.records());
+    QVERIFY2(file.contains(",Accepted,pc1: yes,2026-12-18T22:00:05"), file.constData());
+
+    // An English locale whose names differ from C's ("Sept") shows C's, as
+    // log.txt has them.
+    if (!m_german) {
+        const QLocale before;
+        const QDateTime september(QDate(2026, 9, 18), QTime(22, 0));
+        RunResults empty;
+        empty.endWalk();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const QString none =
+            ResultsWindow::summaryText(&empty, ResultsHistory::Kind::Run, september);
+        QLocale::setDefault(before);
+        QCOMPARE(none, QStringLiteral("Run of Fri 18 Sep 2026 22:00: no PCs"));
+    }
+}
+
+void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
+{
+    // The reason a Power On gives a PC without a MAC address, and a PC's
+    // own answer, which is shown as it came.
+    const QString noMac = ToolFiles::noMacReason(QStringLiteral("pc1"));
+    QCOMPARE(noMac, QStringLiteral(
+                        "no MAC address: set one with Set MAC, or power the PC off once over ssh"));
+    RunResults results;
+    const int first =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), QStringLiteral("Power on"));
+    const int second =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc2"), QStringLiteral("Power on"));
+    results.arrive(first, {Outcome::NotStarted, noMac}, QDateTime());
+    results.arrive(second,
+                   {Outcome::Failed, QStringLiteral("pc2: the shutdown tool could not be started")},
+                   QDateTime());
+    results.endWalk();
+    ResultsWindow window;
+    window.setResults(&results);
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(
+        table->index(first, ResultsModel::DetailColumn).data().toString(),
+        expected("no MAC address: set one with Set MAC, or power the PC off once over ssh",
+                 "keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über "
+                 "ssh ausschalten"));
+    QCOMPARE(table->index(second, ResultsModel::DetailColumn).data().toString(),
+             QStringLiteral("pc2: the shutdown tool could not be started"));
+    // The reasons about the tool itself, which name its path.
+    QCOMPARE(
+        ResultsModel::shownDetail(DataPaths::tool() + QStringLiteral(" is a symbolic link")),
+        expected("data/poweroff is a symbolic link", "data/poweroff ist ein symbolischer Link"));
+    QCOMPARE(ResultsModel::shownDetail(QStringLiteral("pc2: data/x is a symbolic link")),
+             QStringLiteral("pc2: data/x is a symbolic link"));
+    const QByteArray file = ResultsFile::toBytes(results.records());
+    QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
+             file.constData());
+}
+
+void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
+{
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
+                                QStringLiteral("Power off now"));
+    results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, QDateTime());
+    results.endWalk();
+    ResultsWindow window;
+    window.setResults(&results);
+    // As RunController gives it: the English beginning, the error's words.
+    window.setSaveProblem(QStringLiteral("results.csv could not be written: ") +
+                          errorBoxText(IoError(EACCES, QStringLiteral("results.csv"))));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             expected("results.csv could not be written: File access denied.",
+                      "results.csv konnte nicht geschrieben werden: Dateizugriff verweigert."));
+}
+
+void TestTranslations::unreadableResultsSpeakTheLanguage()
+{
+    m_data->writeBytes(QStringLiteral("results.csv"), "not a results file\r\n");
+    m_windows->restart();
+    m_windows->form().Results1Click();
+    QCOMPARE(m_windows->form().resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             expected("Earlier results could not be read: it does not start with the heading line.",
+                      "Frühere Ergebnisse konnten nicht gelesen werden: sie beginnt nicht mit der "
+                      "Kopfzeile."));
+    // The file is left as it was.
+    QCOMPARE(m_data->read(QStringLiteral("results.csv")), QByteArray("not a results file\r\n"));
+}
+
+void TestTranslations::toolReasonsSpeakTheLanguage_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("german");
+    // What the tool prints, in English in either language.
+    QTest::newRow("short MAC address") << ToolFiles::macProblem(QStringLiteral("02:00"))
+                                       << "die MAC-Adresse ist nicht 6 Bytes lang";
+    QTest::newRow("with what it is about")
+        << ToolFiles::macProblem(QStringLiteral("02:00")) + QStringLiteral(": 02:00")
+        << "die MAC-Adresse ist nicht 6 Bytes lang: 02:00";
+    QTest::newRow("an address in the reason")
+        << ToolFiles::macProblem(QStringLiteral("03:00:00:00:00:01"))
+        << "die MAC-Adresse 03:00:00:00:00:01 ist eine Gruppenadresse (Multicast), keine eines "
+           "PCs";
+    QTest::newRow("PC name") << ToolInput::pcProblem(QStringLiteral("-lab"))
+                             << "PC-Name beginnt mit „-“";
+    QTest::newRow("network") << ToolFiles::netProblem(QStringLiteral("10.1.2.0/31"))
+                             << "das Präfix muss 1 bis 30 sein";
+}
+
+void TestTranslations::toolReasonsSpeakTheLanguage()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, german);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(ToolInput::shownProblem(reason), m_german ? german : reason);
+    // The Import PCs preview shows a refused line's reason the same way.
+    ImportRow row;
+    row.action = ImportAction::Refused;
+    row.detail = reason;
+    QCOMPARE(row.actionText(), expected("Refused: ", "Abgelehnt: ") + (m_german ? german : reason));
+}
+
+void TestTranslations::importRefusesAPcNameInTheLanguage()
+{
+    // The refusal of Add PC, which the import takes over.
+    const ImportPlan plan = ImportPlanner::preview({ImportLine{1, QStringLiteral("-bad"), {}, {}}},
+                                                   QStringLiteral("Lab A"));
+    QCOMPARE(plan.rows.size(), 1);
+    QCOMPARE(plan.rows[0].actionText(),
+             expected("Refused: PC name starts with '-'.", "Abgelehnt: PC-Name beginnt mit „-“."));
+}
+
+void TestTranslations::scheduleTextsSpeakTheLanguage()
+{
+    // What the console prints and log.txt holds stays English; the windows
+    // show it in the user's language.
+    QString reason;
+    QVERIFY(!ScheduleRules::parseRule(QStringLiteral("Lab A = Mon-Fry 22:00 off"), &reason));
+    QCOMPARE(reason, QStringLiteral("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QCOMPARE(ScheduleRules::shownReason(reason),
+             expected("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)",
+                      "„Fry“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QVERIFY(!ScheduleRules::parseNoRun(QStringLiteral("2027-01-06..2026-12-21"), &reason));
+    QCOMPARE(ScheduleRules::shownReason(reason),
+             expected("the range ends before it begins", "die Spanne endet, bevor sie beginnt"));
+    QCOMPARE(ScheduleRules::shownReason(QStringLiteral("some other text")),
+             QStringLiteral("some other text"));
+
+    const ScheduleSlot slot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
+                            ScheduleAction::PowerOff, QDateTime()};
+    const QString english = QStringLiteral("Missed: Lab A power-off of Fri 18 Dec 22:00.");
+    QCOMPARE(ScheduleSlots::missedText(slot), english);
+    QCOMPARE(ScheduleSlots::shownMissedText(slot),
+             expected("Missed: Lab A power-off of Fri 18 Dec 22:00.",
+                      "Verpasst: Lab A, Ausschalten am Fr. 18. Dez. um 22:00."));
+    ScheduleRuns::logMissed({slot});
+    QCOMPARE(m_data->read(QStringLiteral("log.txt")).trimmed(), english.toUtf8());
+    QCOMPARE(ScheduleSlots::actionName(slot.action), QStringLiteral("power-off"));
+
+    // The missed slot in Results: its words as the status says them, the
+    // records (what Save As writes) in English.
+    std::unique_ptr<RunResults> missed(ScheduleRuns::missedResults({slot}));
+    ResultsWindow window;
+    window.setResults(missed.get());
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
+             ScheduleSlots::shownMissedText(slot));
+    QCOMPARE(table->index(0, ResultsModel::ActionColumn).data().toString(),
+             expected("power-off", "Ausschalten"));
+    QCOMPARE(missed->records().value(0).detail, english);
+}
+
+void TestTranslations::scheduleWindowSpeaksTheLanguage()
+{
+    m_data->write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Fri 22:00 off"),
+                                                        QStringLiteral("Lab A = Sat 25:00 on")});
+    // 2027-03-01 is a Monday.
+    ScheduleWindow window([] { return QDateTime(QDate(2027, 3, 1), QTime(8, 0)); });
+    window.refresh();
+    auto* grid = window.findChild<QTableWidget*>(QStringLiteral("ScheduleGrid"));
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), expected("Mon", "Mo"));
+    QCOMPARE(grid->item(0, 0)->text(), expected("22:00 off", "22:00 aus"));
+    auto* next = window.findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    QVERIFY(next->rowCount() > 0);
+    QCOMPARE(next->item(0, 0)->text(), expected("Mon 2027-03-01", "Mo 2027-03-01"));
+    QCOMPARE(next->item(0, 3)->text(), expected("power-off", "Ausschalten"));
+    auto* problems = window.findChild<QListWidget*>(QStringLiteral("ProblemsList"));
+    QCOMPARE(problems->count(), 1);
+    QVERIFY2(problems->item(0)->text().endsWith(expected("('25:00' is not a time of day (HH:MM))",
+                                                         "(„25:00“ ist keine Uhrzeit (HH:MM))")),
+             qPrintable(problems->item(0)->text()));
+    // The rules list shows the lines of data/schedule.ini as they are.
+    auto* rules = window.findChild<QListWidget*>(QStringLiteral("RulesList"));
+    QCOMPARE(rules->item(0)->text(), QStringLiteral("Lab A = Mon-Fri 22:00 off"));
+}
+
+void TestTranslations::unusableGroupSpeaksTheLanguage()
+{
+    // A hand-edited group list with a name that forms no file name.
+    m_data->write(QStringLiteral("data/groups.ini"),
+                  {QStringLiteral("../Lab"), QStringLiteral("Lab A"), QStringLiteral("EOF")});
+    m_windows->restart();
+    TForm1& form = m_windows->form();
+    form.list().setHighlighted(0);
+    form.Button3Click();
+    QCOMPARE(
+        form.status(),
+        expected("Cannot Use Group : ../Lab. A group name cannot hold any of \\ / : * ? \" < > |.",
+                 "Gruppe nicht verwendbar: ../Lab. Ein Gruppenname kann keines der Zeichen "
+                 "\\ / : * ? \" < > | enthalten."));
+    // What the console checks for and prints stays English.
+    QCOMPARE(DataPaths::unusableGroupText(QStringLiteral("../Lab")),
+             QStringLiteral("Cannot Use Group : ../Lab. A group name cannot hold any of "
+                            "\\ / : * ? \" < > |."));
 }
 
 void TestTranslations::questionBoxSpeaksTheLanguage()
