@@ -815,6 +815,10 @@ Die Befehlszeile des Werkzeugs:
         <source>The results could not be kept in data/results: </source>
         <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: </translation>
     </message>
+    <message>
+        <source>Runs of the schedule that were missed: nothing was started.</source>
+        <translation>Verpasste Läufe des Zeitplans: nichts wurde gestartet.</translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>

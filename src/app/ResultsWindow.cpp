@@ -453,7 +453,7 @@ ResultsHistory::Kind ResultsWindow::shownKind() const
     const RunResults* results = m_model->results();
     if (results && results->wakeUp())
         return ResultsHistory::Kind::PowerOn;
-    if (results && !results->retryable() && !results->restored())
+    if (results && !results->retryable() && !results->restored() && !results->missedSlots())
         return ResultsHistory::Kind::Check;
     return ResultsHistory::Kind::Run;
 }
@@ -514,6 +514,9 @@ void ResultsWindow::updateState()
         m_note->show();
     } else if (m_fromHistory) {
         m_note->setText(tr("Kept results: they cannot be retried."));
+        m_note->show();
+    } else if (results->missedSlots()) {
+        m_note->setText(tr("Runs of the schedule that were missed: nothing was started."));
         m_note->show();
     } else if (!results->retryable() && !results->restored()) {
         m_note->setText(tr("The check before a run: nothing was powered down."));

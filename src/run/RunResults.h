@@ -98,6 +98,11 @@ public:
     bool wakeUp() const { return m_wakeUp; }
     void setWakeUp(bool wakeUp) { m_wakeUp = wakeUp; }
 
+    // Rows for the slots of the schedule that passed while the program was
+    // not running: runs that did not start, not a check.
+    bool missedSlots() const { return m_missedSlots; }
+    void setMissedSlots(bool missed) { m_missedSlots = missed; }
+
     // The run's log.txt lines, shared with the run that writes them, and the
     // line of each row's PC. A tool that a signal ended did not power its PC
     // down: its line becomes "Not Powered Down : PC (the tool ended with
@@ -149,4 +154,5 @@ private:
     bool m_restored = false;
     bool m_retryable = true;
     bool m_wakeUp = false;
+    bool m_missedSlots = false;
 };

@@ -62,6 +62,7 @@ RunResults* missedResults(const QList<ScheduleSlot>& missed, QObject* parent)
                         slot.fireAt.toLocalTime());
     }
     results->setRetryable(false);
+    results->setMissedSlots(true);
     results->endWalk();
     return results;
 }

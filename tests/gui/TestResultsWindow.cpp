@@ -3,6 +3,7 @@
 // dialog, a row shown whole with its command line, the history chooser and
 // outcome colours that read on light and dark palettes.
 #include "app/ResultsWindow.h"
+#include "schedule/ScheduleRuns.h"
 #include "store/LineFile.h"
 #include "store/ResultsHistory.h"
 #include "support/DataFolder.h"
@@ -26,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void summaryCountsTheOutcomes();
+    void summaryAndNoteSayWhatTheResultsAre_data();
+    void summaryAndNoteSayWhatTheResultsAre();
     void filterAndSearchChooseRows_data();
     void filterAndSearchChooseRows();
     void copyTakesTheSelection();
@@ -110,6 +113,48 @@ void TestResultsWindow::summaryCountsTheOutcomes()
     m_results->arrive(4, {Outcome::Accepted, "lab9: yes"}, kAt.addSecs(9));
     QCOMPARE(summary->text(),
              QStringLiteral("Run of Fri 18 Dec 2026 22:00: 3 accepted, 1 failed, 1 not started"));
+}
+
+void TestResultsWindow::summaryAndNoteSayWhatTheResultsAre_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a run") << "run"
+                           << "Run of Fri 18 Dec 2026 22:00: 1 accepted" << QString();
+    QTest::newRow("a check") << "check"
+                             << "Check of Fri 18 Dec 2026 22:00: 1 accepted"
+                             << "The check before a run: nothing was powered down.";
+    // Slots that passed while the program was not running are runs that did
+    // not start, not a check.
+    QTest::newRow("missed slots of the schedule")
+        << "missed"
+        << "Run of Fri 18 Dec 2026 22:00: 1 not started"
+        << "Runs of the schedule that were missed: nothing was started.";
+}
+
+void TestResultsWindow::summaryAndNoteSayWhatTheResultsAre()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, summary);
+    QFETCH(QString, note);
+    std::unique_ptr<RunResults> results;
+    if (kind == u"missed") {
+        results.reset(ScheduleRuns::missedResults(
+            {ScheduleSlot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
+                          ScheduleAction::PowerOff, kAt.addSecs(-4)}}));
+    } else {
+        results = std::make_unique<RunResults>();
+        results->setRetryable(kind == u"run");
+        const int row = results->add("Lab A", "a1", QStringLiteral("Power off now"));
+        results->arrive(row, {Outcome::Accepted, QStringLiteral("a1: yes")}, kAt);
+        results->endWalk();
+    }
+    m_window->setResults(results.get());
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Summary"))->text(), summary);
+    auto* shownNote = m_window->findChild<QLabel*>(QStringLiteral("Note"));
+    QCOMPARE(shownNote->isVisible() ? shownNote->text() : QString(), note);
+    m_window->setResults(m_results.get());
 }
 
 void TestResultsWindow::filterAndSearchChooseRows_data()
