@@ -507,6 +507,16 @@ QList<SshPeer::Call> SshPeer::calls() const
     return result;
 }
 
+QList<SshPeer::Call> SshPeer::callsOf(const QString& program) const
+{
+    QList<Call> result;
+    for (const Call& call : calls()) {
+        if (call.words.value(0) == program)
+            result << call;
+    }
+    return result;
+}
+
 bool SshPeer::waitForCalls(int count, int timeoutMs) const
 {
     for (int waited = 0; recordFiles(folder() + "/calls").size() < count; waited += 20) {

@@ -178,6 +178,8 @@ public:
 
     // Every stand-in call so far, oldest first.
     QList<Call> calls() const;
+    // Those of one stand-in program ("shutdown", "systemd-run", ...).
+    QList<Call> callsOf(const QString& program) const;
     // The same as "pc:word|word|...", sorted: tools that run side by side
     // record in any order.
     QStringList callTexts() const;

@@ -2,6 +2,7 @@
 // logind does: PCs in use are left on, and restart, sleep and log off reach
 // the PC as the commands that do them.
 #include "SshPeer.h"
+#include "StartPeer.h"
 #include "ToolRun.h"
 
 #include <QTemporaryDir>
@@ -29,7 +30,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QList<SshPeer::Call> callsOf(const QString& program) const;
     // Runs a power-off of lab01 in 10 minutes that offers postponing, and
     // fires the service that offers it; the power-off's results line.
     QString postponedPowerOff(const QByteArray& ini, int postponeChoices);
@@ -57,10 +57,7 @@ Session session(const char* id, int uid, const char* user, const char* type, int
 void TestPeopleAtPcs::initTestCase()
 {
     m_peer = std::make_unique<SshPeer>(QStringList{"lab01"});
-    const SshPeer::Start started = m_peer->start();
-    if (started == SshPeer::Start::CannotRun)
-        QSKIP(qPrintable("ssh peer cannot run here: " + m_peer->problem()));
-    QVERIFY2(started == SshPeer::Start::Running, qPrintable(m_peer->problem()));
+    START_PEER(*m_peer);
     m_data = m_dir.filePath("data");
     QVERIFY(installTool(m_data));
 }
@@ -76,16 +73,6 @@ void TestPeopleAtPcs::init()
 void TestPeopleAtPcs::cleanupTestCase()
 {
     m_peer.reset();
-}
-
-QList<SshPeer::Call> TestPeopleAtPcs::callsOf(const QString& program) const
-{
-    QList<SshPeer::Call> result;
-    for (const SshPeer::Call& call : m_peer->calls()) {
-        if (call.words.value(0) == program)
-            result << call;
-    }
-    return result;
 }
 
 void TestPeopleAtPcs::pcInUseIsLeftOn_data()
@@ -133,7 +120,7 @@ void TestPeopleAtPcs::pcInUseIsLeftOn()
     for (const QString& action : {QString("-k"), QString("-r")}) {
         m_peer->clearRecords();
         const ToolRun run = runTool(m_data, {"-f", action, "-t", "300", "\\\\lab01"});
-        const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+        const QList<SshPeer::Call> shutdown = m_peer->callsOf("shutdown");
         if (line.isEmpty()) {
             QCOMPARE(run.status, 0);
             QCOMPARE(run.line(), QString("lab01: %1 in 5 min requested")
@@ -151,7 +138,7 @@ void TestPeopleAtPcs::pcInUseIsLeftOn()
     m_peer->clearRecords();
     m_peer->writePoweroffIni(m_data, "ssh-notify = no\nwol-learn = no\n" + ini);
     QCOMPARE(runTool(m_data, {"-f", "-k", "-t", "0", "\\\\lab01"}).status, 0);
-    QCOMPARE(callsOf("shutdown").size(), 1);
+    QCOMPARE(m_peer->callsOf("shutdown").size(), 1);
 }
 
 void TestPeopleAtPcs::withoutLoginctlNothingIsPoweredOff()
@@ -215,9 +202,9 @@ void TestPeopleAtPcs::logOffLaterEndsTheSessionsThereAreThen()
     const ToolRun run = runTool(m_data, {"-f", "-l", "-t", "300", "\\\\lab01"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.line(), QString("lab01: log off in 5 min requested"));
-    for (const SshPeer::Call& call : callsOf("loginctl"))
+    for (const SshPeer::Call& call : m_peer->callsOf("loginctl"))
         QVERIFY(call.words.value(1) != "terminate-session");
-    const QList<SshPeer::Call> timers = callsOf("systemd-run");
+    const QList<SshPeer::Call> timers = m_peer->callsOf("systemd-run");
     QCOMPARE(timers.size(), 1);
     QVERIFY(timers[0].words.contains("--on-active=300s"));
 
@@ -228,7 +215,7 @@ void TestPeopleAtPcs::logOffLaterEndsTheSessionsThereAreThen()
     const QString problem = m_peer->fireTimer(timers[0]);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QStringList ended;
-    for (const SshPeer::Call& call : callsOf("loginctl")) {
+    for (const SshPeer::Call& call : m_peer->callsOf("loginctl")) {
         if (call.words.value(1) == "terminate-session")
             ended << call.words.join(' ');
     }
@@ -241,7 +228,7 @@ void TestPeopleAtPcs::abortCancelsAPendingRestart()
     const ToolRun run = runTool(m_data, {"-a", "\\\\lab01"});
     QCOMPARE(run.status, 0);
     QStringList made;
-    for (const SshPeer::Call& call : callsOf("shutdown"))
+    for (const SshPeer::Call& call : m_peer->callsOf("shutdown"))
         made << call.words.join(' ');
     QCOMPARE(made, (QStringList{"shutdown -r -- +10", "shutdown -c"}));
 }
@@ -257,7 +244,7 @@ void TestPeopleAtPcs::abortStopsAPendingSleep()
     QCOMPARE(run.line(),
              QString("lab01: abort requested; cancellation shown in 1 desktop session"));
     QStringList stopped;
-    for (const SshPeer::Call& call : callsOf("systemctl"))
+    for (const SshPeer::Call& call : m_peer->callsOf("systemctl"))
         stopped << call.words.join(' ');
     QCOMPARE(stopped, QStringList{"systemctl stop halvern-notice.timer halvern-notice.service "
                                   "halvern-action.timer halvern-action.service "
@@ -291,7 +278,7 @@ QString TestPeopleAtPcs::postponedPowerOff(const QByteArray& ini, int postponeCh
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "600", "-m", "Lab closes", "\\\\lab01"});
     if (run.status != 0)
         return "the power-off failed: " + run.err;
-    const QList<SshPeer::Call> services = callsOf("systemd-run");
+    const QList<SshPeer::Call> services = m_peer->callsOf("systemd-run");
     SshPeer::Call offer;
     for (const SshPeer::Call& call : services) {
         if (call.words.contains("--unit=halvern-postpone"))
@@ -314,13 +301,13 @@ void TestPeopleAtPcs::postponeMovesThePowerOffOnThePc()
     // Twice offered, twice chosen: 15 minutes later each time, then the
     // offers end, the limit reached.
     QStringList moved;
-    for (const SshPeer::Call& call : callsOf("shutdown"))
+    for (const SshPeer::Call& call : m_peer->callsOf("shutdown"))
         moved << call.words.join(' ');
     QCOMPARE(moved,
              (QStringList{"shutdown -P -- +25 Lab closes", "shutdown -P -- +40 Lab closes"}));
     int offers = 0;
     QStringList said;
-    for (const SshPeer::Call& call : callsOf("notify-send")) {
+    for (const SshPeer::Call& call : m_peer->callsOf("notify-send")) {
         QCOMPARE(call.user, QString("alice"));
         if (call.words.contains("--action=postpone=Postpone 15 min")) {
             ++offers;
@@ -343,7 +330,7 @@ void TestPeopleAtPcs::postponeMovesThePowerOffOnThePc()
     QCOMPARE(said[1], "Postponed by alice until " + until + "; it cannot be postponed again");
     // The reminders follow the new time: 10, 5 and 1 minute before it.
     QList<SshPeer::Call> reminders;
-    for (const SshPeer::Call& call : callsOf("systemd-run")) {
+    for (const SshPeer::Call& call : m_peer->callsOf("systemd-run")) {
         if (call.words.contains("--unit=halvern-notice"))
             reminders << call;
     }
@@ -389,7 +376,7 @@ void TestPeopleAtPcs::postponeNotChosenOrNotOffered()
     QFETCH(QByteArray, ini);
     QFETCH(QString, line);
     QCOMPARE(postponedPowerOff(ini, 0), line);
-    QCOMPARE(callsOf("shutdown").size(), line.endsWith("offered") ? 0 : 1);
+    QCOMPARE(m_peer->callsOf("shutdown").size(), line.endsWith("offered") ? 0 : 1);
     QVERIFY(m_peer->pcRunFile("halvern/postponed").isEmpty());
     QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
 }
@@ -397,7 +384,7 @@ void TestPeopleAtPcs::postponeNotChosenOrNotOffered()
 void TestPeopleAtPcs::abortCancelsAPostponedPowerOff()
 {
     QVERIFY(postponedPowerOff("postpone = 20\n", 1).endsWith("postponing offered"));
-    QCOMPARE(callsOf("shutdown").size(), 1);
+    QCOMPARE(m_peer->callsOf("shutdown").size(), 1);
     const QString until =
         QString::fromUtf8(m_peer->pcRunFile("halvern/postponed")).section(' ', 1, 1);
     QVERIFY(!until.isEmpty());
@@ -405,8 +392,8 @@ void TestPeopleAtPcs::abortCancelsAPostponedPowerOff()
     const ToolRun abort = runTool(m_data, {"-a", "\\\\lab01"});
     QCOMPARE(abort.line(), "lab01: abort requested; Postponed by alice until " + until +
                                "; cancellation shown in 1 desktop session");
-    QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
-    QVERIFY(callsOf("systemctl").value(0).words.contains("halvern-postpone.service"));
+    QCOMPARE(m_peer->callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
+    QVERIFY(m_peer->callsOf("systemctl").value(0).words.contains("halvern-postpone.service"));
     QCOMPARE(scheduledAt(*m_peer), 0);
     QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
 }

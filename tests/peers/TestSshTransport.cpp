@@ -2,6 +2,7 @@
 // remote shutdown are exactly the intended ones, and failures read clearly.
 #include "Loopback.h"
 #include "SshPeer.h"
+#include "StartPeer.h"
 #include "ToolRun.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QList<SshPeer::Call> callsOf(const QString& program) const;
     QString noticeId(int uid, const QString& session) const;
     std::unique_ptr<SshPeer> m_peer;
     QTemporaryDir m_dir;
@@ -46,10 +46,7 @@ private:
 void TestSshTransport::initTestCase()
 {
     m_peer = std::make_unique<SshPeer>(QStringList{"lab01", "lab02"});
-    const SshPeer::Start started = m_peer->start();
-    if (started == SshPeer::Start::CannotRun)
-        QSKIP(qPrintable("ssh peer cannot run here: " + m_peer->problem()));
-    QVERIFY2(started == SshPeer::Start::Running, qPrintable(m_peer->problem()));
+    START_PEER(*m_peer);
     m_data = m_dir.filePath("data");
     QVERIFY(installTool(m_data));
 }
@@ -243,16 +240,6 @@ const QStringList kNoticePrograms{"shutdown",  "sudo",        "loginctl", "date"
 
 } // namespace
 
-QList<SshPeer::Call> TestSshTransport::callsOf(const QString& program) const
-{
-    QList<SshPeer::Call> result;
-    for (const SshPeer::Call& call : m_peer->calls()) {
-        if (call.words.value(0) == program)
-            result << call;
-    }
-    return result;
-}
-
 QString TestSshTransport::noticeId(int uid, const QString& session) const
 {
     QFile file(m_peer->runtimeFolder(uid) + "/halvern-notice-" + session);
@@ -298,7 +285,7 @@ void TestSshTransport::noticesReachEveryDesktop()
 
     for (const SshPeer::Call& call : m_peer->calls())
         QVERIFY2(kNoticePrograms.contains(call.words.value(0)), qPrintable(call.words.join(' ')));
-    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    const QList<SshPeer::Call> shutdown = m_peer->callsOf("shutdown");
     QCOMPARE(shutdown.size(), 1);
     QCOMPARE(shutdown[0].words,
              (QStringList{"shutdown", "-P", "--", minutes ? QString("+%1").arg(minutes) : "now",
@@ -308,7 +295,7 @@ void TestSshTransport::noticesReachEveryDesktop()
         minutes ? QStringList{"Halvern: power-off at " + before.toString("HH:mm"),
                               "Halvern: power-off at " + after.toString("HH:mm")}
                 : QStringList{"Halvern: power-off now"};
-    const QList<SshPeer::Call> notices = callsOf("notify-send");
+    const QList<SshPeer::Call> notices = m_peer->callsOf("notify-send");
     QCOMPARE(notices.size(), 2);
     const QString title = notices[0].words.value(7);
     QVERIFY2(titles.contains(title), qPrintable(title));
@@ -324,12 +311,12 @@ void TestSshTransport::noticesReachEveryDesktop()
     QCOMPARE(users, (QStringList{"alice", "bob"}));
     if (sudo) {
         int throughSudo = 0;
-        for (const SshPeer::Call& call : callsOf("sudo"))
+        for (const SshPeer::Call& call : m_peer->callsOf("sudo"))
             throughSudo += call.words.mid(0, 3) == QStringList{"sudo", "-n", "runuser"};
         QCOMPARE(throughSudo, 2);
     }
 
-    const QList<SshPeer::Call> timers = callsOf("systemd-run");
+    const QList<SshPeer::Call> timers = m_peer->callsOf("systemd-run");
     QCOMPARE(timers.size(), remind.isEmpty() ? 0 : 1);
     if (remind.isEmpty())
         return;
@@ -348,8 +335,8 @@ void TestSshTransport::noticesReachEveryDesktop()
     m_peer->clearRecords();
     const QString problem = m_peer->fireTimer(timers[0]);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY(callsOf("shutdown").isEmpty());
-    const QList<SshPeer::Call> again = callsOf("notify-send");
+    QVERIFY(m_peer->callsOf("shutdown").isEmpty());
+    const QList<SshPeer::Call> again = m_peer->callsOf("notify-send");
     QCOMPARE(again.size(), 2);
     for (const SshPeer::Call& notice : again) {
         QCOMPARE(notice.words,
@@ -406,11 +393,11 @@ void TestSshTransport::noticeFallbacks()
     QCOMPARE(run.line(), line);
     for (const SshPeer::Call& call : m_peer->calls())
         QVERIFY2(kNoticePrograms.contains(call.words.value(0)), qPrintable(call.words.join(' ')));
-    QCOMPARE(callsOf("notify-send").size(), 0);
-    QCOMPARE(callsOf("runuser").size(), 0);
+    QCOMPARE(m_peer->callsOf("notify-send").size(), 0);
+    QCOMPARE(m_peer->callsOf("runuser").size(), 0);
     if (sudoRefuses)
         return;
-    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    const QList<SshPeer::Call> shutdown = m_peer->callsOf("shutdown");
     QCOMPARE(shutdown.size(), 1);
     QCOMPARE(shutdown[0].words, (QStringList{"shutdown", "-P", "--", "+5", message}));
     if (ini.contains("ssh-notify = no")) {
@@ -440,12 +427,12 @@ void TestSshTransport::abortReplacesTheNotices()
     QCOMPARE(abort.status, 0);
     QCOMPARE(abort.line(),
              QString("lab01: abort requested; cancellation shown in 2 desktop sessions"));
-    QCOMPARE(callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
-    QCOMPARE(callsOf("systemctl").value(0).words,
+    QCOMPARE(m_peer->callsOf("shutdown").value(0).words, (QStringList{"shutdown", "-c"}));
+    QCOMPARE(m_peer->callsOf("systemctl").value(0).words,
              (QStringList{"systemctl", "stop", "halvern-notice.timer", "halvern-notice.service",
                           "halvern-action.timer", "halvern-action.service",
                           "halvern-postpone.service"}));
-    const QList<SshPeer::Call> notices = callsOf("notify-send");
+    const QList<SshPeer::Call> notices = m_peer->callsOf("notify-send");
     QCOMPARE(notices.size(), 2);
     for (const SshPeer::Call& notice : notices) {
         QCOMPARE(
@@ -456,7 +443,7 @@ void TestSshTransport::abortReplacesTheNotices()
     // The cancellation is not replaced by a later notice.
     QCOMPARE(noticeId(1000, "2"), QString());
     QCOMPARE(noticeId(1001, "c5"), QString());
-    QCOMPARE(callsOf("systemd-run").size(), 0);
+    QCOMPARE(m_peer->callsOf("systemd-run").size(), 0);
 }
 
 void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
@@ -469,9 +456,9 @@ void TestSshTransport::refusedPowerOffNowTakesItsNoticeBack()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.line(), QString("lab01: refused: Sorry, user root is not allowed to execute "
                                  "'/usr/sbin/shutdown -P -- now bye' as root on lab01."));
-    QVERIFY(callsOf("shutdown").isEmpty());
+    QVERIFY(m_peer->callsOf("shutdown").isEmpty());
     QStringList notices;
-    for (const SshPeer::Call& notice : callsOf("notify-send"))
+    for (const SshPeer::Call& notice : m_peer->callsOf("notify-send"))
         notices << notice.user + ": " + notice.words.mid(1).join(' ');
     notices.sort();
     // Each notice was replaced by the cancellation, and none is left to replace.
@@ -675,7 +662,7 @@ void TestSshTransport::powerOffEnds()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().endsWith(" " + line.toUtf8() + "\n"));
     // The shutdown ran once, with the intended words, whatever came after it.
-    const QList<SshPeer::Call> shutdown = callsOf("shutdown");
+    const QList<SshPeer::Call> shutdown = m_peer->callsOf("shutdown");
     QCOMPARE(shutdown.size(), 1);
     QStringList words{"-c"};
     if (arguments.first() != "-a") {
@@ -798,7 +785,7 @@ void TestSshTransport::macAddressLearned()
         if (call.words.value(0) == "ip" || call.words.value(0) == "shutdown")
             order << call.words.value(0);
     }
-    const QList<SshPeer::Call> ip = callsOf("ip");
+    const QList<SshPeer::Call> ip = m_peer->callsOf("ip");
     if (report == 0) {
         QCOMPARE(ip.size(), 0);
         if (ini.contains("wol-learn = no")) {
@@ -817,7 +804,7 @@ void TestSshTransport::macAddressLearned()
     QCOMPARE(ip[1].user, QString());
     QCOMPARE(order, report > 0 ? (QStringList{"shutdown", "ip", "ip"})
                                : (QStringList{"ip", "ip", "shutdown"}));
-    for (const SshPeer::Call& call : callsOf("sudo"))
+    for (const SshPeer::Call& call : m_peer->callsOf("sudo"))
         QVERIFY2(!call.words.contains("ip"), qPrintable(call.words.join(' ')));
 }
 

@@ -2,6 +2,7 @@
 // the PC's ssh settings, sends with the first wake-up tool it has, and says
 // so when it has none; in a list, the PC's answer ends the turn.
 #include "SshPeer.h"
+#include "StartPeer.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -19,7 +20,6 @@ private slots:
     void aListEndsWhenThePcAnswers();
 
 private:
-    QList<SshPeer::Call> callsOf(const QString& program) const;
     std::unique_ptr<SshPeer> m_peer;
     QTemporaryDir m_dir;
     QString m_data;
@@ -28,10 +28,7 @@ private:
 void TestWakeRelay::initTestCase()
 {
     m_peer = std::make_unique<SshPeer>(QStringList{"lab-gw", "lab07"});
-    const SshPeer::Start started = m_peer->start();
-    if (started == SshPeer::Start::CannotRun)
-        QSKIP(qPrintable("ssh peer cannot run here: " + m_peer->problem()));
-    QVERIFY2(started == SshPeer::Start::Running, qPrintable(m_peer->problem()));
+    START_PEER(*m_peer);
     m_data = m_dir.filePath("data");
     QVERIFY(installTool(m_data));
     QFile macs(m_data + "/macs.ini");
@@ -44,16 +41,6 @@ void TestWakeRelay::init()
     m_peer->clearRecords();
     m_peer->resetPc();
     m_peer->setWakeTools({});
-}
-
-QList<SshPeer::Call> TestWakeRelay::callsOf(const QString& program) const
-{
-    QList<SshPeer::Call> found;
-    for (const SshPeer::Call& call : m_peer->calls()) {
-        if (call.words.value(0) == program)
-            found << call;
-    }
-    return found;
 }
 
 void TestWakeRelay::relaySendsWithItsTool_data()
@@ -120,7 +107,7 @@ void TestWakeRelay::aListEndsWhenThePcAnswers()
     const ToolRun run = runTool(m_data, {"-w", "\\\\lab07"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.line(), QString("lab07: woke after relay lab-gw"));
-    QCOMPARE(callsOf("wakeonlan").size(), 1);
+    QCOMPARE(m_peer->callsOf("wakeonlan").size(), 1);
     const QList<QPair<QString, QString>> sessions = m_peer->originalCommands();
     QCOMPARE(sessions.size(), 2);
     QCOMPARE(sessions.value(0).first, QString("lab-gw"));
