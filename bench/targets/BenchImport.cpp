@@ -4,6 +4,7 @@
 // against Save Config of a shown list of 10,000. Each figure is the median of
 // several runs, files written to disk included.
 #include "FakeTargetsHost.h"
+#include "MedianRun.h"
 #include "store/DataPaths.h"
 #include "targets/ImportPlan.h"
 #include "targets/TargetLists.h"
@@ -32,16 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 double median(const std::function<void()>& setup, const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        setup();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianMs(kRuns, setup, step);
 }
 
 // A lab's export: heading, then group, PC, MAC, ticked.

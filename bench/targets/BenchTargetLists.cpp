@@ -3,6 +3,7 @@
 // sorting and saving a group list of 10,000 names. Each figure is the median
 // of several runs, files written to disk included.
 #include "FakeTargetsHost.h"
+#include "MedianRun.h"
 #include "targets/TargetLists.h"
 
 #include <QCoreApplication>
@@ -51,19 +52,9 @@ QStringList ticks(int count)
     return list;
 }
 
-// Median milliseconds of kRuns runs of step, each after its own setup.
 double median(const std::function<void()>& setup, const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        setup();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianMs(kRuns, setup, step);
 }
 
 void benchGroup(int pcs)

@@ -290,6 +290,12 @@ void DataFolder::interruptedCommit(const QList<LineFile::FileText>& files,
                                    const QStringList& deletions, LineFile::CommitStep step,
                                    int index)
 {
+    interrupted([&] { LineFile::commit(files, deletions); }, step, index);
+}
+
+void DataFolder::interrupted(const std::function<void()>& work, LineFile::CommitStep step,
+                             int index)
+{
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -298,7 +304,7 @@ void DataFolder::interruptedCommit(const QList<LineFile::FileText>& files,
                 ::_exit(0);
         });
         try {
-            LineFile::commit(files, deletions);
+            work();
         } catch (...) {
             ::_exit(2);
         }

@@ -11,6 +11,7 @@
 
 #include "store/LineFile.h"
 
+#include <functional>
 #include <memory>
 
 class DataFolder {
@@ -80,6 +81,9 @@ public:
     static void interruptedCommit(const QList<LineFile::FileText>& files,
                                   const QStringList& deletions, LineFile::CommitStep step,
                                   int index = 0);
+    // The same for any work that commits through LineFile.
+    static void interrupted(const std::function<void()>& work, LineFile::CommitStep step,
+                            int index = 0);
 
 private:
     QTemporaryDir m_dir;

@@ -14,9 +14,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 Q_DECLARE_METATYPE(LineFile::CommitStep)
 
 namespace {
@@ -253,24 +250,7 @@ void TestImportPlan::killDuringApply()
     DataFolder data;
     writeFixture(data);
     const auto before = files(data);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        LineFile::setCommitStepHook([step, index](LineFile::CommitStep at, int i) {
-            if (at == step && i == index)
-                ::_exit(0);
-        });
-        try {
-            ImportPlanner::apply(lines, "Lab A");
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(1); // the step was never reached
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    DataFolder::interrupted([&] { ImportPlanner::apply(lines, "Lab A"); }, step, index);
     // What the next reader of the folder finds.
     LineFile::recoverPendingWrites();
     QCOMPARE(files(data), completed ? after : before);
