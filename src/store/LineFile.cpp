@@ -617,16 +617,6 @@ void replaceFile(const QString& path, const QByteArray& data)
     commitFiles({{path, data}}, {});
 }
 
-QByteArray linesToBytes(const QStringList& lines)
-{
-    QByteArray data;
-    for (const QString& line : lines) {
-        data += LocalText::encode(line);
-        data += "\r\n";
-    }
-    return data;
-}
-
 QStringList stateLines(const QList<bool>& ticks)
 {
     QStringList lines;
@@ -675,6 +665,16 @@ QStringList namesOf(const QStringList& lines)
 } // namespace
 
 namespace LineFile {
+
+QByteArray linesToBytes(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines) {
+        data += LocalText::encode(line);
+        data += "\r\n";
+    }
+    return data;
+}
 
 QStringList readLines(const QString& path)
 {

@@ -77,6 +77,10 @@ QStringList readSettings(const QString& path, int count);
 // what it names stays.
 void deleteFile(const QString& path);
 
+// The bytes of lines as a data file holds them: each in the local text
+// encoding, followed by CR LF.
+QByteArray linesToBytes(const QStringList& lines);
+
 // One file's whole new content, as lines, for commit().
 struct FileText {
     QString path;

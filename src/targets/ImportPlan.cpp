@@ -6,7 +6,6 @@
 #include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
-#include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/TargetLists.h"
 #include "tool/src/MacAddress.h"
@@ -253,16 +252,6 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     return result;
 }
 
-QByteArray lineBytes(const QStringList& lines)
-{
-    QByteArray data;
-    for (const QString& line : lines) {
-        data += LocalText::encode(line);
-        data += "\r\n";
-    }
-    return data;
-}
-
 QStringList pairLines(const QList<Row>& rows, QStringList* states)
 {
     QStringList names;
@@ -281,8 +270,8 @@ void addPair(QList<LineFile::FileBytes>& files, const QString& listPath, const Q
 {
     QStringList states;
     const QStringList names = pairLines(rows, &states);
-    files.append({listPath, lineBytes(names)});
-    files.append({statePath, lineBytes(states)});
+    files.append({listPath, LineFile::linesToBytes(names)});
+    files.append({statePath, LineFile::linesToBytes(states)});
 }
 
 // macs.ini's own lock, which the tool takes for each of its writes: held from
