@@ -21,6 +21,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
+
 using namespace poweroff;
 
 namespace {
@@ -105,16 +107,16 @@ public:
     QString nearName() const { return m_near; }
     QString farName() const { return m_far; }
 
-    // A socket made inside namespace name: the thread enters it for the
-    // socket() call only.
-    static int socketIn(const QString& name, int type)
+    // Runs work with the thread inside namespace name, and back in the
+    // test's own namespace after it; false when it could not enter.
+    static bool inNamespace(const QString& name, const std::function<void()>& work)
     {
         const int own = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
         const int target =
             open(("/var/run/netns/" + name).toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-        int fd = -1;
-        if (own >= 0 && target >= 0 && setns(target, CLONE_NEWNET) == 0) {
-            fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        const bool entered = own >= 0 && target >= 0 && setns(target, CLONE_NEWNET) == 0;
+        if (entered) {
+            work();
             if (setns(own, CLONE_NEWNET) != 0)
                 qFatal("cannot return to the test's own network namespace");
         }
@@ -122,6 +124,15 @@ public:
             close(own);
         if (target >= 0)
             close(target);
+        return entered;
+    }
+
+    // A socket made inside namespace name: the thread enters it for the
+    // socket() call only.
+    static int socketIn(const QString& name, int type)
+    {
+        int fd = -1;
+        inNamespace(name, [&] { fd = socket(AF_INET, type | SOCK_CLOEXEC, 0); });
         return fd;
     }
 
@@ -175,23 +186,14 @@ private:
 // Sends from the near namespace, as the tool would there.
 PacketsSent sendFromNear(const SubnetLab& lab, const std::string& address, const MacAddress& mac)
 {
-    const int own = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-    const int target =
-        open(("/var/run/netns/" + lab.nearName()).toUtf8().constData(), O_RDONLY | O_CLOEXEC);
     PacketsSent sent;
     sent.problem = "cannot enter the near namespace";
-    if (own >= 0 && target >= 0 && setns(target, CLONE_NEWNET) == 0) {
+    SubnetLab::inNamespace(lab.nearName(), [&] {
         PcSettings settings;
         settings.wolCount = 1;
         settings.wolGap = 0;
         sent = sendMagicPackets(settings, address, mac);
-        if (setns(own, CLONE_NEWNET) != 0)
-            qFatal("cannot return to the test's own network namespace");
-    }
-    if (own >= 0)
-        close(own);
-    if (target >= 0)
-        close(target);
+    });
     return sent;
 }
 
