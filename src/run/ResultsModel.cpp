@@ -168,13 +168,16 @@ QString ResultsModel::shownDetail(const QString& detail)
                 return tr(reason);
             continue;
         }
+        // Only the tool's own path: a PC's answer may end the same way. Most
+        // details are a PC's answer, so none of them costs a pattern.
+        if (!detail.startsWith(DataPaths::tool()))
+            continue;
         // "%1 is missing" as ^(.+?) is missing$, "%1 ...: %2" with (.*) last.
         QString pattern = QRegularExpression::escape(format);
         pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QLatin1String("(.+?)"));
         pattern.replace(QRegularExpression::escape(QStringLiteral("%2")), QLatin1String("(.*)"));
         const QRegularExpressionMatch match =
             QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(detail);
-        // Only the tool's own path: a PC's answer may end the same way.
         if (!match.hasMatch() || match.captured(1) != DataPaths::tool())
             continue;
         QString shown = tr(reason).arg(match.captured(1));
