@@ -1197,10 +1197,6 @@ Die Befehlszeile des Werkzeugs:
 <context>
     <name>StartUp</name>
     <message>
-        <source>Halvern is already running in this folder.</source>
-        <translation>Halvern läuft in diesem Ordner bereits.</translation>
-    </message>
-    <message>
         <source>Application Error</source>
         <translation>Anwendungsfehler</translation>
     </message>
@@ -1211,6 +1207,10 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>Cannot make the folder %1: %2.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Halvern is already running in this folder but cannot be reached.</source>
+        <translation>Halvern läuft in diesem Ordner bereits, ist aber nicht erreichbar.</translation>
     </message>
 </context>
 <context>

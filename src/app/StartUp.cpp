@@ -130,14 +130,16 @@ bool anotherInstance(InstanceLock& lock)
 
 void showAlreadyRunning(bool runningReached)
 {
-    const QString text = QStringLiteral("Halvern is already running in this folder.");
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    if (runningReached)
+    if (runningReached) {
+        std::fprintf(stderr, "Halvern is already running in this folder.\n");
         return;
+    }
+    std::fprintf(stderr, "Halvern is already running in this folder but cannot be reached.\n");
     // Standard error is read by scripts: only the box speaks the user's language.
     QMessageBox box(
         QMessageBox::Warning, QApplication::applicationName(),
-        QCoreApplication::translate("StartUp", "Halvern is already running in this folder."),
+        QCoreApplication::translate(
+            "StartUp", "Halvern is already running in this folder but cannot be reached."),
         QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     BoxWidth::fitTitle(box);

@@ -84,8 +84,9 @@ public:
 // (no data folder, a read-only one) is no reason to refuse: start-up then
 // goes as it always has.
 bool anotherInstance(InstanceLock& lock);
-// "Halvern is already running in this folder." on standard error, and in a
-// box unless the running program was reached (and came forward).
+// "Halvern is already running in this folder." on standard error once the
+// running program was reached (and came forward); otherwise "Halvern is
+// already running in this folder but cannot be reached." there and in a box.
 void showAlreadyRunning(bool runningReached = false);
 
 // Shows the "Application Error" box with its text.

@@ -80,7 +80,7 @@ xdotool windowfocus --sync "$(box)" key Return
 wait "$second"
 status=$?
 [[ $status -eq 1 ]] || fail "the second program ended with $status, not 1"
-grep -qx 'Halvern is already running in this folder.' "$work/second.log" ||
+grep -qx 'Halvern is already running in this folder but cannot be reached.' "$work/second.log" ||
     fail "the second program said: $(cat "$work/second.log")"
 hash_after=$(cd "$folder" && find . -type f ! -name halvern.lock -exec sha256sum {} + | sort)
 [[ $hash_before == "$hash_after" ]] || fail "the second program changed files"
