@@ -23,7 +23,7 @@ void TestConsoleImport::importPrintsAndApplies_data()
     QTest::addColumn<QByteArray>("labList");
     QTest::newRow("every line applied")
         << QByteArray("pc,mac\nlab02,52:54:00:00:00:02\n") << false << 0
-        << QStringList{"2\tlab02\t52:54:00:00:00:02\tLab\tAdd",
+        << QStringList{"1\t\t\t\tSkipped: column names", "2\tlab02\t52:54:00:00:00:02\tLab\tAdd",
                        "Imported 1 PC into Lab, 1 MAC address."}
         << DataFolder::crlf({"lab01", "lab02", "EOF"});
     QTest::newRow("some refused")
