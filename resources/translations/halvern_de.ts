@@ -222,12 +222,6 @@ Diesem Programm fehlt die Anleitung.
         <translation>Einfügen</translation>
     </message>
     <message>
-        <source>One PC a line, optionally followed by a MAC address and a group:
-lab01 00:11:22:33:44:55 Lab A</source>
-        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:
-lab01 00:11:22:33:44:55 Lab A</translation>
-    </message>
-    <message>
         <source>From &amp;file...</source>
         <translation>Aus &amp;Datei...</translation>
     </message>
@@ -370,6 +364,14 @@ lab01 00:11:22:33:44:55 Lab A</translation>
     <message>
         <source>What Import would do with each PC</source>
         <translation>Was der Import mit jedem PC tun würde</translation>
+    </message>
+    <message>
+        <source>One PC a line, optionally followed by a MAC address and a group:</source>
+        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>
