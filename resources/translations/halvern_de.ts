@@ -154,6 +154,58 @@ Diesem Programm fehlt die Anleitung.
         <source>; %1 refused</source>
         <translation>; %1 abgelehnt</translation>
     </message>
+    <message>
+        <source>comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>column names</source>
+        <translation>Spaltennamen</translation>
+    </message>
+    <message>
+        <source>nameless lease</source>
+        <translation>Lease ohne Namen</translation>
+    </message>
+    <message>
+        <source>IPv6 lease, no MAC address</source>
+        <translation>IPv6-Lease, keine MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>host entry without a name</source>
+        <translation>Host-Eintrag ohne Namen</translation>
+    </message>
+    <message>
+        <source>host entry without a MAC address</source>
+        <translation>Host-Eintrag ohne MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>deleted host entry</source>
+        <translation>gelöschter Host-Eintrag</translation>
+    </message>
+    <message>
+        <source>duplicate of the later lease on line %1</source>
+        <translation>doppelt, die spätere Lease steht in Zeile %1</translation>
+    </message>
+    <message>
+        <source>no lease and no host</source>
+        <translation>weder Lease noch Host</translation>
+    </message>
+    <message>
+        <source>host down</source>
+        <translation>Host nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Add, new group</source>
+        <translation>Hinzufügen, neue Gruppe</translation>
+    </message>
+    <message>
+        <source>Skipped: </source>
+        <translation>Übersprungen: </translation>
+    </message>
+    <message>
+        <source>; lease ended %1</source>
+        <translation>; Lease endete %1</translation>
+    </message>
 </context>
 <context>
     <name>ImportWindow</name>
@@ -168,12 +220,6 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>Paste</source>
         <translation>Einfügen</translation>
-    </message>
-    <message>
-        <source>One PC a line, optionally followed by a MAC address and a group:
-lab01 00:11:22:33:44:55 Lab A</source>
-        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:
-lab01 00:11:22:33:44:55 Lab A</translation>
     </message>
     <message>
         <source>From &amp;file...</source>
@@ -318,6 +364,14 @@ lab01 00:11:22:33:44:55 Lab A</translation>
     <message>
         <source>What Import would do with each PC</source>
         <translation>Was der Import mit jedem PC tun würde</translation>
+    </message>
+    <message>
+        <source>One PC a line, optionally followed by a MAC address and a group:</source>
+        <translation>Ein PC pro Zeile, wahlweise gefolgt von einer MAC-Adresse und einer Gruppe:</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>

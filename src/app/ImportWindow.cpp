@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,9 @@ QString& scanProgram()
     static QString program = QStringLiteral("nmap");
     return program;
 }
+
+// The paste box's example: a line that imports as it reads, in every language.
+constexpr QLatin1StringView kPastedExample("lab01 00:11:22:33:44:55 Lab A");
 
 } // namespace
 
@@ -71,7 +75,7 @@ public:
         case 1:
             return row.mac.isEmpty() ? row.input.mac : row.mac;
         case 2:
-            if (!row.group.isEmpty())
+            if (!row.group.isEmpty() || row.action == ImportAction::Skipped)
                 return row.group;
             return row.input.group.isEmpty() ? m_chosen : row.input.group;
         case 3:
@@ -120,8 +124,8 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_pasteEdit->setObjectName(QStringLiteral("PasteEdit"));
     m_pasteEdit->setAccessibleName(tr("Paste"));
     m_pasteEdit->setPlaceholderText(
-        tr("One PC a line, optionally followed by a MAC address and a group:\n"
-           "lab01 00:11:22:33:44:55 Lab A"));
+        tr("One PC a line, optionally followed by a MAC address and a group:") + u'\n' +
+        kPastedExample);
     m_pasteEdit->setTabChangesFocus(true);
     m_pasteEdit->setAccessibleDescription(
         tr("One PC a line, optionally followed by a MAC address and a group"));
@@ -147,6 +151,15 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setWordWrap(true);
+    m_fitTimer = new QTimer(this);
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(0);
+    connect(m_fitTimer, &QTimer::timeout, this, [this] { fitRows(); });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 3)
+            m_fitTimer->start();
+    });
 
     m_summary = new QLabel(tr("Nothing is written until Import is pressed."), this);
     m_summary->setObjectName(QStringLiteral("SummaryLabel"));
@@ -235,9 +248,10 @@ void ImportWindow::setLines(const QList<ImportLine>& lines)
 
 void ImportWindow::PasteEditChanged()
 {
-    setLines(ImportSource::pasted(m_pasteEdit->toPlainText()));
+    // The paste box is read when the preview is asked for; what is shown is
+    // no longer what Import would do.
+    m_pasteIsSource = true;
     m_source = tr("Pasted");
-    // What is shown is no longer what Import would do.
     m_importButton->setEnabled(false);
 }
 
@@ -258,6 +272,8 @@ void ImportWindow::FileButtonClick()
     const QByteArray bytes = file.read(LineFile::kMaxFileBytes);
     setLines(
         ImportSource::read(bytes, ImportSource::detect(bytes), QDateTime::currentDateTimeUtc()));
+    // The file's lines stay those of the preview until the paste box is edited.
+    m_pasteIsSource = false;
     m_source = info.fileName();
     showPreview();
 }
@@ -328,6 +344,7 @@ void ImportWindow::scanFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     setLines(ImportSource::nmapXml(m_scanOutput));
+    m_pasteIsSource = false;
     showPreview();
 }
 
@@ -342,8 +359,10 @@ void ImportWindow::setScanning(bool scanning)
 
 void ImportWindow::PreviewButtonClick()
 {
-    setLines(ImportSource::pasted(m_pasteEdit->toPlainText()));
-    m_source = tr("Pasted");
+    if (m_pasteIsSource) {
+        setLines(ImportSource::pasted(m_pasteEdit->toPlainText()));
+        m_source = tr("Pasted");
+    }
     showPreview();
 }
 
@@ -359,11 +378,14 @@ void ImportWindow::showPreview()
     const auto count = [](int n, const QString& one, const QString& many) {
         return QString::number(n) + u' ' + (n == 1 ? one : many);
     };
-    QString text =
-        m_source + QStringLiteral(": ") + count(int(plan.rows.size()), tr("line"), tr("lines")) +
-        QStringLiteral(", ") + count(plan.added(), tr("PC to add"), tr("PCs to add")) +
-        QStringLiteral(", ") + count(plan.macs(), tr("MAC address"), tr("MAC addresses")) +
-        QStringLiteral("; ") + count(plan.refused(), tr("refused"), tr("refused")) + u'.';
+    QString text = m_source + QStringLiteral(": ") +
+                   count(int(plan.rows.size()), tr("line"), tr("lines")) + QStringLiteral(", ") +
+                   count(plan.added(), tr("PC to add"), tr("PCs to add")) + QStringLiteral(", ") +
+                   count(plan.macs(), tr("MAC address"), tr("MAC addresses")) +
+                   QStringLiteral("; ") + count(plan.refused(), tr("refused"), tr("refused"));
+    if (const int skipped = plan.skipped(); skipped > 0)
+        text += QStringLiteral(", ") + count(skipped, tr("skipped"), tr("skipped"));
+    text += u'.';
     const bool usesChosen = std::any_of(plan.rows.begin(), plan.rows.end(),
                                         [](const ImportRow& r) { return r.input.group.isEmpty(); });
     if (const QString problem = ImportPlanner::groupProblem(group);
@@ -374,6 +396,28 @@ void ImportWindow::showPreview()
     text += u' ' + tr("Nothing is written until Import is pressed.");
     m_summary->setText(text);
     m_importButton->setEnabled(plan.added() > 0 || plan.macs() > 0);
+    fitRows();
+}
+
+void ImportWindow::fitRows()
+{
+    const int width = m_table->columnWidth(3);
+    const QFontMetrics metrics = m_table->fontMetrics();
+    // Room the cell takes from the text: the style's margins on each side.
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    const int plain = m_table->verticalHeader()->defaultSectionSize();
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QString text = m_model->plan().rows[row].actionText();
+        // Most texts are short: only those that might not fit are measured.
+        const bool wide = text.size() * metrics.maxWidth() + margins > width &&
+                          metrics.horizontalAdvance(text) + margins > width;
+        const int height =
+            wide ? std::max(plain, static_cast<QAbstractItemView*>(m_table)->sizeHintForRow(row))
+                 : plain;
+        if (m_table->rowHeight(row) != height)
+            m_table->setRowHeight(row, height);
+    }
 }
 
 void ImportWindow::ImportButtonClick()

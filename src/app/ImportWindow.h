@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class ImportPreviewModel;
 
 class ImportWindow : public QDialog {
@@ -42,6 +43,9 @@ private:
 
     void setLines(const QList<ImportLine>& lines);
     void showPreview();
+    // Rows whose "What happens" is wider than its column get the height of
+    // its wrapped lines, so that no reason is cut.
+    void fitRows();
     void scanOutput();
     void scanFinished(int exitCode, QProcess::ExitStatus status);
     void setScanning(bool scanning);
@@ -60,5 +64,9 @@ private:
 
     QList<ImportLine> m_lines;
     QString m_source; // what the lines came from, for the summary
+    // The paste box gives the lines; false from a file read or a scan until
+    // the paste box is edited.
+    bool m_pasteIsSource = true;
+    QTimer* m_fitTimer = nullptr;
     QString m_importedText;
 };

@@ -5,8 +5,10 @@
 #include "console/ConsoleText.h"
 #include "errors/UserError.h"
 #include "store/LineFile.h"
+#include "store/LocalText.h"
 #include "targets/ExportPcs.h"
 #include "targets/ImportPlan.h"
+#include "tool/src/ResultsLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,19 +23,18 @@ void print(FILE* stream, const QByteArray& bytes)
     std::fflush(stream);
 }
 
-void printLine(FILE* stream, const QString& line)
+// Each line of text as the tool logs its lines: a name or address out of a
+// file never reaches the terminal with a control byte of its own.
+void printLines(FILE* stream, const QString& text)
 {
-    print(stream, (line + u'\n').toLocal8Bit());
-}
-
-// A field of a TAB line: its tabs and line breaks as blanks.
-QString field(QString text)
-{
-    for (QChar& c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
+    QByteArray bytes;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QByteArray raw = LocalText::encode(line);
+        bytes += QByteArray::fromStdString(
+                     poweroff::cleanLine(std::string_view(raw.constData(), size_t(raw.size())))) +
+                 '\n';
     }
-    return text;
+    print(stream, bytes);
 }
 
 // The bytes of the file, or why not: only a regular file (or standard input)
@@ -77,7 +78,7 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out,
     QString problem;
     const QByteArray bytes = readInput(file, &problem);
     if (!problem.isEmpty()) {
-        printLine(err, QStringLiteral("Cannot import: ") + problem + u'.');
+        printLines(err, QStringLiteral("Cannot import: ") + problem + u'.');
         return Console::kRefused;
     }
     const QList<ImportLine> lines =
@@ -85,28 +86,30 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out,
     try {
         const ImportPlan plan =
             dryRun ? ImportPlanner::preview(lines, group) : ImportPlanner::apply(lines, group);
-        QByteArray text;
+        // A line per input line, its fields as the console's TAB lines give them.
+        QString text;
         for (const ImportRow& row : plan.rows) {
             const QString pcGroup = row.group.isEmpty() ? row.input.group : row.group;
-            text += (QStringList{QString::number(row.input.line), field(row.input.name),
-                                 field(row.mac.isEmpty() ? row.input.mac : row.mac), field(pcGroup),
-                                 field(row.actionText())}
-                         .join(u'\t') +
-                     u'\n')
-                        .toLocal8Bit();
+            text += QStringList{QString::number(row.input.line), ConsoleText::field(row.input.name),
+                                ConsoleText::field(row.mac.isEmpty() ? row.input.mac : row.mac),
+                                ConsoleText::field(pcGroup), ConsoleText::field(row.actionText())}
+                        .join(u'\t') +
+                    u'\n';
         }
-        print(out, text);
+        printLines(out, text);
         if (!plan.macsProblem.isEmpty())
-            printLine(err, QStringLiteral("Power On refuses ") + plan.macsProblem +
-                               QStringLiteral("; mend it by hand."));
-        printLine(out, dryRun ? QStringLiteral("Dry run, nothing written: ") +
-                                    ImportPlanner::statusText(plan)
-                              : ImportPlanner::statusText(plan));
+            printLines(err, QStringLiteral("Power On refuses ") + plan.macsProblem +
+                                QStringLiteral("; mend it by hand."));
+        printLines(out, dryRun ? QStringLiteral("Dry run, nothing written: ") +
+                                     ImportPlanner::statusText(plan)
+                               : ImportPlanner::statusText(plan));
+        // Skipped lines (comments, nameless leases ...) count neither way.
         if (plan.refused() == 0)
             return Console::kAllDone;
-        return plan.refused() < plan.rows.size() ? Console::kSomeFailed : Console::kRefused;
+        return plan.refused() + plan.skipped() < plan.rows.size() ? Console::kSomeFailed
+                                                                  : Console::kRefused;
     } catch (const UserError& error) {
-        print(err, ConsoleText::errorLines(error).toLocal8Bit());
+        printLines(err, ConsoleText::errorLines(error));
         return Console::kRefused;
     }
 }

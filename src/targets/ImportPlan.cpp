@@ -23,22 +23,69 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+
+// Why a line gives no PC, in the user's language.
+QString skipText(const ImportLine& line)
+{
+    switch (line.skip) {
+    case ImportSkip::None:
+        break;
+    case ImportSkip::Comment:
+        return QCoreApplication::translate("ImportPlan", "comment");
+    case ImportSkip::ColumnNames:
+        return QCoreApplication::translate("ImportPlan", "column names");
+    case ImportSkip::NamelessLease:
+        return QCoreApplication::translate("ImportPlan", "nameless lease");
+    case ImportSkip::Ipv6Lease:
+        return QCoreApplication::translate("ImportPlan", "IPv6 lease, no MAC address");
+    case ImportSkip::HostWithoutName:
+        return QCoreApplication::translate("ImportPlan", "host entry without a name");
+    case ImportSkip::HostWithoutMac:
+        return QCoreApplication::translate("ImportPlan", "host entry without a MAC address");
+    case ImportSkip::DeletedHost:
+        return QCoreApplication::translate("ImportPlan", "deleted host entry");
+    case ImportSkip::LaterLease:
+        return QCoreApplication::translate("ImportPlan", "duplicate of the later lease on line %1")
+            .arg(line.laterLine);
+    case ImportSkip::NoLease:
+        return QCoreApplication::translate("ImportPlan", "no lease and no host");
+    case ImportSkip::HostDown:
+        return QCoreApplication::translate("ImportPlan", "host down");
+    }
+    return {};
+}
+
+} // namespace
+
 QString ImportRow::actionText() const
 {
+    QString text;
     switch (action) {
     case ImportAction::Add:
-        return QCoreApplication::translate("ImportPlan", "Add");
+        text = newGroup ? QCoreApplication::translate("ImportPlan", "Add, new group")
+                        : QCoreApplication::translate("ImportPlan", "Add");
+        break;
     case ImportAction::Present:
-        return QCoreApplication::translate("ImportPlan", "Already in ") + group;
+        text = QCoreApplication::translate("ImportPlan", "Already in ") + group;
+        break;
     case ImportAction::MacLearned:
-        return QCoreApplication::translate("ImportPlan", "MAC learned");
+        text = QCoreApplication::translate("ImportPlan", "MAC learned");
+        break;
     case ImportAction::MacChanges:
-        return QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail;
+        text = QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail;
+        break;
     case ImportAction::Refused:
         return QCoreApplication::translate("ImportPlan", "Refused: ") +
                ToolInput::shownProblem(detail);
+    case ImportAction::Skipped:
+        return QCoreApplication::translate("ImportPlan", "Skipped: ") + detail;
     }
-    return {};
+    if (input.leaseEnded.isValid())
+        text +=
+            QCoreApplication::translate("ImportPlan", "; lease ended %1")
+                .arg(input.leaseEnded.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return text;
 }
 
 int ImportPlan::added() const
@@ -59,11 +106,18 @@ int ImportPlan::refused() const
                              [](const ImportRow& r) { return r.action == ImportAction::Refused; }));
 }
 
+int ImportPlan::skipped() const
+{
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [](const ImportRow& r) { return r.action == ImportAction::Skipped; }));
+}
+
 QStringList ImportPlan::targetGroups() const
 {
     QStringList groups;
     for (const ImportRow& row : rows) {
-        if (row.action != ImportAction::Refused && !groups.contains(row.group))
+        if (row.action != ImportAction::Refused && row.action != ImportAction::Skipped &&
+            !groups.contains(row.group))
             groups.append(row.group);
     }
     return groups;
@@ -158,10 +212,13 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     // Groups are matched without case, as Add Group compares them; a group
     // not listed is made, once, if Add Group would make it.
     QHash<QString, QString> groupProblems;
-    const auto resolve = [&](const QString& name, QString& problem) -> QString {
+    const auto resolve = [&](const QString& name, QString& problem, bool& listed) -> QString {
         if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
-            found != folder.groupByFolded.constEnd())
+            found != folder.groupByFolded.constEnd()) {
+            listed = true;
             return *found;
+        }
+        listed = false;
         if (const auto known = groupProblems.constFind(name); known != groupProblems.constEnd()) {
             problem = *known;
             return name;
@@ -180,6 +237,12 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             row.detail = reason;
             result.rows.append(row);
         };
+        if (line.skip != ImportSkip::None) {
+            row.action = ImportAction::Skipped;
+            row.detail = skipText(line);
+            result.rows.append(row);
+            continue;
+        }
         if (line.name.isEmpty()) {
             refuse(QCoreApplication::translate("ImportPlan", "no PC name"));
             continue;
@@ -207,7 +270,8 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             continue;
         }
         QString groupProblem;
-        row.group = resolve(wanted, groupProblem);
+        bool listed = false;
+        row.group = resolve(wanted, groupProblem, listed);
         if (!groupProblem.isEmpty()) {
             refuse(QCoreApplication::translate("ImportPlan", "group %1: %2")
                        .arg(wanted, groupProblem));
@@ -237,9 +301,10 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
         // A PC met again (in another group) compares with what this import gives it.
         if (row.writesMac)
             folder.macs.insert(pc, row.mac);
-        if (!folder.pcs(row.group).contains(pc))
+        if (!folder.pcs(row.group).contains(pc)) {
             row.action = ImportAction::Add;
-        else if (!row.writesMac)
+            row.newGroup = !listed;
+        } else if (!row.writesMac)
             row.action = ImportAction::Present;
         else if (known.isEmpty())
             row.action = ImportAction::MacLearned;

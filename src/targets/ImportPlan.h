@@ -14,6 +14,7 @@ enum class ImportAction {
     MacLearned, // already in its group, and its first MAC address
     MacChanges, // already in its group, with another MAC address than known
     Refused,    // nothing of the line is used
+    Skipped,    // the line gives no PC (a comment, a nameless lease ...)
 };
 
 struct ImportRow {
@@ -21,11 +22,13 @@ struct ImportRow {
     QString group; // the group the line goes to, spelt as listed
     QString mac;   // the MAC address in the tool's form, or empty
     ImportAction action = ImportAction::Refused;
-    QString detail;         // the reason of a refusal; the old address of a change
+    QString detail;         // the reason of a refusal or skip; the old address of a change
     bool writesMac = false; // macs.ini gets a hand line for the PC
+    bool newGroup = false;  // an Add into a group the import makes
 
-    // "Add", "Already in Lab A", "MAC learned", "MAC changes from ...",
-    // "Refused: reason".
+    // "Add", "Add, new group", "Already in Lab A", "MAC learned", "MAC
+    // changes from ...", "Refused: reason", "Skipped: reason"; a line whose
+    // lease has ended adds "; lease ended 2026-12-17 20:00" (local time).
     QString actionText() const;
 };
 
@@ -40,6 +43,7 @@ struct ImportPlan {
     int added() const;
     int macs() const;
     int refused() const;
+    int skipped() const;
     // The groups that get PCs, in the order met.
     QStringList targetGroups() const;
 };

@@ -9,21 +9,22 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace ImportSource {
 
 namespace {
 
-// A record of fields and the line it starts on.
+// A record of fields and the line it starts on; a comment has none.
 struct Record {
     int line = 0;
     QStringList fields;
+    bool comment = false;
 };
 
 QString text(const QByteArray& bytes)
@@ -127,83 +128,110 @@ QList<ImportLine> fromRecords(const QList<Record>& all)
     QList<ImportLine> lines;
     lines.reserve(all.size());
     Columns columns;
-    qsizetype first = 0;
-    if (!all.isEmpty()) {
-        if (const std::optional<Columns> named = heading(all.first().fields)) {
-            columns = *named;
-            first = 1;
-        }
-    }
+    bool first = true;
     const auto cell = [](const QStringList& fields, int column) {
         return column >= 0 && column < fields.size()
                    ? ResultsFile::unguarded(fields[column].trimmed())
                    : QString();
     };
-    for (qsizetype i = first; i < all.size(); ++i) {
-        const Record& record = all[i];
-        lines.append({record.line, cell(record.fields, columns.name),
-                      cell(record.fields, columns.mac), cell(record.fields, columns.group)});
+    for (const Record& record : all) {
+        ImportLine line;
+        line.line = record.line;
+        if (record.comment) {
+            line.skip = ImportSkip::Comment;
+            lines.append(line);
+            continue;
+        }
+        if (std::exchange(first, false)) {
+            if (const std::optional<Columns> named = heading(record.fields)) {
+                columns = *named;
+                line.skip = ImportSkip::ColumnNames;
+                lines.append(line);
+                continue;
+            }
+        }
+        line.name = cell(record.fields, columns.name);
+        line.mac = cell(record.fields, columns.mac);
+        line.group = cell(record.fields, columns.group);
+        lines.append(line);
     }
     return lines;
 }
 
-// Keeps, of the entries for one name or one MAC address, the one whose end
-// is last (the later in the input when equal), in input order.
-QList<ImportLine> latestOnly(const QList<ImportLine>& lines, const QList<qint64>& ends)
+// Of the entries that give a PC (skip None) for one name or one MAC address,
+// keeps the one whose end is last (the later in the input when equal); the
+// others become LaterLease entries naming its line.
+void keepLatest(QList<ImportLine>& lines, const QList<qint64>& ends)
 {
-    QList<qsizetype> order(lines.size());
-    for (qsizetype i = 0; i < order.size(); ++i)
-        order[i] = i;
-    QSet<QString> names;
-    QSet<QString> macs;
-    QList<bool> keep(lines.size(), false);
+    QList<qsizetype> order;
+    order.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].skip == ImportSkip::None)
+            order.append(i);
+    }
     // Latest end first; among equal ends the later line.
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return ends[a] > ends[b] || (ends[a] == ends[b] && a > b);
     });
+    QHash<QString, qsizetype> names;
+    QHash<QString, qsizetype> macs;
     for (const qsizetype i : order) {
-        const QString name = lines[i].name.toLower();
-        const QString mac = lines[i].mac.toLower();
-        if (names.contains(name) || (!mac.isEmpty() && macs.contains(mac)))
+        ImportLine& line = lines[i];
+        const QString name = line.name.toLower();
+        const QString mac = line.mac.toLower();
+        qsizetype kept = names.value(name, -1);
+        if (kept < 0 && !mac.isEmpty())
+            kept = macs.value(mac, -1);
+        if (kept >= 0) {
+            line.skip = ImportSkip::LaterLease;
+            line.laterLine = lines[kept].line;
             continue;
-        names.insert(name);
+        }
+        names.insert(name, i);
         if (!mac.isEmpty())
-            macs.insert(mac);
-        keep[i] = true;
+            macs.insert(mac, i);
     }
-    QList<ImportLine> kept;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (keep[i])
-            kept.append(lines[i]);
-    }
-    return kept;
 }
 
 // The words of a dhcpd lease file: words, quoted strings (without their
-// quotes), and the punctuation { } ; each as a word of its own; # comments
-// dropped.
+// quotes), and the punctuation { } ; each as a word of its own. A # comment
+// is dropped; one that a line holds alone is a word "#" marked comment.
 struct Token {
     QString text;
     int line = 0;
     bool quoted = false;
+    bool comment = false;
+    // The punctuation c itself, not a quoted string or comment holding it.
+    bool is(QChar c) const { return !quoted && !comment && text.size() == 1 && text[0] == c; }
 };
 
 QList<Token> tokens(const QString& text)
 {
     QList<Token> all;
     int line = 1;
+    bool lineHasWords = false;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = text[i];
         if (c == u'\n') {
             ++line;
+            lineHasWords = false;
             ++i;
-        } else if (c.isSpace()) {
+            continue;
+        }
+        if (c.isSpace()) {
             ++i;
-        } else if (c == u'#') {
+            continue;
+        }
+        if (c == u'#') {
+            if (!lineHasWords)
+                all.append({QStringLiteral("#"), line, false, true});
             while (i < n && text[i] != u'\n')
                 ++i;
-        } else if (c == u'{' || c == u'}' || c == u';') {
+            continue;
+        }
+        lineHasWords = true;
+        if (c == u'{' || c == u'}' || c == u';') {
             all.append({QString(c), line, false});
             ++i;
         } else if (c == u'"') {
@@ -229,18 +257,80 @@ QList<Token> tokens(const QString& text)
     return all;
 }
 
-// dhcpd's time: "4 2026/12/17 20:00:00" in UTC, "epoch 1797000000", "never".
-qint64 leaseTime(const QStringList& words)
+// dhcpd's time: "4 2026/12/17 20:00:00" in UTC, "epoch 1797000000", "never";
+// nothing for a time it does not write.
+std::optional<qint64> leaseTime(const QStringList& words)
 {
     if (words.value(0) == u"never")
         return std::numeric_limits<qint64>::max();
-    if (words.value(0) == u"epoch")
-        return words.value(1).toLongLong();
+    if (words.value(0) == u"epoch") {
+        bool number = false;
+        const qint64 seconds = words.value(1).toLongLong(&number);
+        return number ? std::optional<qint64>(seconds) : std::nullopt;
+    }
     const QDate date = QDate::fromString(words.value(1), QStringLiteral("yyyy/M/d"));
     const QTime time = QTime::fromString(words.value(2), QStringLiteral("H:mm:ss"));
     if (!date.isValid() || !time.isValid())
-        return 0;
+        return std::nullopt;
     return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+}
+
+// The fields of one pasted line without its outer blanks (see pasted()).
+QStringList pastedFields(const QString& line)
+{
+    const auto isMark = [](QChar c) { return c == u',' || c == u';' || c == u'\t'; };
+    bool marked = false;
+    bool inQuotes = false;
+    for (const QChar c : line) {
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && isMark(c))
+            marked = true;
+    }
+    QStringList fields;
+    QString field;
+    bool quoted = false; // inside double quotes
+    bool held = false;   // the field began with a quote, and is kept as it is
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c != u'"')
+                field += c;
+            else if (i + 1 < n && line[i + 1] == u'"')
+                field += line[++i];
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == u'"' && !held && field.trimmed().isEmpty()) {
+            field.clear();
+            quoted = held = true;
+            continue;
+        }
+        const bool separates = marked ? isMark(c) : c.isSpace();
+        if (!separates) {
+            // Blanks after the closing quote are no part of the field.
+            if (!(held && c.isSpace()))
+                field += c;
+            continue;
+        }
+        fields.append(held ? field : field.trimmed());
+        field.clear();
+        held = false;
+        if (marked)
+            continue;
+        while (i + 1 < n && line[i + 1].isSpace())
+            ++i;
+        // After the name and the MAC address, the rest of the line is the
+        // group, unless it is quoted.
+        if (fields.size() == 2 && i + 1 < n && line[i + 1] != u'"') {
+            fields.append(line.mid(i + 1));
+            return fields;
+        }
+    }
+    fields.append(held ? field : field.trimmed());
+    return fields;
 }
 
 } // namespace
@@ -295,18 +385,17 @@ QList<ImportLine> read(const QByteArray& bytes, ImportFormat format, const QDate
 
 QList<ImportLine> pasted(const QString& text)
 {
-    // A line with a comma, a semicolon or a tab is split there only, so that
-    // a group's name keeps its blanks; another line at its runs of blanks.
-    static const QRegularExpression marks(QStringLiteral("\\s*[,;\\t]\\s*"));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\n|\r"));
     QList<Record> all;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = text.split(lineEnds);
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        if (line.isEmpty())
             continue;
-        const bool marked = line.contains(u',') || line.contains(u';') || line.contains(u'\t');
-        all.append({i + 1, line.split(marked ? marks : blanks)});
+        if (line.startsWith(u'#'))
+            all.append({i + 1, {}, true});
+        else
+            all.append({i + 1, pastedFields(line)});
     }
     return fromRecords(all);
 }
@@ -321,35 +410,60 @@ QList<ImportLine> dnsmasqLeases(const QString& text, const QDateTime& now)
     const qint64 seconds = now.toSecsSinceEpoch();
     QList<ImportLine> lines;
     QList<qint64> ends;
+    bool ipv6 = false;
     const QStringList all = text.split(u'\n');
     for (int i = 0; i < all.size(); ++i) {
         const QStringList words = all[i].simplified().split(u' ', Qt::SkipEmptyParts);
-        // "duid ..." opens the IPv6 part, whose leases name no MAC address.
-        if (words.size() < 4 || words[0] == u"duid" || words[2].contains(u':'))
+        if (words.isEmpty())
             continue;
+        ImportLine lease;
+        lease.line = i + 1;
         bool number = false;
         qint64 expiry = words[0].toLongLong(&number);
-        if (!number)
-            continue;
         // 0: a lease without end.
         if (expiry == 0)
             expiry = std::numeric_limits<qint64>::max();
-        if (expiry <= seconds || words[3] == u"*")
-            continue;
-        lines.append({i + 1, words[3], words[1], {}});
+        if (words[0] == u"duid") {
+            // The server's DUID opens the IPv6 part.
+            ipv6 = true;
+            lease.skip = ImportSkip::NoLease;
+        } else if (!number || words.size() < 4) {
+            lease.skip = ImportSkip::NoLease;
+        } else if (ipv6 || words[2].contains(u':')) {
+            lease.skip = ImportSkip::Ipv6Lease;
+            if (words[3] != u"*")
+                lease.name = words[3];
+        } else {
+            lease.mac = words[1];
+            if (words[3] == u"*") {
+                lease.skip = ImportSkip::NamelessLease;
+            } else {
+                lease.name = words[3];
+                if (expiry <= seconds)
+                    lease.leaseEnded = QDateTime::fromSecsSinceEpoch(expiry, Qt::UTC);
+            }
+        }
+        lines.append(lease);
         ends.append(expiry);
     }
-    return latestOnly(lines, ends);
+    keepLatest(lines, ends);
+    return lines;
 }
 
 QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
 {
     const qint64 seconds = now.toSecsSinceEpoch();
     const QList<Token> all = tokens(text);
+    // Every entry in the file's order; of the leases, what tells whether and
+    // when they ended, known once the whole file is read.
+    QList<ImportLine> lines;
+    QList<qint64> order;
     struct Lease {
-        ImportLine line;
-        qint64 ends = 0;
+        qsizetype entry = 0;
+        std::optional<qint64> starts;
+        std::optional<qint64> ends;
         bool active = true;
+        qsizetype replacedBy = -1; // the later lease of its address
     };
     QList<Lease> leases;
     QHash<QString, qsizetype> byAddress;
@@ -359,71 +473,133 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
     const auto skipStatement = [&] {
         int depth = 0;
         for (; i < n; ++i) {
-            if (all[i].quoted)
-                continue;
-            if (all[i].text == u"{") {
+            if (all[i].is(u'{')) {
                 ++depth;
-            } else if (all[i].text == u"}") {
+            } else if (all[i].is(u'}')) {
                 if (--depth <= 0) {
                     ++i;
                     return;
                 }
-            } else if (all[i].text == u";" && depth == 0) {
+            } else if (all[i].is(u';') && depth == 0) {
                 ++i;
                 return;
             }
         }
     };
-    while (i < n) {
-        if (all[i].quoted || all[i].text != u"lease" || i + 2 >= n || all[i + 2].text != u"{") {
-            skipStatement();
-            continue;
-        }
-        Lease lease;
-        lease.line.line = all[i].line;
-        const QString address = all[i + 1].text;
-        i += 3;
-        while (i < n && !(all[i].text == u"}" && !all[i].quoted)) {
+    // The statements of the block whose '{' is at i, each as its words, to
+    // its closing '}'; blocks inside it are skipped.
+    const auto blockStatements = [&] {
+        QList<QStringList> statements;
+        ++i;
+        while (i < n && !all[i].is(u'}')) {
+            if (all[i].comment) {
+                ++i;
+                continue;
+            }
             QStringList words;
             const qsizetype start = i;
-            while (i < n && !((all[i].text == u";" || all[i].text == u"}" || all[i].text == u"{") &&
-                              !all[i].quoted))
-                words.append(all[i++].text);
-            if (i < n && all[i].text == u"{") {
+            while (i < n && !all[i].is(u';') && !all[i].is(u'}') && !all[i].is(u'{')) {
+                if (!all[i].comment)
+                    words.append(all[i].text);
+                ++i;
+            }
+            if (i < n && all[i].is(u'{')) {
                 i = start;
                 skipStatement();
                 continue;
             }
-            if (i < n && all[i].text == u";")
+            if (i < n && all[i].is(u';'))
                 ++i;
-            const QString key = words.value(0);
-            if (key == u"ends")
-                lease.ends = leaseTime(words.mid(1));
-            else if (key == u"binding" && words.value(1) == u"state")
-                lease.active = words.value(2) == u"active";
-            else if (key == u"hardware" && words.size() >= 3)
-                lease.line.mac = words[2];
-            else if (key == u"client-hostname" && words.size() >= 2)
-                lease.line.name = words[1];
+            statements.append(words);
         }
         ++i;
-        // A later lease of an address is that address's current state.
-        if (const auto found = byAddress.constFind(address); found != byAddress.constEnd())
-            leases[*found].active = false;
-        byAddress.insert(address, leases.size());
-        leases.append(lease);
-    }
-    QList<ImportLine> lines;
-    QList<qint64> order;
-    for (qsizetype k = 0; k < leases.size(); ++k) {
-        const Lease& lease = leases[k];
-        if (!lease.active || lease.ends <= seconds || lease.line.name.isEmpty())
+        return statements;
+    };
+    while (i < n) {
+        const Token& token = all[i];
+        ImportLine entry;
+        entry.line = token.line;
+        if (token.comment) {
+            entry.skip = ImportSkip::Comment;
+            lines.append(entry);
+            order.append(0);
+            ++i;
             continue;
-        lines.append(lease.line);
-        // The file's order is the order in which the server granted them.
-        order.append(k);
+        }
+        const bool lease =
+            !token.quoted && token.text == u"lease" && i + 2 < n && all[i + 2].is(u'{');
+        const bool host = !token.quoted && token.text == u"host" &&
+                          ((i + 2 < n && all[i + 2].is(u'{') && !all[i + 1].is(u'{')) ||
+                           (i + 1 < n && all[i + 1].is(u'{')));
+        if (!lease && !host) {
+            entry.skip = ImportSkip::NoLease;
+            lines.append(entry);
+            order.append(0);
+            skipStatement();
+            continue;
+        }
+        QString declared;
+        if (all[i + 1].is(u'{')) {
+            i += 1;
+        } else {
+            declared = all[i + 1].text;
+            i += 2;
+        }
+        Lease state;
+        bool deleted = false;
+        for (const QStringList& words : blockStatements()) {
+            const QString key = words.value(0);
+            if (key == u"hardware" && words.size() >= 3)
+                entry.mac = words[2];
+            else if (key == u"deleted")
+                deleted = true;
+            else if (key == u"starts")
+                state.starts = leaseTime(words.mid(1));
+            else if (key == u"ends")
+                state.ends = leaseTime(words.mid(1));
+            else if (key == u"binding" && words.value(1) == u"state")
+                state.active = words.value(2) == u"active";
+            else if (key == u"client-hostname" && words.size() >= 2 && lease)
+                entry.name = words[1];
+        }
+        if (host) {
+            entry.name = declared;
+            if (deleted)
+                entry.skip = ImportSkip::DeletedHost;
+            else if (entry.name.isEmpty())
+                entry.skip = ImportSkip::HostWithoutName;
+            else if (entry.mac.isEmpty())
+                entry.skip = ImportSkip::HostWithoutMac;
+            // A host entry is the administrator's own: it counts before any lease.
+            order.append(std::numeric_limits<qint64>::max());
+        } else {
+            if (entry.name.isEmpty())
+                entry.skip = ImportSkip::NamelessLease;
+            // The file's order is the order in which the server granted them.
+            order.append(lines.size());
+            // A later lease of an address is that address's current state.
+            if (const auto found = byAddress.constFind(declared); found != byAddress.constEnd())
+                leases[*found].replacedBy = leases.size();
+            byAddress.insert(declared, leases.size());
+            state.entry = lines.size();
+            leases.append(state);
+        }
+        lines.append(entry);
     }
-    return latestOnly(lines, order);
+    for (const Lease& lease : leases) {
+        const bool replaced = lease.replacedBy >= 0;
+        if (lease.active && !replaced && (!lease.ends || *lease.ends > seconds))
+            continue;
+        // The earliest end known, and none later than now.
+        qint64 end = std::min(lease.ends.value_or(seconds), seconds);
+        if (replaced) {
+            if (const std::optional<qint64> next = leases[lease.replacedBy].starts)
+                end = std::min(end, *next);
+        }
+        lines[lease.entry].leaseEnded = QDateTime::fromSecsSinceEpoch(end, Qt::UTC);
+    }
+    keepLatest(lines, order);
+    return lines;
 }
 
 QList<ImportLine> nmapXml(const QByteArray& xml)
@@ -442,7 +618,8 @@ QList<ImportLine> nmapXml(const QByteArray& xml)
             if (name == u"host") {
                 inHost = true;
                 up = false;
-                host = ImportLine{int(reader.lineNumber()), {}, {}, {}};
+                host = ImportLine();
+                host.line = int(reader.lineNumber());
                 address.clear();
             } else if (!inHost) {
                 continue;
@@ -460,8 +637,11 @@ QList<ImportLine> nmapXml(const QByteArray& xml)
             inHost = false;
             if (host.name.isEmpty())
                 host.name = address;
-            if (up && !host.name.isEmpty())
-                lines.append(host);
+            if (!up)
+                host.skip = ImportSkip::HostDown;
+            else if (host.name.isEmpty())
+                host.skip = ImportSkip::HostWithoutName;
+            lines.append(host);
         }
     }
     return lines;

@@ -9,10 +9,19 @@
 class TestConsoleImport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void importPrintsAndApplies_data();
     void importPrintsAndApplies();
+    void controlBytesNeverReachTheTerminal();
+    void endedLeasesAreImported();
     void exportReimportsUnchanged();
 };
+
+void TestConsoleImport::initTestCase()
+{
+    // The program shows the ends of leases in local time.
+    qputenv("TZ", "UTC");
+}
 
 void TestConsoleImport::importPrintsAndApplies_data()
 {
@@ -23,7 +32,7 @@ void TestConsoleImport::importPrintsAndApplies_data()
     QTest::addColumn<QByteArray>("labList");
     QTest::newRow("every line applied")
         << QByteArray("pc,mac\nlab02,52:54:00:00:00:02\n") << false << 0
-        << QStringList{"2\tlab02\t52:54:00:00:00:02\tLab\tAdd",
+        << QStringList{"1\t\t\t\tSkipped: column names", "2\tlab02\t52:54:00:00:00:02\tLab\tAdd",
                        "Imported 1 PC into Lab, 1 MAC address."}
         << DataFolder::crlf({"lab01", "lab02", "EOF"});
     QTest::newRow("some refused")
@@ -61,6 +70,67 @@ void TestConsoleImport::importPrintsAndApplies()
     QCOMPARE(result.outLines(), lines);
     QCOMPARE(result.status, status);
     QCOMPARE(data.read(QStringLiteral("data/Lab.ini")), labList);
+}
+
+// Names, addresses and groups out of a file reach the terminal with their
+// control characters, DEL and bytes that are no UTF-8 as escapes, and a TAB
+// line keeps its five fields.
+void TestConsoleImport::controlBytesNeverReachTheTerminal()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"lab01"}, {true}, true);
+    // ESC and BEL of a terminal title, a screen's erase, a NUL, DEL, the
+    // 8-bit CSI (no UTF-8) and a quoted tab.
+    data.writeBytes(QStringLiteral("pcs.csv"), QByteArray("name,mac,group\n"
+                                                          "\x1b]0;owned\x07lab02,,Lab\n"
+                                                          "lab03,\x1b[2J,Lab\n"
+                                                          "lab04,,La") +
+                                                   '\0' +
+                                                   QByteArray("b\x7f\x9b\n"
+                                                              "\"lab\t05\",,Lab\n"));
+    const ConsoleResult result =
+        runHalvern(data.folder(), {"--import", "pcs.csv", "--group", "Lab", "--dry-run"});
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.err, QString());
+    // A byte that is no UTF-8 would read back as U+FFFD.
+    for (const QChar c : result.out)
+        QVERIFY2((c >= u' ' && c != u'\x7f' && c != QChar(0xFFFD)) || c == u'\t' || c == u'\n',
+                 result.out.toUtf8().toHex(' ').constData());
+    const QStringList lines = result.outLines();
+    QCOMPARE(lines.size(), 6);
+    for (const QString& line : lines.mid(0, 5))
+        QCOMPARE(line.count(u'\t'), 4);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("2\t\\x1b]0;owned\\x07lab02\t")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("3\tlab03\t\\x1b[2J\t")), qPrintable(lines[2]));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("4\tlab04\t\tLa\\x00b\\x7f\\x9b\t")),
+             qPrintable(lines[3]));
+    QVERIFY2(lines[4].startsWith(QStringLiteral("5\tlab\\t05\t")), qPrintable(lines[4]));
+}
+
+// The PCs one wants to wake are those that are off, whose leases ended: they
+// are imported, each line saying when its lease ended.
+void TestConsoleImport::endedLeasesAreImported()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"lab01"}, {true}, true);
+    // 2023-11-14 22:13:20 and 2023-11-14 23:00:00 UTC, long past.
+    data.writeBytes(QStringLiteral("dnsmasq.leases"),
+                    "1700000000 52:54:00:00:00:01 10.0.0.11 lab01 *\n"
+                    "1700002800 52:54:00:00:00:02 10.0.0.12 lab02 01:52:54:00:00:00:02\n"
+                    "1700002800 52:54:00:00:00:03 10.0.0.13 * *\n");
+    const ConsoleResult result =
+        runHalvern(data.folder(), {"--import", "dnsmasq.leases", "--group", "Lab"});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.outLines(),
+             QStringList({"1\tlab01\t52:54:00:00:00:01\tLab\tMAC learned; lease ended "
+                          "2023-11-14 22:13",
+                          "2\tlab02\t52:54:00:00:00:02\tLab\tAdd; lease ended 2023-11-14 23:00",
+                          "3\t\t52:54:00:00:00:03\t\tSkipped: nameless lease",
+                          "Imported 1 PC into Lab, 2 MAC addresses."}));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(data.read(QStringLiteral("data/Lab.ini")),
+             DataFolder::crlf({"lab01", "lab02", "EOF"}));
 }
 
 void TestConsoleImport::exportReimportsUnchanged()

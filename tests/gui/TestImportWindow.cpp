@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,11 +18,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
 
 #include <csignal>
 #include <unistd.h>
@@ -30,6 +33,10 @@ class TestImportWindow : public QObject {
     Q_OBJECT
 private slots:
     void pastedPcsReachThePcViewAndPowerOn();
+    void placeholderExampleImportsAsShown_data();
+    void placeholderExampleImportsAsShown();
+    void fileStaysTheSourceUntilThePasteBoxIsEdited();
+    void longGermanReasonIsNotCut();
     void closeWithoutImportWritesNothing();
     void listContextMenuOpensTheImport();
     void exportWritesTheGroupInView();
@@ -117,6 +124,25 @@ private:
     QString m_problem;
 };
 
+// The preview's rows: "name|MAC|group|what happens".
+QStringList previewRows(const ImportWindow& window)
+{
+    const QAbstractItemModel* model = window.findChild<QTableView*>("PreviewTable")->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells.append(model->index(row, column).data().toString());
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+void clickPreview(ImportWindow& window)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>("PreviewButton"), Qt::LeftButton);
+}
+
 } // namespace
 
 void TestImportWindow::pastedPcsReachThePcViewAndPowerOn()
@@ -180,6 +206,123 @@ void TestImportWindow::pastedPcsReachThePcViewAndPowerOn()
                  QStringLiteral("52:54:00:12:34:%1").arg(row, 2, 16, QChar(u'0')));
     }
     QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestImportWindow::placeholderExampleImportsAsShown_data()
+{
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("groupList");
+    QTest::newRow("with Lab and Lab A listed, the PC goes to Lab A")
+        << QStringList{"Lab", "Lab A"} << "lab01|00:11:22:33:44:55|Lab A|Add"
+        << DataFolder::crlf({"Lab", "Lab A", "EOF"});
+    QTest::newRow("with Lab alone listed, Lab A is made and said to be new")
+        << QStringList{"Lab"} << "lab01|00:11:22:33:44:55|Lab A|Add, new group"
+        << DataFolder::crlf({"Lab", "Lab A", "EOF"});
+}
+
+// The paste box's own example, pasted as it is shown, imports as it reads:
+// lab01 with its address into the group Lab A, not Lab, the group chosen.
+void TestImportWindow::placeholderExampleImportsAsShown()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, groupList);
+    DataFolder data;
+    for (const QString& group : groups)
+        data.addGroup(group, {"ws-1"}, {true}, true);
+    ImportWindow window(nullptr, QStringLiteral("Lab"));
+    window.show();
+    auto* paste = window.findChild<QPlainTextEdit*>("PasteEdit");
+    const QString example = paste->placeholderText().section(u'\n', -1);
+    QCOMPARE(example, QStringLiteral("lab01 00:11:22:33:44:55 Lab A"));
+    paste->setPlainText(example);
+    clickPreview(window);
+    QCOMPARE(previewRows(window), QStringList{shown});
+    QTest::mouseClick(window.findChild<QPushButton*>("ImportButton"), Qt::LeftButton);
+    QCOMPARE(window.importedText(), QStringLiteral("Imported 1 PC into Lab A, 1 MAC address."));
+    QCOMPARE(data.read("data/groups.ini"), groupList);
+    QCOMPARE(
+        data.read("data/Lab A.ini"),
+        DataFolder::crlf({"lab01", "EOF"}).prepend(groups.contains("Lab A") ? "ws-1\r\n" : ""));
+    QCOMPARE(data.read("data/Lab.ini"), DataFolder::crlf({"ws-1", "EOF"}));
+}
+
+// The guide's order: From file..., then the group, then Preview: the file's
+// lines stay the preview's until the paste box is edited, and then the
+// pasted lines take over, for the preview and for Import.
+void TestImportWindow::fileStaysTheSourceUntilThePasteBoxIsEdited()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"ws-1"}, {true}, true);
+    data.writeBytes(QStringLiteral("lab.csv"), "pc,mac\nlab11,52:54:00:00:00:11\nlab12,\n");
+    ImportWindow window(nullptr, QString());
+    window.show();
+    auto* summary = window.findChild<QLabel*>("SummaryLabel");
+    const QString path = data.path(QStringLiteral("lab.csv"));
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return false;
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("FileButton"), Qt::LeftButton);
+    QVERIFY(answerer.answered());
+    QCOMPARE(previewRows(window),
+             QStringList({"|||Skipped: column names", "lab11|52:54:00:00:00:11||Refused: no group",
+                          "lab12|||Refused: no group"}));
+    window.findChild<QComboBox*>("GroupBox")->setCurrentText(QStringLiteral("Lab A"));
+    clickPreview(window);
+    QCOMPARE(previewRows(window),
+             QStringList({"|||Skipped: column names", "lab11|52:54:00:00:00:11|Lab A|Add",
+                          "lab12||Lab A|Add"}));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("lab.csv: 3 lines, 2 PCs to add")),
+             qPrintable(summary->text()));
+
+    window.findChild<QPlainTextEdit*>("PasteEdit")->setPlainText(QStringLiteral("lab13"));
+    auto* importButton = window.findChild<QPushButton*>("ImportButton");
+    QVERIFY(!importButton->isEnabled());
+    clickPreview(window);
+    QCOMPARE(previewRows(window), QStringList{"lab13||Lab A|Add"});
+    QVERIFY2(summary->text().startsWith(QStringLiteral("Pasted: 1 line, 1 PC to add")),
+             qPrintable(summary->text()));
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    QCOMPARE(data.read("data/Lab A.ini"), DataFolder::crlf({"ws-1", "lab13", "EOF"}));
+}
+
+// A reason longer than its column, as German ones are at the window's first
+// size, wraps in a row high enough to show all of it.
+void TestImportWindow::longGermanReasonIsNotCut()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral("halvern_de"), QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&german);
+    const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"ws-1"}, {true}, true);
+    ImportWindow window(nullptr, QStringLiteral("Lab"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPlainTextEdit*>("PasteEdit")->setPlainText(QStringLiteral("lab01\nlab\"02"));
+    clickPreview(window);
+    auto* table = window.findChild<QTableView*>("PreviewTable");
+    const QAbstractItemModel* model = table->model();
+    QCOMPARE(model->rowCount(), 2);
+    const QString text = model->index(1, 3).data().toString();
+    QVERIFY2(text.startsWith(QStringLiteral("Abgelehnt: ")), qPrintable(text));
+    // The reason is wider than its column: one line would cut it.
+    QVERIFY2(table->fontMetrics().horizontalAdvance(text) > table->columnWidth(3),
+             qPrintable(text));
+    const QAbstractItemView* view = table;
+    QVERIFY2(view->sizeHintForRow(1) <= table->rowHeight(1), qPrintable(text));
+    // A short one keeps its single line.
+    QCOMPARE(table->rowHeight(0), table->verticalHeader()->defaultSectionSize());
+    QVERIFY(table->rowHeight(1) > table->rowHeight(0));
+    // Where the column grows to hold the reason on one line, the row shrinks back.
+    window.resize(window.width() + table->fontMetrics().horizontalAdvance(text), window.height());
+    QTRY_COMPARE(table->rowHeight(1), table->verticalHeader()->defaultSectionSize());
 }
 
 void TestImportWindow::closeWithoutImportWritesNothing()

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <ctime>
+
 Q_DECLARE_METATYPE(LineFile::CommitStep)
 
 namespace {
@@ -37,7 +39,7 @@ QString verdicts(const ImportPlan& plan)
 {
     QStringList out;
     for (const ImportRow& row : plan.rows)
-        out.append(row.action == ImportAction::Refused
+        out.append(row.action == ImportAction::Refused || row.action == ImportAction::Skipped
                        ? row.actionText()
                        : row.actionText() + u'|' + row.group + u'|' + row.mac);
     return out.join(u'\n');
@@ -52,14 +54,25 @@ QMap<QString, QByteArray> files(const DataFolder& data)
     return all;
 }
 
+// 2026-12-18 12:00:00 UTC.
+QDateTime now()
+{
+    return QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+}
+
+const qint64 kNow = 1797595200; // now() in seconds
+
 } // namespace
 
 class TestImportPlan : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void preview_data();
     void preview();
+    void leaseFiles_data();
+    void leaseFiles();
     void chosenGroup_data();
     void chosenGroup();
     void applyWritesEveryFileOnce();
@@ -113,9 +126,15 @@ void TestImportPlan::preview_data()
     QTest::newRow("the same PC in two groups is no duplicate")
         << "lab09,00:11:22:33:44:09,Lab A\nlab09,00:11:22:33:44:09,Lab B"
         << "Add|Lab A|00:11:22:33:44:09\nAdd|Lab B|00:11:22:33:44:09";
-    QTest::newRow("group column, MAC left empty")
+    QTest::newRow("group column, MAC left empty; a group not listed is said to be new")
         << "lab01,,lab b\nlab07,,Lab C\nlab08,,Lab C"
-        << "Already in Lab B|Lab B|\nAdd|Lab C|\nAdd|Lab C|";
+        << "Already in Lab B|Lab B|\nAdd, new group|Lab C|\nAdd, new group|Lab C|";
+    QTest::newRow("after blanks, the rest of the line names the group")
+        << "lab01 00:11:22:33:44:01 Lab B\nlab09 00:11:22:33:44:09 Lab C"
+        << "MAC learned|Lab B|00:11:22:33:44:01\nAdd, new group|Lab C|00:11:22:33:44:09";
+    QTest::newRow("a comment and column names are said to be skipped")
+        << "# the spare room\nname,mac\nlab09"
+        << "Skipped: comment\nSkipped: column names\nAdd|Lab A|";
     QTest::newRow("group names Add Group refuses")
         << "lab07,,EOF\nlab08,,Lab Aconfig\nlab09,,a/b"
         << "Refused: group EOF: A group cannot be named EOF.\n"
@@ -136,6 +155,66 @@ void TestImportPlan::preview()
     const ImportPlan plan = ImportPlanner::preview(ImportSource::pasted(pasted), "Lab A");
     QCOMPARE(verdicts(plan), expected);
     QCOMPARE(files(data), before);
+}
+
+void TestImportPlan::initTestCase()
+{
+    // The ends of leases are shown in local time.
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+void TestImportPlan::leaseFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    // now() is 2026-12-18 12:00 UTC.
+    QTest::newRow("dnsmasq: ended leases with their end, nameless and older ones skipped")
+        << QStringLiteral("%1 52:54:00:00:00:09 10.0.0.19 lab09 *\n"
+                          "%2 52:54:00:00:00:02 10.0.0.12 lab02 *\n"
+                          "%2 52:54:00:00:00:03 10.0.0.13 * *\n"
+                          "%3 52:54:00:00:00:01 10.0.0.11 lab01 *\n"
+                          "%4 52:54:00:00:00:01 10.0.0.21 lab01 *\n")
+               .arg(kNow - 7200)
+               .arg(kNow + 600)
+               .arg(kNow - 60)
+               .arg(kNow - 9000)
+               .toUtf8()
+        << "Add; lease ended 2026-12-18 10:00|Lab A|52:54:00:00:00:09\n"
+           "MAC changes from 00:11:22:33:44:02|Lab A|52:54:00:00:00:02\n"
+           "Skipped: nameless lease\n"
+           "MAC learned; lease ended 2026-12-18 11:59|Lab A|52:54:00:00:00:01\n"
+           "Skipped: duplicate of the later lease on line 4";
+    QTest::newRow("dhcpd: a freed lease, a nameless one and an empty host entry")
+        << QByteArray("# written by dhcpd\n"
+                      "lease 10.0.0.31 {\n"
+                      "  starts 4 2026/12/17 08:00:00;\n"
+                      "  ends 4 2026/12/17 20:00:00;\n"
+                      "  binding state free;\n"
+                      "  hardware ethernet 52:54:00:00:00:31;\n"
+                      "  client-hostname \"lab31\";\n"
+                      "}\n"
+                      "lease 10.0.0.32 {\n"
+                      "  ends never;\n"
+                      "  hardware ethernet 52:54:00:00:00:32;\n"
+                      "}\n"
+                      "host spare-01 {\n"
+                      "}\n")
+        << "Skipped: comment\n"
+           "Add; lease ended 2026-12-17 20:00|Lab A|52:54:00:00:00:31\n"
+           "Skipped: nameless lease\n"
+           "Skipped: host entry without a MAC address";
+}
+
+void TestImportPlan::leaseFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    DataFolder data;
+    writeFixture(data);
+    const QList<ImportLine> lines = ImportSource::read(file, ImportSource::detect(file), now());
+    const ImportPlan plan = ImportPlanner::preview(lines, "Lab A");
+    QCOMPARE(verdicts(plan), expected);
 }
 
 void TestImportPlan::chosenGroup_data()
@@ -272,7 +351,8 @@ void TestImportPlan::exportReimportsUnchanged()
     const QList<ImportLine> lines =
         ImportSource::read(csv, ImportSource::detect(csv), QDateTime::currentDateTimeUtc());
     const ImportPlan plan = ImportPlanner::apply(lines, "Lab B");
-    QCOMPARE(verdicts(plan), QStringLiteral("Already in Lab A|Lab A|\n"
+    QCOMPARE(verdicts(plan), QStringLiteral("Skipped: column names\n"
+                                            "Already in Lab A|Lab A|\n"
                                             "Already in Lab A|Lab A|00:11:22:33:44:02\n"
                                             "Already in Lab B|Lab B|\n"
                                             "Already in =1+2,3|=1+2,3|"));

@@ -11,12 +11,47 @@ namespace {
 
 using Lines = QList<ImportLine>;
 
-// "line name mac group" per entry, for comparisons that show every field.
+// Why an entry gives no PC, as the expected texts below write it.
+QString skipped(const ImportLine& l)
+{
+    switch (l.skip) {
+    case ImportSkip::None:
+        return {};
+    case ImportSkip::Comment:
+        return QStringLiteral(" (comment)");
+    case ImportSkip::ColumnNames:
+        return QStringLiteral(" (column names)");
+    case ImportSkip::NamelessLease:
+        return QStringLiteral(" (nameless)");
+    case ImportSkip::Ipv6Lease:
+        return QStringLiteral(" (IPv6)");
+    case ImportSkip::HostWithoutName:
+        return QStringLiteral(" (host without name)");
+    case ImportSkip::HostWithoutMac:
+        return QStringLiteral(" (host without MAC)");
+    case ImportSkip::DeletedHost:
+        return QStringLiteral(" (deleted host)");
+    case ImportSkip::LaterLease:
+        return QStringLiteral(" (later lease on %1)").arg(l.laterLine);
+    case ImportSkip::NoLease:
+        return QStringLiteral(" (no lease)");
+    case ImportSkip::HostDown:
+        return QStringLiteral(" (down)");
+    }
+    return QStringLiteral(" (?)");
+}
+
+// "line|name|mac|group", the end of a lease that ended and why an entry is
+// skipped, per entry, for comparisons that show every field.
 QString render(const Lines& lines)
 {
     QStringList out;
-    for (const ImportLine& l : lines)
-        out.append(QStringLiteral("%1|%2|%3|%4").arg(l.line).arg(l.name, l.mac, l.group));
+    for (const ImportLine& l : lines) {
+        QString text = QStringLiteral("%1|%2|%3|%4").arg(l.line).arg(l.name, l.mac, l.group);
+        if (l.leaseEnded.isValid())
+            text += QStringLiteral(" ended ") + l.leaseEnded.toUTC().toString(Qt::ISODate);
+        out.append(text + skipped(l));
+    }
     return out.join(u'\n');
 }
 
@@ -49,18 +84,29 @@ void TestImportSource::pasted_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("names alone, blank lines and comments skipped")
+    QTest::newRow("names alone; a comment kept as one, blank lines dropped")
         << "lab01\n\n# spare room\n  lab02  \n"
-        << "1|lab01||\n4|lab02||";
+        << "1|lab01||\n3||| (comment)\n4|lab02||";
     QTest::newRow("blanks, tabs, commas and semicolons all separate")
         << "a 00:11:22:33:44:55 Lab\nb\t00-11-22-33-44-56\tLab\nc, 0011.2233.4457 ,Lab\n"
            "d;00:11:22:33:44:58;Lab"
         << "1|a|00:11:22:33:44:55|Lab\n2|b|00-11-22-33-44-56|Lab\n"
            "3|c|0011.2233.4457|Lab\n4|d|00:11:22:33:44:58|Lab";
+    QTest::newRow("after blanks, the rest of the line is the group, as written")
+        << "lab01 00:11:22:33:44:55 Lab A\nlab02  00:11:22:33:44:56   Lab  A east  "
+        << "1|lab01|00:11:22:33:44:55|Lab A\n2|lab02|00:11:22:33:44:56|Lab  A east";
+    QTest::newRow("a tab-separated group keeps its blanks")
+        << "lab01\t00:11:22:33:44:55\tLab A\nlab02\t\t Lab B "
+        << "1|lab01|00:11:22:33:44:55|Lab A\n2|lab02||Lab B";
+    QTest::newRow("a group in double quotes holds blanks and separators")
+        << "lab01 00:11:22:33:44:55 \"Lab A\"\nlab02,,\"Lab, east\"\n"
+           "\"lab03\" ; \"\" ; \"Say \"\"hi\"\"\" "
+        << "1|lab01|00:11:22:33:44:55|Lab A\n2|lab02||Lab, east\n3|lab03||Say \"hi\"";
     QTest::newRow("two commas leave the MAC empty and name the group") << "lab01,,Lab B"
                                                                        << "1|lab01||Lab B";
-    QTest::newRow("a first line of column names is no PC") << "host,mac\nlab01,00:11:22:33:44:55"
-                                                           << "2|lab01|00:11:22:33:44:55|";
+    QTest::newRow("a first line of column names is no PC")
+        << "host,mac\nlab01,00:11:22:33:44:55"
+        << "1||| (column names)\n2|lab01|00:11:22:33:44:55|";
     QTest::newRow("CR LF and lone CR lines") << "a\r\nb\rc"
                                              << "1|a||\n2|b||\n3|c||";
 }
@@ -82,21 +128,23 @@ void TestImportSource::delimited_data()
         << QChar(u',') << "1|lab01|00:11:22:33:44:55|Lab A\n2|lab02||Lab A";
     QTest::newRow("heading in another order and case, unknown columns ignored")
         << "Room,MAC,Host,Group\r\n3,00:11:22:33:44:55,lab01,Lab\r\n"
-        << QChar(u',') << "2|lab01|00:11:22:33:44:55|Lab";
+        << QChar(u',') << "1||| (column names)\n2|lab01|00:11:22:33:44:55|Lab";
     QTest::newRow("quoted fields: separator, doubled quote and line break inside")
         << "name,group\n\"lab01\",\"Lab, \"\"east\"\"\"\n\"lab02\",\"two\nlines\"\nlab03,x\n"
-        << QChar(u',') << "2|lab01||Lab, \"east\"\n3|lab02||two\nlines\n5|lab03||x";
+        << QChar(u',')
+        << "1||| (column names)\n2|lab01||Lab, \"east\"\n3|lab02||two\nlines\n5|lab03||x";
     QTest::newRow("a first line holding a MAC address is data, not a heading")
         << "pc,00:11:22:33:44:55\n"
         << QChar(u',') << "1|pc|00:11:22:33:44:55|";
-    QTest::newRow("TSV with heading") << "pc\tmac\nlab01\t00:11:22:33:44:55\n"
-                                      << QChar(u'\t') << "2|lab01|00:11:22:33:44:55|";
+    QTest::newRow("TSV with heading")
+        << "pc\tmac\nlab01\t00:11:22:33:44:55\n"
+        << QChar(u'\t') << "1||| (column names)\n2|lab01|00:11:22:33:44:55|";
     QTest::newRow("semicolons of a spreadsheet in another language")
         << "name;mac;group\nlab01;00:11:22:33:44:55;Lab\n"
-        << QChar(u';') << "2|lab01|00:11:22:33:44:55|Lab";
+        << QChar(u';') << "1||| (column names)\n2|lab01|00:11:22:33:44:55|Lab";
     QTest::newRow("formula-guarded cells read as they were written")
         << "group,PC,MAC,ticked\r\n'=Lab,lab01,,no\r\n''@x,lab02,,yes\r\n'plain,lab03,,no\r\n"
-        << QChar(u',') << "2|lab01||=Lab\n3|lab02||'@x\n4|lab03||'plain";
+        << QChar(u',') << "1||| (column names)\n2|lab01||=Lab\n3|lab02||'@x\n4|lab03||'plain";
     QTest::newRow("empty lines between records skipped") << "a\r\n\r\n\r\nb\r\n"
                                                          << QChar(u',') << "1|a||\n4|b||";
 }
@@ -114,24 +162,37 @@ void TestImportSource::dnsmasqLeases()
     // Expiry times around kNow; 0 is a lease without end.
     const QString text =
         QStringLiteral("%1 00:11:22:33:44:01 10.0.0.11 lab01 01:00:11:22:33:44:01\n"
-                       "%2 00:11:22:33:44:02 10.0.0.12 lab02 *\n"  // expired
+                       "%2 00:11:22:33:44:02 10.0.0.12 lab02 *\n"  // ended
                        "%3 00:11:22:33:44:03 10.0.0.13 * *\n"      // no name
                        "0 00:11:22:33:44:04 10.0.0.14 printer *\n" // no end
                        "%4 00:11:22:33:44:05 10.0.0.15 lab01 *\n"  // lab01 again, later
                        "%5 00:11:22:33:44:06 10.0.0.16 lab06 *\n"
-                       "%6 00:11:22:33:44:06 10.0.0.26 lab06-old *\n" // same MAC, earlier
+                       "%6 00:11:22:33:44:06 10.0.0.26 lab06-old *\n" // same MAC, ended
+                       "\n"
                        "duid 00:01:00:01:2c:5e:00:00:00:11:22:33:44:55\n"
-                       "%7 1234 fd00::16 lab06 00:01:00:01\n") // IPv6
+                       "%7 1234 fd00::16 lab06 00:01:00:01\n" // IPv6
+                       "garbage\n")
             .arg(kNow + 600)
             .arg(kNow - 1)
             .arg(kNow + 600)
             .arg(kNow + 3600)
             .arg(kNow + 900)
-            .arg(kNow + 300)
+            .arg(kNow - 3600)
             .arg(kNow + 900);
+    // Every line but the empty one has an entry; the PCs that are off, whose
+    // leases ended, are among those that count.
     QCOMPARE(render(ImportSource::dnsmasqLeases(text, now())),
-             QStringLiteral("4|printer|00:11:22:33:44:04|\n5|lab01|00:11:22:33:44:05|\n"
-                            "6|lab06|00:11:22:33:44:06|"));
+             QStringLiteral("1|lab01|00:11:22:33:44:01| (later lease on 5)\n"
+                            "2|lab02|00:11:22:33:44:02| ended 2026-12-18T11:59:59Z\n"
+                            "3||00:11:22:33:44:03| (nameless)\n"
+                            "4|printer|00:11:22:33:44:04|\n"
+                            "5|lab01|00:11:22:33:44:05|\n"
+                            "6|lab06|00:11:22:33:44:06|\n"
+                            "7|lab06-old|00:11:22:33:44:06| ended 2026-12-18T11:00:00Z "
+                            "(later lease on 6)\n"
+                            "9||| (no lease)\n"
+                            "10|lab06|| (IPv6)\n"
+                            "11||| (no lease)"));
 }
 
 void TestImportSource::dhcpdLeases()
@@ -203,13 +264,54 @@ host fixed-01 {
   hardware ethernet 00:11:22:33:44:99;
   fixed-address 10.0.0.99;
 }
+lease 10.0.0.99 {
+  starts 5 2026/12/18 08:00:00;
+  ends 5 2026/12/18 20:00:00;
+  binding state active;
+  hardware ethernet 00:11:22:33:44:99;
+  client-hostname "lab99";
+}
+lease 10.0.0.16 {
+  starts 5 2026/12/18 05:00:00;
+  ends 5 2026/12/18 07:00:00;
+  binding state free;
+  hardware ethernet 00:11:22:33:44:07;
+  client-hostname "lab07";
+}
+host empty-01 {
+}
+host gone-01 {
+  dynamic;
+  deleted;
+}
+host {
+  hardware ethernet 00:11:22:33:44:98;
+}
 )");
-    // lab02's lease ended, lab03's address was freed by a later lease,
-    // 10.0.0.15 names no host, and lab04-old's MAC address went to lab04 by
-    // a later lease. The host declaration is no lease.
+    // Each comment line, statement, lease and host entry has its entry.
+    // lab02's lease ended, lab03's address was freed by a later lease at
+    // 09:00, lab07's was freed when it ended; 10.0.0.15 names no host;
+    // lab04-old's MAC address went to lab04 by a later lease, and lab99's is
+    // that of a host entry, which counts before any lease.
     QCOMPARE(render(ImportSource::dhcpdLeases(text, now())),
-             QStringLiteral("9|lab01|00:11:22:33:44:01|\n"
-                            "49|lab04|00:11:22:33:44:04|"));
+             QStringLiteral("1||| (comment)\n"
+                            "2||| (comment)\n"
+                            "4||| (comment)\n"
+                            "5||| (no lease)\n"
+                            "7||| (no lease)\n"
+                            "9|lab01|00:11:22:33:44:01|\n"
+                            "21|lab02|00:11:22:33:44:02| ended 2026-12-17T20:00:00Z\n"
+                            "28|lab03|00:11:22:33:44:03| ended 2026-12-18T09:00:00Z\n"
+                            "35||00:11:22:33:44:03| ended 2026-12-18T09:30:00Z (nameless)\n"
+                            "42|lab04-old|00:11:22:33:44:04| (later lease on 49)\n"
+                            "49|lab04|00:11:22:33:44:04|\n"
+                            "56||00:11:22:33:44:05| (nameless)\n"
+                            "62|fixed-01|00:11:22:33:44:99|\n"
+                            "67|lab99|00:11:22:33:44:99| (later lease on 62)\n"
+                            "74|lab07|00:11:22:33:44:07| ended 2026-12-18T07:00:00Z\n"
+                            "81|empty-01|| (host without MAC)\n"
+                            "83|gone-01|| (deleted host)\n"
+                            "87||00:11:22:33:44:98| (host without name)"));
 }
 
 void TestImportSource::nmapXml()
@@ -253,6 +355,7 @@ void TestImportSource::nmapXml()
     QCOMPARE(render(ImportSource::nmapXml(xml)),
              QStringLiteral("8|lab02.school.example|00:11:22:33:44:02|\n"
                             "16|10.0.0.3|00:11:22:33:44:03|\n"
+                            "22|gone.example|| (down)\n"
                             "26|relay||"));
 }
 
