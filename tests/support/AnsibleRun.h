@@ -49,10 +49,11 @@ public:
     QString folder() const { return m_dir.path(); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // Writes the inventory as hosts.yml in the folder; returns its path.
-    QString writeInventory(const QByteArray& yaml) const
+    // Writes the inventory into the folder; returns its path.
+    QString writeInventory(const QByteArray& yaml,
+                           const QString& name = QStringLiteral("hosts.yml")) const
     {
-        QFile file(path(QStringLiteral("hosts.yml")));
+        QFile file(path(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(yaml) != yaml.size())
             return {};
