@@ -3,6 +3,7 @@
 // and the inventory as Ansible itself reads it: the same groups and hosts as
 // the lists, whatever the names hold, and nothing run.
 #include "errors/UserError.h"
+#include "store/LocalText.h"
 #include "support/AnsibleRun.h"
 #include "support/DataFolder.h"
 #include "targets/ExportPcs.h"
@@ -52,6 +53,8 @@ const QList<Group> kHostileGroups = {
     {"  blanks  ", {"lab19"}},
     {kSeparators, {"lab20"}},
     {"Spare", {}},
+    // A byte of another encoding, which YAML's text cannot hold.
+    {"Latin-1", {QString("lat") + QChar(0xDCE9) + "n1"}},
     {"Odd PCs",
      {"{{lookup('pipe','touch ran-pc')}}", "fe80::1", "lab[1:3]", "lab21:2222",
       "-oProxyCommand=touch ran-ssh", "say\"hi\"\tand*star\x7f", "lab01"}},
@@ -80,10 +83,16 @@ QStringList namesOf(const QList<Group>& groups)
     return names;
 }
 
+// The lists, each PC name in the bytes the data files hold it in.
 void writeGroups(DataFolder& data, const QList<Group>& groups)
 {
-    for (const Group& group : groups)
+    for (const Group& group : groups) {
         data.addGroup(group.name, group.pcs, {}, true);
+        QByteArray list;
+        for (const QString& pc : group.pcs)
+            list += LocalText::encode(pc) + "\r\n";
+        data.writeBytes("data/" + group.name + ".ini", list + "EOF\r\n");
+    }
 }
 
 // The files a lookup that ran would have made.
@@ -317,10 +326,13 @@ void TestExportPcs::ansibleReadsTheListsAsListed()
             if (pc.startsWith("lab") && !pc.contains(':') && !pc.contains('['))
                 QCOMPARE(host.toString(), pc);
         }
-        QStringList listed = group.pcs;
+        // As a UTF-8 reader sees the name.
+        QStringList listed;
+        for (const QString& pc : group.pcs)
+            listed.append(QString::fromUtf8(LocalText::encode(pc)));
         hosts.sort();
         listed.sort();
-        QVERIFY2(hosts == listed, qPrintable(group.name + ": " + hosts.join(", ")));
+        QCOMPARE(hosts, listed);
         for (const QString& pc : group.pcs) {
             if (!pcs.contains(pc))
                 pcs.append(pc);
