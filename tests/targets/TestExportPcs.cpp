@@ -258,24 +258,23 @@ void TestExportPcs::aPcInSeveralListsIsOneHost()
 
 void TestExportPcs::refusedSettings_data()
 {
-    QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<bool>("folder"); // poweroff.ini is a folder
+    QTest::addColumn<QByteArray>("ini"); // empty: a fifo in its place
     QTest::addColumn<QString>("message");
     QTest::newRow("a line the tool refuses")
-        << QByteArray("ssh-user = root\ntransport = telnet\n") << false
+        << QByteArray("ssh-user = root\ntransport = telnet\n")
         << "poweroff.ini line 2: transport must be ssh, rpc or dry-run";
-    QTest::newRow("a folder in its place") << QByteArray() << true << "";
+    QTest::newRow("a fifo in its place, never read")
+        << QByteArray() << "settings file /DATA/poweroff.ini is a fifo, not a regular file";
 }
 
 void TestExportPcs::refusedSettings()
 {
     QFETCH(QByteArray, ini);
-    QFETCH(bool, folder);
     QFETCH(QString, message);
     DataFolder data;
     data.addGroup("Lab", {"lab01"});
-    if (folder)
-        QVERIFY(QDir().mkpath(data.path("data/poweroff.ini")));
+    if (ini.isEmpty())
+        QVERIFY(data.makeSpecial("data/poweroff.ini", DataFolder::Special::Fifo));
     else
         data.writeBytes("data/poweroff.ini", ini);
     const QList<ExportPc> rows = ExportPcs::collect({"Lab"});
@@ -283,12 +282,7 @@ void TestExportPcs::refusedSettings()
         ExportPcs::inventoryPcs(rows);
         QFAIL("the export took settings the tool refuses");
     } catch (const FormatError& error) {
-        if (folder)
-            QVERIFY2(error.message().contains("poweroff.ini") &&
-                         error.message().contains("not a regular file"),
-                     qPrintable(error.message()));
-        else
-            QCOMPARE(error.message(), message);
+        QCOMPARE(error.message(), message.replace("/DATA", data.path("data")));
     }
 }
 
