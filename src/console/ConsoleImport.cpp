@@ -6,6 +6,7 @@
 #include "errors/UserError.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
+#include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
 #include "targets/ImportPlan.h"
 #include "tool/src/ResultsLog.h"
@@ -118,11 +119,24 @@ int exportPcs(bool ansible, FILE* out, FILE* err)
 {
     try {
         LineFile::recoverPendingWrites();
-        const QList<ExportPc> pcs = ExportPcs::collect(ExportPcs::tickedGroups());
-        print(out, ansible ? ExportPcs::ansible(pcs) : ExportPcs::csv(pcs));
+        const QStringList groups = ExportPcs::tickedGroups();
+        const QList<ExportPc> rows = ExportPcs::collect(groups);
+        if (!ansible) {
+            print(out, ExportPcs::csv(rows));
+            return Console::kAllDone;
+        }
+        const QList<InventoryPc> pcs = ExportPcs::inventoryPcs(rows);
+        print(out, ExportPcs::ansibleInventory(pcs, groups));
+        // A PC the tool refuses is in the inventory, reached by nothing.
+        for (const InventoryPc& pc : pcs) {
+            if (const QString problem = ToolInput::pcProblem(pc.name); !problem.isEmpty())
+                printLines(err, ConsoleText::field(pc.name) +
+                                    QStringLiteral(" is in the inventory without an address: ") +
+                                    problem + u'.');
+        }
         return Console::kAllDone;
     } catch (const UserError& error) {
-        print(err, ConsoleText::errorLines(error).toLocal8Bit());
+        printLines(err, ConsoleText::errorLines(error));
         return Console::kRefused;
     }
 }

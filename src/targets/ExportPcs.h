@@ -1,8 +1,10 @@
 // The PCs of groups written out with their MAC addresses: as CSV that the
-// import reads back unchanged, and as an Ansible inventory of the same groups.
+// import reads back unchanged, and as an Ansible inventory of the same groups
+// that reaches each PC the way the shutdown tool does.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,28 @@ struct ExportPc {
     QString mac; // as macs.ini names it for the PC, or empty
     bool ticked = false;
     friend bool operator==(const ExportPc&, const ExportPc&) = default;
+};
+
+// How the shutdown tool reaches a PC: data/poweroff.ini's settings for it.
+struct PcConnection {
+    QString transport = QStringLiteral("ssh"); // "ssh", "rpc" or "dry-run"
+    // What ssh or net connects to: the PC name, or rpc-address. Empty where
+    // the tool reaches nothing: dry-run, or a PC name the tool refuses.
+    QString address;
+    QString sshUser;   // ssh-user; empty: ssh's own choice
+    QString sshConfig; // ssh-config as an absolute path; empty: ssh's own files
+    int sshConnectTimeout = 10;
+    friend bool operator==(const PcConnection&, const PcConnection&) = default;
+};
+
+// One PC of an inventory: its name as listed, every group it is in, its MAC
+// address (or empty) and how it is reached.
+struct InventoryPc {
+    QString name;
+    QStringList groups;
+    QString mac;
+    PcConnection connection;
+    friend bool operator==(const InventoryPc&, const InventoryPc&) = default;
 };
 
 namespace ExportPcs {
@@ -29,14 +53,44 @@ QList<ExportPc> collect(const QStringList& groups);
 // a formula with an apostrophe in front, as in results.csv.
 QByteArray csv(const QList<ExportPc>& pcs);
 
-// A YAML inventory: one group per group under all.children, its name made of
-// letters, digits and '_' as Ansible wants it and the name as listed in the
-// group variable halvern_group; every PC a host, with its address as the
-// host variable mac.
-QByteArray ansible(const QList<ExportPc>& pcs);
+// The PCs of rows, each once with every group it is in (names compared
+// without regard to case, as the lists and macs.ini compare them; the first
+// spelling is kept), and how the tool reaches each, read from
+// data/poweroff.ini with the tool's own rules. Throws FormatError with the
+// tool's words when it would refuse poweroff.ini.
+QList<InventoryPc> inventoryPcs(const QList<ExportPc>& rows);
 
-// The Ansible name of a group: every other character '_', a leading digit
-// after "g_"; made unique among taken by a suffix "_2", "_3" ...
-QString ansibleGroupName(const QString& group, const QStringList& taken);
+// A YAML inventory that Ansible reads as data only: every key quoted, every
+// text value tagged !unsafe so that Ansible never templates it. Each group a
+// group of all.children (named by ansibleGroupNames(); groups gives their
+// order and may name groups without PCs, a PC's other groups follow), each PC
+// a host of all.hosts with
+//   ansible_host             the address, where the tool reaches one
+//   ansible_user             ssh-user, where set
+//   ansible_ssh_common_args  -F FILE, where ssh-config is set
+//   ansible_ssh_timeout      ssh-connect-timeout
+//   halvern_pc               the name as listed
+//   halvern_groups           every group it is in, as listed
+//   halvern_transport        ssh, rpc or dry-run
+//   mac                      its MAC address, where known
+// Ansible takes a host's key for its name; a PC name that the tool refuses,
+// or that Ansible would read as a pattern or a port (such as "lab01:22"),
+// gets a key of its own instead (see ansibleHostNames()).
+QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& groups = {});
+
+// The Ansible group name of each group, which depends only on the names
+// given, never on their order: a name made of ASCII letters, digits and '_'
+// that does not start with a digit and is not one of Ansible's own (all,
+// ungrouped) stays as it is; another has every other character as '_' (and
+// "g_" in front where it would start with a digit or be Ansible's own);
+// where that meets another group's name, '_' and the first 8 hex digits of
+// the SHA-256 of its exact bytes follow (more digits in the rare case that
+// this meets a name too).
+QHash<QString, QString> ansibleGroupNames(const QStringList& groups);
+
+// The inventory key of each PC, in the same way: a name the tool accepts,
+// without ':', stays as it is; another becomes "pc_", its other characters
+// as '_', '_' and the first 8 hex digits of the SHA-256 of its bytes.
+QHash<QString, QString> ansibleHostNames(const QStringList& pcs);
 
 } // namespace ExportPcs

@@ -1,8 +1,9 @@
 // The built program's --import and --export without a display: the preview's
-// TAB lines, the exit statuses, --dry-run changing nothing, and the export
-// read back by the import.
+// TAB lines, the exit statuses, --dry-run changing nothing, the export read
+// back by the import, and the Ansible inventory with what it says of it.
 #include "ConsoleProgram.h"
 #include "support/DataFolder.h"
+#include "targets/ExportPcs.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private slots:
     void controlBytesNeverReachTheTerminal();
     void endedLeasesAreImported();
     void exportReimportsUnchanged();
+    void exportAnsible_data();
+    void exportAnsible();
 };
 
 void TestConsoleImport::initTestCase()
@@ -151,6 +154,42 @@ void TestConsoleImport::exportReimportsUnchanged()
     QCOMPARE(imported.outLines().last(),
              QStringLiteral("Imported 0 PCs into Lab, 0 MAC addresses."));
     QCOMPARE(data.snapshot(), before);
+}
+
+void TestConsoleImport::exportAnsible_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("the inventory of the ticked groups; a PC it cannot reach named")
+        << QByteArray("ssh-user = halvern\n") << 0
+        << "lab\\x1b[2J{{x}} is in the inventory without an address: PC name holds a "
+           "character other than letters, digits, '.', '-', '_' and ':'.\n";
+    QTest::newRow("no inventory from settings the tool refuses")
+        << QByteArray("transport = telnet\n") << 2
+        << "poweroff.ini line 1: transport must be ssh, rpc or dry-run.\n";
+}
+
+void TestConsoleImport::exportAnsible()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"lab01", "lab\x1b[2J{{x}}"}, {true, false}, true);
+    data.addGroup(QStringLiteral("Spare"), {"spare01"}, {true}, false);
+    data.writeBytes(QStringLiteral("data/poweroff.ini"), ini);
+    const ConsoleResult exported = runHalvern(data.folder(), {"--export", "--format", "ansible"});
+    QCOMPARE(exported.status, status);
+    QCOMPARE(exported.err, err);
+    if (status != 0) {
+        QCOMPARE(exported.out, QString());
+        return;
+    }
+    // Only the ticked groups, as the export writes them.
+    const QList<ExportPc> rows = ExportPcs::collect({"Lab"});
+    QCOMPARE(exported.out.toUtf8(),
+             ExportPcs::ansibleInventory(ExportPcs::inventoryPcs(rows), {"Lab"}));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleImport)

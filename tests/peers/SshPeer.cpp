@@ -204,10 +204,18 @@ SshPeer::Start SshPeer::start()
         "    esac\n"
         "    shift\n"
         "  done\n"
-        "  if [ \"$1\" = shutdown ]; then\n"
-        "    rule=nopasswd; [ -f " +
+        "  rule=nopasswd; [ -f " +
         d + "/sudo-rule ] && read -r rule < " + d +
         "/sudo-rule\n"
+        // A rule for shutdown alone: sudo asks a password for anything else.
+        "  if [ \"$rule\" = shutdown-only ]; then\n"
+        "    [ \"$1\" = /usr/sbin/shutdown ] && { shift; set -- shutdown \"$@\"; }\n"
+        "    if [ \"$1\" != shutdown ]; then\n"
+        "      [ -n \"$list\" ] && exit 1\n"
+        "      echo 'sudo: a password is required' >&2; exit 1\n"
+        "    fi\n"
+        "  fi\n"
+        "  if [ \"$1\" = shutdown ]; then\n"
         "    case $rule in\n"
         "    none)\n"
         "      [ -n \"$list\" ] && exit 1\n"
@@ -741,9 +749,10 @@ void SshPeer::removeInterfaces()
 
 void SshPeer::setSudoRule(SudoRule rule)
 {
-    writeFile(folder() + "/sudo-rule", rule == SudoRule::None       ? "none\n"
-                                       : rule == SudoRule::Password ? "password\n"
-                                                                    : "nopasswd\n");
+    writeFile(folder() + "/sudo-rule", rule == SudoRule::None           ? "none\n"
+                                       : rule == SudoRule::Password     ? "password\n"
+                                       : rule == SudoRule::ShutdownOnly ? "shutdown-only\n"
+                                                                        : "nopasswd\n");
 }
 
 void SshPeer::setShutdownEnd(ShutdownEnd end)

@@ -133,8 +133,11 @@ public:
     // shutdown" is refused with "you are not permitted to use the -D
     // option"), Password says "sudo: a password is required", None says
     // "Sorry, user NAME is not allowed to execute '...' as root on PC.".
-    // Other commands run through sudo whatever the rule.
-    enum class SudoRule { NoPassword, Password, None };
+    // Other commands run through sudo whatever the rule, but under
+    // ShutdownOnly: the guide's rule "NOPASSWD: /usr/sbin/shutdown", under
+    // which shutdown runs as under NoPassword and anything else ("sudo -n
+    // /bin/sh -c ...") is refused with "sudo: a password is required".
+    enum class SudoRule { NoPassword, Password, None, ShutdownOnly };
     void setSudoRule(SudoRule rule);
     // true: SudoRule::None, false: SudoRule::NoPassword.
     void setSudoRefusesShutdown(bool refuses)

@@ -7,11 +7,6 @@
 #include "targets/ImportPlan.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <ctime>
@@ -81,9 +76,6 @@ private slots:
     void killDuringApply();
     void exportReimportsUnchanged();
     void exportIntoEmptyFolder();
-    void ansibleNames_data();
-    void ansibleNames();
-    void ansibleInventory();
 };
 
 void TestImportPlan::preview_data()
@@ -376,100 +368,6 @@ void TestImportPlan::exportIntoEmptyFolder()
     QByteArray unticked = csv;
     unticked.replace(",yes\r\n", ",no\r\n");
     QCOMPARE(ExportPcs::csv(ExportPcs::collect({"Lab A", "Lab B"})), unticked);
-}
-
-void TestImportPlan::ansibleNames_data()
-{
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<QStringList>("taken");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "lab_a" << QStringList{} << "lab_a";
-    QTest::newRow("blanks and signs") << "Lab A-2 (east)" << QStringList{} << "Lab_A_2__east_";
-    QTest::newRow("leading digit") << "2nd floor" << QStringList{} << "g_2nd_floor";
-    QTest::newRow("Ansible's own group") << "all" << QStringList{} << "g_all";
-    QTest::newRow("not ASCII") << QString::fromUtf8("Büro") << QStringList{} << "B_ro";
-    QTest::newRow("two groups that become one name")
-        << "Lab A" << QStringList{"Lab_A", "Lab_A_2"} << "Lab_A_3";
-}
-
-void TestImportPlan::ansibleNames()
-{
-    QFETCH(QString, group);
-    QFETCH(QStringList, taken);
-    QFETCH(QString, name);
-    QCOMPARE(ExportPcs::ansibleGroupName(group, taken), name);
-}
-
-void TestImportPlan::ansibleInventory()
-{
-    const QList<ExportPc> pcs = {{"Lab A", "lab01", "00:11:22:33:44:01", true},
-                                 {"Lab A", "lab02", "", false},
-                                 {"Lab_A", "lab03", "", false},
-                                 {"Say \"hi\"", "lab01", "00:11:22:33:44:01", false}};
-    const QByteArray yaml = ExportPcs::ansible(pcs);
-    QCOMPARE(yaml, QByteArray("# Written by Halvern: the groups and PCs of its lists.\n"
-                              "all:\n"
-                              "  children:\n"
-                              "    Lab_A:\n"
-                              "      vars:\n"
-                              "        halvern_group: \"Lab A\"\n"
-                              "      hosts:\n"
-                              "        \"lab01\":\n"
-                              "          mac: \"00:11:22:33:44:01\"\n"
-                              "        \"lab02\": {}\n"
-                              "    Lab_A_2:\n"
-                              "      vars:\n"
-                              "        halvern_group: \"Lab_A\"\n"
-                              "      hosts:\n"
-                              "        \"lab03\": {}\n"
-                              "    Say__hi_:\n"
-                              "      vars:\n"
-                              "        halvern_group: \"Say \\\"hi\\\"\"\n"
-                              "      hosts:\n"
-                              "        \"lab01\":\n"
-                              "          mac: \"00:11:22:33:44:01\"\n"));
-
-    // Ansible's own reading of it, where Ansible is installed.
-    const QString inventory = QStandardPaths::findExecutable("ansible-inventory");
-    if (inventory.isEmpty())
-        QSKIP("ansible-inventory is not installed (Debian package ansible)");
-    QTemporaryDir dir;
-    QFile file(dir.filePath("hosts.yml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(yaml);
-    file.close();
-    QProcess ansible;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ANSIBLE_LOCAL_TEMP", dir.filePath("tmp"));
-    env.insert("HOME", dir.path());
-    // Ansible refuses a locale that is not installed.
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    ansible.setProcessEnvironment(env);
-    ansible.start(inventory, {"-i", file.fileName(), "--list"});
-    QVERIFY(ansible.waitForFinished(60000));
-    const QByteArray out = ansible.readAllStandardOutput();
-    QVERIFY2(ansible.exitCode() == 0, ansible.readAllStandardError().constData());
-    // The README's playbooks over this inventory.
-    for (const char* playbook : {"poweroff.yml", "wakeup.yml"}) {
-        QProcess check;
-        check.setProcessEnvironment(env);
-        check.start(QStandardPaths::findExecutable("ansible-playbook"),
-                    {"-i", file.fileName(), "--syntax-check", "-e", "target=Lab_A", "-e",
-                     "relay=localhost",
-                     QStringLiteral(HALVERN_SOURCE_DIR "/resources/ansible/") + playbook});
-        QVERIFY(check.waitForFinished(60000));
-        QVERIFY2(check.exitCode() == 0,
-                 (playbook + (": " + check.readAllStandardError())).constData());
-    }
-    const QJsonObject list = QJsonDocument::fromJson(out).object();
-    QCOMPARE(list.value("Lab_A").toObject().value("hosts").toArray(),
-             QJsonArray({"lab01", "lab02"}));
-    const QJsonObject hostvars = list.value("_meta").toObject().value("hostvars").toObject();
-    QCOMPARE(hostvars.value("lab01").toObject().value("mac").toString(),
-             QStringLiteral("00:11:22:33:44:01"));
-    QCOMPARE(hostvars.value("lab03").toObject().value("halvern_group").toString(),
-             QStringLiteral("Lab_A"));
 }
 
 QTEST_GUILESS_MAIN(TestImportPlan)
