@@ -992,6 +992,13 @@ Die Befehlszeile des Werkzeugs:
     </message>
 </context>
 <context>
+    <name>ScheduleState</name>
+    <message>
+        <source>The clock was later than now: the schedule goes on from now.</source>
+        <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleWindow</name>
     <message>
         <source>Schedule</source>

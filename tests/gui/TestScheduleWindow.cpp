@@ -20,6 +20,7 @@ class TestScheduleWindow : public QObject {
     Q_OBJECT
 private slots:
     void ruleMadeInTheWindowFiresAtItsTime();
+    void scheduleGoesOnAfterAClockYearsAhead();
 };
 
 void TestScheduleWindow::ruleMadeInTheWindowFiresAtItsTime()
@@ -70,6 +71,48 @@ void TestScheduleWindow::ruleMadeInTheWindowFiresAtItsTime()
     QVERIFY(DrivenTimers::fire(scheduleTimer));
     QVERIFY(program.triggersIdle());
     QCOMPARE(ProgramWindows::toolCalls(data).size(), 2);
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::scheduleGoesOnAfterAClockYearsAhead()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"}, {false}, false);
+    ProgramWindows::writeStandInTool(data);
+    ErrorRecorder errors;
+    ProgramWindows program;
+    TForm1& form = program.form();
+    QTimer* scheduleTimer = form.findChild<QTimer*>(QStringLiteral("ScheduleTimer"));
+    QVERIFY(scheduleTimer);
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Mon 09:05 off")});
+    program.setTime(QTime(8, 0));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+
+    // The clock jumps years ahead for one look, then is right again.
+    program.setDateTime(QDateTime(QDate(2031, 7, 14), QTime(10, 0)));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+    const QString line =
+        QStringLiteral("The clock was later than now: the schedule goes on from now.");
+    const auto linesInLog = [&data, &line] {
+        return QString::fromUtf8(data.read(QStringLiteral("log.txt")))
+            .split(QStringLiteral("\r\n"))
+            .count(line);
+    };
+    QCOMPARE(linesInLog(), 0);
+    for (const QTime time : {QTime(9, 0), QTime(9, 0, 1), QTime(9, 2)}) {
+        program.setTime(time);
+        QVERIFY(DrivenTimers::fire(scheduleTimer));
+        QCOMPARE(form.status(), line);
+        QCOMPARE(linesInLog(), 1);
+    }
+    QVERIFY(program.triggersIdle());
+    QCOMPARE(ProgramWindows::toolCalls(data), QStringList());
+
+    // The next slot fires at its time (and its run's log takes log.txt).
+    program.setTime(QTime(9, 5, 1));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramWindows::toolCalls(data).size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 10000);
     QCOMPARE(errors.texts(), QStringList());
 }
 

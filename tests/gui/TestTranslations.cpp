@@ -391,6 +391,11 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
              expected("the range ends before it begins", "die Spanne endet, bevor sie beginnt"));
     QCOMPARE(ScheduleRules::shownReason(QStringLiteral("some other text")),
              QStringLiteral("some other text"));
+    QCOMPARE(ScheduleState::clockWasLaterText(),
+             QStringLiteral("The clock was later than now: the schedule goes on from now."));
+    QCOMPARE(ScheduleState::shownClockWasLaterText(),
+             expected("The clock was later than now: the schedule goes on from now.",
+                      "Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter."));
 
     const ScheduleSlot slot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
                             ScheduleAction::PowerOff, QDateTime()};
