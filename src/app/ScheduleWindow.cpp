@@ -170,9 +170,11 @@ void ScheduleWindow::refresh()
     m_nextRuns->setRowCount(int(m_next.size()));
     for (int row = 0; row < m_next.size(); ++row) {
         const ScheduleSlot& slot = m_next[row];
-        const QStringList cells{ScheduleRules::shownDayName(slot.date.dayOfWeek()) + u' ' +
-                                    slot.date.toString(Qt::ISODate),
-                                slot.time.toString(QStringLiteral("HH:mm")), slot.group,
+        // When it fires, which a clock change can move from its rule's time.
+        const QDateTime fires = ScheduleSlots::localFireTime(slot);
+        const QStringList cells{ScheduleRules::shownDayName(fires.date().dayOfWeek()) + u' ' +
+                                    fires.date().toString(Qt::ISODate),
+                                fires.time().toString(QStringLiteral("HH:mm")), slot.group,
                                 ScheduleSlots::shownActionName(slot.action)};
         for (int column = 0; column < cells.size(); ++column)
             m_nextRuns->setItem(row, column, new QTableWidgetItem(cells[column]));

@@ -21,6 +21,7 @@ class TestScheduleWindow : public QObject {
 private slots:
     void ruleMadeInTheWindowFiresAtItsTime();
     void scheduleGoesOnAfterAClockYearsAhead();
+    void nextRunsShowWhenASlotFires();
 };
 
 void TestScheduleWindow::ruleMadeInTheWindowFiresAtItsTime()
@@ -114,6 +115,27 @@ void TestScheduleWindow::scheduleGoesOnAfterAClockYearsAhead()
     QTRY_COMPARE_WITH_TIMEOUT(ProgramWindows::toolCalls(data).size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 10000);
     QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::nextRunsShowWhenASlotFires()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Sun 02:30 off")});
+    ProgramWindows program;
+    program.setTime(QTime(9, 0)); // Mon 1 Mar 2027; the clocks go forward on Sun 28 Mar
+    TForm1& form = program.form();
+    form.Schedule1Click();
+    auto* window = form.findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    auto* next = window->findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    QVERIFY(next->rowCount() >= 5);
+    QStringList rows;
+    for (int row = 2; row < 5; ++row)
+        rows << next->item(row, 0)->text() + u' ' + next->item(row, 1)->text();
+    QCOMPARE(rows,
+             QStringList({"Sun 2027-03-21 02:30", "Sun 2027-03-28 03:00", "Sun 2027-04-04 02:30"}));
+    window->close();
 }
 
 QTEST_MAIN(TestScheduleWindow)
