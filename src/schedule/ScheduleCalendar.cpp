@@ -248,6 +248,8 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
             replaced[uid].insert(dateOf(icalcomponent_get_recurrenceid(event)));
     }
 
+    // A cancellation sent by mail (METHOD:CANCEL) calls off every event in it.
+    const bool allCancelled = icalcomponent_get_method(calendar.get()) == ICAL_METHOD_CANCEL;
     int fileSteps = kStepsPerFile;
     for (qsizetype index = 0; index < events.size(); ++index) {
         if (stopped(stop)) {
@@ -255,7 +257,7 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
             return imported;
         }
         icalcomponent* event = events[index];
-        if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
+        if (allCancelled || icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
             ++imported.cancelledEvents;
             continue;
         }

@@ -295,6 +295,14 @@ void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
     QCOMPARE(textsOf(imported), QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)",
                                              "2027-03-01", "2027-03-02"}));
     QCOMPARE(imported.cancelledEvents, 2);
+
+    // A cancellation as mail sends it calls off the events it holds.
+    QByteArray cancellation = calendarOf(
+        {"BEGIN:VEVENT", "UID:x", "DTSTART;VALUE=DATE:20270301", "SEQUENCE:1", "END:VEVENT"});
+    cancellation.replace("VERSION:2.0\r\n", "VERSION:2.0\r\nMETHOD:CANCEL\r\n");
+    const CalendarImport called = ScheduleCalendar::read(cancellation, kFrom, kTo);
+    QVERIFY(called.spans.isEmpty());
+    QCOMPARE(called.cancelledEvents, 1);
 }
 
 void TestScheduleCalendar::stoppedReadEnds()
