@@ -1024,6 +1024,30 @@ Die Befehlszeile des Werkzeugs:
         <comment>a rule&apos;s action</comment>
         <translation>aus</translation>
     </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes, more than the 16 MiB a calendar may have</source>
+        <translation>die Datei hat %1 Bytes, mehr als die 16 MiB, die ein Kalender haben darf</translation>
+    </message>
+    <message>
+        <source>the event repeats by the second</source>
+        <translation>der Termin wiederholt sich sekündlich</translation>
+    </message>
+    <message>
+        <source>the event repeats by the minute</source>
+        <translation>der Termin wiederholt sich minütlich</translation>
+    </message>
+    <message>
+        <source>the event repeats by the hour</source>
+        <translation>der Termin wiederholt sich stündlich</translation>
+    </message>
+    <message>
+        <source>the event has too many occurrences before the days imported</source>
+        <translation>der Termin hat zu viele Wiederholungen vor den importierten Tagen</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleSlots</name>
@@ -1043,6 +1067,13 @@ Die Befehlszeile des Werkzeugs:
         <source>ddd d MMM</source>
         <comment>the date of a missed slot, as QDate::toString</comment>
         <translation>ddd d. MMM</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleState</name>
+    <message>
+        <source>The clock was later than now: the schedule goes on from now.</source>
+        <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
     </message>
 </context>
 <context>
@@ -1188,6 +1219,36 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>Action of the new rule: power off or power on</source>
         <translation>Aktion der neuen Regel: ausschalten oder einschalten</translation>
+    </message>
+    <message>
+        <source>Reading %1...</source>
+        <translation>%1 wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Not imported: the window was closed before the calendar was read.</source>
+        <translation>Nicht importiert: Das Fenster wurde geschlossen, bevor der Kalender gelesen war.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancelled event(s) left out.</source>
+        <translation>
+            <numerusform>%n abgesagter Termin ausgelassen.</numerusform>
+            <numerusform>%n abgesagte Termine ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not imported: %1 line %2: %3.</source>
+        <translation>Nicht importiert: %1 Zeile %2: %3.</translation>
+    </message>
+    <message>
+        <source>Not imported: an event of %1: %2.</source>
+        <translation>Nicht importiert: ein Termin aus %1: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more event(s) not imported.</source>
+        <translation>
+            <numerusform>%n weiterer Termin nicht importiert.</numerusform>
+            <numerusform>%n weitere Termine nicht importiert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,7 @@
 #include "app/ScheduleWindow.h"
 
 #include "errors/ErrorReport.h"
-#include "schedule/ScheduleCalendar.h"
+#include "schedule/ScheduleCalendarReader.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,7 +83,7 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     m_noRunDates->setPlaceholderText(QStringLiteral("2026-12-21..2027-01-06"));
     auto* addNoRun = named(new QPushButton(tr("A&dd"), noRunBox), "AddNoRun");
     auto* removeNoRun = named(new QPushButton(tr("R&emove"), noRunBox), "RemoveNoRun");
-    auto* importCalendar =
+    auto* importCalendar = m_importCalendar =
         named(new QPushButton(tr("&Import calendar..."), noRunBox), "ImportCalendar");
     noRunLayout->addWidget(m_noRunDates, 1, 0);
     noRunLayout->addWidget(addNoRun, 1, 1);
@@ -117,6 +118,11 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     bind(addNoRun, &ScheduleWindow::AddNoRunClick);
     bind(removeNoRun, &ScheduleWindow::RemoveNoRunClick);
     bind(importCalendar, &ScheduleWindow::ImportCalendarClick);
+    m_reader = new ScheduleCalendarReader(this);
+    connect(m_reader, &ScheduleCalendarReader::finished, this,
+            [this](const QString& path, const CalendarImport& imported) {
+                ErrorReport::run([&] { calendarRead(path, imported); });
+            });
 
     // What a screen reader adds to the names: the fields of a new rule have
     // no label beside them (and a combo box is spoken by its current text).
@@ -170,9 +176,11 @@ void ScheduleWindow::refresh()
     m_nextRuns->setRowCount(int(m_next.size()));
     for (int row = 0; row < m_next.size(); ++row) {
         const ScheduleSlot& slot = m_next[row];
-        const QStringList cells{ScheduleRules::shownDayName(slot.date.dayOfWeek()) + u' ' +
-                                    slot.date.toString(Qt::ISODate),
-                                slot.time.toString(QStringLiteral("HH:mm")), slot.group,
+        // When it fires, which a clock change can move from its rule's time.
+        const QDateTime fires = ScheduleSlots::localFireTime(slot);
+        const QStringList cells{ScheduleRules::shownDayName(fires.date().dayOfWeek()) + u' ' +
+                                    fires.date().toString(Qt::ISODate),
+                                fires.time().toString(QStringLiteral("HH:mm")), slot.group,
                                 ScheduleSlots::shownActionName(slot.action)};
         for (int column = 0; column < cells.size(); ++column)
             m_nextRuns->setItem(row, column, new QTableWidgetItem(cells[column]));
@@ -277,13 +285,38 @@ void ScheduleWindow::ImportCalendarClick()
 
 void ScheduleWindow::importCalendar(const QString& path)
 {
+    if (m_reader->busy())
+        return;
     // Two years ahead: a recurring holiday is expanded that far.
     const QDate today = m_clock().date();
-    const CalendarImport imported =
-        ScheduleCalendar::readFile(path, today.addDays(-1), today.addYears(2));
+    m_reader->start(path, today.addDays(-1), today.addYears(2));
+    m_importCalendar->setEnabled(false);
+    tell(tr("Reading %1...").arg(QFileInfo(path).fileName()));
+}
+
+bool ScheduleWindow::importing() const
+{
+    return m_reader->busy();
+}
+
+void ScheduleWindow::hideEvent(QHideEvent* event)
+{
+    // Closed while a calendar is read: nothing is added behind the user's back.
+    if (!event->spontaneous() && m_reader->busy()) {
+        m_reader->stop();
+        m_importCalendar->setEnabled(true);
+        tell(tr("Not imported: the window was closed before the calendar was read."));
+    }
+    QDialog::hideEvent(event);
+}
+
+void ScheduleWindow::calendarRead(const QString& path, const CalendarImport& imported)
+{
+    m_importCalendar->setEnabled(true);
+    const QString name = QFileInfo(path).fileName();
     if (!imported.problem.isEmpty()) {
-        tell(tr("Not imported: %1: %2.")
-                 .arg(QFileInfo(path).fileName(), ScheduleRules::shownReason(imported.problem)));
+        tell(tr("Not imported: %1: %2.").arg(name, ScheduleRules::shownReason(imported.problem)));
+        emit importFinished();
         return;
     }
     QStringList lines;
@@ -291,10 +324,25 @@ void ScheduleWindow::importCalendar(const QString& path)
         lines << ScheduleRules::noRunText(span);
     if (!lines.isEmpty())
         ScheduleRules::appendLines(ScheduleRules::noRunsFile(), lines);
-    QString text = tr("Imported %n day(s) or range(s) without runs.", nullptr, int(lines.size()));
+    QStringList texts{
+        tr("Imported %n day(s) or range(s) without runs.", nullptr, int(lines.size()))};
     if (imported.timedEvents > 0)
-        text +=
-            u' ' + tr("%n event(s) with a time of day left out.", nullptr, imported.timedEvents);
-    tell(text);
+        texts << tr("%n event(s) with a time of day left out.", nullptr, imported.timedEvents);
+    if (imported.cancelledEvents > 0)
+        texts << tr("%n cancelled event(s) left out.", nullptr, imported.cancelledEvents);
+    // The refused events by their lines, the first few of them.
+    constexpr qsizetype kShownRefusals = 5;
+    for (qsizetype i = 0; i < std::min(imported.refused.size(), kShownRefusals); ++i) {
+        const CalendarRefusal& refusal = imported.refused[i];
+        const QString reason = ScheduleRules::shownReason(refusal.reason);
+        texts << (refusal.line > 0
+                      ? tr("Not imported: %1 line %2: %3.").arg(name).arg(refusal.line).arg(reason)
+                      : tr("Not imported: an event of %1: %2.").arg(name, reason));
+    }
+    if (imported.refused.size() > kShownRefusals)
+        texts << tr("%n more event(s) not imported.", nullptr,
+                    int(imported.refused.size() - kShownRefusals));
+    tell(texts.join(u' '));
     refresh();
+    emit importFinished();
 }

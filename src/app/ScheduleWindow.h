@@ -1,9 +1,11 @@
 // Tools -> Schedule: the week's rules as a grid of groups by weekdays, the
 // rules and the lines that are none (with line and reason), the days without
 // runs with the calendar import, and "Next runs", the next 20 firings as the
-// schedule's watch will fire them. Not modal.
+// schedule's watch will fire them. Not modal. A calendar is read in a thread
+// of its own: the window goes on meanwhile, and closing it stops the read.
 #pragma once
 
+#include "schedule/ScheduleCalendar.h"
 #include "schedule/ScheduleSlots.h"
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include <functional>
 
 class QComboBox;
+class ScheduleCalendarReader;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,10 +38,19 @@ public:
     void AddNoRunClick();
     void RemoveNoRunClick();
     void ImportCalendarClick();
-    // The import of one file, which ImportCalendarClick asks for.
+    // The import of one file, which ImportCalendarClick asks for: it starts
+    // the read and returns; importFinished() comes when the days are added.
     void importCalendar(const QString& path);
+    bool importing() const;
+
+signals:
+    void importFinished();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void calendarRead(const QString& path, const CalendarImport& imported);
     void fillGrid(const Schedule& schedule, const QStringList& groups);
     void removeLine(const QString& path, int line);
     void tell(const QString& text);
@@ -58,4 +70,6 @@ private:
     QLineEdit* m_noRunDates = nullptr;
     QTableWidget* m_nextRuns = nullptr;
     QLabel* m_message = nullptr;
+    QPushButton* m_importCalendar = nullptr;
+    ScheduleCalendarReader* m_reader = nullptr;
 };

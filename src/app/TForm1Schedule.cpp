@@ -21,6 +21,8 @@ void TForm1::startScheduleWatch()
     connect(m_scheduleWatch, &ScheduleWatch::runsDue, this,
             ErrorReport::guarded([this] { startScheduledRun(); }));
     connect(m_scheduleWatch, &ScheduleWatch::slotsMissed, this, &TForm1::showMissedSlots);
+    connect(m_scheduleWatch, &ScheduleWatch::clockWasLater, this,
+            [this] { setStatus(ScheduleState::shownClockWasLaterText()); });
     m_scheduleWatch->start();
     // Slots missed while the program was not running are told at once.
     m_scheduleWatch->ScheduleTimerTimer();

@@ -305,10 +305,12 @@ int runDue(const Printer& printer)
     ErrorReport::run([&claimed] {
         LineFile::recoverPendingWrites();
         claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
-        ScheduleRuns::logMissed(claimed->missed);
+        ScheduleRuns::logClaim(*claimed);
     });
     if (!claimed)
         return kRefused;
+    if (claimed->clockWasLater)
+        printer.out(ScheduleState::clockWasLaterText());
     for (const ScheduleSlot& slot : claimed->missed)
         printer.out(ScheduleSlots::missedText(slot));
     int status = claimed->missed.isEmpty() ? kAllDone : kSomeFailed;

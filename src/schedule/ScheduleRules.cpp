@@ -33,9 +33,22 @@ const char* const kEndsBeforeBegins =
     QT_TRANSLATE_NOOP("ScheduleRules", "the range ends before it begins");
 const char* const kNoCalendar =
     QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)");
-const char* const kReasons[] = {kNotADayOrRange,  kNotADay,     kNoEquals,         kNoGroup,
-                                kUnknownGroup,    kTooFewWords, kNotATime,         kNotAnAction,
-                                kNotADateOrRange, kNotADate,    kEndsBeforeBegins, kNoCalendar};
+const char* const kNotARegularFile = QT_TRANSLATE_NOOP("ScheduleRules", "it is not a regular file");
+const char* const kCalendarTooLarge = QT_TRANSLATE_NOOP(
+    "ScheduleRules", "the file has %1 bytes, more than the 16 MiB a calendar may have");
+const char* const kRepeatsBySecond =
+    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the second");
+const char* const kRepeatsByMinute =
+    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the minute");
+const char* const kRepeatsByHour =
+    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the hour");
+const char* const kTooManyOccurrences = QT_TRANSLATE_NOOP(
+    "ScheduleRules", "the event has too many occurrences before the days imported");
+const char* const kReasons[] = {
+    kNotADayOrRange,   kNotADay,       kNoEquals,          kNoGroup,          kUnknownGroup,
+    kTooFewWords,      kNotATime,      kNotAnAction,       kNotADateOrRange,  kNotADate,
+    kEndsBeforeBegins, kNoCalendar,    kNotARegularFile,   kCalendarTooLarge, kRepeatsBySecond,
+    kRepeatsByMinute,  kRepeatsByHour, kTooManyOccurrences};
 
 // The day names in the user's language, for the windows.
 const char* const kShownDayNames[] = {
@@ -287,6 +300,34 @@ QString noRunText(const NoRunSpan& span)
 QString noCalendarReason()
 {
     return QString::fromLatin1(kNoCalendar);
+}
+
+QString notARegularFileReason()
+{
+    return QString::fromLatin1(kNotARegularFile);
+}
+
+QString calendarTooLargeReason(qint64 bytes)
+{
+    return QString::fromLatin1(kCalendarTooLarge).arg(bytes);
+}
+
+QString repeatsTooOftenReason(RepeatUnit unit)
+{
+    switch (unit) {
+    case RepeatUnit::Second:
+        return QString::fromLatin1(kRepeatsBySecond);
+    case RepeatUnit::Minute:
+        return QString::fromLatin1(kRepeatsByMinute);
+    case RepeatUnit::Hour:
+        break;
+    }
+    return QString::fromLatin1(kRepeatsByHour);
+}
+
+QString tooManyOccurrencesReason()
+{
+    return QString::fromLatin1(kTooManyOccurrences);
 }
 
 QString shownReason(const QString& reason)

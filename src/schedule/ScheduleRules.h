@@ -77,12 +77,20 @@ QString ruleText(const ScheduleRule& rule);
 // "2026-12-24" or "2026-12-21..2027-01-06", then the label after a blank.
 QString noRunText(const NoRunSpan& span);
 
-// The reason of a calendar that is no iCalendar file, as parse reasons are.
+// The reasons of the calendar import, as parse reasons are: a file that is
+// no iCalendar file, no regular file, or larger than a calendar may be; an
+// event that repeats within a day, or whose occurrences before the days
+// imported are too many to count.
 QString noCalendarReason();
+QString notARegularFileReason();
+QString calendarTooLargeReason(qint64 bytes);
+enum class RepeatUnit { Second, Minute, Hour };
+QString repeatsTooOftenReason(RepeatUnit unit);
+QString tooManyOccurrencesReason();
 
 // What the windows show, in the user's language (QCoreApplication::translate);
 // the texts above, which the console prints and the files hold, stay English.
-// A reason of parseRule, parseNoRun or noCalendarReason; another text is
+// A reason of parseRule, parseNoRun or the calendar import; another text is
 // returned as it is.
 QString shownReason(const QString& reason);
 // "Mon" .. "Sun" for dayOfWeek 1 .. 7.

@@ -42,15 +42,39 @@ RunRequest requestFor(const QList<ScheduleSlot>& batch)
     return request;
 }
 
-void logMissed(const QList<ScheduleSlot>& missed)
+namespace {
+
+void appendToLog(const QStringList& added)
 {
-    if (missed.isEmpty())
+    if (added.isEmpty())
         return;
     const QString log = DataPaths::runLog();
     QStringList lines = QFileInfo::exists(log) ? LineFile::readLines(log) : QStringList();
-    for (const ScheduleSlot& slot : missed)
-        lines << ScheduleSlots::missedText(slot);
+    lines += added;
     LineFile::writeLines(log, lines);
+}
+
+QStringList missedTexts(const QList<ScheduleSlot>& missed)
+{
+    QStringList texts;
+    for (const ScheduleSlot& slot : missed)
+        texts << ScheduleSlots::missedText(slot);
+    return texts;
+}
+
+} // namespace
+
+void logMissed(const QList<ScheduleSlot>& missed)
+{
+    appendToLog(missedTexts(missed));
+}
+
+void logClaim(const ScheduleClaim& claimed)
+{
+    QStringList lines;
+    if (claimed.clockWasLater)
+        lines << ScheduleState::clockWasLaterText();
+    appendToLog(lines + missedTexts(claimed.missed));
 }
 
 RunResults* missedResults(const QList<ScheduleSlot>& missed, QObject* parent)

@@ -5,6 +5,7 @@
 
 #include "run/PowerDownRun.h"
 #include "schedule/ScheduleSlots.h"
+#include "schedule/ScheduleState.h"
 
 class RunResults;
 
@@ -21,6 +22,9 @@ RunRequest requestFor(const QList<ScheduleSlot>& batch);
 // Adds the missed texts to the end of log.txt, for the caller who holds the
 // run lock. Throws IoError.
 void logMissed(const QList<ScheduleSlot>& missed);
+// The same for a claim: a clock that was later than now, then the missed
+// slots.
+void logClaim(const ScheduleClaim& claimed);
 
 // Results that show the missed slots, one row per slot, not to be retried.
 RunResults* missedResults(const QList<ScheduleSlot>& missed, QObject* parent = nullptr);

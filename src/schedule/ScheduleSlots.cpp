@@ -112,10 +112,19 @@ QString shownMissedText(const ScheduleSlot& slot)
              slot.time.toString(QStringLiteral("HH:mm")));
 }
 
-QString tabLine(const ScheduleSlot& slot)
+QDateTime localFireTime(const ScheduleSlot& slot, const QTimeZone& zone)
 {
-    return QStringList{slot.date.toString(Qt::ISODate), slot.time.toString(QStringLiteral("HH:mm")),
-                       slot.group, ScheduleRules::actionWord(slot.action)}
+    if (!slot.fireAt.isValid())
+        return QDateTime(slot.date, slot.time, zone);
+    return slot.fireAt.toTimeZone(zone);
+}
+
+QString tabLine(const ScheduleSlot& slot, const QTimeZone& zone)
+{
+    const QDateTime fires = localFireTime(slot, zone);
+    return QStringList{fires.date().toString(Qt::ISODate),
+                       fires.time().toString(QStringLiteral("HH:mm")), slot.group,
+                       ScheduleRules::actionWord(slot.action)}
         .join(u'\t');
 }
 

@@ -43,7 +43,12 @@ QString missedText(const ScheduleSlot& slot);
 // month names of LocalText::shownLocale(); log.txt and the console keep the English ones.
 QString shownActionName(ScheduleAction action);
 QString shownMissedText(const ScheduleSlot& slot);
-// "2026-12-18\t22:00\tLab A\toff", the line of Halvern --schedule.
-QString tabLine(const ScheduleSlot& slot);
+// The local date and time at which the slot fires: its rule's, but for a
+// time that a clock change skips (02:30 fires at 03:00).
+QDateTime localFireTime(const ScheduleSlot& slot,
+                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+// "2026-12-18\t22:00\tLab A\toff", the line of Halvern --schedule, at the
+// local time the slot fires.
+QString tabLine(const ScheduleSlot& slot, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace ScheduleSlots

@@ -4,6 +4,7 @@
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace ScheduleState {
@@ -11,6 +12,14 @@ namespace ScheduleState {
 namespace {
 
 const QString kKey = QStringLiteral("handled-until=");
+
+const char* const kClockWasLater = QT_TRANSLATE_NOOP(
+    "ScheduleState", "The clock was later than now: the schedule goes on from now.");
+
+bool tooFarAhead(const QDateTime& handled, const QDateTime& now)
+{
+    return now.secsTo(handled) > kClockBackLimitSeconds;
+}
 
 } // namespace
 
@@ -36,8 +45,8 @@ std::optional<QDateTime> handledUntil()
 bool anythingDue(const Schedule& schedule, const QDateTime& now, const QTimeZone& zone)
 {
     const std::optional<QDateTime> from = handledUntil();
-    if (!from)
-        return true; // the first claim writes the state
+    if (!from || tooFarAhead(*from, now.toUTC()))
+        return true; // the claim writes the state anew
     return !ScheduleSlots::between(schedule, *from, now.toUTC(), zone).isEmpty();
 }
 
@@ -45,8 +54,13 @@ ScheduleClaim claim(const Schedule& schedule, const QDateTime& now, const QTimeZ
 {
     ScheduleClaim claimed;
     const QDateTime until = now.toUTC();
-    const std::optional<QDateTime> from = handledUntil();
-    // A clock set back leaves the state where it was: nothing fires twice.
+    std::optional<QDateTime> from = handledUntil();
+    if (from && tooFarAhead(*from, until)) {
+        claimed.clockWasLater = true;
+        from.reset();
+    }
+    // A clock set back a little leaves the state where it was: nothing fires
+    // twice.
     if (from && *from >= until)
         return claimed;
     if (from) {
@@ -59,6 +73,16 @@ ScheduleClaim claim(const Schedule& schedule, const QDateTime& now, const QTimeZ
     }
     LineFile::writeLines(stateFile(), {kKey + until.toString(Qt::ISODateWithMs)});
     return claimed;
+}
+
+QString clockWasLaterText()
+{
+    return QString::fromLatin1(kClockWasLater);
+}
+
+QString shownClockWasLaterText()
+{
+    return QCoreApplication::translate("ScheduleState", kClockWasLater);
 }
 
 } // namespace ScheduleState

@@ -12,13 +12,20 @@
 struct ScheduleClaim {
     QList<ScheduleSlot> due;    // to run now
     QList<ScheduleSlot> missed; // more than kLateLimitSeconds late: reported, not run
-    bool empty() const { return due.isEmpty() && missed.isEmpty(); }
+    // The state lay further ahead of now than a clock set back explains: a
+    // clock that was wrong wrote it, and the schedule goes on from now.
+    bool clockWasLater = false;
+    bool empty() const { return due.isEmpty() && missed.isEmpty() && !clockWasLater; }
 };
 
 namespace ScheduleState {
 
 // A slot this late fires no more.
 constexpr int kLateLimitSeconds = 15 * 60;
+// A state at most this far ahead of now is waited for, so that a clock set
+// back a little fires nothing twice; one further ahead was written under a
+// wrong clock (a flat CMOS battery, a bad time server) and is let go.
+constexpr int kClockBackLimitSeconds = kLateLimitSeconds;
 
 QString stateFile(); // "data/schedule-state.ini"
 
@@ -26,15 +33,22 @@ QString stateFile(); // "data/schedule-state.ini"
 // read as one). Throws IoError.
 std::optional<QDateTime> handledUntil();
 
-// Whether a slot of schedule lies after the state's instant and at or before
-// now: a cheap look, taking nothing. Throws IoError.
+// Whether a claim would take anything: a slot of schedule after the state's
+// instant and at or before now, or a state too far ahead of now. A cheap
+// look, taking nothing. Throws IoError.
 bool anythingDue(const Schedule& schedule, const QDateTime& now,
                  const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // Takes the slots up to now, for the caller who holds the run lock. Without
-// a state file nothing before now is claimed: the schedule starts now.
+// a state file nothing before now is claimed: the schedule starts now; so
+// it does after a state too far ahead (clockWasLater).
 // Throws IoError; then nothing is claimed.
 ScheduleClaim claim(const Schedule& schedule, const QDateTime& now,
                     const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// "The clock was later than now: the schedule goes on from now.", as log.txt
+// and the console say it; the windows show it in the user's language.
+QString clockWasLaterText();
+QString shownClockWasLaterText();
 
 } // namespace ScheduleState

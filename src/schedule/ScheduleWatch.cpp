@@ -34,9 +34,11 @@ bool ScheduleWatch::tick()
     if (!lock.take())
         return false;
     const ScheduleClaim claimed = ScheduleState::claim(schedule, now);
-    ScheduleRuns::logMissed(claimed.missed);
+    ScheduleRuns::logClaim(claimed);
     lock.release();
     m_pending += ScheduleRuns::batches(claimed.due);
+    if (claimed.clockWasLater)
+        emit clockWasLater();
     if (!claimed.missed.isEmpty())
         emit slotsMissed(claimed.missed);
     if (!claimed.due.isEmpty())

@@ -41,6 +41,9 @@ signals:
     void runsDue();
     // Slots that came too late, already written to log.txt.
     void slotsMissed(const QList<ScheduleSlot>& missed);
+    // The state lay ahead of a clock that was later than now; said in
+    // log.txt already, and the schedule goes on from now.
+    void clockWasLater();
 
 private:
     Clock m_clock;

@@ -9,10 +9,13 @@
 #include "support/ProgramWindows.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -20,7 +23,30 @@ class TestScheduleWindow : public QObject {
     Q_OBJECT
 private slots:
     void ruleMadeInTheWindowFiresAtItsTime();
+    void scheduleGoesOnAfterAClockYearsAhead();
+    void nextRunsShowWhenASlotFires();
+    void calendarIsReadWhileTheWindowGoesOn();
+    void closingTheWindowStopsTheRead();
+    void importSaysWhatItLeftOut();
 };
+
+namespace {
+
+// Some 5 MB of all-day events, a day each over 700 days from the held
+// clock's day: long enough to read that the window's event loop turns many
+// times meanwhile.
+QByteArray bigCalendar()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int event = 0; event < 60000; ++event)
+        text += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(event) +
+                "\r\nSUMMARY:Closed\r\nDTSTART;VALUE=DATE:" +
+                ProgramWindows::day().addDays(event % 700).toString("yyyyMMdd").toLatin1() +
+                "\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+} // namespace
 
 void TestScheduleWindow::ruleMadeInTheWindowFiresAtItsTime()
 {
@@ -70,6 +96,171 @@ void TestScheduleWindow::ruleMadeInTheWindowFiresAtItsTime()
     QVERIFY(DrivenTimers::fire(scheduleTimer));
     QVERIFY(program.triggersIdle());
     QCOMPARE(ProgramWindows::toolCalls(data).size(), 2);
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::scheduleGoesOnAfterAClockYearsAhead()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"}, {false}, false);
+    ProgramWindows::writeStandInTool(data);
+    ErrorRecorder errors;
+    ProgramWindows program;
+    TForm1& form = program.form();
+    QTimer* scheduleTimer = form.findChild<QTimer*>(QStringLiteral("ScheduleTimer"));
+    QVERIFY(scheduleTimer);
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Mon 09:05 off")});
+    program.setTime(QTime(8, 0));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+
+    // The clock jumps years ahead for one look, then is right again.
+    program.setDateTime(QDateTime(QDate(2031, 7, 14), QTime(10, 0)));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+    const QString line =
+        QStringLiteral("The clock was later than now: the schedule goes on from now.");
+    const auto linesInLog = [&data, &line] {
+        return QString::fromUtf8(data.read(QStringLiteral("log.txt")))
+            .split(QStringLiteral("\r\n"))
+            .count(line);
+    };
+    QCOMPARE(linesInLog(), 0);
+    for (const QTime time : {QTime(9, 0), QTime(9, 0, 1), QTime(9, 2)}) {
+        program.setTime(time);
+        QVERIFY(DrivenTimers::fire(scheduleTimer));
+        QCOMPARE(form.status(), line);
+        QCOMPARE(linesInLog(), 1);
+    }
+    QVERIFY(program.triggersIdle());
+    QCOMPARE(ProgramWindows::toolCalls(data), QStringList());
+
+    // The next slot fires at its time (and its run's log takes log.txt).
+    program.setTime(QTime(9, 5, 1));
+    QVERIFY(DrivenTimers::fire(scheduleTimer));
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramWindows::toolCalls(data).size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 10000);
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::nextRunsShowWhenASlotFires()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Sun 02:30 off")});
+    ProgramWindows program;
+    program.setTime(QTime(9, 0)); // Mon 1 Mar 2027; the clocks go forward on Sun 28 Mar
+    TForm1& form = program.form();
+    form.Schedule1Click();
+    auto* window = form.findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    auto* next = window->findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    QVERIFY(next->rowCount() >= 5);
+    QStringList rows;
+    for (int row = 2; row < 5; ++row)
+        rows << next->item(row, 0)->text() + u' ' + next->item(row, 1)->text();
+    QCOMPARE(rows,
+             QStringList({"Sun 2027-03-21 02:30", "Sun 2027-03-28 03:00", "Sun 2027-04-04 02:30"}));
+    window->close();
+}
+
+void TestScheduleWindow::calendarIsReadWhileTheWindowGoesOn()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.writeBytes(QStringLiteral("big.ics"), bigCalendar());
+    ErrorRecorder errors;
+    ProgramWindows program;
+    program.setTime(QTime(9, 0));
+    TForm1& form = program.form();
+    form.Schedule1Click();
+    auto* window = form.findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("ImportCalendar"));
+    auto* message = window->findChild<QLabel*>(QStringLiteral("ScheduleMessage"));
+    QSignalSpy finished(window, &ScheduleWindow::importFinished);
+    int ticksWhileReading = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (window->importing())
+            ++ticksWhileReading;
+    });
+    ticker.start();
+
+    window->importCalendar(data.path(QStringLiteral("big.ics")));
+    // Back at once: nothing added yet, the button waits for the read.
+    QVERIFY(window->importing());
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(message->text(), QStringLiteral("Reading big.ics..."));
+    QVERIFY(!data.exists(QStringLiteral("data/no-runs.ini")));
+    QVERIFY(finished.wait(120000));
+    QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(message->text(), QStringLiteral("Imported 700 day(s) or range(s) without runs."));
+    const QList<QByteArray> lines = data.read(QStringLiteral("data/no-runs.ini")).split('\n');
+    QCOMPARE(lines.first(), QByteArray("2027-03-01 Closed\r"));
+    QCOMPARE(lines.size(), 701);
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::closingTheWindowStopsTheRead()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.writeBytes(QStringLiteral("big.ics"), bigCalendar());
+    ErrorRecorder errors;
+    ProgramWindows program;
+    program.setTime(QTime(9, 0));
+    program.form().Schedule1Click();
+    auto* window = program.form().findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    QSignalSpy finished(window, &ScheduleWindow::importFinished);
+    window->importCalendar(data.path(QStringLiteral("big.ics")));
+    QVERIFY(window->importing());
+    window->close();
+    QVERIFY(!window->importing());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("ImportCalendar"))->isEnabled());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("ScheduleMessage"))->text(),
+             QStringLiteral("Not imported: the window was closed before the calendar was read."));
+    // The read's thread ends by itself, and adds nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QThread*>().isEmpty(), 120000);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!data.exists(QStringLiteral("data/no-runs.ini")));
+
+    // Opened again, it reads again; the program closed meanwhile ends cleanly.
+    program.form().Schedule1Click();
+    window->importCalendar(data.path(QStringLiteral("big.ics")));
+    QVERIFY(window->importing());
+    program.restart();
+    QVERIFY(!data.exists(QStringLiteral("data/no-runs.ini")));
+    QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestScheduleWindow::importSaysWhatItLeftOut()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.writeBytes(QStringLiteral("term.ics"),
+                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                    "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:20270305\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nUID:2\r\nDTSTART;VALUE=DATE:20270306\r\n"
+                    "STATUS:CANCELLED\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nUID:3\r\nDTSTART;VALUE=DATE:20270301\r\n"
+                    "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n"
+                    "END:VCALENDAR\r\n");
+    ErrorRecorder errors;
+    ProgramWindows program;
+    program.setTime(QTime(9, 0));
+    program.form().Schedule1Click();
+    auto* window = program.form().findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    QSignalSpy finished(window, &ScheduleWindow::importFinished);
+    window->importCalendar(data.path(QStringLiteral("term.ics")));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("ScheduleMessage"))->text(),
+             QStringLiteral("Imported 1 day(s) or range(s) without runs. 1 cancelled event(s) "
+                            "left out. Not imported: term.ics line 16: the event repeats by the "
+                            "second."));
+    QCOMPARE(data.read(QStringLiteral("data/no-runs.ini")), QByteArray("2027-03-05\r\n"));
     QCOMPARE(errors.texts(), QStringList());
 }
 

@@ -391,6 +391,18 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
              expected("the range ends before it begins", "die Spanne endet, bevor sie beginnt"));
     QCOMPARE(ScheduleRules::shownReason(QStringLiteral("some other text")),
              QStringLiteral("some other text"));
+    QCOMPARE(ScheduleRules::shownReason(ScheduleRules::calendarTooLargeReason(50000000)),
+             expected("the file has 50000000 bytes, more than the 16 MiB a calendar may have",
+                      "die Datei hat 50000000 Bytes, mehr als die 16 MiB, die ein Kalender haben "
+                      "darf"));
+    QCOMPARE(ScheduleRules::shownReason(
+                 ScheduleRules::repeatsTooOftenReason(ScheduleRules::RepeatUnit::Second)),
+             expected("the event repeats by the second", "der Termin wiederholt sich sekündlich"));
+    QCOMPARE(ScheduleState::clockWasLaterText(),
+             QStringLiteral("The clock was later than now: the schedule goes on from now."));
+    QCOMPARE(ScheduleState::shownClockWasLaterText(),
+             expected("The clock was later than now: the schedule goes on from now.",
+                      "Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter."));
 
     const ScheduleSlot slot{QDate(2026, 12, 18), QTime(22, 0), QStringLiteral("Lab A"),
                             ScheduleAction::PowerOff, QDateTime()};

@@ -14,6 +14,8 @@ private slots:
     void clockChange();
     void skippedAndRepeatedHoursFireOnceAcrossTheNight();
     void nextTwentyLookPastALongBreak();
+    void listedAtTheTimeTheyFire_data();
+    void listedAtTheTimeTheyFire();
     void texts();
 };
 
@@ -153,6 +155,33 @@ void TestScheduleSlots::nextTwentyLookPastALongBreak()
     for (int i = 1; i < next.size(); ++i)
         QVERIFY(next[i - 1].fireAt < next[i].fireAt);
     QVERIFY(ScheduleSlots::next(scheduleOf({}), local(2026, 12, 18, 21, 0)).isEmpty());
+}
+
+void TestScheduleSlots::listedAtTheTimeTheyFire_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("spring: the skipped hour at 03:00, in firing order")
+        << local(2026, 3, 28, 12, 0)
+        << QStringList{"2026-03-29\t01:30\tLab C\toff", "2026-03-29\t03:00\tLab A\toff",
+                       "2026-03-29\t03:00\tLab B\toff", "2026-04-05\t01:30\tLab C\toff"};
+    QTest::newRow("autumn: the repeated hour at its first occurrence")
+        << local(2026, 10, 24, 12, 0)
+        << QStringList{"2026-10-25\t01:30\tLab C\toff", "2026-10-25\t02:00\tLab B\toff",
+                       "2026-10-25\t02:30\tLab A\toff", "2026-11-01\t01:30\tLab C\toff"};
+}
+
+void TestScheduleSlots::listedAtTheTimeTheyFire()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QStringList, listed);
+    const Schedule schedule = scheduleOf({QStringLiteral("Lab A = Sun 02:30 off"),
+                                          QStringLiteral("Lab B = Sun 02:00 off"),
+                                          QStringLiteral("Lab C = Sun 01:30 off")});
+    QStringList texts;
+    for (const ScheduleSlot& slot : ScheduleSlots::next(schedule, from, 4))
+        texts << ScheduleSlots::tabLine(slot);
+    QCOMPARE(texts, listed);
 }
 
 void TestScheduleSlots::texts()

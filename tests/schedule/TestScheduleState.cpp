@@ -22,6 +22,9 @@ private slots:
     void lateSlotIsMissedNotRun_data();
     void lateSlotIsMissedNotRun();
     void clockSetBackFiresNothingTwice();
+    void clockSetBackFarGoesOnFromNow_data();
+    void clockSetBackFarGoesOnFromNow();
+    void watchGoesOnAfterAClockYearsAhead();
     void watchAndConsoleTogetherFireEachSlotOnce();
     void watchQueuesEveryPcOfTheGroup();
     void watchWaitsForTheRunLock();
@@ -102,9 +105,75 @@ void TestScheduleState::clockSetBackFiresNothingTwice()
     const Schedule schedule = ScheduleRules::read();
     ScheduleState::claim(schedule, at(18, 21, 59));
     QCOMPARE(ScheduleState::claim(schedule, at(18, 22, 1)).due.size(), 2);
-    QVERIFY(ScheduleState::claim(schedule, at(18, 21, 30)).empty());
+    QVERIFY(ScheduleState::claim(schedule, at(18, 21, 50)).empty());
     QVERIFY(ScheduleState::claim(schedule, at(18, 22, 2)).empty());
     QCOMPARE(*ScheduleState::handledUntil(), at(18, 22, 2).toUTC());
+}
+
+void TestScheduleState::clockSetBackFarGoesOnFromNow_data()
+{
+    QTest::addColumn<QDateTime>("handled");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("wasLater");
+    QTest::newRow("a second back is waited for") << at(18, 21, 45, 1) << at(18, 21, 45) << false;
+    QTest::newRow("fifteen minutes back are waited for")
+        << at(18, 22, 0) << at(18, 21, 45) << false;
+    QTest::newRow("a second more was a wrong clock") << at(18, 22, 0, 1) << at(18, 21, 45) << true;
+    QTest::newRow("years ahead was a wrong clock")
+        << QDateTime(QDate(2034, 5, 2), QTime(8, 0)) << at(18, 21, 45) << true;
+}
+
+void TestScheduleState::clockSetBackFarGoesOnFromNow()
+{
+    QFETCH(QDateTime, handled);
+    QFETCH(QDateTime, now);
+    QFETCH(bool, wasLater);
+    const Schedule schedule = ScheduleRules::read();
+    m_folder->write(QStringLiteral("data/schedule-state.ini"),
+                    {QStringLiteral("handled-until=") + handled.toUTC().toString(Qt::ISODate)});
+    QCOMPARE(ScheduleState::anythingDue(schedule, now), wasLater);
+    const ScheduleClaim claimed = ScheduleState::claim(schedule, now);
+    QCOMPARE(claimed.clockWasLater, wasLater);
+    QVERIFY(claimed.due.isEmpty() && claimed.missed.isEmpty());
+    QCOMPARE(*ScheduleState::handledUntil(), (wasLater ? now : handled).toUTC());
+    // Said once: the next claim finds the state behind the clock again.
+    QVERIFY(!ScheduleState::claim(schedule, now.addSecs(1)).clockWasLater);
+    // The 22:00 slots fire when their time comes, unless a clock set back a
+    // little had fired them already.
+    const ScheduleClaim at22 = ScheduleState::claim(schedule, at(18, 22, 0, 30));
+    QCOMPARE(at22.due.size(), wasLater || handled < at(18, 22, 0) ? 2 : 0);
+}
+
+void TestScheduleState::watchGoesOnAfterAClockYearsAhead()
+{
+    m_folder->write(QStringLiteral("log.txt"), {QStringLiteral("earlier run")});
+    FakeClock clock(at(18, 21, 0));
+    ScheduleWatch watch(clock.clock());
+    QSignalSpy later(&watch, &ScheduleWatch::clockWasLater);
+    QSignalSpy due(&watch, &ScheduleWatch::runsDue);
+    watch.tick();
+    // One look under a clock years ahead (a flat battery), then the time
+    // server puts it right.
+    clock.set(QDateTime(QDate(2034, 5, 2), QTime(8, 0)));
+    watch.tick();
+    clock.set(at(18, 21, 40));
+    due.clear();
+    while (watch.hasPending())
+        watch.takePending();
+    // Looks every ten seconds until past the next slot.
+    while (clock.now() < at(18, 22, 1)) {
+        watch.tick();
+        clock.advanceSeconds(10);
+    }
+    QCOMPARE(later.size(), 1);
+    const QStringList log = LineFile::readLines(m_folder->path(QStringLiteral("log.txt")));
+    QCOMPARE(log.count(ScheduleState::clockWasLaterText()), 1);
+    QCOMPARE(ScheduleState::clockWasLaterText(),
+             QStringLiteral("The clock was later than now: the schedule goes on from now."));
+    // The Fri 22:00 slot of Lab A and Lab B fires as if nothing had been.
+    QCOMPARE(due.size(), 1);
+    QVERIFY(watch.hasPending());
+    QCOMPARE(watch.pendingRequest().retry->size(), 2);
 }
 
 void TestScheduleState::watchAndConsoleTogetherFireEachSlotOnce()

@@ -49,6 +49,8 @@ public:
 
     // The time of day the clock watch (and the tray's time check) sees.
     void setTime(const QTime& time) { m_clock.set(QDateTime(day(), time)); }
+    // Another day and time, for a clock set wrongly.
+    void setDateTime(const QDateTime& moment) { m_clock.set(moment); }
 
     QAction* item(const char* name) { return form().findChild<QAction*>(QLatin1String(name)); }
     QTimer* timer(const char* name) { return form().findChild<QTimer*>(QLatin1String(name)); }

@@ -1,0 +1,48 @@
+// Halvern --due through the built program after a clock that was years
+// ahead: said once on the console and in log.txt, and the schedule goes on
+// from now.
+#include "ConsoleProgram.h"
+#include "support/DataFolder.h"
+
+#include <QDateTime>
+#include <QTest>
+
+class TestConsoleSchedule : public QObject {
+    Q_OBJECT
+private slots:
+    void dueAfterAClockYearsAheadGoesOnFromNow();
+};
+
+void TestConsoleSchedule::dueAfterAClockYearsAheadGoesOnFromNow()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {QStringLiteral("lab01")});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Sun 22:00 off")});
+    // What a --due under a clock years ahead left behind.
+    data.write(QStringLiteral("data/schedule-state.ini"),
+               {QStringLiteral("handled-until=2034-05-02T08:00:00.000Z")});
+    data.write(QStringLiteral("log.txt"), {QStringLiteral("earlier run")});
+    const QString line =
+        QStringLiteral("The clock was later than now: the schedule goes on from now.");
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const ConsoleResult first = runHalvern(data.folder(), {QStringLiteral("--due")});
+    QCOMPARE(first.status, 0);
+    QCOMPARE(first.outLines(), QStringList{line});
+    QCOMPARE(first.err, QString());
+    const QString state = QString::fromUtf8(data.read(QStringLiteral("data/schedule-state.ini")));
+    const QDateTime handled =
+        QDateTime::fromString(state.trimmed().section(u'=', 1), Qt::ISODateWithMs);
+    QVERIFY2(handled >= before && handled <= QDateTime::currentDateTimeUtc(), qPrintable(state));
+
+    // Said once: the next look has nothing to say.
+    const ConsoleResult second = runHalvern(data.folder(), {QStringLiteral("--due")});
+    QCOMPARE(second.status, 0);
+    QCOMPARE(second.outLines(), QStringList());
+    QCOMPARE(QString::fromUtf8(data.read(QStringLiteral("log.txt")))
+                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+             QStringList({QStringLiteral("earlier run"), line}));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleSchedule)
+#include "TestConsoleSchedule.moc"
