@@ -1,9 +1,9 @@
-// What crosses a room's edge when it can fail: a value, or the problem the
-// user is shown, one sentence for a status line or standard error ("it was
-// deleted again and again while it was being written"). Exceptions stay
-// inside the store and the error report; this is what the other rooms hand
-// each other.
+// What crosses a room's edge when it can fail: a value, or the Reason why
+// not. Exceptions may stay inside a room; its edge catches them and hands
+// on this.
 #pragma once
+
+#include "errors/Reason.h"
 
 #include <QString>
 
@@ -16,21 +16,29 @@ struct Done {};
 template <class T> class [[nodiscard]] Expected {
 public:
     Expected(T value) : m_value(std::move(value)) {}
-    static Expected failure(QString problem)
+    static Expected failure(Reason reason)
     {
         Expected failed;
-        failed.m_problem = std::move(problem);
+        failed.m_reason = std::move(reason);
         return failed;
+    }
+    // Words that are already the user's sentence (a system error text).
+    static Expected failure(QString problem)
+    {
+        return failure(Reason::verbatim(std::move(problem)));
     }
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
     const T& value() const { return *m_value; }
-    // Why it failed; empty when it did not.
-    const QString& problem() const { return m_problem; }
+    T& value() { return *m_value; }
+    // Why it failed; none when it did not.
+    const Reason& reason() const { return m_reason; }
+    // The reason in English, for a file, log.txt or the console.
+    QString problem() const { return m_reason.english(); }
 
 private:
     Expected() = default;
     std::optional<T> m_value;
-    QString m_problem;
+    Reason m_reason;
 };
