@@ -1555,6 +1555,55 @@ Die Befehlszeile des Werkzeugs:
         <source>%1 frame</source>
         <translation>Rahmen %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n PCs in %1 groups</source>
+        <comment>more than one PC, in several groups</comment>
+        <translation>
+            <numerusform>%n PC in %1 Gruppen</numerusform>
+            <numerusform>%n PCs in %1 Gruppen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 PC of %1</source>
+        <translation>1 PC von %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PCs of %1</source>
+        <comment>more than one PC, of one group</comment>
+        <translation>
+            <numerusform>%n PC von %1</numerusform>
+            <numerusform>%n PCs von %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>now</source>
+        <comment>an action at once</comment>
+        <translation>jetzt</translation>
+    </message>
+    <message>
+        <source>in %1 min</source>
+        <comment>an action&apos;s countdown</comment>
+        <translation>in %1 min</translation>
+    </message>
+    <message>
+        <source>in %1 s</source>
+        <comment>an action&apos;s countdown</comment>
+        <translation>in %1 s</translation>
+    </message>
+    <message>
+        <source>Restart %1 %2?</source>
+        <comment>the PCs, then when</comment>
+        <translation>%1 %2 neu starten?</translation>
+    </message>
+    <message>
+        <source>Log off %1 %2?</source>
+        <comment>the PCs, then when</comment>
+        <translation>%1 %2 abmelden?</translation>
+    </message>
+    <message>
+        <source>Not started: %1</source>
+        <translation>Nicht gestartet: %1</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>

@@ -51,6 +51,11 @@ void TForm1::startScheduledRun()
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));
         return;
+    case RunController::Refusal::EndedAtStart:
+        m_scheduleWatch->takePending();
+        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
+            setStatus(notStartedText(*failure));
+        return;
     }
 }
 

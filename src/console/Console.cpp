@@ -199,15 +199,23 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
     // Each row is printed as its outcome arrives, from the run's start on.
     QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
         results = replaced;
-        printRows(*results, printer);
+        if (results)
+            printRows(*results, printer);
     });
-    bool noTool = false;
+    RunController::Refusal refusal = RunController::Refusal::None;
     const int stoppedBy = runUntil(
-        ends, &runs, &RunController::resultsCompleted,
-        [&] { noTool = runs.start(request) == RunController::Refusal::NoTool; },
-        [&] { return noTool || results->complete(); }, [&runs] { runs.stop(); });
-    if (noTool) {
+        ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(request); },
+        [&] { return refusal != RunController::Refusal::None || results->complete(); },
+        [&runs] { runs.stop(); });
+    if (refusal == RunController::Refusal::NoTool) {
         printNoTool(runs, printer);
+        return kRefused;
+    }
+    // A file that could not be read (its lines are out already), or a group
+    // whose files cannot be named, before the first PC.
+    if (refusal == RunController::Refusal::EndedAtStart) {
+        if (stoppedAtUnusableGroup(host.status()))
+            printer.err(host.status());
         return kRefused;
     }
 
@@ -317,7 +325,8 @@ int runDue(const Printer& printer)
     RunResults* results = nullptr;
     QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
         results = replaced;
-        printRows(*results, printer);
+        if (results)
+            printRows(*results, printer);
     });
     for (const QList<ScheduleSlot>& batch : ScheduleRuns::batches(claimed->due)) {
         std::optional<RunRequest> request;
@@ -326,16 +335,24 @@ int runDue(const Printer& printer)
             status = kRefused;
             continue;
         }
-        bool noTool = false;
+        RunController::Refusal refusal = RunController::Refusal::None;
         results = nullptr;
         const int stoppedBy = runUntil(
-            ends, &runs, &RunController::resultsCompleted,
-            [&] { noTool = runs.start(*request) == RunController::Refusal::NoTool; },
-            [&] { return noTool || (results && results->complete()); }, [&runs] { runs.stop(); });
-        if (noTool) {
+            ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(*request); },
+            [&] {
+                return refusal != RunController::Refusal::None || (results && results->complete());
+            },
+            [&runs] { runs.stop(); });
+        if (refusal == RunController::Refusal::NoTool) {
             printNoTool(runs, printer);
             status = kRefused;
             break;
+        }
+        if (refusal == RunController::Refusal::EndedAtStart) {
+            if (stoppedAtUnusableGroup(host.status()))
+                printer.err(host.status());
+            status = kRefused;
+            continue;
         }
         if (stoppedBy != 0) {
             runs.finish();

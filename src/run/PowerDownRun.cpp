@@ -104,6 +104,7 @@ void PowerDownRun::step()
         return;
     } catch (const UserError& error) {
         resumeClockWatch();
+        m_failure = error.copy();
         ErrorReport::show(error);
         end();
         return;

@@ -4,6 +4,7 @@
 // tool's outcome arrives later into the run's results.
 #pragma once
 
+#include "errors/UserError.h"
 #include "run/RunHost.h"
 #include "run/RunResults.h"
 #include "run/RunSteps.h"
@@ -84,6 +85,9 @@ public:
     // What every start of this run shares, for a retry of its failures.
     const ToolCommandLine::Order& order() const { return m_order; }
     const RunRequest& request() const { return m_request; }
+    // The failure that ended the walk at a step (a file that could not be
+    // read), as the error report showed it; none otherwise.
+    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
 
 signals:
     // The run has ended; abortStaysRequested says whether the next run is to
@@ -114,4 +118,5 @@ private:
     bool m_tickedEntryMet = false;
     std::shared_ptr<QStringList> m_log = std::make_shared<QStringList>();
     int m_notStarted = 0;
+    std::shared_ptr<const UserError> m_failure;
 };

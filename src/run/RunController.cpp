@@ -41,6 +41,7 @@ RunController::Refusal RunController::start(RunRequest request)
 {
     if (running())
         return Refusal::None;
+    m_failure.reset();
     if (!m_lockUntilFinish && !takeLock()) {
         m_retry.reset();
         return Refusal::LockHeld;
@@ -54,17 +55,47 @@ RunController::Refusal RunController::start(RunRequest request)
     }
     if (m_retry)
         request = *std::exchange(m_retry, std::nullopt);
-    m_lastRequest = request;
+    const RunRequest asked = request;
     auto* run = new PowerDownRun(m_host, std::move(request), this);
     m_run = run;
-    adoptResults(run->results());
+    // The host sees the run's results from its first row on; the ones they
+    // replace stay until the first step is done.
+    Replaced kept;
+    replaceResults(run->results(), &kept);
     connect(run, &PowerDownRun::finished, this, &RunController::runEnded);
+    m_starting = true;
     run->start();
-    return Refusal::None;
+    m_starting = false;
+    if (run->running()) {
+        m_lastRequest = asked;
+        dropReplaced(kept, run->results());
+        return Refusal::None;
+    }
+    // Ended at its first step: nothing was started, and the window shows
+    // what it showed before.
+    m_failure = run->failure();
+    RunResults* made = run->results();
+    if (!m_lockUntilFinish)
+        m_lock.release();
+    m_run = nullptr;
+    run->deleteLater();
+    if (made && made != kept.results) {
+        made->disconnect(this);
+        made->deleteLater();
+    }
+    m_results = kept.results;
+    if (kept.check)
+        m_check = kept.check;
+    m_saveProblem = kept.saveProblem;
+    emit resultsReplaced(m_results);
+    return Refusal::EndedAtStart;
 }
 
 void RunController::runEnded(bool abortStaysRequested)
 {
+    // An end inside start() is its refusal, which start() itself undoes.
+    if (m_starting)
+        return;
     if (!m_lockUntilFinish)
         m_lock.release();
     PowerDownRun* run = m_run;
@@ -121,16 +152,23 @@ void RunController::stop()
 
 void RunController::adoptResults(RunResults* results)
 {
+    Replaced kept;
+    replaceResults(results, &kept);
+    dropReplaced(kept, results);
+}
+
+void RunController::replaceResults(RunResults* results, Replaced* kept)
+{
     // A run's results take the place of a check's.
     if (m_check && results != m_check->results()) {
-        m_check->deleteLater();
+        kept->check = m_check;
         m_check = nullptr;
     }
     // A retry goes on in the results it came from: they stay as they are
     // connected.
     const bool same = results == m_results;
-    if (m_results && !same)
-        m_results->deleteLater();
+    kept->results = m_results;
+    kept->saveProblem = m_saveProblem;
     m_results = results;
     m_saveProblem.clear();
     if (results && !same) {
@@ -140,13 +178,21 @@ void RunController::adoptResults(RunResults* results)
                 emit resultsChanged();
         });
         connect(results, &RunResults::completed, this, [this, results] {
-            if (results != m_results)
+            if (results != m_results || m_starting)
                 return;
             saveResults();
             emit resultsCompleted();
         });
     }
     emit resultsReplaced(results);
+}
+
+void RunController::dropReplaced(Replaced& kept, RunResults* current)
+{
+    if (kept.check)
+        kept.check->deleteLater();
+    if (kept.results && kept.results != current)
+        kept.results->deleteLater();
 }
 
 // A results.csv that cannot be written changes nothing of the run: the host

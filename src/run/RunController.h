@@ -29,6 +29,12 @@ public:
         None,
         LockHeld, // another run writes log.txt: problem() says who
         NoTool,   // data/poweroff cannot be written: problem() says why
+        // The walk ended at its first step, before any PC was handed to the
+        // tool: a file it reads could not be read (the error report has
+        // shown failure()), or a ticked group's name cannot form a file name
+        // (the host's status says so). The last results stay the last ones
+        // and nothing of the folder changed.
+        EndedAtStart,
     };
 
     // The run lock, taken ahead of start() and then held until finish():
@@ -71,6 +77,8 @@ public:
     void adoptResults(RunResults* results);
 
     const QString& problem() const { return m_problem; }
+    // What ended the last refused run at its first step, if a failure did.
+    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
     // Why results.csv could not take the last results, or nothing.
     const QString& saveProblem() const { return m_saveProblem; }
 
@@ -97,6 +105,15 @@ signals:
     void resultsCompleted();
 
 private:
+    // What other results replaced, kept until the run that brought them is
+    // sure to have started.
+    struct Replaced {
+        QPointer<RunResults> results;
+        QPointer<PcCheck> check;
+        QString saveProblem;
+    };
+    void replaceResults(RunResults* results, Replaced* kept);
+    void dropReplaced(Replaced& kept, RunResults* current);
     void runEnded(bool abortStaysRequested);
     bool takeLock();
     bool takeTool();
@@ -111,6 +128,9 @@ private:
     std::optional<RunRequest> m_lastRequest;
     std::optional<RunRequest> m_retry;
     bool m_lockUntilFinish = false;
+    // start() is inside the run's first step: an end now is a refusal.
+    bool m_starting = false;
+    std::shared_ptr<const UserError> m_failure;
     QString m_problem;
     QString m_saveProblem;
 };

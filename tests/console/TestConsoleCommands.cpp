@@ -109,38 +109,35 @@ void TestConsoleCommands::refusalsChangeNothing_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("err"); // the whole of standard error, or its first line
     QTest::addColumn<bool>("usage");  // the usage follows the first line
-    // A run that began writes results.csv at its end, as the window does,
-    // with the PCs it reached (none here).
-    QTest::addColumn<bool>("results");
-
     QTest::newRow("two commands") << QStringList{"--run", "--check"} << ""
                                   << "Give only one of --run, --list, --check and --power-on."
-                                  << true << false;
+                                  << true;
     QTest::newRow("--abort alone") << QStringList{"--abort"} << ""
-                                   << "--abort goes only with --run or --list." << true << false;
-    QTest::newRow("--abort with --check")
-        << QStringList{"--check", "--abort"} << ""
-        << "--abort goes only with --run or --list." << true << false;
+                                   << "--abort goes only with --run or --list." << true;
+    QTest::newRow("--abort with --check") << QStringList{"--check", "--abort"} << ""
+                                          << "--abort goes only with --run or --list." << true;
     QTest::newRow("an unknown option") << QStringList{"--runs"} << ""
-                                       << "Unknown option 'runs'." << true << false;
+                                       << "Unknown option 'runs'." << true;
     QTest::newRow("--run without a data folder") << QStringList{"--run"} << "no data"
                                                  << "Invalid filename.\ndata/halvern.ini\n"
-                                                 << false << false;
+                                                 << false;
     QTest::newRow("--list without the group list") << QStringList{"--list"} << "data/groups.ini"
                                                    << "File not found.\ndata/groups.ini\n"
-                                                   << false << false;
+                                                   << false;
     QTest::newRow("--check with a ticked group's file missing")
         << QStringList{"--check"} << "data/Lab C.ini"
         << "File not found.\ndata/Lab C.ini\n"
-        << false << false;
+        << false;
+    // A run that ends at its first step, before any PC, writes nothing: the
+    // last run's results.csv stays, as the window keeps showing it.
     QTest::newRow("--run with a delay that is not a number")
         << QStringList{"--run"} << "delay"
         << "'two' is not a valid integer value.\n"
-        << false << true;
+        << false;
     QTest::newRow("--list stops at a group whose name cannot form a file name")
         << QStringList{"--list"} << "group name"
         << "Cannot Use Group : Lab*A. A group name cannot hold any of \\ / : * ? \" < > |.\n"
-        << false << false;
+        << false;
 }
 
 void TestConsoleCommands::refusalsChangeNothing()
@@ -149,7 +146,6 @@ void TestConsoleCommands::refusalsChangeNothing()
     QFETCH(QString, damage);
     QFETCH(QString, err);
     QFETCH(bool, usage);
-    QFETCH(bool, results);
     if (damage == "no data")
         QVERIFY(QDir(m_data->path("data")).removeRecursively());
     else if (damage == "delay")
@@ -172,11 +168,6 @@ void TestConsoleCommands::refusalsChangeNothing()
         QCOMPARE(refused.err, err);
     }
     QCOMPARE(toolCalls(folder()), QStringList());
-    if (results) {
-        QCOMPARE(m_data->read(QStringLiteral("results.csv")),
-                 QByteArray("Group,PC,Action,Outcome,Detail,Time,Tries\r\n"));
-        m_data->remove(QStringLiteral("results.csv"));
-    }
     QCOMPARE(folderListing(folder()), before);
 }
 

@@ -46,22 +46,6 @@ QStringList texts(std::initializer_list<const char*> items)
     return result;
 }
 
-// Every control the run may turn off, by object name, with its enabled state.
-QMap<QString, bool> controlStates(TForm1& form)
-{
-    QMap<QString, bool> states;
-    for (QWidget* widget : form.findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget))
-            if (!widget->objectName().isEmpty())
-                states.insert(widget->objectName(), widget->isEnabled());
-    }
-    for (QAction* action : form.findChildren<QAction*>()) {
-        if (!action->objectName().isEmpty() && !action->isSeparator())
-            states.insert(action->objectName(), action->isEnabled());
-    }
-    return states;
-}
-
 } // namespace
 
 class TestLiveRun : public QObject {
@@ -120,12 +104,12 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     auto* list = form.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
-    const QMap<QString, bool> before = controlStates(form);
+    const QMap<QString, bool> before = ProgramWindows::controlStates(form);
     QVERIFY(before.value("SpeedButton3"));
 
     clickHalvern(form);
     QTRY_VERIFY(form.runInProgress());
-    const QMap<QString, bool> during = controlStates(form);
+    const QMap<QString, bool> during = ProgramWindows::controlStates(form);
     // What a run leaves on is a short list; every other command is off, so
     // that a command added later and forgotten shows here.
     const QStringList stayOn{"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2",
@@ -141,7 +125,7 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     // A request meanwhile starts no second run.
     form.Button1Click();
     QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
-    QCOMPARE(controlStates(form), before);
+    QCOMPARE(ProgramWindows::controlStates(form), before);
     QTRY_COMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);
     QTest::qWait(300);
     QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);

@@ -9,6 +9,7 @@
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
 #include "run/ResultsModel.h"
+#include "run/RunPlan.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
 #include "store/DataPaths.h"
@@ -110,6 +111,8 @@ private slots:
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
+    void actionQuestionCountsInTheLanguage_data();
+    void actionQuestionCountsInTheLanguage();
     void errorBoxSpeaksTheLanguage();
     void mnemonicsAreUniqueInEveryMenuAndWindow();
 
@@ -488,6 +491,43 @@ void TestTranslations::questionBoxSpeaksTheLanguage()
         QCOMPARE(yes, QStringLiteral("&Ja"));
     else if (!m_german)
         QCOMPARE(yes, QStringLiteral("&Yes"));
+}
+
+void TestTranslations::actionQuestionCountsInTheLanguage_data()
+{
+    QTest::addColumn<bool>("logOff");
+    QTest::addColumn<int>("labA");
+    QTest::addColumn<int>("labB");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("many PCs of one group")
+        << true << 24 << 0 << 900
+        << expected("Log off 24 PCs of Lab A in 15 min?", "24 PCs von Lab A in 15 min abmelden?");
+    QTest::newRow("one PC") << false << 1 << 0 << 0
+                            << expected("Restart 1 PC of Lab A now?",
+                                        "1 PC von Lab A jetzt neu starten?");
+    QTest::newRow("several groups") << false << 3 << 2 << 45
+                                    << expected("Restart 5 PCs in 2 groups in 45 s?",
+                                                "5 PCs in 2 Gruppen in 45 s neu starten?");
+}
+
+void TestTranslations::actionQuestionCountsInTheLanguage()
+{
+    QFETCH(bool, logOff);
+    QFETCH(int, labA);
+    QFETCH(int, labB);
+    QFETCH(int, seconds);
+    QFETCH(QString, question);
+    RunPlan plan;
+    for (int i = 0; i < labA + labB; ++i)
+        plan.pcs.append({i < labA ? QStringLiteral("Lab A") : QStringLiteral("Lab B"),
+                         QStringLiteral("pc%1").arg(i),
+                         QString(),
+                         {QStringLiteral("-f")},
+                         {}});
+    plan.order.delaySeconds = seconds;
+    QCOMPARE(TForm1::actionQuestion(logOff ? PowerAction::LogOff : PowerAction::Restart, plan),
+             question);
 }
 
 void TestTranslations::errorBoxSpeaksTheLanguage()
