@@ -605,6 +605,7 @@ void TForm1::CheckPCs1Click()
     const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error) {
         ErrorReport::show(*plan.error);
+        setStatus(notStartedText(*plan.error));
         return;
     }
     if (plan.pcs.isEmpty()) {

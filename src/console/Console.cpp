@@ -19,6 +19,7 @@
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
+#include "store/ResultsHistory.h"
 #include "store/SwitchesFile.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ std::optional<Setting> readSetting()
     ErrorReport::run([&setting] {
         // A save that a crash interrupted is completed before anything is read.
         LineFile::recoverPendingWrites();
+        ResultsHistory::recoverInterruptedWrites();
         Setting read;
         read.switches = SwitchesFile::read();
         read.groups = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
@@ -312,6 +314,7 @@ int runDue(const Printer& printer)
     std::optional<ScheduleClaim> claimed;
     ErrorReport::run([&claimed] {
         LineFile::recoverPendingWrites();
+        ResultsHistory::recoverInterruptedWrites();
         claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
         ScheduleRuns::logMissed(claimed->missed);
     });
