@@ -626,6 +626,22 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <source>Missed: %1 %2 of %3 %4.</source>
         <translation>Verpasst: %1, %2 am %3 um %4.</translation>
     </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>the run was stopped while its tool ran</source>
+        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the run was stopped before the PC answered its check</source>
+        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
+    </message>
+    <message>
+        <source>the check was stopped before its tool ran</source>
+        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>
@@ -819,6 +835,10 @@ Die Befehlszeile des Werkzeugs:
         <source>Runs of the schedule that were missed: nothing was started.</source>
         <translation>Verpasste Läufe des Zeitplans: nichts wurde gestartet.</translation>
     </message>
+    <message>
+        <source>log.txt could not be written: </source>
+        <translation>log.txt konnte nicht geschrieben werden: </translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>
@@ -880,6 +900,10 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>: see Results.</source>
         <translation>: siehe Ergebnisse.</translation>
+    </message>
+    <message>
+        <source>, %1 unknown</source>
+        <translation>, %1 unbekannt</translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,11 @@ void TForm1::Exit1Click()
 
 void TForm1::endBySignal()
 {
+    // A second signal while the close waits for the tools: they are ended now.
+    if (m_ending) {
+        m_runs.cutWaitShort();
+        return;
+    }
     m_endingBySignal = true;
     // A question or error box open at this moment must not hold the close.
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -218,6 +223,10 @@ void TForm1::FormClose()
     ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
     if (m_trayIcon)
         m_trayIcon->hide();
+    // The tools still running are awaited, with nothing left to click.
+    if (m_resultsWindow)
+        m_resultsWindow->hide();
+    hide();
     m_runs.finish();
 }
 
@@ -237,9 +246,11 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        m_ending = true;
         m_runs.stop();
     }
     if (!m_closing) {
+        m_ending = true;
         m_closing = true;
         FormClose();
         emit closed();
@@ -354,8 +365,9 @@ QString TForm1::dateTimeText() const
 
 void TForm1::Button1Click()
 {
-    // A second request while a run is in progress starts no second run.
-    if (runInProgress())
+    // A second request while a run is in progress starts no second run, and
+    // a closing window starts none.
+    if (runInProgress() || m_ending)
         return;
     const std::optional<RunRequest>& retry = m_runs.armedRetry();
     const PowerAction action = retry && retry->order ? retry->order->action : m_actionRequested;
@@ -482,7 +494,7 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::Timer5Timer()
 {
-    if (runInProgress())
+    if (runInProgress() || m_ending)
         return;
     RunRequest request = shownRequest();
     request.wakeUp = m_wakeUpRequested;
@@ -600,7 +612,7 @@ RunRequest TForm1::shownRequest() const
 
 void TForm1::CheckPCs1Click()
 {
-    if (runInProgress())
+    if (runInProgress() || m_ending)
         return;
     const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error) {

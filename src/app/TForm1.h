@@ -250,6 +250,8 @@ private:
     std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
+    // The window is closing: no run or check starts any more.
+    bool m_ending = false;
     bool m_endingBySignal = false;
     bool m_wakeUpRequested = false;
     PowerAction m_actionRequested = PowerAction::PowerOff;

@@ -30,7 +30,7 @@ void TForm1::startScheduledRun()
 {
     // Halvern! (or the daily timer) requested, a retry armed, a run under
     // way: the schedule's run comes after it.
-    if (!m_scheduleWatch || !m_scheduleWatch->hasPending() || runInProgress() ||
+    if (m_ending || !m_scheduleWatch || !m_scheduleWatch->hasPending() || runInProgress() ||
         m_timer5->isActive() || m_timedRunPending || m_runs.retryArmed())
         return;
     RunRequest request = m_scheduleWatch->pendingRequest();

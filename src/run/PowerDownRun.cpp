@@ -130,13 +130,19 @@ void PowerDownRun::stop()
         return;
     m_steps = RunSteps();
     resumeClockWatch();
-    try {
-        if (m_request.writesLog)
-            LineFile::writeLines(DataPaths::runLog(), *m_log);
-    } catch (const UserError& error) {
-        ErrorReport::show(error);
-    }
+    writeLog();
     end();
+}
+
+void PowerDownRun::writeLog()
+{
+    if (!m_request.writesLog)
+        return;
+    try {
+        LineFile::writeLines(DataPaths::runLog(), *m_log);
+    } catch (const UserError& error) {
+        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+    }
 }
 
 void PowerDownRun::resumeClockWatch()
@@ -236,8 +242,7 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
-    if (m_request.writesLog)
-        LineFile::writeLines(DataPaths::runLog(), *m_log);
+    writeLog();
 
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? tr("Select PC(s) Then Click Halvern.")

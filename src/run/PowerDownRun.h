@@ -85,6 +85,9 @@ public:
     // What every start of this run shares, for a retry of its failures.
     const ToolCommandLine::Order& order() const { return m_order; }
     const RunRequest& request() const { return m_request; }
+    // Why log.txt could not be written ("log.txt could not be written: Disk
+    // full."), or nothing: a record of the run, which changes no outcome.
+    const QString& logProblem() const { return m_logProblem; }
     // The failure that ended the walk at a step (a file that could not be
     // read), as the error report showed it; none otherwise.
     const std::shared_ptr<const UserError>& failure() const { return m_failure; }
@@ -102,6 +105,7 @@ private:
     RunSteps actOnPc(QString group, QString pc);
     RunSteps flashGauge();
     void readOptions();
+    void writeLog();
     void resumeClockWatch();
 
     RunHost& m_host;
@@ -119,4 +123,5 @@ private:
     std::shared_ptr<QStringList> m_log = std::make_shared<QStringList>();
     int m_notStarted = 0;
     std::shared_ptr<const UserError> m_failure;
+    QString m_logProblem;
 };

@@ -32,6 +32,7 @@ namespace {
     QT_TRANSLATE_NOOP("ResultsModel", "Ready"),
     QT_TRANSLATE_NOOP("ResultsModel", "Reachable"),
     QT_TRANSLATE_NOOP("ResultsModel", "Skipped"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Unknown"),
     QT_TRANSLATE_NOOP("ResultsModel", "Check"),
     QT_TRANSLATE_NOOP("ResultsModel", "Power on"),
     QT_TRANSLATE_NOOP("ResultsModel", "Abort"),
@@ -71,6 +72,10 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "the data folder is writable by other users"),
     QT_TRANSLATE_NOOP("ResultsModel", "the working directory is writable by other users"),
     QT_TRANSLATE_NOOP("ResultsModel", "the program carries no shutdown tool"),
+    // What became of a PC when the program ended before its tool did.
+    QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped while its tool ran"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped before the PC answered its check"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the check was stopped before its tool ran"),
 };
 
 // "Missed: Lab A power-off of Fri 18 Dec 22:00.", the detail of a slot of the

@@ -11,9 +11,11 @@
 #include "run/RunResults.h"
 #include "run/ToolUse.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -79,15 +81,25 @@ public:
     const QString& problem() const { return m_problem; }
     // What ended the last refused run at its first step, if a failure did.
     const std::shared_ptr<const UserError>& failure() const { return m_failure; }
-    // Why results.csv could not take the last results, or nothing.
-    const QString& saveProblem() const { return m_saveProblem; }
+    // The files that could not take the last results, one line each, in
+    // English: "log.txt could not be written: Disk full.", "results.csv
+    // could not be written: ...", "The results could not be kept in
+    // data/results: ...". They change no outcome.
+    const QStringList& saveProblems() const { return m_saveProblems; }
 
     // results.csv written now with the last run's results (a run stopped
     // part way, the program's end); nothing for a check's or restored ones.
     void saveResults();
-    // The end of the program or command: results kept, the tool's lease
-    // given up (the last holder deletes the tool).
+    // The end of the program or command: a walk still going stops before
+    // its next PC; the tools still running are awaited up to the longest
+    // time limit of their PCs (poweroff.ini's time-limit, and a little for
+    // their last line), and what is still waiting then is Unknown; the
+    // results are kept, every tool still running is ended with what it
+    // started, and the tool's lease is given up (the last holder deletes
+    // the tool).
     void finish();
+    // Ends the wait of finish() for the tools at once (a second end signal).
+    void cutWaitShort();
     // The lease taken before the controller was made (the window's start
     // writes the tool while the window is made).
     void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
@@ -110,14 +122,18 @@ private:
     struct Replaced {
         QPointer<RunResults> results;
         QPointer<PcCheck> check;
-        QString saveProblem;
+        QStringList saveProblems;
+        QStringList logProblems;
     };
     void replaceResults(RunResults* results, Replaced* kept);
     void dropReplaced(Replaced& kept, RunResults* current);
     void runEnded(bool abortStaysRequested);
     bool takeLock();
     bool takeTool();
-    void keepInHistory(RunResults* results);
+    // The history's problem, or nothing.
+    QString keepInHistory(RunResults* results);
+    // The tools' outcomes awaited and the results settled, for finish().
+    void settleOpenResults();
 
     RunHost& m_host;
     RunLock m_lock;
@@ -132,5 +148,8 @@ private:
     bool m_starting = false;
     std::shared_ptr<const UserError> m_failure;
     QString m_problem;
-    QString m_saveProblem;
+    QStringList m_saveProblems;
+    // The lines of log.txt's problems of the walks into the last results.
+    QStringList m_logProblems;
+    QEventLoop* m_waitLoop = nullptr;
 };

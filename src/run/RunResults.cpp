@@ -136,7 +136,7 @@ void RunResults::setLogLine(int index, int line)
 
 void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& time)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_rows.size() || m_settled)
         return;
     ResultRow& row = m_rows[index];
     recount(row.outcome, outcome.outcome);
@@ -164,7 +164,13 @@ void RunResults::correctLog(int index)
     // is no longer the newest leaves log.txt to the later one.
     if ((at.log == m_log && !m_walkEnded) || at.generation != g_newestLog)
         return;
-    ErrorReport::run([&at, &written] { rewriteLog(at, written); });
+    // log.txt is a record of the run: one that cannot take the correction
+    // changes no outcome, and is said as results.csv's problem is.
+    try {
+        rewriteLog(at, written);
+    } catch (const UserError& error) {
+        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+    }
 }
 
 void RunResults::rewriteLog(const LogLine& at, const QString& written)
@@ -185,7 +191,7 @@ void RunResults::rewriteLog(const LogLine& at, const QString& written)
 
 void RunResults::note(int index, const QString& detail)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_rows.size() || m_settled)
         return;
     m_rows[index].detail = detail;
     emit rowChanged(index);
@@ -193,6 +199,27 @@ void RunResults::note(int index, const QString& detail)
 
 void RunResults::endWalk()
 {
+    m_walkEnded = true;
+    checkComplete();
+}
+
+void RunResults::stopStarts()
+{
+    if (std::exchange(m_startsStopped, true))
+        return;
+    emit startsStopped();
+}
+
+void RunResults::settle(const QString& detail)
+{
+    if (m_settled)
+        return;
+    const QDateTime now = localNow();
+    for (int index = 0; index < m_rows.size(); ++index) {
+        if (m_rows[index].outcome == Outcome::Waiting)
+            arrive(index, ToolOutcome{Outcome::Unknown, detail}, now);
+    }
+    m_settled = true;
     m_walkEnded = true;
     checkComplete();
 }
@@ -240,6 +267,7 @@ QString RunResults::summaryText() const
     const int notWoken = count(Outcome::DidNotWake);
     const int notStarted = count(Outcome::NotStarted);
     const int failures = failed() - notWoken - notStarted;
+    const int unknown = count(Outcome::Unknown);
     if (failures > 0)
         text += tr(", %1 failed").arg(failures);
     if (notWoken > 0)
@@ -249,9 +277,11 @@ QString RunResults::summaryText() const
     // Left on for the people at them: neither done nor to be retried.
     if (const int skipped = count(Outcome::Skipped); skipped > 0)
         text += tr(", %1 skipped").arg(skipped);
+    if (unknown > 0)
+        text += tr(", %1 unknown").arg(unknown);
     if (open > 0)
         return text + tr(", %1 waiting.").arg(open);
-    if (failed() > 0)
+    if (failed() > 0 || unknown > 0)
         return text + tr(": see Results.");
     return text + u'.';
 }

@@ -52,6 +52,17 @@ public:
     // The run's walk has ended: from now on the summary counts.
     void endWalk();
 
+    // The program is ending: whatever fills these results starts no more
+    // tools (startsStopped()); a woken PC between its checks, or a check
+    // that has not started, gets its outcome now.
+    void stopStarts();
+    bool startsStoppedAlready() const { return m_startsStopped; }
+    // The end of these results: every row still waiting becomes Unknown
+    // with the detail, the walk counts as ended, and no outcome that
+    // arrives later changes a row.
+    void settle(const QString& detail);
+    bool settled() const { return m_settled; }
+
     const QList<ResultRow>& rows() const { return m_rows; }
     int total() const { return int(m_rows.size()); }
     int accepted() const;
@@ -66,7 +77,9 @@ public:
     // there are PCs: "Complete. 12 of 20 accepted, 1 failed, 7 waiting.",
     // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 1 failed,
     // 1 not started: see Results.", "Complete. 18 of 20 accepted, 2 skipped."
-    // (PCs in use, left on, never retried). A Power On that still waits for its PCs
+    // (PCs in use, left on, never retried), "Complete. 3 of 5 accepted, 2
+    // unknown: see Results." (the program ended while their tools ran). A
+    // Power On that still waits for its PCs
     // reads "Powering On.. 3 of 20 awake, 17 waiting.", at its end "Complete.
     // 18 of 20 awake, 1 did not wake, 1 not started: see Results.".
     QString summaryText() const;
@@ -111,9 +124,14 @@ public:
     void attachLog(std::shared_ptr<QStringList> lines);
     void setLogLine(int index, int line);
 
+    // Why a correction of log.txt could not be written, or nothing.
+    const QString& logProblem() const { return m_logProblem; }
+
 signals:
     void rowAdded(int index);
     void rowChanged(int index);
+    // stopStarts() was called.
+    void startsStopped();
     // Every outcome of a walk that has ended is in; emitted once.
     void completed();
 
@@ -155,4 +173,7 @@ private:
     bool m_retryable = true;
     bool m_wakeUp = false;
     bool m_missedSlots = false;
+    bool m_startsStopped = false;
+    bool m_settled = false;
+    QString m_logProblem;
 };

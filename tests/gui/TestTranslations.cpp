@@ -103,6 +103,7 @@ private slots:
     void resultsDatesInTheLocale();
     void resultsDetailOfTheProgramSpeaksTheLanguage();
     void resultsSaveProblemSpeaksTheLanguage();
+    void resultsOfAStoppedRunSpeakTheLanguage();
     void unreadableResultsSpeakTheLanguage();
     void toolReasonsSpeakTheLanguage_data();
     void toolReasonsSpeakTheLanguage();
@@ -306,6 +307,34 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
              file.constData());
 }
 
+void TestTranslations::resultsOfAStoppedRunSpeakTheLanguage()
+{
+    RunResults results;
+    results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), QStringLiteral("Power off now"));
+    results.endWalk();
+    results.settle(StoppedDetail::whileToolRan());
+    ResultsWindow window;
+    window.setResults(&results);
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(table->index(0, ResultsModel::OutcomeColumn).data().toString(),
+             expected("Unknown", "Unbekannt"));
+    QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
+             expected("the run was stopped while its tool ran",
+                      "der Lauf wurde angehalten, während sein Werkzeug lief"));
+    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeWokenPcAnswered()),
+             expected("the run was stopped before the PC answered its check",
+                      "der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete"));
+    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeCheckRan()),
+             expected("the check was stopped before its tool ran",
+                      "die Prüfung wurde angehalten, bevor ihr Werkzeug lief"));
+    QCOMPARE(results.summaryText(), expected("Complete. 0 of 1 accepted, 1 unknown: see Results.",
+                                             "Fertig. 0 von 1 angenommen, 1 unbekannt: siehe "
+                                             "Ergebnisse."));
+    // The file keeps the English words.
+    QVERIFY(ResultsFile::toBytes(results.records())
+                .contains(",Unknown,the run was stopped while its tool ran,"));
+}
+
 void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
 {
     RunResults results;
@@ -316,10 +345,14 @@ void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
     ResultsWindow window;
     window.setResults(&results);
     // As RunController gives it: the English beginning, the error's words.
-    window.setSaveProblem(QStringLiteral("results.csv could not be written: ") +
-                          errorBoxText(IoError(EACCES, QStringLiteral("results.csv"))));
+    window.setSaveProblems({QStringLiteral("log.txt could not be written: ") +
+                                errorBoxText(IoError(ENOSPC, QStringLiteral("log.txt"))),
+                            QStringLiteral("results.csv could not be written: ") +
+                                errorBoxText(IoError(EACCES, QStringLiteral("results.csv")))});
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
-             expected("results.csv could not be written: File access denied.",
+             expected("log.txt could not be written: Disk full.\n"
+                      "results.csv could not be written: File access denied.",
+                      "log.txt konnte nicht geschrieben werden: Datenträger voll.\n"
                       "results.csv konnte nicht geschrieben werden: Dateizugriff verweigert."));
 }
 
