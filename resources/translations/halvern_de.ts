@@ -839,6 +839,10 @@ Die Befehlszeile des Werkzeugs:
         <source>log.txt could not be written: </source>
         <translation>log.txt konnte nicht geschrieben werden: </translation>
     </message>
+    <message>
+        <source>None: no tool is started for this action</source>
+        <translation>Keine: für diese Aktion wird kein Werkzeug gestartet</translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>

@@ -488,20 +488,18 @@ QString ResultsWindow::commandLineText(const ResultRow& row)
 {
     QStringList arguments;
     QString reason;
-    static const QRegularExpression countdown(QStringLiteral("^Power off in (\\d+) (s|min)$"));
-    if (row.action == QLatin1String("Check")) {
+    switch (row.asked.kind) {
+    case RowAction::Kind::Check:
         arguments = ToolCommandLine::check(row.pc, &reason);
-    } else {
-        ToolCommandLine::Order order;
-        order.abort = row.action == QLatin1String("Abort");
-        order.wakeUp = row.action == QLatin1String("Power on");
-        if (const QRegularExpressionMatch match = countdown.match(row.action); match.hasMatch())
-            order.delaySeconds = match.captured(1).toLongLong() *
-                                 (match.captured(2) == QLatin1String("min") ? 60 : 1);
-        arguments = ToolCommandLine::build(order, row.pc, &reason);
+        break;
+    case RowAction::Kind::Order:
+        arguments = ToolCommandLine::build(row.asked.order, row.pc, &reason);
+        break;
+    case RowAction::Kind::None:
+        return tr("None: no tool is started for this action");
     }
     if (arguments.isEmpty())
-        return tr("None: ") + reason;
+        return tr("None: ") + ResultsModel::shownDetail(reason);
     QStringList words{DataPaths::tool()};
     for (const QString& argument : std::as_const(arguments))
         words << shellWord(argument);
@@ -623,8 +621,8 @@ void ResultsWindow::showRow(int shownRow)
     const QString text =
         tr("Group: %1\nPC: %2\nAction: %3\nOutcome: %4\nTime: %5\nTries: %6\n\n"
            "Detail:\n%7\n\nThe tool's command line:\n%8\n")
-            .arg(r.group, r.pc, ResultsModel::shownAction(r.action),
-                 ResultsModel::shownOutcome(r.outcome), ResultsModel::timeText(r.time))
+            .arg(r.group, r.pc, ResultsModel::shownAction(r), ResultsModel::shownOutcome(r.outcome),
+                 ResultsModel::timeText(r.time))
             .arg(r.tries)
             .arg(ResultsModel::shownDetail(r.detail), commandLineText(r));
     QDialog box(this);

@@ -29,7 +29,7 @@ void PcCheck::start(const QList<PlannedPc>& pcs)
 {
     QList<std::pair<int, QString>> notStarted;
     for (const PlannedPc& planned : pcs) {
-        const int row = m_results->add(planned.group, planned.pc, actionText());
+        const int row = m_results->add(planned.group, planned.pc, RowAction::check());
         QString reason = planned.reason;
         const QStringList arguments =
             planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();

@@ -295,14 +295,11 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
-        const QString action =
-            m_order.abort || wakeUp
-                ? RunResults::actionText(m_order.abort, m_order.delaySeconds, wakeUp)
-                : powerActionText(m_order.action, m_order.delaySeconds);
+        const RowAction asked = RowAction::of(m_order);
         const int row = !m_results ? -1
                         : m_request.retry && m_request.retryInto
-                            ? m_results->retry(group, pc, action)
-                            : m_results->add(group, pc, action);
+                            ? m_results->retry(group, pc, asked)
+                            : m_results->add(group, pc, asked);
         QString reason;
         QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
         // A PC whose MAC address nobody knows cannot be woken: the tool is

@@ -208,6 +208,24 @@ QString ResultsModel::shownAction(const QString& action)
     return shownWord(action);
 }
 
+QString ResultsModel::shownAction(const ResultRow& row)
+{
+    const RowAction& asked = row.asked;
+    if (asked.kind == RowAction::Kind::None)
+        return shownAction(row.action);
+    const ToolCommandLine::Order& order = asked.order;
+    if (asked.kind == RowAction::Kind::Check || order.abort || order.wakeUp)
+        return shownWord(asked.text());
+    // The words of each action and countdown are in the table above.
+    const QString what = powerActionName(order.action);
+    const qint64 seconds = order.delaySeconds;
+    if (seconds == 0)
+        return shownWord(what + QStringLiteral(" now"));
+    if (seconds % 60 == 0)
+        return shownWord(what + QStringLiteral(" in %1 min")).arg(seconds / 60);
+    return shownWord(what + QStringLiteral(" in %1 s")).arg(seconds);
+}
+
 QVariant ResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!m_results || !index.isValid() || index.row() >= m_results->total())
@@ -227,7 +245,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case PcColumn:
         return row.pc;
     case ActionColumn:
-        return shownAction(row.action);
+        return shownAction(row);
     case OutcomeColumn:
         return shownOutcome(row.outcome);
     case DetailColumn:

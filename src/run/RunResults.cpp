@@ -2,6 +2,7 @@
 #include "run/RunResults.h"
 
 #include "errors/ErrorReport.h"
+#include "run/PowerAction.h"
 #include "run/RunLock.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
@@ -16,10 +17,18 @@
 
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
+int RunResults::add(const QString& group, const QString& pc, const RowAction& asked)
+{
+    const int index = append(
+        ResultRow{group, pc, asked.text(), Outcome::Waiting, QString(), QDateTime(), 1, asked});
+    emit rowAdded(index);
+    return index;
+}
+
 int RunResults::add(const QString& group, const QString& pc, const QString& action)
 {
     const int index =
-        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
+        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime(), 1, {}});
     emit rowAdded(index);
     return index;
 }
@@ -53,17 +62,18 @@ void RunResults::recount(Outcome from, Outcome to)
     countIn(to, 1);
 }
 
-int RunResults::retry(const QString& group, const QString& pc, const QString& action)
+int RunResults::retry(const QString& group, const QString& pc, const RowAction& asked)
 {
     const auto found = m_rowOfPc.constFind(std::pair(group, pc));
     m_walkEnded = false;
     m_completedSent = false;
     if (found == m_rowOfPc.constEnd())
-        return add(group, pc, action);
+        return add(group, pc, asked);
     const int index = *found;
     ResultRow& row = m_rows[index];
     recount(row.outcome, Outcome::Waiting);
-    row.action = action;
+    row.action = asked.text();
+    row.asked = asked;
     row.outcome = Outcome::Waiting;
     row.detail.clear();
     row.time = QDateTime();
@@ -337,7 +347,8 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
 {
     auto* results = new RunResults(parent);
     for (const ResultsRecord& r : records) {
-        ResultRow row{r.group, r.pc, r.action, Outcome::Failed, r.detail, QDateTime(), r.tries};
+        ResultRow row{r.group,  r.pc,        r.action, Outcome::Failed,
+                      r.detail, QDateTime(), r.tries,  RowAction::fromText(r.action)};
         if (const std::optional<Outcome> known = outcomeFromText(r.outcome))
             row.outcome = *known;
         else
@@ -349,6 +360,54 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
     results->m_walkEnded = true;
     results->m_completedSent = true;
     return results;
+}
+
+QString RowAction::text() const
+{
+    switch (kind) {
+    case Kind::None:
+        break;
+    case Kind::Check:
+        return QStringLiteral("Check");
+    case Kind::Order:
+        if (order.abort || order.wakeUp)
+            return RunResults::actionText(order.abort, order.delaySeconds, order.wakeUp);
+        return powerActionText(order.action, order.delaySeconds);
+    }
+    return {};
+}
+
+RowAction RowAction::fromText(const QString& text)
+{
+    if (text == check().text())
+        return check();
+    ToolCommandLine::Order order;
+    order.abort = true;
+    if (text == of(order).text())
+        return of(order);
+    order.abort = false;
+    order.wakeUp = true;
+    if (text == of(order).text())
+        return of(order);
+    order.wakeUp = false;
+    // "<Action> now", "<Action> in N s", "<Action> in N min": the words of
+    // each action with the count the file gives, made again and compared.
+    qint64 seconds = 0;
+    if (const qsizetype in = text.lastIndexOf(QLatin1String(" in ")); in > 0) {
+        const QStringList count = text.mid(in + 4).split(u' ');
+        bool number = false;
+        const qint64 n = count.value(0).toLongLong(&number);
+        if (count.size() == 2 && number && n > 0)
+            seconds = count.value(1) == QLatin1String("min") ? n * 60 : n;
+    }
+    for (const PowerAction action :
+         {PowerAction::PowerOff, PowerAction::Restart, PowerAction::Sleep, PowerAction::LogOff}) {
+        order.action = action;
+        order.delaySeconds = seconds;
+        if (text == of(order).text())
+            return of(order);
+    }
+    return {};
 }
 
 QString RunResults::actionText(bool abort, qint64 countdownSeconds, bool wakeUp)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run/Outcome.h"
+#include "run/ToolCommandLine.h"
 #include "store/ResultsFile.h"
 
 #include <QDateTime>
@@ -15,14 +16,46 @@
 #include <memory>
 #include <utility>
 
+// What the tool was asked for a row's PC, as values: the row's Action
+// words and its command line are made from them, never read back from the
+// words.
+struct RowAction {
+    enum class Kind {
+        None,  // no tool's action: a slot of the schedule that was missed, or
+               // words of results.csv this program does not know
+        Order, // the order of a run: power off, restart, sleep or log off
+               // with a countdown, abort, or Power On
+        Check, // the check of a PC (-c)
+    };
+    Kind kind = Kind::None;
+    ToolCommandLine::Order order; // for Order
+
+    static RowAction of(const ToolCommandLine::Order& order) { return {Kind::Order, order}; }
+    static RowAction check() { return {Kind::Check, {}}; }
+    // "Power off now", "Restart in 45 s", "Log off in 5 min", "Abort",
+    // "Power on", "Check"; empty for None.
+    QString text() const;
+    // The values of the Action words of results.csv (without the message,
+    // which the file does not keep); None for words of no known action.
+    static RowAction fromText(const QString& text);
+    friend bool operator==(const RowAction& a, const RowAction& b)
+    {
+        return a.kind == b.kind && a.order.abort == b.order.abort &&
+               a.order.delaySeconds == b.order.delaySeconds &&
+               a.order.messageOn == b.order.messageOn && a.order.message == b.order.message &&
+               a.order.wakeUp == b.order.wakeUp && a.order.action == b.order.action;
+    }
+};
+
 struct ResultRow {
     QString group;
     QString pc;
     QString action; // "Power off now", "Power off in 45 s", "Abort"
     Outcome outcome = Outcome::Waiting;
     QString detail;
-    QDateTime time; // when the outcome arrived; invalid while waiting
-    int tries = 1;  // how often the run started the PC: a retry adds one
+    QDateTime time;  // when the outcome arrived; invalid while waiting
+    int tries = 1;   // how often the run started the PC: a retry adds one
+    RowAction asked; // the action as values
     friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
@@ -39,11 +72,13 @@ public:
     explicit RunResults(QObject* parent = nullptr);
 
     // A row for a PC of the run, waiting for its outcome; returns its index.
+    int add(const QString& group, const QString& pc, const RowAction& asked);
+    // A row with Action words only, of no tool's action (a missed slot).
     int add(const QString& group, const QString& pc, const QString& action);
     // A retry of these results: the row of the PC waits again, one try
     // more, and the walk is open again until the retry's walk ends. A PC
     // that has no row yet gets one. Returns the row's index.
-    int retry(const QString& group, const QString& pc, const QString& action);
+    int retry(const QString& group, const QString& pc, const RowAction& asked);
     // The outcome of row index, arrived now (or at the time given).
     void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
     // A new detail for a row still waiting (a woken PC that has not answered

@@ -2,6 +2,8 @@
 // first, naming the action, the PCs and when; Yes runs the action, anything
 // else runs nothing and leaves the window as it was. Halvern!, Abort! and
 // Sleep ask nothing.
+#include "app/ResultsWindow.h"
+#include "run/RunResults.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
@@ -120,6 +122,10 @@ void TestActionQuestions::restartAndLogOffAskFirst()
     const QStringList calls = ProgramWindows::toolCalls(*m_data);
     QCOMPARE(calls.size(), labA + labB);
     QCOMPARE(calls.first(), call);
+    // The run's rows show the command line of their own action.
+    QCOMPARE(ResultsWindow::commandLineText(form.lastResults()->rows().first()),
+             QStringLiteral("data/poweroff ") + call.section(u' ', 0, 3) +
+                 QStringLiteral(" '\\\\a01'"));
     QCOMPARE(ProgramWindows::controlStates(form), before);
     QCOMPARE(m_errors->texts(), QStringList());
 }
