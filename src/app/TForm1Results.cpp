@@ -21,7 +21,7 @@ void TForm1::showResults(RunResults* results)
 {
     m_summaryShown.clear();
     if (m_resultsWindow) {
-        m_resultsWindow->setSaveProblems({});
+        m_resultsWindow->setSaveProblems(m_runs.saveProblems());
         m_resultsWindow->setResults(results);
     }
 }
