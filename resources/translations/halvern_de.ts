@@ -680,6 +680,22 @@ Diesem Programm fehlt die Anleitung.
         <source>Missed: %1 %2 of %3 %4.</source>
         <translation>Verpasst: %1, %2 am %3 um %4.</translation>
     </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>the run was stopped while its tool ran</source>
+        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the run was stopped before the PC answered its check</source>
+        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
+    </message>
+    <message>
+        <source>the check was stopped before its tool ran</source>
+        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>
@@ -873,6 +889,14 @@ Die Befehlszeile des Werkzeugs:
         <source>Runs of the schedule that were missed: nothing was started.</source>
         <translation>Verpasste Läufe des Zeitplans: nichts wurde gestartet.</translation>
     </message>
+    <message>
+        <source>log.txt could not be written: </source>
+        <translation>log.txt konnte nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>None: no tool is started for this action</source>
+        <translation>Keine: für diese Aktion wird kein Werkzeug gestartet</translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>
@@ -934,6 +958,10 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>: see Results.</source>
         <translation>: siehe Ergebnisse.</translation>
+    </message>
+    <message>
+        <source>, %1 unknown</source>
+        <translation>, %1 unbekannt</translation>
     </message>
 </context>
 <context>
@@ -1669,6 +1697,55 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>%1 frame</source>
         <translation>Rahmen %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PCs in %1 groups</source>
+        <comment>more than one PC, in several groups</comment>
+        <translation>
+            <numerusform>%n PC in %1 Gruppen</numerusform>
+            <numerusform>%n PCs in %1 Gruppen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 PC of %1</source>
+        <translation>1 PC von %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PCs of %1</source>
+        <comment>more than one PC, of one group</comment>
+        <translation>
+            <numerusform>%n PC von %1</numerusform>
+            <numerusform>%n PCs von %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>now</source>
+        <comment>an action at once</comment>
+        <translation>jetzt</translation>
+    </message>
+    <message>
+        <source>in %1 min</source>
+        <comment>an action&apos;s countdown</comment>
+        <translation>in %1 min</translation>
+    </message>
+    <message>
+        <source>in %1 s</source>
+        <comment>an action&apos;s countdown</comment>
+        <translation>in %1 s</translation>
+    </message>
+    <message>
+        <source>Restart %1 %2?</source>
+        <comment>the PCs, then when</comment>
+        <translation>%1 %2 neu starten?</translation>
+    </message>
+    <message>
+        <source>Log off %1 %2?</source>
+        <comment>the PCs, then when</comment>
+        <translation>%1 %2 abmelden?</translation>
+    </message>
+    <message>
+        <source>Not started: %1</source>
+        <translation>Nicht gestartet: %1</translation>
     </message>
 </context>
 <context>

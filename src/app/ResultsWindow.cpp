@@ -113,12 +113,15 @@ QString shellWord(const QString& word)
     return u'\'' + quoted + u'\'';
 }
 
-// The line of RunController::saveProblem(), which the console prints in
+} // namespace
+
+// A line of RunController::saveProblems(), which the console prints in
 // English, with its beginning in the user's language.
-QString shownSaveProblem(const QString& line)
+QString ResultsWindow::shownSaveProblem(const QString& line)
 {
     static const char* const kBeginnings[] = {
         QT_TRANSLATE_NOOP("ResultsWindow", "results.csv could not be written: "),
+        QT_TRANSLATE_NOOP("ResultsWindow", "log.txt could not be written: "),
         QT_TRANSLATE_NOOP("ResultsWindow", "The results could not be kept in data/results: "),
     };
     for (const char* const beginning : kBeginnings)
@@ -126,6 +129,8 @@ QString shownSaveProblem(const QString& line)
             return ResultsWindow::tr(beginning) + line.mid(qsizetype(qstrlen(beginning)));
     return line;
 }
+
+namespace {
 
 QString dayAndTime(const QDateTime& time)
 {
@@ -276,7 +281,8 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
     m_filter->addItem(tr("Failed only"), kFailedOnly);
     for (Outcome outcome :
          {Outcome::Accepted, Outcome::Ready, Outcome::Reachable, Outcome::Awake, Outcome::Waiting,
-          Outcome::Failed, Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake})
+          Outcome::Failed, Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake,
+          Outcome::Skipped, Outcome::Unknown})
         m_filter->addItem(ResultsModel::shownOutcome(outcome), int(outcome));
     auto* filterLabel = new QLabel(tr("&Outcome:"), this);
     filterLabel->setBuddy(m_filter);
@@ -395,9 +401,9 @@ void ResultsWindow::setLoadProblem(const QString& reason)
     updateState();
 }
 
-void ResultsWindow::setSaveProblem(const QString& line)
+void ResultsWindow::setSaveProblems(const QStringList& lines)
 {
-    m_saveProblem = line;
+    m_saveProblems = lines;
     updateState();
 }
 
@@ -470,7 +476,8 @@ QString ResultsWindow::summaryText(const RunResults* results, ResultsHistory::Ki
     QStringList counts;
     for (Outcome outcome :
          {Outcome::Accepted, Outcome::Ready, Outcome::Reachable, Outcome::Awake, Outcome::Failed,
-          Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake, Outcome::Waiting})
+          Outcome::Refused, Outcome::NotStarted, Outcome::DidNotWake, Outcome::Skipped,
+          Outcome::Unknown, Outcome::Waiting})
         if (const int n = results->count(outcome))
             counts << QStringLiteral("%1 %2").arg(n).arg(
                 ResultsModel::shownOutcome(outcome).toLower());
@@ -481,20 +488,18 @@ QString ResultsWindow::commandLineText(const ResultRow& row)
 {
     QStringList arguments;
     QString reason;
-    static const QRegularExpression countdown(QStringLiteral("^Power off in (\\d+) (s|min)$"));
-    if (row.action == QLatin1String("Check")) {
+    switch (row.asked.kind) {
+    case RowAction::Kind::Check:
         arguments = ToolCommandLine::check(row.pc, &reason);
-    } else {
-        ToolCommandLine::Order order;
-        order.abort = row.action == QLatin1String("Abort");
-        order.wakeUp = row.action == QLatin1String("Power on");
-        if (const QRegularExpressionMatch match = countdown.match(row.action); match.hasMatch())
-            order.delaySeconds = match.captured(1).toLongLong() *
-                                 (match.captured(2) == QLatin1String("min") ? 60 : 1);
-        arguments = ToolCommandLine::build(order, row.pc, &reason);
+        break;
+    case RowAction::Kind::Order:
+        arguments = ToolCommandLine::build(row.asked.order, row.pc, &reason);
+        break;
+    case RowAction::Kind::None:
+        return tr("None: no tool is started for this action");
     }
     if (arguments.isEmpty())
-        return tr("None: ") + reason;
+        return tr("None: ") + ResultsModel::shownDetail(reason);
     QStringList words{DataPaths::tool()};
     for (const QString& argument : std::as_const(arguments))
         words << shellWord(argument);
@@ -524,8 +529,11 @@ void ResultsWindow::updateState()
     } else if (results->restored()) {
         m_note->setText(tr("The last run before this start of the program."));
         m_note->show();
-    } else if (!m_saveProblem.isEmpty()) {
-        m_note->setText(shownSaveProblem(m_saveProblem));
+    } else if (!m_saveProblems.isEmpty()) {
+        QStringList shown;
+        for (const QString& line : std::as_const(m_saveProblems))
+            shown << shownSaveProblem(line);
+        m_note->setText(shown.join(u'\n'));
         m_note->show();
     } else {
         m_note->hide();
@@ -613,8 +621,8 @@ void ResultsWindow::showRow(int shownRow)
     const QString text =
         tr("Group: %1\nPC: %2\nAction: %3\nOutcome: %4\nTime: %5\nTries: %6\n\n"
            "Detail:\n%7\n\nThe tool's command line:\n%8\n")
-            .arg(r.group, r.pc, ResultsModel::shownAction(r.action),
-                 ResultsModel::shownOutcome(r.outcome), ResultsModel::timeText(r.time))
+            .arg(r.group, r.pc, ResultsModel::shownAction(r), ResultsModel::shownOutcome(r.outcome),
+                 ResultsModel::timeText(r.time))
             .arg(r.tries)
             .arg(ResultsModel::shownDetail(r.detail), commandLineText(r));
     QDialog box(this);

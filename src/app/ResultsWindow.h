@@ -30,8 +30,10 @@ public:
     // Shown instead of "No run yet." while there are no results: why the
     // earlier results could not be read.
     void setLoadProblem(const QString& reason);
-    // Why results.csv could not take these results, or nothing.
-    void setSaveProblem(const QString& line);
+    // The files that could not take these results, one line each, or none.
+    void setSaveProblems(const QStringList& lines);
+    // One of those lines with its beginning in the user's language.
+    static QString shownSaveProblem(const QString& line);
     // Retry Failed is offered only while no run is in progress.
     void setRetryAllowed(bool allowed);
 
@@ -99,6 +101,6 @@ private:
     RunResults* m_fromHistory = nullptr;
     QList<ResultsHistory::Entry> m_entries;
     QString m_loadProblem;
-    QString m_saveProblem;
+    QStringList m_saveProblems;
     bool m_retryAllowed = true;
 };

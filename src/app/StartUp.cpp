@@ -14,6 +14,7 @@
 #include "run/ToolUse.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
+#include "store/ResultsHistory.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -217,6 +218,7 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
     } catch (const UserError&) {
         recoveryError = std::current_exception();
     }
+    ResultsHistory::recoverInterruptedWrites();
     auto form1 = std::make_unique<TForm1>();
     writer.join();
     if (!toolWritten) {

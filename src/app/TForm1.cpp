@@ -10,6 +10,7 @@
 #include "app/SetMacDialog.h"
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
+#include "app/StartUp.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
@@ -202,6 +203,11 @@ void TForm1::Exit1Click()
 
 void TForm1::endBySignal()
 {
+    // A second signal while the close waits for the tools: they are ended now.
+    if (m_ending) {
+        m_runs.cutWaitShort();
+        return;
+    }
     m_endingBySignal = true;
     // A question or error box open at this moment must not hold the close.
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -217,6 +223,10 @@ void TForm1::FormClose()
     ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
     if (m_trayIcon)
         m_trayIcon->hide();
+    // The tools still running are awaited, with nothing left to click.
+    if (m_resultsWindow)
+        m_resultsWindow->hide();
+    hide();
     m_runs.finish();
 }
 
@@ -236,9 +246,11 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        m_ending = true;
         m_runs.stop();
     }
     if (!m_closing) {
+        m_ending = true;
         m_closing = true;
         FormClose();
         emit closed();
@@ -353,8 +365,9 @@ QString TForm1::dateTimeText() const
 
 void TForm1::Button1Click()
 {
-    // A second request while a run is in progress starts no second run.
-    if (runInProgress())
+    // A second request while a run is in progress starts no second run, and
+    // a closing window starts none.
+    if (runInProgress() || m_ending)
         return;
     const std::optional<RunRequest>& retry = m_runs.armedRetry();
     const PowerAction action = retry && retry->order ? retry->order->action : m_actionRequested;
@@ -388,7 +401,8 @@ void TForm1::requestAction(PowerAction action)
 
 void TForm1::Restart1Click()
 {
-    requestAction(PowerAction::Restart);
+    if (actionConfirmed(PowerAction::Restart))
+        requestAction(PowerAction::Restart);
 }
 
 void TForm1::Sleep1Click()
@@ -398,7 +412,48 @@ void TForm1::Sleep1Click()
 
 void TForm1::LogOff1Click()
 {
-    requestAction(PowerAction::LogOff);
+    if (actionConfirmed(PowerAction::LogOff))
+        requestAction(PowerAction::LogOff);
+}
+
+bool TForm1::actionConfirmed(PowerAction action)
+{
+    if (runInProgress())
+        return false;
+    RunRequest request = shownRequest();
+    request.action = action;
+    const RunPlan plan = planRun(checkList(), request);
+    // Nothing to ask about: the run itself says why it starts nothing.
+    if (plan.error || plan.pcs.isEmpty())
+        return true;
+    return m_prompter->askAction(this, actionQuestion(action, plan)) == Answer::Yes;
+}
+
+QString TForm1::actionQuestion(PowerAction action, const RunPlan& plan)
+{
+    QStringList groups;
+    for (const PlannedPc& pc : plan.pcs)
+        if (!groups.contains(pc.group))
+            groups.append(pc.group);
+    const int pcs = int(plan.pcs.size());
+    // English counts one PC apart; the translations count by their own
+    // plural rules.
+    QString who;
+    if (groups.size() > 1)
+        who = tr("%n PCs in %1 groups", "more than one PC, in several groups", pcs)
+                  .arg(groups.size());
+    else if (pcs == 1)
+        who = tr("1 PC of %1").arg(groups.value(0));
+    else
+        who = tr("%n PCs of %1", "more than one PC, of one group", pcs).arg(groups.value(0));
+    const qint64 seconds = plan.order.delaySeconds;
+    const QString when = seconds == 0 ? tr("now", "an action at once")
+                         : seconds % 60 == 0
+                             ? tr("in %1 min", "an action's countdown").arg(seconds / 60)
+                             : tr("in %1 s", "an action's countdown").arg(seconds);
+    return action == PowerAction::LogOff
+               ? tr("Log off %1 %2?", "the PCs, then when").arg(who, when)
+               : tr("Restart %1 %2?", "the PCs, then when").arg(who, when);
 }
 
 void TForm1::SetMac1Click()
@@ -439,7 +494,7 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::Timer5Timer()
 {
-    if (runInProgress())
+    if (runInProgress() || m_ending)
         return;
     RunRequest request = shownRequest();
     request.wakeUp = m_wakeUpRequested;
@@ -466,11 +521,29 @@ void TForm1::Timer5Timer()
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));
         break;
+    case RunController::Refusal::EndedAtStart:
+        // A group whose name cannot form a file name: the run's status
+        // names it.
+        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
+            setStatus(notStartedText(*failure));
+        break;
     }
+    // Nothing was started: the next request is the one the user makes, not
+    // an abort or an action that was refused.
     stopTriggers();
+    m_abortRequested = false;
     m_wakeUpRequested = false;
     m_actionRequested = PowerAction::PowerOff;
 }
+
+QString TForm1::notStartedText(const UserError& failure)
+{
+    const QString file = StartUp::errorBoxFile(failure);
+    return tr("Not started: %1")
+        .arg(file.isEmpty() ? errorBoxText(failure)
+                            : file + QStringLiteral(": ") + errorBoxText(failure));
+}
+
 void TForm1::Timer2Timer()
 {
     // The set second passed during a run: that day's run starts when this
@@ -539,11 +612,12 @@ RunRequest TForm1::shownRequest() const
 
 void TForm1::CheckPCs1Click()
 {
-    if (runInProgress())
+    if (runInProgress() || m_ending)
         return;
     const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error) {
         ErrorReport::show(*plan.error);
+        setStatus(notStartedText(*plan.error));
         return;
     }
     if (plan.pcs.isEmpty()) {

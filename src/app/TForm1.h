@@ -44,6 +44,7 @@ class PcCheck;
 class PowerDownRun;
 class ResultsWindow;
 class RunResults;
+struct RunPlan;
 
 class ToolUse;
 
@@ -117,6 +118,9 @@ public:
     void Restart1Click();
     void Sleep1Click();
     void LogOff1Click();
+    // "Log off 24 PCs of Lab A in 15 min?", "Restart 5 PCs in 2 groups now?":
+    // the question before Log Off (or else Restart) over the PCs of plan.
+    static QString actionQuestion(PowerAction action, const RunPlan& plan);
     // Set MAC (PC view): the highlighted PC's MAC address, as typed.
     void SetMac1Click();
     // Import PCs: the "Import PCs" window, then the list read again.
@@ -196,6 +200,9 @@ private:
     // or about to start: then it waits for that run's end.
     void startScheduledRun();
     void showMissedSlots(const QList<ScheduleSlot>& missed);
+    // "Not started: data/Lab A.ini: File not found.", the status of a run
+    // that a file ended at its first step.
+    static QString notStartedText(const UserError& failure);
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -243,10 +250,15 @@ private:
     std::exception_ptr m_savedSwitchesError;
     bool m_abortRequested = false;
     bool m_closing = false;
+    // The window is closing: no run or check starts any more.
+    bool m_ending = false;
     bool m_endingBySignal = false;
     bool m_wakeUpRequested = false;
     PowerAction m_actionRequested = PowerAction::PowerOff;
     void requestAction(PowerAction action);
+    // Restart and Log Off end the work of the people at the PCs: Yes to the
+    // question that names the action, the PCs and when, or no start.
+    bool actionConfirmed(PowerAction action);
     int m_wakeCheckMs = 15000;
     QAction* m_setMac1 = nullptr;
 

@@ -21,7 +21,7 @@ void TForm1::showResults(RunResults* results)
 {
     m_summaryShown.clear();
     if (m_resultsWindow) {
-        m_resultsWindow->setSaveProblem({});
+        m_resultsWindow->setSaveProblems(m_runs.saveProblems());
         m_resultsWindow->setResults(results);
     }
 }
@@ -35,19 +35,23 @@ void TForm1::showResultsSummary()
     const QString shown = status();
     if (shown != PowerDownRun::tr("Complete.") && shown != m_summaryShown)
         return;
-    m_summaryShown = results->summaryText();
+    // A file that could not take the results is said with them.
+    QStringList texts{results->summaryText()};
+    for (const QString& problem : m_runs.saveProblems())
+        texts << ResultsWindow::shownSaveProblem(problem);
+    m_summaryShown = texts.join(u' ');
     setStatus(m_summaryShown);
 }
 
 void TForm1::resultsCompleted()
 {
     showResultsSummary();
-    // A results.csv that cannot be written changes nothing of the run: the
-    // Results window says why, in one line.
-    if (!m_runs.saveProblem().isEmpty())
-        qWarning().noquote() << m_runs.saveProblem();
+    // A file that cannot take the results changes nothing of the run: the
+    // status and the Results window say which, one line each.
+    for (const QString& problem : m_runs.saveProblems())
+        qWarning().noquote() << problem;
     if (m_resultsWindow)
-        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
+        m_resultsWindow->setSaveProblems(m_runs.saveProblems());
     // Nobody watching: the tray says what did not go as asked.
     const RunResults* results = m_runs.results();
     if (!isVisible() && m_trayIcon && m_trayIcon->isVisible() && results->failed() > 0) {
@@ -80,7 +84,7 @@ void TForm1::Results1Click()
         m_resultsWindow = new ResultsWindow(this);
         Skins::dress(m_resultsWindow);
         m_resultsWindow->setLoadProblem(m_resultsLoadProblem);
-        m_resultsWindow->setSaveProblem(m_runs.saveProblem());
+        m_resultsWindow->setSaveProblems(m_runs.saveProblems());
         m_resultsWindow->setResults(m_runs.results());
         m_resultsWindow->setRetryAllowed(!runInProgress());
         connect(m_resultsWindow, &ResultsWindow::retryRequested, this,

@@ -32,7 +32,7 @@ void TForm1::startScheduledRun()
 {
     // Halvern! (or the daily timer) requested, a retry armed, a run under
     // way: the schedule's run comes after it.
-    if (!m_scheduleWatch || !m_scheduleWatch->hasPending() || runInProgress() ||
+    if (m_ending || !m_scheduleWatch || !m_scheduleWatch->hasPending() || runInProgress() ||
         m_timer5->isActive() || m_timedRunPending || m_runs.retryArmed())
         return;
     RunRequest request = m_scheduleWatch->pendingRequest();
@@ -52,6 +52,11 @@ void TForm1::startScheduledRun()
         m_scheduleWatch->takePending();
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));
+        return;
+    case RunController::Refusal::EndedAtStart:
+        m_scheduleWatch->takePending();
+        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
+            setStatus(notStartedText(*failure));
         return;
     }
 }

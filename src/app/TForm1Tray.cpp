@@ -40,6 +40,9 @@ void TForm1::MinimizeToTray()
 
 void TForm1::Show1Click()
 {
+    // A closing window, which waits for its tools, stays hidden.
+    if (m_ending)
+        return;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -19,6 +19,7 @@
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
+#include "store/ResultsHistory.h"
 #include "store/SwitchesFile.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ std::optional<Setting> readSetting()
     ErrorReport::run([&setting] {
         // A save that a crash interrupted is completed before anything is read.
         LineFile::recoverPendingWrites();
+        ResultsHistory::recoverInterruptedWrites();
         Setting read;
         read.switches = SwitchesFile::read();
         read.groups = LineFile::readRows(DataPaths::groupList(), DataPaths::groupChecks());
@@ -127,6 +129,26 @@ void printStopped(const Printer& printer, int signal, const char* whatWasDone)
 {
     printer.err(
         QStringLiteral("Stopped by signal %1; %2.").arg(signal).arg(QLatin1String(whatWasDone)));
+}
+
+// The end of a command that ran tools: what is still running is awaited (a
+// second signal cuts the wait short) and ended, the results kept; a file
+// that could not take them is said in a line of its own.
+void finishRuns(RunController& runs, const EndSignals& ends, const Printer& printer)
+{
+    const QMetaObject::Connection cut =
+        QObject::connect(&ends, &EndSignals::endRequested, &runs, &RunController::cutWaitShort);
+    runs.finish();
+    QObject::disconnect(cut);
+    for (const QString& problem : runs.saveProblems())
+        printer.err(problem);
+}
+
+// The exit status of outcomes that are all in: a PC that did not do what was
+// asked, or whose outcome is not known, is no success.
+int outcomesStatus(const RunResults& results)
+{
+    return results.failed() > 0 || results.count(Outcome::Unknown) > 0 ? kSomeFailed : kAllDone;
 }
 
 // The end of a plan: its error or its status. Returns the exit status.
@@ -199,23 +221,31 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
     // Each row is printed as its outcome arrives, from the run's start on.
     QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
         results = replaced;
-        printRows(*results, printer);
+        if (results)
+            printRows(*results, printer);
     });
-    bool noTool = false;
+    RunController::Refusal refusal = RunController::Refusal::None;
     const int stoppedBy = runUntil(
-        ends, &runs, &RunController::resultsCompleted,
-        [&] { noTool = runs.start(request) == RunController::Refusal::NoTool; },
-        [&] { return noTool || results->complete(); }, [&runs] { runs.stop(); });
-    if (noTool) {
+        ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(request); },
+        [&] { return refusal != RunController::Refusal::None || results->complete(); },
+        [&runs] { runs.stop(); });
+    if (refusal == RunController::Refusal::NoTool) {
         printNoTool(runs, printer);
         return kRefused;
     }
+    // A file that could not be read (its lines are out already), or a group
+    // whose files cannot be named, before the first PC.
+    if (refusal == RunController::Refusal::EndedAtStart) {
+        if (stoppedAtUnusableGroup(host.status()))
+            printer.err(host.status());
+        return kRefused;
+    }
 
-    // results.csv as the window keeps it: the last run's outcome per PC. A
-    // file that cannot take it is told, and the run's outcomes stay its own.
-    runs.finish();
-    if (!runs.saveProblem().isEmpty())
-        printer.err(runs.saveProblem());
+    // results.csv as the window keeps it: the last run's outcome per PC,
+    // the tools still running awaited first. A file that cannot take the
+    // results (log.txt, results.csv, the history) is told in a line of its
+    // own, and the run's outcomes stay its own.
+    finishRuns(runs, ends, printer);
     if (stoppedBy != 0) {
         printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
         return kSomeFailed;
@@ -233,7 +263,7 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
     printer.out(counted ? results->summaryText() : host.status());
     if (results->total() == 0)
         return kRefused;
-    return results->failed() > 0 ? kSomeFailed : kAllDone;
+    return outcomesStatus(*results);
 }
 
 int list(bool abort, const Printer& printer, PowerAction action = PowerAction::PowerOff)
@@ -281,12 +311,13 @@ int check(const Printer& printer)
     const int stoppedBy = runUntil(
         ends, pcCheck, &PcCheck::finished, [&] { pcCheck->start(plan.pcs); },
         [&pcCheck] { return pcCheck->isFinished(); });
+    finishRuns(runs, ends, printer);
     if (stoppedBy != 0) {
-        printStopped(printer, stoppedBy, "the checks under way go on by themselves");
+        printStopped(printer, stoppedBy, "the checks under way were awaited or ended");
         return kSomeFailed;
     }
     printer.out(pcCheck->summaryText());
-    return pcCheck->results()->failed() > 0 ? kSomeFailed : kAllDone;
+    return outcomesStatus(*pcCheck->results());
 }
 
 // Halvern --due: the slots of the schedule since the last firing, claimed
@@ -304,6 +335,7 @@ int runDue(const Printer& printer)
     std::optional<ScheduleClaim> claimed;
     ErrorReport::run([&claimed] {
         LineFile::recoverPendingWrites();
+        ResultsHistory::recoverInterruptedWrites();
         claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
         ScheduleRuns::logClaim(*claimed);
     });
@@ -319,7 +351,8 @@ int runDue(const Printer& printer)
     RunResults* results = nullptr;
     QObject::connect(&runs, &RunController::resultsReplaced, [&](RunResults* replaced) {
         results = replaced;
-        printRows(*results, printer);
+        if (results)
+            printRows(*results, printer);
     });
     for (const QList<ScheduleSlot>& batch : ScheduleRuns::batches(claimed->due)) {
         std::optional<RunRequest> request;
@@ -328,31 +361,37 @@ int runDue(const Printer& printer)
             status = kRefused;
             continue;
         }
-        bool noTool = false;
+        RunController::Refusal refusal = RunController::Refusal::None;
         results = nullptr;
         const int stoppedBy = runUntil(
-            ends, &runs, &RunController::resultsCompleted,
-            [&] { noTool = runs.start(*request) == RunController::Refusal::NoTool; },
-            [&] { return noTool || (results && results->complete()); }, [&runs] { runs.stop(); });
-        if (noTool) {
+            ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(*request); },
+            [&] {
+                return refusal != RunController::Refusal::None || (results && results->complete());
+            },
+            [&runs] { runs.stop(); });
+        if (refusal == RunController::Refusal::NoTool) {
             printNoTool(runs, printer);
             status = kRefused;
             break;
         }
+        if (refusal == RunController::Refusal::EndedAtStart) {
+            if (stoppedAtUnusableGroup(host.status()))
+                printer.err(host.status());
+            status = kRefused;
+            continue;
+        }
         if (stoppedBy != 0) {
-            runs.finish();
+            finishRuns(runs, ends, printer);
             printStopped(printer, stoppedBy, "log.txt and results.csv hold what was done");
             return kSomeFailed;
         }
         if (results && results->total() > 0) {
             printer.out(results->summaryText());
-            if (results->failed() > 0 && status == kAllDone)
-                status = kSomeFailed;
+            if (status == kAllDone)
+                status = outcomesStatus(*results);
         }
     }
-    runs.finish();
-    if (!runs.saveProblem().isEmpty())
-        printer.err(runs.saveProblem());
+    finishRuns(runs, ends, printer);
     return errors.count() > 0 ? kRefused : status;
 }
 

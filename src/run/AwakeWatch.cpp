@@ -6,14 +6,37 @@
 #include "run/ToolCommandLine.h"
 #include "store/ToolFiles.h"
 
+#include <algorithm>
+
 AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int intervalMs)
     : QObject(results), m_results(results), m_startTool(std::move(startTool)),
       m_wait(std::move(wait)), m_intervalMs(intervalMs)
 {
+    connect(results, &RunResults::startsStopped, this, &AwakeWatch::stop);
+}
+
+void AwakeWatch::stop()
+{
+    m_stopped = true;
+    QList<int> rows(m_between.begin(), m_between.end());
+    for (const Check& check : m_due)
+        rows.append(check.index);
+    m_between.clear();
+    m_due.clear();
+    std::sort(rows.begin(), rows.end());
+    for (const int index : rows)
+        m_results->arrive(index,
+                          ToolOutcome{Outcome::Unknown, StoppedDetail::beforeWokenPcAnswered()});
 }
 
 void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 {
+    if (m_stopped) {
+        if (m_results)
+            m_results->arrive(
+                index, ToolOutcome{Outcome::Unknown, StoppedDetail::beforeWokenPcAnswered()});
+        return;
+    }
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
     // The wake-up line noted on the row says which way the packets went.
     if (m_results && index >= 0 && index < m_results->total())
@@ -23,8 +46,10 @@ void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 
 void AwakeWatch::checkLater(Check check)
 {
+    m_between.insert(check.index);
     m_wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
-        if (!watch)
+        // A stop gave the row its outcome meanwhile.
+        if (!watch || !watch->m_between.remove(check.index))
             return;
         watch->m_due.push_back(check);
         watch->startDue();
@@ -33,7 +58,7 @@ void AwakeWatch::checkLater(Check check)
 
 void AwakeWatch::startDue()
 {
-    while (m_running < kMaxAtOnce && !m_due.empty() && m_results) {
+    while (m_running < kMaxAtOnce && !m_due.empty() && m_results && !m_stopped) {
         const Check check = std::move(m_due.front());
         m_due.pop_front();
         start(check);
@@ -71,6 +96,9 @@ void AwakeWatch::ended(const Check& check, const ToolEnd& end)
         const QString woke = m_wokeDetail.value(check.index);
         m_results->arrive(check.index,
                           ToolOutcome{Outcome::Awake, woke.isEmpty() ? end.line : woke});
+    } else if (m_stopped) {
+        m_results->arrive(check.index,
+                          ToolOutcome{Outcome::Unknown, StoppedDetail::beforeWokenPcAnswered()});
     } else if (check.attemptsLeft > 1) {
         m_results->note(check.index, end.line);
         checkLater(Check{check.index, check.pc, check.attemptsLeft - 1});

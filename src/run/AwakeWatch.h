@@ -2,7 +2,8 @@
 // 15 s until it answers or its wol-wait has passed, which turns its results
 // row from Waiting into Awake or Did not wake. At most kMaxAtOnce checks run
 // at once; a check that comes due while they all run waits for the first
-// one to end.
+// one to end. Once its results stop their starts (the program ends), a PC
+// between its checks is Unknown at once, and a check under way ends it.
 #pragma once
 
 #include "run/Outcome.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,7 @@ private:
     };
 
     void checkLater(Check check);
+    void stop();
     void startDue();
     void start(const Check& check);
     void ended(const Check& check, const ToolEnd& end);
@@ -66,5 +69,7 @@ private:
     int m_intervalMs;
     QHash<int, QString> m_wokeDetail; // row: "woke after ...", from its wake-up line
     std::deque<Check> m_due;          // oldest first
+    QSet<int> m_between;              // rows whose next check waits for its time
     int m_running = 0;
+    bool m_stopped = false;
 };

@@ -24,6 +24,8 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("Reachable");
     case Outcome::Skipped:
         return QStringLiteral("Skipped");
+    case Outcome::Unknown:
+        return QStringLiteral("Unknown");
     }
     return {};
 }
@@ -33,7 +35,7 @@ std::optional<Outcome> outcomeFromText(const QString& text)
     for (const Outcome outcome :
          {Outcome::Waiting, Outcome::Accepted, Outcome::Failed, Outcome::Refused,
           Outcome::NotStarted, Outcome::Ready, Outcome::Awake, Outcome::DidNotWake,
-          Outcome::Reachable, Outcome::Skipped}) {
+          Outcome::Reachable, Outcome::Skipped, Outcome::Unknown}) {
         if (text == outcomeText(outcome))
             return outcome;
     }

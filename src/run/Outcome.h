@@ -17,10 +17,13 @@ enum class Outcome {
     Ready,      // a check's exit status 0: a power-off would be allowed
     Reachable,  // a check logged in but cannot prove that a power-off would be allowed
     Skipped,    // exit status 5: somebody uses the PC, which was left on (skip-in-use)
+    // The program ended while the PC's tool ran, or before a woken PC
+    // answered: what became of the PC is not known.
+    Unknown,
 };
 
 // "Waiting", "Accepted", "Failed", "Refused", "Not started", "Ready", "Awake",
-// "Did not wake", "Reachable", "Skipped".
+// "Did not wake", "Reachable", "Skipped", "Unknown".
 QString outcomeText(Outcome outcome);
 std::optional<Outcome> outcomeFromText(const QString& text);
 
@@ -54,6 +57,26 @@ inline constexpr int kCheckNotReady = 3;
 inline constexpr int kCheckUnproven = 4;
 // The tool's exit status of a PC that skip-in-use left on.
 inline constexpr int kSkippedInUse = 5;
+
+// The details of a PC that the program's end left without an outcome of its
+// own (ResultsModel shows them in the user's language).
+namespace StoppedDetail {
+// Its tool still ran when the program ended, and had to be ended with it.
+inline QString whileToolRan()
+{
+    return QStringLiteral("the run was stopped while its tool ran");
+}
+// A woken PC had not answered its check yet.
+inline QString beforeWokenPcAnswered()
+{
+    return QStringLiteral("the run was stopped before the PC answered its check");
+}
+// Its check waited for a free slot.
+inline QString beforeCheckRan()
+{
+    return QStringLiteral("the check was stopped before its tool ran");
+}
+} // namespace StoppedDetail
 
 // Whether a check got as far as a login: the PC is up, ready or not.
 bool checkLoggedIn(const ToolEnd& end);

@@ -12,6 +12,15 @@ PcCheck::PcCheck(StartTool startTool, QObject* parent)
         m_finished = true;
         emit finished();
     });
+    connect(m_results, &RunResults::startsStopped, this, &PcCheck::stop);
+}
+
+void PcCheck::stop()
+{
+    m_stopped = true;
+    while (m_next < m_queue.size())
+        m_results->arrive(m_queue[m_next++].first,
+                          ToolOutcome{Outcome::NotStarted, StoppedDetail::beforeCheckRan()});
 }
 
 PcCheck::~PcCheck() = default;
@@ -20,7 +29,7 @@ void PcCheck::start(const QList<PlannedPc>& pcs)
 {
     QList<std::pair<int, QString>> notStarted;
     for (const PlannedPc& planned : pcs) {
-        const int row = m_results->add(planned.group, planned.pc, actionText());
+        const int row = m_results->add(planned.group, planned.pc, RowAction::check());
         QString reason = planned.reason;
         const QStringList arguments =
             planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
@@ -37,7 +46,7 @@ void PcCheck::start(const QList<PlannedPc>& pcs)
 
 void PcCheck::startNext()
 {
-    while (m_running < kMaxAtOnce && m_next < m_queue.size()) {
+    while (m_running < kMaxAtOnce && m_next < m_queue.size() && !m_stopped) {
         const auto& [row, arguments] = m_queue[m_next++];
         QString reason;
         const auto ended = [check = QPointer<PcCheck>(this), results = m_results,

@@ -53,6 +53,8 @@ signals:
 
 private:
     void startNext();
+    // The program ends: the checks not started yet are not started.
+    void stop();
 
     StartTool m_startTool;
     QPointer<RunResults> m_results;
@@ -60,4 +62,5 @@ private:
     qsizetype m_next = 0;
     int m_running = 0;
     bool m_finished = false;
+    bool m_stopped = false;
 };

@@ -1,8 +1,6 @@
 // Names and switches of the run's actions.
 #include "run/PowerAction.h"
 
-#include "run/RunResults.h"
-
 #include <QCoreApplication>
 
 QString toolSwitch(PowerAction action)
@@ -45,22 +43,24 @@ std::optional<PowerAction> actionFromWord(const QString& word)
     return std::nullopt;
 }
 
-QString powerActionText(PowerAction action, qint64 countdownSeconds)
+QString powerActionName(PowerAction action)
 {
-    QString what;
     switch (action) {
     case PowerAction::PowerOff:
-        return RunResults::actionText(false, countdownSeconds);
+        break;
     case PowerAction::Restart:
-        what = QStringLiteral("Restart");
-        break;
+        return QStringLiteral("Restart");
     case PowerAction::Sleep:
-        what = QStringLiteral("Sleep");
-        break;
+        return QStringLiteral("Sleep");
     case PowerAction::LogOff:
-        what = QStringLiteral("Log off");
-        break;
+        return QStringLiteral("Log off");
     }
+    return QStringLiteral("Power off");
+}
+
+QString powerActionText(PowerAction action, qint64 countdownSeconds)
+{
+    const QString what = powerActionName(action);
     if (countdownSeconds == 0)
         return what + QStringLiteral(" now");
     if (countdownSeconds % 60 == 0)

@@ -15,6 +15,9 @@ QString toolSwitch(PowerAction action);
 QString actionWord(PowerAction action);
 std::optional<PowerAction> actionFromWord(const QString& word);
 
+// "Power off", "Restart", "Sleep", "Log off".
+QString powerActionName(PowerAction action);
+
 // The Results' Action column: "Restart now", "Sleep in 45 s", "Log off in 5
 // min"; a power-off as RunResults::actionText() names it.
 QString powerActionText(PowerAction action, qint64 countdownSeconds);

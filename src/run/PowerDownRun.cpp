@@ -104,6 +104,7 @@ void PowerDownRun::step()
         return;
     } catch (const UserError& error) {
         resumeClockWatch();
+        m_failure = error.copy();
         ErrorReport::show(error);
         end();
         return;
@@ -129,13 +130,19 @@ void PowerDownRun::stop()
         return;
     m_steps = RunSteps();
     resumeClockWatch();
-    try {
-        if (m_request.writesLog)
-            LineFile::writeLines(DataPaths::runLog(), *m_log);
-    } catch (const UserError& error) {
-        ErrorReport::show(error);
-    }
+    writeLog();
     end();
+}
+
+void PowerDownRun::writeLog()
+{
+    if (!m_request.writesLog)
+        return;
+    try {
+        LineFile::writeLines(DataPaths::runLog(), *m_log);
+    } catch (const UserError& error) {
+        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+    }
 }
 
 void PowerDownRun::resumeClockWatch()
@@ -235,8 +242,7 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
-    if (m_request.writesLog)
-        LineFile::writeLines(DataPaths::runLog(), *m_log);
+    writeLog();
 
     if (!m_tickedEntryMet) {
         m_host.setStatus(pcView ? tr("Select PC(s) Then Click Halvern.")
@@ -289,14 +295,11 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
-        const QString action =
-            m_order.abort || wakeUp
-                ? RunResults::actionText(m_order.abort, m_order.delaySeconds, wakeUp)
-                : powerActionText(m_order.action, m_order.delaySeconds);
+        const RowAction asked = RowAction::of(m_order);
         const int row = !m_results ? -1
                         : m_request.retry && m_request.retryInto
-                            ? m_results->retry(group, pc, action)
-                            : m_results->add(group, pc, action);
+                            ? m_results->retry(group, pc, asked)
+                            : m_results->add(group, pc, asked);
         QString reason;
         QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
         // A PC whose MAC address nobody knows cannot be woken: the tool is

@@ -4,6 +4,7 @@
 // tool's outcome arrives later into the run's results.
 #pragma once
 
+#include "errors/UserError.h"
 #include "run/RunHost.h"
 #include "run/RunResults.h"
 #include "run/RunSteps.h"
@@ -84,6 +85,12 @@ public:
     // What every start of this run shares, for a retry of its failures.
     const ToolCommandLine::Order& order() const { return m_order; }
     const RunRequest& request() const { return m_request; }
+    // Why log.txt could not be written ("log.txt could not be written: Disk
+    // full."), or nothing: a record of the run, which changes no outcome.
+    const QString& logProblem() const { return m_logProblem; }
+    // The failure that ended the walk at a step (a file that could not be
+    // read), as the error report showed it; none otherwise.
+    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
 
 signals:
     // The run has ended; abortStaysRequested says whether the next run is to
@@ -98,6 +105,7 @@ private:
     RunSteps actOnPc(QString group, QString pc);
     RunSteps flashGauge();
     void readOptions();
+    void writeLog();
     void resumeClockWatch();
 
     RunHost& m_host;
@@ -114,4 +122,6 @@ private:
     bool m_tickedEntryMet = false;
     std::shared_ptr<QStringList> m_log = std::make_shared<QStringList>();
     int m_notStarted = 0;
+    std::shared_ptr<const UserError> m_failure;
+    QString m_logProblem;
 };

@@ -32,6 +32,7 @@ namespace {
     QT_TRANSLATE_NOOP("ResultsModel", "Ready"),
     QT_TRANSLATE_NOOP("ResultsModel", "Reachable"),
     QT_TRANSLATE_NOOP("ResultsModel", "Skipped"),
+    QT_TRANSLATE_NOOP("ResultsModel", "Unknown"),
     QT_TRANSLATE_NOOP("ResultsModel", "Check"),
     QT_TRANSLATE_NOOP("ResultsModel", "Power on"),
     QT_TRANSLATE_NOOP("ResultsModel", "Abort"),
@@ -71,6 +72,10 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "the data folder is writable by other users"),
     QT_TRANSLATE_NOOP("ResultsModel", "the working directory is writable by other users"),
     QT_TRANSLATE_NOOP("ResultsModel", "the program carries no shutdown tool"),
+    // What became of a PC when the program ended before its tool did.
+    QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped while its tool ran"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped before the PC answered its check"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the check was stopped before its tool ran"),
 };
 
 // "Missed: Lab A power-off of Fri 18 Dec 22:00.", the detail of a slot of the
@@ -203,6 +208,24 @@ QString ResultsModel::shownAction(const QString& action)
     return shownWord(action);
 }
 
+QString ResultsModel::shownAction(const ResultRow& row)
+{
+    const RowAction& asked = row.asked;
+    if (asked.kind == RowAction::Kind::None)
+        return shownAction(row.action);
+    const ToolCommandLine::Order& order = asked.order;
+    if (asked.kind == RowAction::Kind::Check || order.abort || order.wakeUp)
+        return shownWord(asked.text());
+    // The words of each action and countdown are in the table above.
+    const QString what = powerActionName(order.action);
+    const qint64 seconds = order.delaySeconds;
+    if (seconds == 0)
+        return shownWord(what + QStringLiteral(" now"));
+    if (seconds % 60 == 0)
+        return shownWord(what + QStringLiteral(" in %1 min")).arg(seconds / 60);
+    return shownWord(what + QStringLiteral(" in %1 s")).arg(seconds);
+}
+
 QVariant ResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!m_results || !index.isValid() || index.row() >= m_results->total())
@@ -222,7 +245,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case PcColumn:
         return row.pc;
     case ActionColumn:
-        return shownAction(row.action);
+        return shownAction(row);
     case OutcomeColumn:
         return shownOutcome(row.outcome);
     case DetailColumn:

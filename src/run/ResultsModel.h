@@ -47,6 +47,8 @@ public:
     // action's English words.
     static QString shownOutcome(Outcome outcome);
     static QString shownAction(const QString& action);
+    // A row's action from its values, or from its words when it has none.
+    static QString shownAction(const ResultRow& row);
     // A detail in the user's language where this program wrote it (a reason
     // for not starting the tool, also the main window's status when the tool
     // cannot be written); a PC's answer as it came.

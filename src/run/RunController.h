@@ -11,9 +11,11 @@
 #include "run/RunResults.h"
 #include "run/ToolUse.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +31,12 @@ public:
         None,
         LockHeld, // another run writes log.txt: problem() says who
         NoTool,   // data/poweroff cannot be written: problem() says why
+        // The walk ended at its first step, before any PC was handed to the
+        // tool: a file it reads could not be read (the error report has
+        // shown failure()), or a ticked group's name cannot form a file name
+        // (the host's status says so). The last results stay the last ones
+        // and nothing of the folder changed.
+        EndedAtStart,
     };
 
     // The run lock, taken ahead of start() and then held until finish():
@@ -71,15 +79,27 @@ public:
     void adoptResults(RunResults* results);
 
     const QString& problem() const { return m_problem; }
-    // Why results.csv could not take the last results, or nothing.
-    const QString& saveProblem() const { return m_saveProblem; }
+    // What ended the last refused run at its first step, if a failure did.
+    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
+    // The files that could not take the last results, one line each, in
+    // English: "log.txt could not be written: Disk full.", "results.csv
+    // could not be written: ...", "The results could not be kept in
+    // data/results: ...". They change no outcome.
+    const QStringList& saveProblems() const { return m_saveProblems; }
 
     // results.csv written now with the last run's results (a run stopped
     // part way, the program's end); nothing for a check's or restored ones.
     void saveResults();
-    // The end of the program or command: results kept, the tool's lease
-    // given up (the last holder deletes the tool).
+    // The end of the program or command: a walk still going stops before
+    // its next PC; the tools still running are awaited up to the longest
+    // time limit of their PCs (poweroff.ini's time-limit, and a little for
+    // their last line), and what is still waiting then is Unknown; the
+    // results are kept, every tool still running is ended with what it
+    // started, and the tool's lease is given up (the last holder deletes
+    // the tool).
     void finish();
+    // Ends the wait of finish() for the tools at once (a second end signal).
+    void cutWaitShort();
     // The lease taken before the controller was made (the window's start
     // writes the tool while the window is made).
     void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
@@ -97,10 +117,23 @@ signals:
     void resultsCompleted();
 
 private:
+    // What other results replaced, kept until the run that brought them is
+    // sure to have started.
+    struct Replaced {
+        QPointer<RunResults> results;
+        QPointer<PcCheck> check;
+        QStringList saveProblems;
+        QStringList logProblems;
+    };
+    void replaceResults(RunResults* results, Replaced* kept);
+    void dropReplaced(Replaced& kept, RunResults* current);
     void runEnded(bool abortStaysRequested);
     bool takeLock();
     bool takeTool();
-    void keepInHistory(RunResults* results);
+    // The history's problem, or nothing.
+    QString keepInHistory(RunResults* results);
+    // The tools' outcomes awaited and the results settled, for finish().
+    void settleOpenResults();
 
     RunHost& m_host;
     RunLock m_lock;
@@ -111,6 +144,12 @@ private:
     std::optional<RunRequest> m_lastRequest;
     std::optional<RunRequest> m_retry;
     bool m_lockUntilFinish = false;
+    // start() is inside the run's first step: an end now is a refusal.
+    bool m_starting = false;
+    std::shared_ptr<const UserError> m_failure;
     QString m_problem;
-    QString m_saveProblem;
+    QStringList m_saveProblems;
+    // The lines of log.txt's problems of the walks into the last results.
+    QStringList m_logProblems;
+    QEventLoop* m_waitLoop = nullptr;
 };

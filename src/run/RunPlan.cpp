@@ -61,6 +61,7 @@ RunPlan planRun(const CheckList& list, RunRequest request)
     ErrorReport::setHandler(previous);
 
     plan.status = host.status;
+    plan.order = run.order();
     qsizetype started = 0;
     for (const ResultRow& row : results->rows()) {
         PlannedPc pc{row.group, row.pc, row.action, {}, {}};

@@ -33,6 +33,8 @@ struct RunPlan {
     // box (a file that cannot be read, a delay that is not a number); the PCs
     // before that step stay planned. None when the walk went to its end.
     std::shared_ptr<const UserError> error;
+    // What every start of the run would share: its action and countdown.
+    ToolCommandLine::Order order;
 };
 
 // Walks a run of request over the rows of list, as PowerDownRun does when

@@ -2,6 +2,7 @@
 #include "run/RunResults.h"
 
 #include "errors/ErrorReport.h"
+#include "run/PowerAction.h"
 #include "run/RunLock.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
@@ -16,10 +17,18 @@
 
 RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
+int RunResults::add(const QString& group, const QString& pc, const RowAction& asked)
+{
+    const int index = append(
+        ResultRow{group, pc, asked.text(), Outcome::Waiting, QString(), QDateTime(), 1, asked});
+    emit rowAdded(index);
+    return index;
+}
+
 int RunResults::add(const QString& group, const QString& pc, const QString& action)
 {
     const int index =
-        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime()});
+        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime(), 1, {}});
     emit rowAdded(index);
     return index;
 }
@@ -53,17 +62,18 @@ void RunResults::recount(Outcome from, Outcome to)
     countIn(to, 1);
 }
 
-int RunResults::retry(const QString& group, const QString& pc, const QString& action)
+int RunResults::retry(const QString& group, const QString& pc, const RowAction& asked)
 {
     const auto found = m_rowOfPc.constFind(std::pair(group, pc));
     m_walkEnded = false;
     m_completedSent = false;
     if (found == m_rowOfPc.constEnd())
-        return add(group, pc, action);
+        return add(group, pc, asked);
     const int index = *found;
     ResultRow& row = m_rows[index];
     recount(row.outcome, Outcome::Waiting);
-    row.action = action;
+    row.action = asked.text();
+    row.asked = asked;
     row.outcome = Outcome::Waiting;
     row.detail.clear();
     row.time = QDateTime();
@@ -136,7 +146,7 @@ void RunResults::setLogLine(int index, int line)
 
 void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& time)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_rows.size() || m_settled)
         return;
     ResultRow& row = m_rows[index];
     recount(row.outcome, outcome.outcome);
@@ -164,7 +174,13 @@ void RunResults::correctLog(int index)
     // is no longer the newest leaves log.txt to the later one.
     if ((at.log == m_log && !m_walkEnded) || at.generation != g_newestLog)
         return;
-    ErrorReport::run([&at, &written] { rewriteLog(at, written); });
+    // log.txt is a record of the run: one that cannot take the correction
+    // changes no outcome, and is said as results.csv's problem is.
+    try {
+        rewriteLog(at, written);
+    } catch (const UserError& error) {
+        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+    }
 }
 
 void RunResults::rewriteLog(const LogLine& at, const QString& written)
@@ -185,7 +201,7 @@ void RunResults::rewriteLog(const LogLine& at, const QString& written)
 
 void RunResults::note(int index, const QString& detail)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_rows.size() || m_settled)
         return;
     m_rows[index].detail = detail;
     emit rowChanged(index);
@@ -193,6 +209,27 @@ void RunResults::note(int index, const QString& detail)
 
 void RunResults::endWalk()
 {
+    m_walkEnded = true;
+    checkComplete();
+}
+
+void RunResults::stopStarts()
+{
+    if (std::exchange(m_startsStopped, true))
+        return;
+    emit startsStopped();
+}
+
+void RunResults::settle(const QString& detail)
+{
+    if (m_settled)
+        return;
+    const QDateTime now = localNow();
+    for (int index = 0; index < m_rows.size(); ++index) {
+        if (m_rows[index].outcome == Outcome::Waiting)
+            arrive(index, ToolOutcome{Outcome::Unknown, detail}, now);
+    }
+    m_settled = true;
     m_walkEnded = true;
     checkComplete();
 }
@@ -240,6 +277,7 @@ QString RunResults::summaryText() const
     const int notWoken = count(Outcome::DidNotWake);
     const int notStarted = count(Outcome::NotStarted);
     const int failures = failed() - notWoken - notStarted;
+    const int unknown = count(Outcome::Unknown);
     if (failures > 0)
         text += tr(", %1 failed").arg(failures);
     if (notWoken > 0)
@@ -249,9 +287,11 @@ QString RunResults::summaryText() const
     // Left on for the people at them: neither done nor to be retried.
     if (const int skipped = count(Outcome::Skipped); skipped > 0)
         text += tr(", %1 skipped").arg(skipped);
+    if (unknown > 0)
+        text += tr(", %1 unknown").arg(unknown);
     if (open > 0)
         return text + tr(", %1 waiting.").arg(open);
-    if (failed() > 0)
+    if (failed() > 0 || unknown > 0)
         return text + tr(": see Results.");
     return text + u'.';
 }
@@ -307,7 +347,8 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
 {
     auto* results = new RunResults(parent);
     for (const ResultsRecord& r : records) {
-        ResultRow row{r.group, r.pc, r.action, Outcome::Failed, r.detail, QDateTime(), r.tries};
+        ResultRow row{r.group,  r.pc,        r.action, Outcome::Failed,
+                      r.detail, QDateTime(), r.tries,  RowAction::fromText(r.action)};
         if (const std::optional<Outcome> known = outcomeFromText(r.outcome))
             row.outcome = *known;
         else
@@ -319,6 +360,54 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
     results->m_walkEnded = true;
     results->m_completedSent = true;
     return results;
+}
+
+QString RowAction::text() const
+{
+    switch (kind) {
+    case Kind::None:
+        break;
+    case Kind::Check:
+        return QStringLiteral("Check");
+    case Kind::Order:
+        if (order.abort || order.wakeUp)
+            return RunResults::actionText(order.abort, order.delaySeconds, order.wakeUp);
+        return powerActionText(order.action, order.delaySeconds);
+    }
+    return {};
+}
+
+RowAction RowAction::fromText(const QString& text)
+{
+    if (text == check().text())
+        return check();
+    ToolCommandLine::Order order;
+    order.abort = true;
+    if (text == of(order).text())
+        return of(order);
+    order.abort = false;
+    order.wakeUp = true;
+    if (text == of(order).text())
+        return of(order);
+    order.wakeUp = false;
+    // "<Action> now", "<Action> in N s", "<Action> in N min": the words of
+    // each action with the count the file gives, made again and compared.
+    qint64 seconds = 0;
+    if (const qsizetype in = text.lastIndexOf(QLatin1String(" in ")); in > 0) {
+        const QStringList count = text.mid(in + 4).split(u' ');
+        bool number = false;
+        const qint64 n = count.value(0).toLongLong(&number);
+        if (count.size() == 2 && number && n > 0)
+            seconds = count.value(1) == QLatin1String("min") ? n * 60 : n;
+    }
+    for (const PowerAction action :
+         {PowerAction::PowerOff, PowerAction::Restart, PowerAction::Sleep, PowerAction::LogOff}) {
+        order.action = action;
+        order.delaySeconds = seconds;
+        if (text == of(order).text())
+            return of(order);
+    }
+    return {};
 }
 
 QString RunResults::actionText(bool abort, qint64 countdownSeconds, bool wakeUp)

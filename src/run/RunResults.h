@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run/Outcome.h"
+#include "run/ToolCommandLine.h"
 #include "store/ResultsFile.h"
 
 #include <QDateTime>
@@ -15,14 +16,46 @@
 #include <memory>
 #include <utility>
 
+// What the tool was asked for a row's PC, as values: the row's Action
+// words and its command line are made from them, never read back from the
+// words.
+struct RowAction {
+    enum class Kind {
+        None,  // no tool's action: a slot of the schedule that was missed, or
+               // words of results.csv this program does not know
+        Order, // the order of a run: power off, restart, sleep or log off
+               // with a countdown, abort, or Power On
+        Check, // the check of a PC (-c)
+    };
+    Kind kind = Kind::None;
+    ToolCommandLine::Order order; // for Order
+
+    static RowAction of(const ToolCommandLine::Order& order) { return {Kind::Order, order}; }
+    static RowAction check() { return {Kind::Check, {}}; }
+    // "Power off now", "Restart in 45 s", "Log off in 5 min", "Abort",
+    // "Power on", "Check"; empty for None.
+    QString text() const;
+    // The values of the Action words of results.csv (without the message,
+    // which the file does not keep); None for words of no known action.
+    static RowAction fromText(const QString& text);
+    friend bool operator==(const RowAction& a, const RowAction& b)
+    {
+        return a.kind == b.kind && a.order.abort == b.order.abort &&
+               a.order.delaySeconds == b.order.delaySeconds &&
+               a.order.messageOn == b.order.messageOn && a.order.message == b.order.message &&
+               a.order.wakeUp == b.order.wakeUp && a.order.action == b.order.action;
+    }
+};
+
 struct ResultRow {
     QString group;
     QString pc;
     QString action; // "Power off now", "Power off in 45 s", "Abort"
     Outcome outcome = Outcome::Waiting;
     QString detail;
-    QDateTime time; // when the outcome arrived; invalid while waiting
-    int tries = 1;  // how often the run started the PC: a retry adds one
+    QDateTime time;  // when the outcome arrived; invalid while waiting
+    int tries = 1;   // how often the run started the PC: a retry adds one
+    RowAction asked; // the action as values
     friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
@@ -39,11 +72,13 @@ public:
     explicit RunResults(QObject* parent = nullptr);
 
     // A row for a PC of the run, waiting for its outcome; returns its index.
+    int add(const QString& group, const QString& pc, const RowAction& asked);
+    // A row with Action words only, of no tool's action (a missed slot).
     int add(const QString& group, const QString& pc, const QString& action);
     // A retry of these results: the row of the PC waits again, one try
     // more, and the walk is open again until the retry's walk ends. A PC
     // that has no row yet gets one. Returns the row's index.
-    int retry(const QString& group, const QString& pc, const QString& action);
+    int retry(const QString& group, const QString& pc, const RowAction& asked);
     // The outcome of row index, arrived now (or at the time given).
     void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
     // A new detail for a row still waiting (a woken PC that has not answered
@@ -51,6 +86,17 @@ public:
     void note(int index, const QString& detail);
     // The run's walk has ended: from now on the summary counts.
     void endWalk();
+
+    // The program is ending: whatever fills these results starts no more
+    // tools (startsStopped()); a woken PC between its checks, or a check
+    // that has not started, gets its outcome now.
+    void stopStarts();
+    bool startsStoppedAlready() const { return m_startsStopped; }
+    // The end of these results: every row still waiting becomes Unknown
+    // with the detail, the walk counts as ended, and no outcome that
+    // arrives later changes a row.
+    void settle(const QString& detail);
+    bool settled() const { return m_settled; }
 
     const QList<ResultRow>& rows() const { return m_rows; }
     int total() const { return int(m_rows.size()); }
@@ -66,7 +112,9 @@ public:
     // there are PCs: "Complete. 12 of 20 accepted, 1 failed, 7 waiting.",
     // "Complete. 20 of 20 accepted.", "Complete. 18 of 20 accepted, 1 failed,
     // 1 not started: see Results.", "Complete. 18 of 20 accepted, 2 skipped."
-    // (PCs in use, left on, never retried). A Power On that still waits for its PCs
+    // (PCs in use, left on, never retried), "Complete. 3 of 5 accepted, 2
+    // unknown: see Results." (the program ended while their tools ran). A
+    // Power On that still waits for its PCs
     // reads "Powering On.. 3 of 20 awake, 17 waiting.", at its end "Complete.
     // 18 of 20 awake, 1 did not wake, 1 not started: see Results.".
     QString summaryText() const;
@@ -111,9 +159,14 @@ public:
     void attachLog(std::shared_ptr<QStringList> lines);
     void setLogLine(int index, int line);
 
+    // Why a correction of log.txt could not be written, or nothing.
+    const QString& logProblem() const { return m_logProblem; }
+
 signals:
     void rowAdded(int index);
     void rowChanged(int index);
+    // stopStarts() was called.
+    void startsStopped();
     // Every outcome of a walk that has ended is in; emitted once.
     void completed();
 
@@ -155,4 +208,7 @@ private:
     bool m_retryable = true;
     bool m_wakeUp = false;
     bool m_missedSlots = false;
+    bool m_startsStopped = false;
+    bool m_settled = false;
+    QString m_logProblem;
 };

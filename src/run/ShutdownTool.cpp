@@ -42,6 +42,59 @@ int& running()
     return count;
 }
 
+// The process groups of every process in session sid, read from /proc.
+QList<pid_t> groupsOfSession(pid_t sid)
+{
+    QList<pid_t> groups;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(proc.filePath(entry) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp session ...": the name may hold blanks
+        // and parentheses, so the fields are counted after its last ')'.
+        const QByteArray line = stat.read(1024);
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 4 || fields[3].toLongLong() != sid)
+            continue;
+        const pid_t group = pid_t(fields[2].toLongLong());
+        if (group > 0 && !groups.contains(group))
+            groups.append(group);
+    }
+    return groups;
+}
+
+// Ends the tool of session sid and every process it started: the tool's own
+// group first, so that it starts nothing more, then every other group of its
+// session, asked to end and, if still there shortly after, killed.
+void endSession(pid_t sid)
+{
+    ::kill(-sid, SIGKILL);
+    QList<pid_t> groups = groupsOfSession(sid);
+    for (const pid_t group : groups)
+        ::kill(-group, SIGTERM);
+    for (int waited = 0; waited < 500 && !groups.isEmpty(); waited += 10) {
+        ::usleep(10 * 1000);
+        groups = groupsOfSession(sid);
+    }
+    for (const pid_t group : groups)
+        ::kill(-group, SIGKILL);
+}
+
+class ToolWatch;
+QList<ToolWatch*>& liveWatches()
+{
+    static QList<ToolWatch*> watches;
+    return watches;
+}
+
 // Every tool of a long run may still be at work when the walk ends: one pipe
 // each must not run out of file descriptors.
 void allowManyPipes()
@@ -65,14 +118,35 @@ public:
           m_notifier(fd, QSocketNotifier::Read, this)
     {
         ++running();
+        liveWatches().append(this);
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readOutput(); });
         m_reaper.setInterval(kReapIntervalMs);
         connect(&m_reaper, &QTimer::timeout, this, [this] { reap(); });
     }
     ~ToolWatch() override
     {
+        // The application object goes with the program: so does the tool.
+        end();
+        liveWatches().removeOne(this);
         if (m_fd >= 0)
             ::close(m_fd);
+    }
+
+    // Ends the tool and what it started; nobody hears of its end.
+    void end()
+    {
+        m_done = {};
+        if (m_reaped)
+            return;
+        endSession(m_pid);
+        // Killed, the tool's status is there at once or very soon; a tool
+        // that the kernel holds longer is left to the system to collect.
+        for (int waited = 0; waited < 1000; waited += 5) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) != 0)
+                break;
+            ::usleep(5 * 1000);
+        }
+        gone();
     }
 
 private:
@@ -100,6 +174,8 @@ private:
 
     void reap()
     {
+        if (m_reaped)
+            return;
         int status = 0;
         const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
         if (ended == 0) {
@@ -107,8 +183,7 @@ private:
                 m_reaper.start();
             return;
         }
-        m_reaper.stop();
-        --running();
+        gone();
         ToolEnd end;
         if (ended < 0) {
             end.signalled = false;
@@ -130,12 +205,24 @@ private:
             done(end);
     }
 
+    // The tool has ended and been collected (or given up on).
+    void gone()
+    {
+        if (std::exchange(m_reaped, true))
+            return;
+        m_reaper.stop();
+        m_notifier.setEnabled(false);
+        --running();
+        liveWatches().removeOne(this);
+    }
+
     pid_t m_pid;
     int m_fd;
     std::function<void(const ToolEnd&)> m_done;
     QSocketNotifier m_notifier;
     QTimer m_reaper;
     QByteArray m_output;
+    bool m_reaped = false;
 };
 
 bool writableByOthers(const struct stat& st)
@@ -220,4 +307,12 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
 int unreapedShutdownTools()
 {
     return running();
+}
+
+void endShutdownTools()
+{
+    for (ToolWatch* watch : QList<ToolWatch*>(liveWatches())) {
+        watch->end();
+        watch->deleteLater();
+    }
 }

@@ -30,3 +30,9 @@ QString toolTrustProblem();
 
 // Tools started and not yet seen to end.
 int unreapedShutdownTools();
+
+// The program's end: every tool still running is ended with what it started
+// (ssh, net and their children, each in a process group of its own within
+// the tool's session), and its done() is never called. A tool's watch that
+// goes with the application object does the same for its tool.
+void endShutdownTools();

@@ -107,6 +107,14 @@ int wakeWaitSeconds(const QString& pc)
     return read.settings.wolMethods.size() > 1 ? 15 : read.settings.wolWait;
 }
 
+int timeLimitSeconds(const QString& pc)
+{
+    const poweroff::SettingsResult read = poweroff::readSettingsFile(
+        nativePath(DataPaths::toolSettings()), ToolInput::argvBytes(pc).toStdString(),
+        nativePath(DataPaths::dataFolder()));
+    return read.problem.empty() ? read.settings.timeLimit : poweroff::PcSettings().timeLimit;
+}
+
 QString wokeDetail(const QString& wakeUpLine)
 {
     return QString::fromStdString(poweroff::wokeDetail(wakeUpLine.toStdString()));

@@ -49,6 +49,11 @@ void setMacByHand(const QString& pc, const QString& text);
 // of wol-method ways one check (15 s): the tool checked after each way.
 int wakeWaitSeconds(const QString& pc);
 
+// How long, in seconds, the tool gives each ssh or net call for pc before it
+// kills it: the setting time-limit of data/poweroff.ini for it (30 when the
+// file does not say, or cannot be used).
+int timeLimitSeconds(const QString& pc);
+
 // The results detail of a PC that answered after the tool's wake-up line:
 // "woke after directed broadcast to 10.1.2.255 (3 packets)", "woke after
 // relay lab-gw"; empty when the line is no wake-up line of the tool.

@@ -1,7 +1,10 @@
-// Start-up: the application title, the carried tool and the folder's instance lock.
+// Start-up: the application title, the carried tool, the folder's instance
+// lock and what killed writes left.
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "store/DataPaths.h"
+#include "store/LineFile.h"
+#include "store/ResultsHistory.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
@@ -29,6 +32,8 @@ private slots:
     void missingToolIsWrittenFromTheCarriedCopy();
     void missingDataFolderStopsStartUp();
     void windowsAreCreatedWhenTheToolIsThere();
+    void aKilledHistoryWriteLeavesNoTemporaryAfterTheNextStart_data();
+    void aKilledHistoryWriteLeavesNoTemporaryAfterTheNextStart();
     void instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver();
     void endSignalClosesTheBoxThatStartUpWaitsFor_data();
     void endSignalClosesTheBoxThatStartUpWaitsFor();
@@ -128,6 +133,46 @@ void TestStartUp::windowsAreCreatedWhenTheToolIsThere()
     QVERIFY(windows->form1().isVisible());
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
     QCOMPARE(errors.texts(), QStringList());
+}
+
+void TestStartUp::aKilledHistoryWriteLeavesNoTemporaryAfterTheNextStart_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::newRow("the window's start") << true;
+    QTest::newRow("a console command's start") << false;
+}
+
+void TestStartUp::aKilledHistoryWriteLeavesNoTemporaryAfterTheNextStart()
+{
+    QFETCH(bool, window);
+    DataFolder data;
+    const QList<ResultsRecord> records{
+        {"Lab", "pc1", "Power off now", "Accepted", "pc1: accepted", "2027-03-01T08:00:00Z", 1}};
+    // A program killed while it kept a run's results, three times over.
+    for (int kill = 0; kill < 3; ++kill)
+        DataFolder::interrupted(
+            [&records] {
+                ResultsHistory::add(ResultsHistory::Kind::Run, records,
+                                    QDateTime::currentDateTime());
+            },
+            LineFile::CommitStep::TemporariesWritten);
+    const QDir results(data.path(QStringLiteral("data/results")));
+    QCOMPARE(results.entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    if (window) {
+        ErrorRecorder errors;
+        g_applicationErrors.clear();
+        const auto windows = StartUp::start(recordApplicationError);
+        QVERIFY(windows);
+        QCOMPARE(errors.texts(), QStringList());
+    } else {
+        QProcess list;
+        list.setWorkingDirectory(data.folder());
+        list.start(QStringLiteral(HALVERN_PROGRAM), {QStringLiteral("--list")});
+        QVERIFY(list.waitForFinished(30000));
+        QCOMPARE(list.exitCode(), 0);
+    }
+    QCOMPARE(results.entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestStartUp::instanceLockOfALiveProgramRefusesAndOfAnEndedOneIsTakenOver()

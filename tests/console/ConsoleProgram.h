@@ -61,17 +61,41 @@ inline ConsoleResult runHalvern(const QString& folder, const QStringList& argume
 
 // data/poweroff as a shell script: it appends its arguments to
 // tool-calls.txt, waits while the file "hold" exists, and ends as a tool
-// does, with its results line: PCs whose names start with "fail" fail.
+// does, with its results line: PCs whose names start with "fail" fail. For a
+// PC whose name starts with "hang" it never ends, nor does what it starts in
+// a process group of its own (as the tool starts ssh); both write their
+// process ids beside tool-calls.txt.
 inline bool writeHoldingTool(const QString& folder)
+{
+    QFile tool(folder + QStringLiteral("/data/poweroff"));
+    if (!tool.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    tool.write(
+        "#!/bin/sh\n"
+        "pc=; for word; do pc=$word; done; pc=${pc#??}\n"
+        "printf '%s\\n' \"$*\" >> tool-calls.txt\n"
+        "case $pc in hang*)\n"
+        "  echo $$ > \"$pc.pid\"\n"
+        "  perl -e 'setpgrp(0, 0); open(F, \">\", $ARGV[0]); print F $$; close F; sleep 300' "
+        "\"$pc.child\" &\n"
+        "  wait ;;\n"
+        "esac\n"
+        "while [ -e hold ]; do sleep 0.02; done\n"
+        "case $pc in fail*) echo \"$pc: not reachable: stand-in\" >&2; exit 1 ;; esac\n"
+        "echo \"$pc: stand-in accepted\"\n");
+    tool.close();
+    return tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// data/poweroff as a shell script that writes nothing anywhere: every PC
+// accepts, in the tool's words.
+inline bool writeQuietTool(const QString& folder)
 {
     QFile tool(folder + QStringLiteral("/data/poweroff"));
     if (!tool.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     tool.write("#!/bin/sh\n"
                "pc=; for word; do pc=$word; done; pc=${pc#??}\n"
-               "printf '%s\\n' \"$*\" >> tool-calls.txt\n"
-               "while [ -e hold ]; do sleep 0.02; done\n"
-               "case $pc in fail*) echo \"$pc: not reachable: stand-in\" >&2; exit 1 ;; esac\n"
                "echo \"$pc: stand-in accepted\"\n");
     tool.close();
     return tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -7,6 +7,7 @@
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ShellWords.h"
+#include "support/SmallDisk.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,8 @@ private slots:
     void secondRunWhileOneRunsIsRefused();
     void lockOfAKilledRunIsTakenOver();
     void signalStopsTheRunBeforeItsNextPc();
+    void signalKeepsTheOutcomesOfTheToolsUnderWay();
+    void aFullDiskKeepsTheStatusOfTheOutcomesAndNamesTheFiles();
     void runGoesOnWhenItsReaderGoesAway();
 
 private:
@@ -109,38 +112,35 @@ void TestConsoleCommands::refusalsChangeNothing_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("err"); // the whole of standard error, or its first line
     QTest::addColumn<bool>("usage");  // the usage follows the first line
-    // A run that began writes results.csv at its end, as the window does,
-    // with the PCs it reached (none here).
-    QTest::addColumn<bool>("results");
-
     QTest::newRow("two commands") << QStringList{"--run", "--check"} << ""
                                   << "Give only one of --run, --list, --check and --power-on."
-                                  << true << false;
+                                  << true;
     QTest::newRow("--abort alone") << QStringList{"--abort"} << ""
-                                   << "--abort goes only with --run or --list." << true << false;
-    QTest::newRow("--abort with --check")
-        << QStringList{"--check", "--abort"} << ""
-        << "--abort goes only with --run or --list." << true << false;
+                                   << "--abort goes only with --run or --list." << true;
+    QTest::newRow("--abort with --check") << QStringList{"--check", "--abort"} << ""
+                                          << "--abort goes only with --run or --list." << true;
     QTest::newRow("an unknown option") << QStringList{"--runs"} << ""
-                                       << "Unknown option 'runs'." << true << false;
+                                       << "Unknown option 'runs'." << true;
     QTest::newRow("--run without a data folder") << QStringList{"--run"} << "no data"
                                                  << "Invalid filename.\ndata/halvern.ini\n"
-                                                 << false << false;
+                                                 << false;
     QTest::newRow("--list without the group list") << QStringList{"--list"} << "data/groups.ini"
                                                    << "File not found.\ndata/groups.ini\n"
-                                                   << false << false;
+                                                   << false;
     QTest::newRow("--check with a ticked group's file missing")
         << QStringList{"--check"} << "data/Lab C.ini"
         << "File not found.\ndata/Lab C.ini\n"
-        << false << false;
+        << false;
+    // A run that ends at its first step, before any PC, writes nothing: the
+    // last run's results.csv stays, as the window keeps showing it.
     QTest::newRow("--run with a delay that is not a number")
         << QStringList{"--run"} << "delay"
         << "'two' is not a valid integer value.\n"
-        << false << true;
+        << false;
     QTest::newRow("--list stops at a group whose name cannot form a file name")
         << QStringList{"--list"} << "group name"
         << "Cannot Use Group : Lab*A. A group name cannot hold any of \\ / : * ? \" < > |.\n"
-        << false << false;
+        << false;
 }
 
 void TestConsoleCommands::refusalsChangeNothing()
@@ -149,7 +149,6 @@ void TestConsoleCommands::refusalsChangeNothing()
     QFETCH(QString, damage);
     QFETCH(QString, err);
     QFETCH(bool, usage);
-    QFETCH(bool, results);
     if (damage == "no data")
         QVERIFY(QDir(m_data->path("data")).removeRecursively());
     else if (damage == "delay")
@@ -172,11 +171,6 @@ void TestConsoleCommands::refusalsChangeNothing()
         QCOMPARE(refused.err, err);
     }
     QCOMPARE(toolCalls(folder()), QStringList());
-    if (results) {
-        QCOMPARE(m_data->read(QStringLiteral("results.csv")),
-                 QByteArray("Group,PC,Action,Outcome,Detail,Time,Tries\r\n"));
-        m_data->remove(QStringLiteral("results.csv"));
-    }
     QCOMPARE(folderListing(folder()), before);
 }
 
@@ -298,6 +292,82 @@ void TestConsoleCommands::signalStopsTheRunBeforeItsNextPc()
                                        "\r");
     QVERIFY(m_data->read(QStringLiteral("results.csv")).startsWith("Group,PC,Action"));
     QVERIFY(!m_data->exists(QStringLiteral("log.txt.lock")));
+}
+
+// SIGTERM while tools are at work: the run stops before its next PC, the
+// tools under way are awaited and their outcomes printed and kept; one that
+// outlasts its PC's time limit is Unknown, and neither it nor what it
+// started outlives the program.
+void TestConsoleCommands::signalKeepsTheOutcomesOfTheToolsUnderWay()
+{
+    m_data->addGroup(QStringLiteral("Many"), {"pc01", "hang02", "pc03", "pc04", "pc05", "pc06"},
+                     {true, true, true, true, true, true}, true);
+    m_data->write(QStringLiteral("data/groupsconfig.ini"),
+                  {"unchecked", "unchecked", "unchecked", "checked"});
+    m_data->write(QStringLiteral("data/options.ini"), {"unchecked", "unchecked", "", ""});
+    m_data->writeBytes(QStringLiteral("data/poweroff.ini"), "[hang*]\ntime-limit = 1\n");
+    QVERIFY(writeHoldingTool(folder()));
+    hold();
+    QProcess run;
+    startHalvern(run, folder(), {"--run"});
+    QVERIFY(waitForToolCalls(folder(), 3));
+    QTRY_VERIFY(!m_data->read(QStringLiteral("hang02.child")).isEmpty() &&
+                m_data->read(QStringLiteral("hang02.child")) != "<missing>");
+    const pid_t hang = pid_t(m_data->read(QStringLiteral("hang02.pid")).trimmed().toInt());
+    const pid_t child = pid_t(m_data->read(QStringLiteral("hang02.child")).trimmed().toInt());
+    ::kill(pid_t(run.processId()), SIGTERM);
+    // The program waits for the tools it started; they end once let go.
+    QVERIFY(!run.waitForFinished(500));
+    release();
+    const ConsoleResult stopped = finishHalvern(run);
+    QCOMPARE(stopped.status, 1);
+    QCOMPARE(stopped.err, QStringLiteral("Stopped by signal 15; log.txt and results.csv hold what "
+                                         "was done.\n"));
+    const int started = int(toolCalls(folder()).size());
+    QVERIFY2(started >= 3 && started < 6, qPrintable(QString::number(started)));
+    QStringList lines = stopped.outLines();
+    lines.sort();
+    QCOMPARE(lines.size(), started);
+    QCOMPARE(lines.mid(0, 2),
+             (QStringList{"Many\thang02\tUnknown\tthe run was stopped while its tool ran",
+                          "Many\tpc01\tAccepted\tpc01: stand-in accepted"}));
+    const QList<ResultsRecord> records =
+        ResultsFile::fromBytes(m_data->read(QStringLiteral("results.csv")));
+    QCOMPARE(records.size(), started);
+    for (const ResultsRecord& record : records)
+        QCOMPARE(record.outcome,
+                 record.pc == "hang02" ? QStringLiteral("Unknown") : QStringLiteral("Accepted"));
+    for (const pid_t pid : {hang, child}) {
+        QVERIFY(pid > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 3000);
+    }
+}
+
+// log.txt, results.csv and the history are records of a run: on a full disk
+// the exit status is still the outcomes', and each file that could not be
+// written is named in a line of its own.
+void TestConsoleCommands::aFullDiskKeepsTheStatusOfTheOutcomesAndNamesTheFiles()
+{
+    m_data->addGroup(QStringLiteral("Lab D"), {"d1", "d2", "d3", "d4", "d5"},
+                     {true, true, true, true, true}, true);
+    m_data->write(QStringLiteral("data/groupsconfig.ini"),
+                  {"unchecked", "unchecked", "unchecked", "checked"});
+    m_data->write(QStringLiteral("data/options.ini"), {"unchecked", "unchecked", "", ""});
+    QVERIFY(writeQuietTool(folder()));
+    SmallDisk disk(folder());
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.problem()));
+    QVERIFY(disk.fill());
+
+    const ConsoleResult run = runHalvern(folder(), {"--run"});
+    QCOMPARE(run.err,
+             QStringLiteral("log.txt could not be written: Disk full.\n"
+                            "results.csv could not be written: Disk full.\n"
+                            "The results could not be kept in data/results: Disk full.\n"));
+    QCOMPARE(run.outLines().size(), 6);
+    QCOMPARE(run.outLines().last(), QStringLiteral("Complete. 5 of 5 accepted."));
+    QCOMPARE(run.status, 0);
+    QVERIFY(!m_data->exists(QStringLiteral("log.txt")) || m_data->read("log.txt").isEmpty());
 }
 
 void TestConsoleCommands::runGoesOnWhenItsReaderGoesAway()

@@ -12,8 +12,12 @@
 #include "support/DataFolder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -41,6 +45,41 @@ bool isDateTimeBetween(const QString& text, const QDateTime& from, const QDateTi
 
 const QString kMessage = QStringLiteral("Save your work; it's $(date) now");
 
+// The processes started by pid, and by them, as /proc shows them now.
+QList<pid_t> descendantsOf(pid_t pid)
+{
+    QHash<pid_t, pid_t> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid_t(entry.toInt()), pid_t(fields[1].toInt()));
+    }
+    QList<pid_t> found;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        for (pid_t up = it.value(); up > 1; up = parents.value(up, 0)) {
+            if (up == pid) {
+                found << it.key();
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Whether pid is gone (or only waits to be collected).
+bool gone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 } // namespace
 
 class TestConsoleRun : public QObject {
@@ -50,6 +89,7 @@ private slots:
     void checkAgainstTheLoopbackSshd();
     void checkAgainstTheLoopbackSmbd();
     void powerOnWakesAndChecksAgainstTheLoopbackSshd();
+    void powerOnThroughARelayLeavesNoProcessAtItsEnd();
     void runWithAnActionAgainstTheLoopbackSshd_data();
     void runWithAnActionAgainstTheLoopbackSshd();
 };
@@ -307,6 +347,48 @@ void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
                                             ""}));
     QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).at(0).outcome,
              QStringLiteral("Awake"));
+}
+
+// A Power On through a relay that never answers, ended by SIGTERM and then
+// by a second one while the program waits for its tool: the PC's outcome is
+// Unknown, and no tool or ssh of the run outlives the program.
+void TestConsoleRun::powerOnThroughARelayLeavesNoProcessAtItsEnd()
+{
+    const SilentListener relay;
+    QVERIFY(relay.port() > 0);
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {"lab07"}, {true}, true);
+    data.writeBytes(QStringLiteral("data/macs.ini"), "lab07 = 02:00:5e:10:00:07\n");
+    data.writeBytes(QStringLiteral("relay_ssh_config"),
+                    "Host lab-gw\n  HostName 127.0.0.1\n  Port " +
+                        QByteArray::number(relay.port()) +
+                        "\n  BatchMode yes\n  StrictHostKeyChecking no\n"
+                        "  UserKnownHostsFile /dev/null\n");
+    data.writeBytes(QStringLiteral("data/poweroff.ini"),
+                    "ssh-config = " + data.path(QStringLiteral("relay_ssh_config")).toUtf8() +
+                        "\nwol-method = relay\nwol-relay = lab-gw\ntime-limit = 60\n");
+
+    QProcess run;
+    startHalvern(run, data.folder(), {"--power-on"});
+    QVERIFY(run.waitForStarted());
+    const pid_t program = pid_t(run.processId());
+    // The tool and its ssh to the relay, which waits for a greeting.
+    QList<pid_t> started;
+    QTRY_VERIFY_WITH_TIMEOUT((started = descendantsOf(program)).size() >= 2, 10000);
+    ::kill(program, SIGTERM);
+    // The program waits for its tool, up to the PC's time limit; a second
+    // signal ends the wait.
+    QVERIFY(!run.waitForFinished(500));
+    ::kill(program, SIGTERM);
+    const ConsoleResult stopped = finishHalvern(run, 20000);
+    QCOMPARE(stopped.status, 1);
+    QCOMPARE(stopped.outLines(),
+             QStringList{"Lab A\tlab07\tUnknown\tthe run was stopped while its tool ran"});
+    QCOMPARE(ResultsFile::fromBytes(data.read("results.csv")).value(0).outcome,
+             QStringLiteral("Unknown"));
+    for (const pid_t pid : std::as_const(started))
+        QVERIFY2(gone(pid), qPrintable(QString::number(pid)));
+    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRun)

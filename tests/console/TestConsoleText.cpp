@@ -73,9 +73,12 @@ void TestConsoleText::resultLineKeepsItsFourFields()
     QFETCH(QString, group);
     QFETCH(QString, detail);
     QFETCH(QString, line);
-    const ResultRow row{
-        group,      QStringLiteral("lab01"), QStringLiteral("Check"), Outcome::Ready, detail,
-        QDateTime()};
+    ResultRow row;
+    row.group = group;
+    row.pc = QStringLiteral("lab01");
+    row.action = QStringLiteral("Check");
+    row.outcome = Outcome::Ready;
+    row.detail = detail;
     const QString shown = ConsoleText::resultLine(row);
     QCOMPARE(shown, line);
     QCOMPARE(shown.split(u'\t').size(), 4);

@@ -3,7 +3,9 @@
 // the timed run that waits for it, and the Results window with results.csv.
 // A stand-in tool at data/poweroff answers as the real one does: one line,
 // exit 0 for most PCs, exit 1 for PCs whose names start with "bad", and a
-// second's wait for those whose names start with "slow".
+// second's wait for those whose names start with "slow". One for a PC whose
+// name starts with "hang" never ends, nor does what it started in a process
+// group of its own (as the tool starts ssh); both write their process ids.
 #include "app/ResultsWindow.h"
 #include "errors/ErrorReport.h"
 #include "run/RunResults.h"
@@ -12,6 +14,7 @@
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +28,8 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
+#include <csignal>
+
 namespace {
 
 const QByteArray kStandIn =
@@ -35,6 +40,10 @@ const QByteArray kStandIn =
     "case $pc in\n"
     "  bad*) echo \"$pc: not reachable: Connection refused\" >&2; exit 1;;\n"
     "  slow*) sleep 1; echo \"$pc: power-off now requested\";;\n"
+    "  hang*) echo $$ > \"$pc.pid\"\n"
+    "    perl -e 'setpgrp(0, 0); open(F, \">\", $ARGV[0]); print F $$; close F; sleep 300' "
+    "\"$pc.child\" &\n"
+    "    wait;;\n"
     "  *) echo \"$pc: power-off now requested\";;\n"
     "esac\n";
 
@@ -44,22 +53,6 @@ QStringList texts(std::initializer_list<const char*> items)
     for (const char* item : items)
         result.append(QString::fromUtf8(item));
     return result;
-}
-
-// Every control the run may turn off, by object name, with its enabled state.
-QMap<QString, bool> controlStates(TForm1& form)
-{
-    QMap<QString, bool> states;
-    for (QWidget* widget : form.findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget))
-            if (!widget->objectName().isEmpty())
-                states.insert(widget->objectName(), widget->isEnabled());
-    }
-    for (QAction* action : form.findChildren<QAction*>()) {
-        if (!action->objectName().isEmpty() && !action->isSeparator())
-            states.insert(action->objectName(), action->isEnabled());
-    }
-    return states;
 }
 
 } // namespace
@@ -74,7 +67,9 @@ private slots:
     void aTimedRunDuringARunStartsWhenItEnds();
     void resultsWindowFollowsTheOutcomes();
     void resultsComeBackAtTheNextStart();
-    void closeWritesTheResultsWhileAnOutcomeWaits();
+    void closeAwaitsAnOutcomeThatWaitsAndWritesIt();
+    void endBySignalKeepsTheOutcomesOfTheToolsUnderWayAndEndsTheRest();
+    void aFullDiskKeepsTheOutcomesAndTheStatusNamesTheFiles();
     void trayTellsOfFailuresWhenNobodyWatches();
     void checkPcsFillsResultsAndPowersNothingDown();
     void powerOnFromTheTrayAndRetryWakesTheFailedAgain();
@@ -120,12 +115,12 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     auto* list = form.findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
-    const QMap<QString, bool> before = controlStates(form);
+    const QMap<QString, bool> before = ProgramWindows::controlStates(form);
     QVERIFY(before.value("SpeedButton3"));
 
     clickHalvern(form);
     QTRY_VERIFY(form.runInProgress());
-    const QMap<QString, bool> during = controlStates(form);
+    const QMap<QString, bool> during = ProgramWindows::controlStates(form);
     // What a run leaves on is a short list; every other command is off, so
     // that a command added later and forgotten shows here.
     const QStringList stayOn{"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2",
@@ -141,7 +136,7 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     // A request meanwhile starts no second run.
     form.Button1Click();
     QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
-    QCOMPARE(controlStates(form), before);
+    QCOMPARE(ProgramWindows::controlStates(form), before);
     QTRY_COMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);
     QTest::qWait(300);
     QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), 3);
@@ -281,7 +276,7 @@ void TestLiveRun::resultsComeBackAtTheNextStart()
     QCOMPARE(m_errors->texts(), QStringList());
 }
 
-void TestLiveRun::closeWritesTheResultsWhileAnOutcomeWaits()
+void TestLiveRun::closeAwaitsAnOutcomeThatWaitsAndWritesIt()
 {
     m_data->addGroup("Lab", texts({"good1", "slow1"}), {true, true}, true);
     ProgramWindows program;
@@ -289,13 +284,95 @@ void TestLiveRun::closeWritesTheResultsWhileAnOutcomeWaits()
     QTRY_COMPARE_WITH_TIMEOUT(program.form().status(),
                               QStringLiteral("Complete. 1 of 2 accepted, 1 waiting."), 5000);
     QVERIFY(!m_data->exists("results.csv")); // written once nothing waits, or at close
+    // The close waits for the tool still at work, within its time limit.
     program.form().close();
     const QList<ResultsRecord> records = ResultsFile::fromBytes(m_data->read("results.csv"));
     QCOMPARE(records.size(), 2);
     QCOMPARE(records.at(0).outcome, QStringLiteral("Accepted"));
     QCOMPARE(records.at(1).pc, QStringLiteral("slow1"));
-    QCOMPARE(records.at(1).outcome, QStringLiteral("Waiting"));
+    QCOMPARE(records.at(1).outcome, QStringLiteral("Accepted"));
+    QCOMPARE(records.at(1).detail, QStringLiteral("slow1: power-off now requested"));
     QCOMPARE(m_errors->texts(), QStringList());
+}
+
+// SIGTERM (the end of a session) during a run: the run stops before its next
+// PC, the tools under way are awaited and their outcomes kept; one that
+// outlasts its PC's time limit is Unknown, and it ends with the program, with
+// what it started.
+void TestLiveRun::endBySignalKeepsTheOutcomesOfTheToolsUnderWayAndEndsTheRest()
+{
+    m_data->addGroup("Lab", texts({"slow1", "hang1", "slow2", "pc4", "pc5", "pc6"}),
+                     {true, true, true, true, true, true}, true);
+    m_data->writeBytes(QStringLiteral("data/poweroff.ini"), "[hang*]\ntime-limit = 1\n");
+    ProgramWindows program;
+    TForm1& form = program.form();
+    QSignalSpy closed(&form, &TForm1::closed);
+    clickHalvern(form);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramWindows::toolCalls(*m_data).size(), 3, 5000);
+    QTRY_VERIFY(m_data->exists("hang1.child") && !m_data->read("hang1.child").isEmpty());
+    const pid_t tool = pid_t(m_data->read("hang1.pid").trimmed().toInt());
+    const pid_t child = pid_t(m_data->read("hang1.child").trimmed().toInt());
+    QVERIFY(tool > 0 && child > 0 && ::kill(child, 0) == 0);
+
+    form.endBySignal();
+    QCOMPARE(closed.count(), 1);
+    const QList<ResultsRecord> records = ResultsFile::fromBytes(m_data->read("results.csv"));
+    const int started = int(ProgramWindows::toolCalls(*m_data).size());
+    QVERIFY2(started >= 3 && started < 6, qPrintable(QString::number(started)));
+    QCOMPARE(records.size(), started);
+    QStringList outcomes;
+    for (const ResultsRecord& record : records)
+        outcomes << record.pc + u' ' + record.outcome + u' ' + record.detail;
+    QCOMPARE(outcomes.mid(0, 3), texts({"slow1 Accepted slow1: power-off now requested",
+                                        "hang1 Unknown the run was stopped while its tool ran",
+                                        "slow2 Accepted slow2: power-off now requested"}));
+    for (const ResultsRecord& record : records)
+        QVERIFY2(record.outcome != QLatin1String("Waiting"), qPrintable(record.pc));
+    // Neither the tool nor what it started outlives the program's end.
+    const auto gone = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(gone(tool) && gone(child), 3000);
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+// log.txt, results.csv and the history are records of the run: on a full
+// disk the run ends as always, and the status names each file that could not
+// be written after the run's summary.
+void TestLiveRun::aFullDiskKeepsTheOutcomesAndTheStatusNamesTheFiles()
+{
+    m_data->addGroup("Lab", texts({"pc1", "pc2", "pc3", "pc4", "pc5"}),
+                     {true, true, true, true, true}, true);
+    // A tool that writes nothing anywhere.
+    m_data->writeBytes(QStringLiteral("data/poweroff"),
+                       "#!/bin/sh\nfor a in \"$@\"; do last=$a; done\n"
+                       "echo \"${last#??}: power-off now requested\"\n");
+    QFile::setPermissions(m_data->path(QStringLiteral("data/poweroff")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SmallDisk disk(m_data->folder());
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.problem()));
+    ProgramWindows program;
+    TForm1& form = program.form();
+    QVERIFY(disk.fill());
+    clickHalvern(form);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !form.runInProgress() && form.lastResults() && form.lastResults()->complete(), 5000);
+    QTRY_COMPARE(form.status(),
+                 QStringLiteral("Complete. 5 of 5 accepted. log.txt could not be written: Disk "
+                                "full. results.csv could not be written: Disk full. The results "
+                                "could not be kept in data/results: Disk full."));
+    QCOMPARE(form.lastResults()->accepted(), 5);
+    QCOMPARE(m_errors->texts(), QStringList());
+    form.Results1Click();
+    QCOMPARE(form.resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
+             QStringLiteral("log.txt could not be written: Disk full.\n"
+                            "results.csv could not be written: Disk full.\n"
+                            "The results could not be kept in data/results: Disk full."));
 }
 
 void TestLiveRun::trayTellsOfFailuresWhenNobodyWatches()

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RowAction)
+
 class TestResultsWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -58,7 +60,9 @@ std::unique_ptr<RunResults> mixedRun()
 {
     auto results = std::make_unique<RunResults>();
     const auto row = [&](const char* group, const char* pc, Outcome outcome, int second) {
-        const int index = results->add(group, pc, QStringLiteral("Power off in 45 s"));
+        ToolCommandLine::Order order;
+        order.delaySeconds = 45;
+        const int index = results->add(group, pc, RowAction::of(order));
         if (outcome != Outcome::Waiting)
             results->arrive(index, {outcome, QString(pc) + QStringLiteral(": said so\nat length")},
                             kAt.addSecs(second));
@@ -255,42 +259,95 @@ void TestResultsWindow::aRowShowsWholeWithItsCommandLine()
 
 void TestResultsWindow::commandLines_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<RowAction>("asked");
     QTest::addColumn<QString>("pc");
     QTest::addColumn<QString>("line");
-    QTest::newRow("now") << "Power off now"
-                         << "lab01"
-                         << "data/poweroff -f -k -t 0 '\\\\lab01'";
-    QTest::newRow("minutes") << "Power off in 5 min"
-                             << "lab01"
-                             << "data/poweroff -f -k -t 300 '\\\\lab01'";
-    QTest::newRow("abort") << "Abort"
-                           << "lab01"
-                           << "data/poweroff -a '\\\\lab01'";
-    QTest::newRow("power on") << "Power on"
-                              << "lab01"
-                              << "data/poweroff -w '\\\\lab01'";
-    QTest::newRow("check") << "Check"
-                           << "lab01"
-                           << "data/poweroff -c '\\\\lab01'";
-    QTest::newRow("a refused name has none") << "Check"
-                                             << "-oProxyCommand=x"
-                                             << "None: ";
+    QTest::addColumn<QString>("words"); // the Action column, also in results.csv
+    // Read back from results.csv, which keeps no message; empty: as line.
+    QTest::addColumn<QString>("restored");
+    const auto order = [](PowerAction action, qint64 seconds) {
+        ToolCommandLine::Order made;
+        made.action = action;
+        made.delaySeconds = seconds;
+        return RowAction::of(made);
+    };
+    ToolCommandLine::Order abort;
+    abort.abort = true;
+    ToolCommandLine::Order wake;
+    wake.wakeUp = true;
+    QTest::newRow("power off now") << order(PowerAction::PowerOff, 0) << "lab01"
+                                   << "data/poweroff -f -k -t 0 '\\\\lab01'"
+                                   << "Power off now"
+                                   << "";
+    ToolCommandLine::Order told;
+    told.delaySeconds = 120;
+    told.messageOn = true;
+    told.message = QStringLiteral("Save your work");
+    QTest::newRow("power off with a message")
+        << RowAction::of(told) << "lab01"
+        << "data/poweroff -f -k -t 120 -m 'Save your work' '\\\\lab01'"
+        << "Power off in 2 min"
+        << "data/poweroff -f -k -t 120 '\\\\lab01'";
+    QTest::newRow("power off in minutes") << order(PowerAction::PowerOff, 300) << "lab01"
+                                          << "data/poweroff -f -k -t 300 '\\\\lab01'"
+                                          << "Power off in 5 min"
+                                          << "";
+    QTest::newRow("restart in seconds") << order(PowerAction::Restart, 45) << "lab01"
+                                        << "data/poweroff -f -r -t 45 '\\\\lab01'"
+                                        << "Restart in 45 s"
+                                        << "";
+    QTest::newRow("sleep now") << order(PowerAction::Sleep, 0) << "lab01"
+                               << "data/poweroff -f -s -t 0 '\\\\lab01'"
+                               << "Sleep now"
+                               << "";
+    QTest::newRow("log off in minutes") << order(PowerAction::LogOff, 900) << "lab01"
+                                        << "data/poweroff -f -l -t 900 '\\\\lab01'"
+                                        << "Log off in 15 min"
+                                        << "";
+    QTest::newRow("abort") << RowAction::of(abort) << "lab01"
+                           << "data/poweroff -a '\\\\lab01'"
+                           << "Abort"
+                           << "";
+    QTest::newRow("power on") << RowAction::of(wake) << "lab01"
+                              << "data/poweroff -w '\\\\lab01'"
+                              << "Power on"
+                              << "";
+    QTest::newRow("check") << RowAction::check() << "lab01"
+                           << "data/poweroff -c '\\\\lab01'"
+                           << "Check"
+                           << "";
+    QTest::newRow("a refused name has none") << RowAction::check() << "-oProxyCommand=x"
+                                             << "None: PC name starts with '-'"
+                                             << "Check"
+                                             << "";
+    QTest::newRow("a missed slot of the schedule has none")
+        << RowAction() << ""
+        << "None: no tool is started for this action"
+        << ""
+        << "";
 }
 
+// A row's command line is its own action's, from the values on the row; the
+// same once its words have been kept in results.csv and read back.
 void TestResultsWindow::commandLines()
 {
-    QFETCH(QString, action);
+    QFETCH(RowAction, asked);
     QFETCH(QString, pc);
     QFETCH(QString, line);
-    ResultRow row;
-    row.pc = pc;
-    row.action = action;
-    const QString text = ResultsWindow::commandLineText(row);
-    if (line.startsWith(QStringLiteral("None")))
-        QVERIFY2(text.startsWith(line) && text.size() > line.size(), qPrintable(text));
-    else
-        QCOMPARE(text, line);
+    QFETCH(QString, words);
+    QFETCH(QString, restored);
+    RunResults live;
+    live.add(QStringLiteral("Lab A"), pc, asked);
+    QCOMPARE(live.rows().at(0).action, words);
+    QCOMPARE(ResultsWindow::commandLineText(live.rows().at(0)), line);
+    const std::unique_ptr<RunResults> read(RunResults::fromRecords(live.records()));
+    if (restored.isEmpty())
+        QCOMPARE(read->rows().at(0).asked, asked);
+    QCOMPARE(ResultsWindow::commandLineText(read->rows().at(0)),
+             restored.isEmpty() ? line : restored);
+    ResultsModel model;
+    model.setResults(read.get());
+    QCOMPARE(model.index(0, ResultsModel::ActionColumn).data().toString(), words);
 }
 
 void TestResultsWindow::historyChooserShowsKeptResults()

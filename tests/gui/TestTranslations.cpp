@@ -9,6 +9,7 @@
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
 #include "run/ResultsModel.h"
+#include "run/RunPlan.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
 #include "store/DataPaths.h"
@@ -102,6 +103,7 @@ private slots:
     void resultsDatesInTheLocale();
     void resultsDetailOfTheProgramSpeaksTheLanguage();
     void resultsSaveProblemSpeaksTheLanguage();
+    void resultsOfAStoppedRunSpeakTheLanguage();
     void unreadableResultsSpeakTheLanguage();
     void toolReasonsSpeakTheLanguage_data();
     void toolReasonsSpeakTheLanguage();
@@ -110,6 +112,8 @@ private slots:
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
+    void actionQuestionCountsInTheLanguage_data();
+    void actionQuestionCountsInTheLanguage();
     void errorBoxSpeaksTheLanguage();
     void mnemonicsAreUniqueInEveryMenuAndWindow();
 
@@ -303,6 +307,34 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
              file.constData());
 }
 
+void TestTranslations::resultsOfAStoppedRunSpeakTheLanguage()
+{
+    RunResults results;
+    results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), QStringLiteral("Power off now"));
+    results.endWalk();
+    results.settle(StoppedDetail::whileToolRan());
+    ResultsWindow window;
+    window.setResults(&results);
+    const QAbstractItemModel* table = window.table()->model();
+    QCOMPARE(table->index(0, ResultsModel::OutcomeColumn).data().toString(),
+             expected("Unknown", "Unbekannt"));
+    QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
+             expected("the run was stopped while its tool ran",
+                      "der Lauf wurde angehalten, während sein Werkzeug lief"));
+    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeWokenPcAnswered()),
+             expected("the run was stopped before the PC answered its check",
+                      "der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete"));
+    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeCheckRan()),
+             expected("the check was stopped before its tool ran",
+                      "die Prüfung wurde angehalten, bevor ihr Werkzeug lief"));
+    QCOMPARE(results.summaryText(), expected("Complete. 0 of 1 accepted, 1 unknown: see Results.",
+                                             "Fertig. 0 von 1 angenommen, 1 unbekannt: siehe "
+                                             "Ergebnisse."));
+    // The file keeps the English words.
+    QVERIFY(ResultsFile::toBytes(results.records())
+                .contains(",Unknown,the run was stopped while its tool ran,"));
+}
+
 void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
 {
     RunResults results;
@@ -313,10 +345,14 @@ void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
     ResultsWindow window;
     window.setResults(&results);
     // As RunController gives it: the English beginning, the error's words.
-    window.setSaveProblem(QStringLiteral("results.csv could not be written: ") +
-                          errorBoxText(IoError(EACCES, QStringLiteral("results.csv"))));
+    window.setSaveProblems({QStringLiteral("log.txt could not be written: ") +
+                                errorBoxText(IoError(ENOSPC, QStringLiteral("log.txt"))),
+                            QStringLiteral("results.csv could not be written: ") +
+                                errorBoxText(IoError(EACCES, QStringLiteral("results.csv")))});
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
-             expected("results.csv could not be written: File access denied.",
+             expected("log.txt could not be written: Disk full.\n"
+                      "results.csv could not be written: File access denied.",
+                      "log.txt konnte nicht geschrieben werden: Datenträger voll.\n"
                       "results.csv konnte nicht geschrieben werden: Dateizugriff verweigert."));
 }
 
@@ -500,6 +536,43 @@ void TestTranslations::questionBoxSpeaksTheLanguage()
         QCOMPARE(yes, QStringLiteral("&Ja"));
     else if (!m_german)
         QCOMPARE(yes, QStringLiteral("&Yes"));
+}
+
+void TestTranslations::actionQuestionCountsInTheLanguage_data()
+{
+    QTest::addColumn<bool>("logOff");
+    QTest::addColumn<int>("labA");
+    QTest::addColumn<int>("labB");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("many PCs of one group")
+        << true << 24 << 0 << 900
+        << expected("Log off 24 PCs of Lab A in 15 min?", "24 PCs von Lab A in 15 min abmelden?");
+    QTest::newRow("one PC") << false << 1 << 0 << 0
+                            << expected("Restart 1 PC of Lab A now?",
+                                        "1 PC von Lab A jetzt neu starten?");
+    QTest::newRow("several groups") << false << 3 << 2 << 45
+                                    << expected("Restart 5 PCs in 2 groups in 45 s?",
+                                                "5 PCs in 2 Gruppen in 45 s neu starten?");
+}
+
+void TestTranslations::actionQuestionCountsInTheLanguage()
+{
+    QFETCH(bool, logOff);
+    QFETCH(int, labA);
+    QFETCH(int, labB);
+    QFETCH(int, seconds);
+    QFETCH(QString, question);
+    RunPlan plan;
+    for (int i = 0; i < labA + labB; ++i)
+        plan.pcs.append({i < labA ? QStringLiteral("Lab A") : QStringLiteral("Lab B"),
+                         QStringLiteral("pc%1").arg(i),
+                         QString(),
+                         {QStringLiteral("-f")},
+                         {}});
+    plan.order.delaySeconds = seconds;
+    QCOMPARE(TForm1::actionQuestion(logOff ? PowerAction::LogOff : PowerAction::Restart, plan),
+             question);
 }
 
 void TestTranslations::errorBoxSpeaksTheLanguage()

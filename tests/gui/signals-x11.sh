@@ -2,7 +2,8 @@
 # The real program under a private Xvfb ended by signals: SIGTERM (as at the
 # end of a session), SIGINT and SIGHUP close it as Exit does, so the switches are saved and the
 # carried tool is gone; SIGTERM during a run stops the run before its next PC
-# with log.txt saying what was done. A second program started in the same
+# with log.txt saying what was done, and results.csv holding the outcome of
+# every PC whose tool had started. A second program started in the same
 # folder brings the first forward, says "Halvern is already running in this
 # folder." and ends with exit code 1; one that cannot reach the first shows
 # that in a box and changes nothing, whether its box is answered or a signal
@@ -170,5 +171,10 @@ wait "$program"
 done_pcs=$(grep -c '^Powering Down : ' "$folder/log.txt")
 ((done_pcs >= 3 && done_pcs < 40)) || fail "log.txt names $done_pcs PCs"
 [[ ! -e $folder/data/poweroff ]] || fail "the tool file is still there after the run"
+# The tools under way were awaited: every PC handed to one has its outcome.
+[[ -f $folder/results.csv ]] || fail "no results.csv after a run ended by SIGTERM"
+kept=$(($(wc -l <"$folder/results.csv") - 1))
+((kept == done_pcs)) || fail "results.csv holds $kept PCs, log.txt $done_pcs"
+! grep -q ',Waiting,' "$folder/results.csv" || fail "results.csv still shows PCs waiting"
 echo "ok: SIGTERM during a run stops it after $done_pcs of 40 PCs and logs them"
 echo PASS

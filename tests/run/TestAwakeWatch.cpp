@@ -95,6 +95,7 @@ private slots:
     void aStartThatFailsFreesItsSlot();
     void checkEndReadsAsAwakeOrNot_data();
     void checkEndReadsAsAwakeOrNot();
+    void aStopStartsNoMoreChecks();
 };
 
 void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
@@ -204,6 +205,49 @@ void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
     // A PC that did not wake is for Retry Failed; an awake one is not.
     QCOMPARE(results.hasRetryTargets(), outcome == Outcome::DidNotWake);
     QCOMPARE(results.retryTargets().isEmpty(), outcome == Outcome::Awake);
+}
+
+// The program ends: a PC between its checks, or waiting for a slot, is
+// Unknown at once and no check starts any more; a check under way still
+// gives its PC its outcome, Awake or Unknown.
+void TestAwakeWatch::aStopStartsNoMoreChecks()
+{
+    constexpr int kPcs = AwakeWatch::kMaxAtOnce + 3;
+    RunResults results;
+    addWokenPcs(results, kPcs + 2);
+    FakeTools tools;
+    FakeWaits waits;
+    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    for (int i = 0; i < kPcs; ++i)
+        watch->watch(i, pcName(i), 60);
+    waits.passAll();
+    QCOMPARE(watch->dueCount(), 3);
+    // pc0 did not answer: its next check waits for its time.
+    tools.endOldest();
+    QCOMPARE(watch->dueCount(), 2);
+    watch->watch(kPcs, pcName(kPcs), 60); // woken just before the end
+
+    results.stopStarts();
+    QCOMPARE(watch->dueCount(), 0);
+    const auto outcomeOf = [&results](int row) { return results.rows().at(row).outcome; };
+    const QString unanswered = StoppedDetail::beforeWokenPcAnswered();
+    for (const int row : {0, kPcs - 1, kPcs}) {
+        QCOMPARE(outcomeOf(row), Outcome::Unknown);
+        QCOMPARE(results.rows().at(row).detail, unanswered);
+    }
+    // Woken after the stop: no check, its outcome at once.
+    watch->watch(kPcs + 1, pcName(kPcs + 1), 60);
+    QCOMPARE(outcomeOf(kPcs + 1), Outcome::Unknown);
+    // The checks under way end: one logged in, one did not.
+    auto [upPc, up] = std::move(tools.alive.front());
+    tools.alive.pop_front();
+    up(ToolEnd{false, 0, upPc + QStringLiteral(": ready")});
+    QCOMPARE(outcomeOf(1), Outcome::Awake);
+    tools.endOldest();
+    QCOMPARE(outcomeOf(2), Outcome::Unknown);
+    waits.passAll();
+    QCOMPARE(tools.startsOf[pcName(0)], 1);
+    QCOMPARE(int(tools.startOrder.size()), AwakeWatch::kMaxAtOnce + 1);
 }
 
 QTEST_GUILESS_MAIN(TestAwakeWatch)

@@ -58,6 +58,7 @@ private slots:
     void toolEndReadsAsOutcome_data();
     void toolEndReadsAsOutcome();
     void pcsNotHandedToTheToolAreNotStarted();
+    void aStopStartsNoMoreChecks();
 };
 
 void TestPcCheck::atMostThirtyTwoAtOnceEachEndStartsTheNext()
@@ -175,6 +176,26 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
     QSignalSpy noneFinished(&none, &PcCheck::finished);
     none.start({pcs[0]});
     QCOMPARE(noneFinished.size(), 1);
+}
+
+// The program ends: the checks waiting for a slot are not started, and the
+// ones under way still give their PCs their outcomes.
+void TestPcCheck::aStopStartsNoMoreChecks()
+{
+    FakeTools tools;
+    PcCheck check(tools.starter());
+    const std::unique_ptr<RunResults> results(check.results());
+    QSignalSpy finished(&check, &PcCheck::finished);
+    check.start(plannedPcs(40));
+    results->stopStarts();
+    QCOMPARE(results->waiting(), 32);
+    QCOMPARE(results->count(Outcome::NotStarted), 8);
+    QCOMPARE(results->rows().at(39).detail, StoppedDetail::beforeCheckRan());
+    for (int i = 0; i < 32; ++i)
+        tools.end(i, 0, QStringLiteral("pc%1: ready").arg(i));
+    QCOMPARE(tools.starts.size(), 32);
+    QCOMPARE(results->count(Outcome::Ready), 32);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPcCheck)

@@ -155,6 +155,7 @@ private slots:
     void pcsNotHandedToTheToolAreLoggedAndCounted();
     void errorEndsTheRunButClearsAbortAndResumesClock_data();
     void errorEndsTheRunButClearsAbortAndResumesClock();
+    void aLogThatCannotBeWrittenIsSaidAndTheRunEndsAsAlways();
     void requestTexts();
     void outcomesArriveAfterTheWalk();
     void retryStartsExactlyTheFailedWithTheirRunsOptions();
@@ -578,8 +579,30 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock_data()
         << "escape" << 1 << "" << 1 << true;
     QTest::newRow("PC view of a group whose list is missing")
         << "rm data/One.ini" << 2 << "File not found" << 0 << true;
-    QTest::newRow("log.txt cannot be written")
-        << "read-only log" << 1 << "File access denied" << 2 << true;
+}
+
+// log.txt is the run's record, as results.csv is: one that cannot be
+// written ends nothing early; the run says which file, in one line.
+void TestPowerDownRun::aLogThatCannotBeWrittenIsSaidAndTheRunEndsAsAlways()
+{
+    writeOptions("checked", "unchecked", "10 sec", "");
+    writeFile("data/groups.ini", crlf({"One", "Two", "EOF"}));
+    writeGroup("One", {"a1"}, {"checked"});
+    writeGroup("Two", {"b1"}, {"checked"});
+    writeFile("log.txt", "an earlier run\r\n");
+    QVERIFY(QFile::setPermissions("log.txt", QFileDevice::ReadOwner));
+    m_host.rows.setRows({{"One", true}, {"Two", true}});
+    m_host.clockWatch = true;
+
+    run(View::Groups, "One");
+
+    QCOMPARE(m_errors->take(), QStringList());
+    QCOMPARE(m_host.starts.size(), 2);
+    QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
+    QCOMPARE(m_run->logProblem(),
+             QStringLiteral("log.txt could not be written: File access denied."));
+    QVERIFY(m_host.clockWatch);
+    QCOMPARE(readFile("log.txt"), QByteArray("an earlier run\r\n"));
 }
 
 void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
@@ -608,8 +631,6 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
         writeFile("Twoconfig.ini", "checked\r\n");
         m_host.rows.setRows({{"One", true}, {"../Two", true}});
     }
-    if (breakage == "read-only log")
-        QVERIFY(QFile::setPermissions("log.txt", QFileDevice::ReadOwner));
     m_host.clockWatch = true;
     m_abortRequested = true;
 

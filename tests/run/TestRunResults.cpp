@@ -16,6 +16,7 @@ private slots:
     void summaryFollowsTheOutcomes_data();
     void summaryFollowsTheOutcomes();
     void completedOnceWhenTheWalkHasEndedAndNothingWaits();
+    void settledResultsTakeNoLaterOutcome();
     void retryTakesFailedAndNotStartedInRunOrder();
     void recordsRoundTripAndRestoredResultsAreNotRetried();
     void actionTexts();
@@ -67,7 +68,8 @@ void TestRunResults::summaryFollowsTheOutcomes_data()
     QTest::addColumn<QList<Outcome>>("outcomes");
     QTest::addColumn<QString>("summary");
     const Outcome A = Outcome::Accepted, F = Outcome::Failed, W = Outcome::Waiting,
-                  N = Outcome::NotStarted, R = Outcome::Refused, S = Outcome::Skipped;
+                  N = Outcome::NotStarted, R = Outcome::Refused, S = Outcome::Skipped,
+                  U = Outcome::Unknown;
     QTest::newRow("no PC acted on") << QList<Outcome>{} << "Complete.";
     QTest::newRow("some waiting, one failed")
         << QList<Outcome>{A, A, F, W, W} << "Complete. 2 of 5 accepted, 1 failed, 2 waiting.";
@@ -81,6 +83,8 @@ void TestRunResults::summaryFollowsTheOutcomes_data()
         << QList<Outcome>{A, S, S} << "Complete. 1 of 3 accepted, 2 skipped.";
     QTest::newRow("skipped beside failures and waiting")
         << QList<Outcome>{S, F, W} << "Complete. 0 of 3 accepted, 1 failed, 1 skipped, 1 waiting.";
+    QTest::newRow("unknown counts apart and wants a look")
+        << QList<Outcome>{A, U, U} << "Complete. 1 of 3 accepted, 2 unknown: see Results.";
 }
 
 void TestRunResults::summaryFollowsTheOutcomes()
@@ -112,6 +116,31 @@ void TestRunResults::completedOnceWhenTheWalkHasEndedAndNothingWaits()
     results.endWalk();
     QCOMPARE(completed.count(), 1);
     QVERIFY(results.rows().at(first).time.isValid());
+}
+
+// The program's end: what still waits is Unknown, the results are complete,
+// and a tool's end that comes after changes nothing.
+void TestRunResults::settledResultsTakeNoLaterOutcome()
+{
+    RunResults results;
+    QSignalSpy completed(&results, &RunResults::completed);
+    const int done = results.add("G", "pc1", "Power off now");
+    const int open = results.add("G", "pc2", "Power off now");
+    results.arrive(done, ToolOutcome{Outcome::Accepted, QStringLiteral("pc1: yes")});
+    results.settle(QStringLiteral("the run was stopped while its tool ran"));
+    QVERIFY(results.complete());
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(results.rows().at(done).outcome, Outcome::Accepted);
+    QCOMPARE(results.rows().at(open).outcome, Outcome::Unknown);
+    QVERIFY(results.rows().at(open).time.isValid());
+    results.arrive(open, ToolOutcome{Outcome::Failed, QStringLiteral("pc2: killed"), true});
+    results.note(done, QStringLiteral("later"));
+    QCOMPARE(results.rows().at(open).outcome, Outcome::Unknown);
+    QCOMPARE(results.rows().at(open).detail,
+             QStringLiteral("the run was stopped while its tool ran"));
+    QCOMPARE(results.rows().at(done).detail, QStringLiteral("pc1: yes"));
+    QCOMPARE(results.count(Outcome::Unknown), 1);
+    QCOMPARE(completed.count(), 1);
 }
 
 void TestRunResults::retryTakesFailedAndNotStartedInRunOrder()

@@ -15,11 +15,14 @@
 #include "support/DrivenTimers.h"
 #include "support/FakeClock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +86,23 @@ public:
         emit form().trayIcon()->activated(reason);
     }
     void closeTrayMenu() { form().trayMenu()->hide(); }
+
+    // Every named control and menu item of the main window with whether it
+    // is enabled: what a run turns off, and what must come back as it was.
+    static QMap<QString, bool> controlStates(TForm1& form)
+    {
+        QMap<QString, bool> states;
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget))
+                if (!widget->objectName().isEmpty())
+                    states.insert(widget->objectName(), widget->isEnabled());
+        }
+        for (QAction* action : form.findChildren<QAction*>()) {
+            if (!action->objectName().isEmpty() && !action->isSeparator())
+                states.insert(action->objectName(), action->isEnabled());
+        }
+        return states;
+    }
 
     // Writes data/poweroff as a shell script that appends its arguments, one
     // line per start, to tool-calls.txt.
