@@ -1,7 +1,7 @@
 // The five built-in skins: their names, the fallback rule and their style
 // sheets, which style every window of the program by widget type. The main
 // window is drawn from the sheet's values by SkinStyle; every other window
-// and menu carries the sheet itself (dress).
+// and menu carries the sheet itself (dress), from its first showing on.
 #pragma once
 
 #include <QFont>
@@ -29,7 +29,9 @@ QString styleSheet(const QString& name);
 QFont font();
 
 // Gives the program the skin that resolve(name) selects: the application's
-// font and the style that draws the main window from the skin's sheet.
+// font and the style that draws the main window from the skin's sheet. From
+// then on every other window gets the sheet as it is first made, before it
+// is sized and drawn, whoever opens it (dress).
 void apply(const QString& name);
 
 // apply() while the program runs: every window and menu that carries the
@@ -38,7 +40,8 @@ void apply(const QString& name);
 void change(const QString& name);
 
 // Gives a window other than the main window (a dialog, a message box) the
-// sheet of the skin in force; nothing before apply().
+// sheet of the skin in force; nothing before apply(). A window dressed before
+// it is first shown is measured with the sheet from the start.
 void dress(QWidget* window);
 // The same for a menu, when it first opens.
 void dressOnFirstShow(QMenu* menu);
