@@ -1,6 +1,7 @@
 // The Results window.
 #include "app/ResultsWindow.h"
 
+#include "app/ResultsColumns.h"
 #include "errors/ErrorReport.h"
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
@@ -255,18 +256,14 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
     m_table->setSortingEnabled(true);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
     m_table->setAlternatingRowColors(true);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
-    // Every column as wide as its texts, so no PC is ever cut; Detail takes
-    // the rest.
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ResultsModel::DetailColumn,
-                                                      QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(std::max(m_table->fontMetrics().height(), 16) +
                                                      6);
+    // Every column as wide as its texts, so no PC is ever cut; Detail takes
+    // the rest, wrapped.
+    m_columns = new ResultsColumns(m_table, ResultsModel::DetailColumn);
 
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("Filter"));
@@ -373,12 +370,9 @@ void ResultsWindow::setResults(RunResults* results)
 
 void ResultsWindow::fitColumns()
 {
-    // Wide enough for every column but Detail, which gets what is left.
-    int wanted = 0;
-    for (int column = 0; column < ResultsModel::kColumns; ++column)
-        if (column != ResultsModel::DetailColumn)
-            wanted += m_table->horizontalHeader()->sectionSizeHint(column);
-    wanted += 320 + 2 * m_table->frameWidth() + 12;
+    // Wide enough for every column but Detail, which gets what is left, and
+    // the window's margins.
+    const int wanted = m_columns->wantedWidth(320) + 12;
     if (!isVisible() && wanted > width())
         resize(std::min(wanted, 1200), height());
 }
