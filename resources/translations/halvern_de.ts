@@ -1051,11 +1051,11 @@ Die Befehlszeile des Werkzeugs:
     </message>
     <message>
         <source>A&amp;dd</source>
-        <translation>Hin&amp;zufügen</translation>
+        <translation>Ein&amp;tragen</translation>
     </message>
     <message>
         <source>R&amp;emove</source>
-        <translation>E&amp;ntfernen</translation>
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
         <source>&amp;Import calendar...</source>
@@ -1261,11 +1261,11 @@ Die Befehlszeile des Werkzeugs:
     </message>
     <message>
         <source> Del Group</source>
-        <translation>Gruppe löschen</translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>View Group</source>
-        <translation>Gruppe zeigen</translation>
+        <translation>Anzeigen</translation>
     </message>
     <message>
         <source>Add PC    </source>
@@ -1611,7 +1611,7 @@ Die Befehlszeile des Werkzeugs:
     <name>TForm6</name>
     <message>
         <source>Set Timer</source>
-        <translation>Timer stellen</translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Auto Halvern At :</source>

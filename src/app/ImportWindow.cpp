@@ -2,6 +2,7 @@
 // as a child process watched by the event loop.
 #include "app/ImportWindow.h"
 
+#include "app/Skins.h"
 #include "errors/ErrorReport.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
@@ -62,7 +63,7 @@ public:
             return {};
         const ImportRow& row = m_plan.rows[index.row()];
         if (role == Qt::ForegroundRole && row.action == ImportAction::Refused)
-            return QColor(0xA0, 0x10, 0x10);
+            return Skins::readableOn(QColor(0xA0, 0x10, 0x10), Skins::listPalette());
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         switch (index.column()) {

@@ -2,6 +2,7 @@
 #include "app/ResultsWindow.h"
 
 #include "app/ResultsColumns.h"
+#include "app/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
@@ -47,8 +48,8 @@ Look lookOf(Outcome outcome)
 }
 
 // An outcome's colour from the palette: a green, red or amber of the
-// lightness that reads on the palette's base, light on a dark one, dark on a
-// light one; waiting rows keep the text colour.
+// lightness that reads on the palette's rows, light on a dark base, dark on
+// a light one; waiting rows keep the text colour.
 QColor lookColour(Look look, const QPalette& palette)
 {
     if (look == Look::Waiting)
@@ -57,7 +58,7 @@ QColor lookColour(Look look, const QPalette& palette)
     const qreal hue = look == Look::Success   ? 120.0 / 360
                       : look == Look::Failure ? 0.0
                                               : 38.0 / 360;
-    return QColor::fromHslF(hue, 0.85, darkBase ? 0.70 : 0.30);
+    return Skins::readableOn(QColor::fromHslF(hue, 0.85, darkBase ? 0.70 : 0.30), palette);
 }
 
 // A disc of the outcome's colour with a tick, a cross, a bar or a ring.

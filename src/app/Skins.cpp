@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -103,32 +104,18 @@ bool dressed(const QWidget* window)
     return true;
 }
 
-double luminance(const QColor& colour)
-{
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The colour of a field's example text ("Group or PC"), which a style sheet
 // cannot give: the text's colour taken towards the field's background, as
 // far as it still reads at 4.5:1 (with a margin for rounding), so that an
-// example looks unlike a value and yet reads.
+// example looks unlike a value and yet reads; as opaque as the text.
 QColor exampleColour(const QColor& text, const QColor& base)
 {
     for (int step = 10; step > 0; --step) {
         const double t = step * 0.05;
-        const QColor mixed = QColor::fromRgbF(float(text.redF() * (1 - t) + base.redF() * t),
-                                              float(text.greenF() * (1 - t) + base.greenF() * t),
-                                              float(text.blueF() * (1 - t) + base.blueF() * t));
+        QColor mixed = QColor::fromRgbF(float(text.redF() * (1 - t) + base.redF() * t),
+                                        float(text.greenF() * (1 - t) + base.greenF() * t),
+                                        float(text.blueF() * (1 - t) + base.blueF() * t));
+        mixed.setAlpha(text.alpha());
         if (contrast(mixed, base) >= 4.6)
             return mixed;
     }
@@ -210,8 +197,60 @@ void change(const QString& name)
 
 void dress(QWidget* window)
 {
-    if (window && !current().isEmpty() && window->styleSheet().isEmpty())
-        window->setStyleSheet(current());
+    if (!window || current().isEmpty() || !window->styleSheet().isEmpty())
+        return;
+    // The sheets give the kinds of window their background; a plain widget
+    // shown as a window (the help) is marked to get it too.
+    if (!qobject_cast<QDialog*>(window) && !qobject_cast<QMainWindow*>(window) &&
+        !qobject_cast<QMenu*>(window))
+        window->setProperty("skinnedWindow", true);
+    window->setStyleSheet(current());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+               0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& colour, const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor alternate = palette.color(QPalette::AlternateBase);
+    const bool darkBase = base.lightnessF() < 0.5;
+    const QColor hsl = colour.toHsl();
+    QColor result = colour;
+    for (int step = 0; step <= 100; ++step) {
+        if (std::min(contrast(result, base), contrast(result, alternate)) >= 4.6)
+            break;
+        const float lightness =
+            std::clamp(hsl.lightnessF() + (darkBase ? 0.01f : -0.01f) * float(step), 0.f, 1.f);
+        result = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness);
+    }
+    return result;
+}
+
+QPalette listPalette()
+{
+    QPalette palette = QApplication::palette();
+    if (current().isEmpty())
+        return palette;
+    const SkinSheet sheet(current());
+    const QString table = QStringLiteral("QTableView");
+    if (const QColor base = sheet.colour(table, QStringLiteral("background")); base.isValid())
+        palette.setColor(QPalette::Base, base);
+    if (const QColor alternate = sheet.colour(table, QStringLiteral("alternate-background-color"));
+        alternate.isValid())
+        palette.setColor(QPalette::AlternateBase, alternate);
+    return palette;
 }
 
 void dressOnFirstShow(QMenu* menu)

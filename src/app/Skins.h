@@ -4,7 +4,9 @@
 // and menu carries the sheet itself (dress), from its first showing on.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +47,19 @@ void change(const QString& name);
 void dress(QWidget* window);
 // The same for a menu, when it first opens.
 void dressOnFirstShow(QMenu* menu);
+
+// The contrast ratio of two colours, 1 to 21 (WCAG 2): a text reads on its
+// background from 4.5 on. The colours the program derives from a skin's
+// (a field's example, an outcome's) are chosen by it.
+double contrast(const QColor& a, const QColor& b);
+
+// The colour, its hue kept, made light on a dark base and dark on a light
+// one as far as it takes to read on the palette's rows and alternate rows: a
+// text of a colour of its own in a list or a table (an outcome, a refusal).
+QColor readableOn(const QColor& colour, const QPalette& palette);
+
+// The rows' colours of the lists and tables in the skin in force (the
+// application's palette before apply()), for a model that colours a text.
+QPalette listPalette();
 
 } // namespace Skins

@@ -73,6 +73,7 @@ private slots:
     void everyWindowWearsTheSkin();
     void aWindowIsSizedWithTheSkin();
     void aChangeOfSkinReachesEveryWindow();
+    void aPlainWindowHasTheSkinsBackground();
 };
 
 void TestSkins::cleanup()
@@ -843,3 +844,19 @@ void TestSkins::aChangeOfSkinReachesEveryWindow()
 
 QTEST_MAIN(TestSkins)
 #include "TestSkins.moc"
+// A plain widget shown as a window (the help window is one) has the
+// background of the skin's dialogs.
+void TestSkins::aPlainWindowHasTheSkinsBackground()
+{
+    Skins::apply(QStringLiteral("NextAlpha (internal)"));
+    QWidget plain(nullptr, Qt::Window);
+    QDialog dialog;
+    for (QWidget* window : {&plain, static_cast<QWidget*>(&dialog)}) {
+        window->resize(120, 60);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    const QImage a = plain.grab().toImage(), b = dialog.grab().toImage();
+    for (const QPoint at : {QPoint(5, 5), QPoint(60, 30), QPoint(110, 55)})
+        QCOMPARE(a.pixelColor(at), b.pixelColor(at));
+}
