@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_groupBox->setEditable(true);
     m_groupBox->setInsertPolicy(QComboBox::NoInsert);
     m_groupBox->setAccessibleName(tr("Group"));
+    m_groupBox->lineEdit()->setAccessibleName(tr("Group"));
     try {
         m_groupBox->addItems(LineFile::readListFile(DataPaths::groupList()));
     } catch (const UserError&) {
