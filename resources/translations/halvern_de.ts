@@ -1164,11 +1164,11 @@ Die Befehlszeile des Werkzeugs:
     </message>
     <message>
         <source>A&amp;dd</source>
-        <translation>Hin&amp;zufügen</translation>
+        <translation>Ein&amp;tragen</translation>
     </message>
     <message>
         <source>R&amp;emove</source>
-        <translation>E&amp;ntfernen</translation>
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
         <source>&amp;Import calendar...</source>
@@ -1404,11 +1404,11 @@ Die Befehlszeile des Werkzeugs:
     </message>
     <message>
         <source> Del Group</source>
-        <translation>Gruppe löschen</translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>View Group</source>
-        <translation>Gruppe zeigen</translation>
+        <translation>Anzeigen</translation>
     </message>
     <message>
         <source>Add PC    </source>
@@ -1803,7 +1803,7 @@ Die Befehlszeile des Werkzeugs:
     <name>TForm6</name>
     <message>
         <source>Set Timer</source>
-        <translation>Timer stellen</translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Auto Halvern At :</source>

@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A screen reader is told that the guide is a window of its own, named by its
@@ -89,7 +91,11 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     split->addWidget(m_contents);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 1);
-    split->setSizes({190, 570});
+    // The contents as wide as their longest heading, the guide the rest.
+    const int contents =
+        std::max(190, m_contents->sizeHintForColumn(0) + 2 * m_contents->frameWidth() +
+                          m_contents->verticalScrollBar()->sizeHint().width());
+    split->setSizes({contents, 760 - contents});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(findRow);

@@ -2,6 +2,7 @@
 // as a child process watched by the event loop.
 #include "app/ImportWindow.h"
 
+#include "app/Skins.h"
 #include "errors/ErrorReport.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -66,7 +68,7 @@ public:
             return {};
         const ImportRow& row = m_plan.rows[index.row()];
         if (role == Qt::ForegroundRole && row.action == ImportAction::Refused)
-            return QColor(0xA0, 0x10, 0x10);
+            return Skins::readableOn(QColor(0xA0, 0x10, 0x10), Skins::listPalette());
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         switch (index.column()) {
@@ -113,6 +115,7 @@ ImportWindow::ImportWindow(QWidget* parent, const QString& group) : QDialog(pare
     m_groupBox->setEditable(true);
     m_groupBox->setInsertPolicy(QComboBox::NoInsert);
     m_groupBox->setAccessibleName(tr("Group"));
+    m_groupBox->lineEdit()->setAccessibleName(tr("Group"));
     try {
         m_groupBox->addItems(LineFile::readListFile(DataPaths::groupList()));
     } catch (const UserError&) {

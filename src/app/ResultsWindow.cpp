@@ -1,6 +1,8 @@
 // The Results window.
 #include "app/ResultsWindow.h"
 
+#include "app/ResultsColumns.h"
+#include "app/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
@@ -46,8 +48,8 @@ Look lookOf(Outcome outcome)
 }
 
 // An outcome's colour from the palette: a green, red or amber of the
-// lightness that reads on the palette's base, light on a dark one, dark on a
-// light one; waiting rows keep the text colour.
+// lightness that reads on the palette's rows, light on a dark base, dark on
+// a light one; waiting rows keep the text colour.
 QColor lookColour(Look look, const QPalette& palette)
 {
     if (look == Look::Waiting)
@@ -56,7 +58,7 @@ QColor lookColour(Look look, const QPalette& palette)
     const qreal hue = look == Look::Success   ? 120.0 / 360
                       : look == Look::Failure ? 0.0
                                               : 38.0 / 360;
-    return QColor::fromHslF(hue, 0.85, darkBase ? 0.70 : 0.30);
+    return Skins::readableOn(QColor::fromHslF(hue, 0.85, darkBase ? 0.70 : 0.30), palette);
 }
 
 // A disc of the outcome's colour with a tick, a cross, a bar or a ring.
@@ -260,18 +262,14 @@ ResultsWindow::ResultsWindow(QWidget* mainWindow)
     m_table->setSortingEnabled(true);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
     m_table->setAlternatingRowColors(true);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
-    // Every column as wide as its texts, so no PC is ever cut; Detail takes
-    // the rest.
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ResultsModel::DetailColumn,
-                                                      QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(std::max(m_table->fontMetrics().height(), 16) +
                                                      6);
+    // Every column as wide as its texts, so no PC is ever cut; Detail takes
+    // the rest, wrapped.
+    m_columns = new ResultsColumns(m_table, ResultsModel::DetailColumn);
 
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("Filter"));
@@ -379,12 +377,9 @@ void ResultsWindow::setResults(RunResults* results)
 
 void ResultsWindow::fitColumns()
 {
-    // Wide enough for every column but Detail, which gets what is left.
-    int wanted = 0;
-    for (int column = 0; column < ResultsModel::kColumns; ++column)
-        if (column != ResultsModel::DetailColumn)
-            wanted += m_table->horizontalHeader()->sectionSizeHint(column);
-    wanted += 320 + 2 * m_table->frameWidth() + 12;
+    // Wide enough for every column but Detail, which gets what is left, and
+    // the window's margins.
+    const int wanted = m_columns->wantedWidth(320) + 12;
     if (!isVisible() && wanted > width())
         resize(std::min(wanted, 1200), height());
 }

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class ResultsColumns;
 class ResultsShown;
 
 class ResultsWindow : public QDialog {
@@ -87,6 +88,7 @@ private:
     ResultsModel* m_model;
     ResultsShown* m_shown;
     QTableView* m_table;
+    ResultsColumns* m_columns;
     QLabel* m_summary;
     QLabel* m_note;
     QComboBox* m_history;

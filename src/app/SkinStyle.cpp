@@ -229,6 +229,9 @@ SkinStyle::SkinStyle(const QString& text)
     m_panelLight = QColor(panelColours.value(1));
     m_panelRadius = sheet.length(panel, p("border-radius"));
 
+    // The About box's web page is the sheet's one link.
+    m_link = sheet.colour(s("QLabel#Label5"), p("color"));
+
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, m_toolTipBase);
     tips.setColor(QPalette::ToolTipText, m_toolTipText);
@@ -257,6 +260,15 @@ void SkinStyle::polish(QWidget* widget)
         palette.setColor(group, QPalette::HighlightedText, m_listHighlightedText);
     }
     widget->setPalette(palette);
+}
+
+void SkinStyle::polish(QPalette& palette)
+{
+    QProxyStyle::polish(palette);
+    if (!m_link.isValid())
+        return;
+    palette.setColor(QPalette::Link, m_link);
+    palette.setColor(QPalette::LinkVisited, m_link);
 }
 
 int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,

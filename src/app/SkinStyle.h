@@ -41,6 +41,9 @@ public:
     explicit SkinStyle(const QString& sheet);
 
     void polish(QWidget* widget) override;
+    // The program's palette: the links (the help, a label's link) in the
+    // sheet's colour of a link, which the sheet itself cannot give them.
+    void polish(QPalette& palette) override;
     using QProxyStyle::polish;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
@@ -88,5 +91,6 @@ private:
     QColor m_menuBarLine, m_menuBarItemText;
     QBrush m_menuBarItem;
     QColor m_panelDark, m_panelLight;
+    QColor m_link;
     int m_panelRadius = 0;
 };

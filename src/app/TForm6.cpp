@@ -126,9 +126,9 @@ void TForm6::ensureContents()
         connect(field, &TimerField::stepUp, arrows, &SpinButton::upClick);
         connect(field, &TimerField::stepDown, arrows, &SpinButton::downClick);
     };
-    keys(static_cast<TimerField*>(m_hour), hourArrows);
-    keys(static_cast<TimerField*>(m_minute), minuteArrows);
-    keys(static_cast<TimerField*>(m_halfDay), halfDayArrows);
+    keys(m_hour, hourArrows);
+    keys(m_minute, minuteArrows);
+    keys(m_halfDay, halfDayArrows);
     m_hour->setAccessibleName(tr("Hour"));
     m_hour->setAccessibleDescription(tr("1 to 12: Up, Down or type the hour"));
     m_minute->setAccessibleName(tr("Minute"));

@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class SpinButton;
+class TimerField;
 
 class TForm6 : public QDialog {
     Q_OBJECT
@@ -51,7 +52,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_image = nullptr;
-    QLabel* m_hour = nullptr;
-    QLabel* m_minute = nullptr;
-    QLabel* m_halfDay = nullptr;
+    TimerField* m_hour = nullptr;
+    TimerField* m_minute = nullptr;
+    TimerField* m_halfDay = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/ImportWindow.h"
 #include "app/ResultsWindow.h"
 #include "app/ScheduleWindow.h"
+#include "app/SetMacDialog.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
@@ -23,6 +24,10 @@ private slots:
     void cleanup();
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void everyFieldHasAName_data();
+    void everyFieldHasAName();
+    void timerFieldsSpeakTheirValues_data();
+    void timerFieldsSpeakTheirValues();
     void hiddenSwitchesAreNotInTheTree();
 
 private:
@@ -190,6 +195,126 @@ void TestAccessibleNames::everyControlHasAName()
         QCOMPARE(qobject_cast<QComboBox*>(widget) ? widget->accessibleName() : spoken, name);
     if (described)
         QVERIFY(!face->text(QAccessible::Description).isEmpty());
+}
+
+void TestAccessibleNames::everyFieldHasAName_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"main", "Set Timer", "Options", "About", "Results", "Schedule",
+                               "Import", "Help", "Set MAC"})
+        QTest::newRow(window) << window;
+}
+
+// Every field a screen reader can land on and type into or step, as the
+// tree that reaches AT-SPI has it (the field inside an editable combo box
+// too), has a name of its own.
+void TestAccessibleNames::everyFieldHasAName()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> dialog;
+    QWidget* top = m_window.get();
+    if (window == u"Set Timer") {
+        auto* form = new TForm6(m_window.get());
+        form->ensureContents();
+        dialog.reset(form);
+    } else if (window == u"Options") {
+        auto* form = new TForm7(m_window.get());
+        form->ensureContents();
+        dialog.reset(form);
+    } else if (window == u"About") {
+        auto* form = new TForm5(m_window.get());
+        form->ensureContents();
+        dialog.reset(form);
+    } else if (window == u"Results") {
+        m_window->Results1Click();
+        top = m_window->resultsWindow();
+    } else if (window == u"Schedule") {
+        dialog = std::make_unique<ScheduleWindow>([] { return QDateTime::currentDateTime(); },
+                                                  m_window.get());
+    } else if (window == u"Import") {
+        dialog = std::make_unique<ImportWindow>(m_window.get(), QStringLiteral("Lab A"));
+    } else if (window == u"Help") {
+        dialog = std::make_unique<HelpWindow>(m_window.get());
+    } else if (window == u"Set MAC") {
+        dialog = std::make_unique<SetMacDialog>(m_window.get(), QStringLiteral("lab-a01"),
+                                                SetMacDialog::Values{}, false);
+    }
+    if (dialog)
+        top = dialog.get();
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(top), all);
+    QStringList unnamed;
+    int fields = 0;
+    for (QAccessibleInterface* face : std::as_const(all)) {
+        const QAccessible::Role role = face->role();
+        const bool field = role == QAccessible::EditableText || role == QAccessible::SpinBox ||
+                           role == QAccessible::ComboBox || face->state().editable;
+        if (!field || face->state().invisible)
+            continue;
+        ++fields;
+        // A combo box speaks its current text as its name: its own is the
+        // widget's.
+        const auto* combo = qobject_cast<const QComboBox*>(face->object());
+        const QString name = combo ? combo->accessibleName() : face->text(QAccessible::Name);
+        if (name.trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 %2").arg(
+                QLatin1String(face->object()->metaObject()->className()),
+                face->object()->objectName());
+    }
+    if (window != u"main" && window != u"About")
+        QVERIFY(fields > 0);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestAccessibleNames::timerFieldsSpeakTheirValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("number");
+    QTest::newRow("the hour as typed") << "Label2"
+                                       << "7"
+                                       << "7" << 7;
+    QTest::newRow("the hour stepped up from 12") << "Label2"
+                                                 << "+"
+                                                 << "1" << 1;
+    QTest::newRow("the minute with its zero") << "Label3"
+                                              << "5"
+                                              << "05" << 5;
+    QTest::newRow("AM or PM as its words") << "Label4"
+                                           << "a"
+                                           << "AM" << -1;
+}
+
+// A screen reader finds each field of Set Timer as a spin box whose value is
+// the field's text and, for the hour and the minute, their number and range;
+// AtspiTree hears a value change over AT-SPI.
+void TestAccessibleNames::timerFieldsSpeakTheirValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, value);
+    QFETCH(int, number);
+    TForm6 form(m_window.get());
+    form.ensureContents();
+    form.setFields({QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("PM")});
+    auto* widget = form.findChild<QWidget*>(field);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(face->role(), QAccessible::SpinBox);
+    QVERIFY(face->textInterface());
+    QCOMPARE(bool(face->valueInterface()), number >= 0);
+
+    QTest::keyClicks(widget, keys);
+    QCOMPARE(face->text(QAccessible::Value), value);
+    QAccessibleTextInterface* text = face->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), value);
+    if (number >= 0) {
+        QCOMPARE(face->valueInterface()->currentValue().toInt(), number);
+        QCOMPARE(face->valueInterface()->minimumValue().toInt(), field == u"Label2" ? 1 : 0);
+        QCOMPARE(face->valueInterface()->maximumValue().toInt(), field == u"Label2" ? 12 : 59);
+    }
 }
 
 void TestAccessibleNames::hiddenSwitchesAreNotInTheTree()

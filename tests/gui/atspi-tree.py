@@ -1,24 +1,34 @@
 #!/usr/bin/python3
 """What a screen reader finds in one window of the running program, read over
-AT-SPI: every control's role, name, description and the label that names it,
-in the order of the tree, compared with the table below.
+AT-SPI: every control's role, name, description, the label that names it
+and the value it speaks, in the order of the tree, compared with the table
+below.
 
     atspi-tree.py check PID WINDOW   exit 0 when the window matches its table
     atspi-tree.py dump PID WINDOW    prints the window's rows as the table has them
+    atspi-tree.py step PID WINDOW XID FIELD VALUE
+                                     presses Up in the window (X window XID) and
+                                     exits 0 when the field FIELD tells of its
+                                     new text and number and then speaks VALUE
 
 It waits up to 15 s for the program PID and its window WINDOW (a title) to be
 in the tree. Besides the table it checks that the program shows no other
 window, and that no switch the user never sees is anywhere in its tree.
 """
 import difflib
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Roles whose children are the control's data or its own parts (rows, cells,
 # the line and scroll bars of a text box), not further controls.
 LEAVES = {"list", "table", "combo box", "text", "spin button", "scroll bar"}
+# Roles whose value a screen reader speaks after their name: the value is
+# the table's fifth field.
+VALUED = {"spin button", "text"}
 # Roles that may go without a name: containers, an empty status line, the
 # handle of a splitter, a menu's separator. Their children stand in their place.
 UNNAMED = {"filler", "panel", "split pane", "label", "unknown", "separator", "popup menu",
@@ -28,10 +38,10 @@ HIDDEN_SWITCHES = {"Shut Down", "Clean Profiles"}
 
 MAIN = "Halvern - v 3.5"
 
-# (role, name[, description[, name of the label that names it]]), the window
-# first; an absent description or label is one that must be empty. On Linux
-# Qt speaks a combo box's current text as its name; the label beside it
-# names it.
+# (role, name[, description[, name of the label that names it[, value]]]),
+# the window first; an absent description, label or value is one that must
+# be empty. On Linux Qt speaks a combo box's current text as its name; the
+# label beside it names it. The values are those of the demo data.
 TABLES = {
     MAIN: [
         ("frame", MAIN),
@@ -102,13 +112,15 @@ TABLES = {
         ("dialog", "Options"),
         ("panel", "Delay", "A countdown before each PC goes down"),
         ("check box", "Delay Shut Down for", "", "Delay"),
-        ("text", "Delay time", "In seconds or minutes, set with the arrows", "Delay"),
+        ("text", "Delay time", "In seconds or minutes, set with the arrows", "Delay", "30 sec"),
         ("filler", "Delay up and down", "Steps the delay up or down", "Delay"),
         ("push button", "Up", "One step up; held down, it repeats"),
         ("push button", "Down", "One step down; held down, it repeats"),
         ("panel", "Message", "A message shown on the remote screens"),
         ("check box", "Display Shut Down Message", "", "Message"),
-        ("text", "Message text", "Shown on the remote screens; no double quotes", "Message"),
+        # The box keeps its ten rows, the empty ones too.
+        ("text", "Message text", "Shown on the remote screens; no double quotes", "Message",
+         "This PC is being switched off by the administrator." + "\n" * 9),
         ("push button", "OK"),
         ("push button", "Cancel"),
     ],
@@ -116,15 +128,15 @@ TABLES = {
         ("dialog", "Set Timer"),
         ("image", "Picture", "Networked computers"),
         ("label", "Auto Halvern At"),
-        ("label", "Hour", "1 to 12: Up, Down or type the hour"),
+        ("spin button", "Hour", "1 to 12: Up, Down or type the hour", "", "9"),
         ("filler", "Hour up and down", "Steps the hour up or down"),
         ("push button", "Up", "One step up; held down, it repeats"),
         ("push button", "Down", "One step down; held down, it repeats"),
-        ("label", "Minute", "00 to 59: Up, Down or type the minute"),
+        ("spin button", "Minute", "00 to 59: Up, Down or type the minute", "", "05"),
         ("filler", "Minute up and down", "Steps the minute up or down"),
         ("push button", "Up", "One step up; held down, it repeats"),
         ("push button", "Down", "One step down; held down, it repeats"),
-        ("label", "AM or PM", "Up, Down, A or P"),
+        ("spin button", "AM or PM", "Up, Down, A or P", "", "PM"),
         ("filler", "AM or PM up and down", "Either arrow switches between AM and PM"),
         ("push button", "Up", "One step up; held down, it repeats"),
         ("push button", "Down", "One step down; held down, it repeats"),
@@ -176,8 +188,9 @@ TABLES = {
         ("list", "Rules"),
         ("list", "Lines that are no rule"),
         ("combo box", "Lab A", "Group of the new rule", "Week"),
-        ("text", "Days", "Days of the new rule, for example Mon-Fri or Sat,Sun", "Week"),
-        ("spin button", "Time", "Time of day of the new rule", "Week"),
+        ("text", "Days", "Days of the new rule, for example Mon-Fri or Sat,Sun", "Week",
+         "Mon-Fri"),
+        ("spin button", "Time", "Time of day of the new rule", "Week", "22:00"),
         ("combo box", "Power off", "Action of the new rule: power off or power on", "Week"),
         ("push button", "Add Rule", "", "Week"),
         ("push button", "Remove Rule", "", "Week"),
@@ -222,9 +235,27 @@ TABLES = {
 }
 
 
+def spoken_value(node):
+    """What a screen reader speaks as a control's value: the text of a spin
+    button or a text field (as its Text interface gives it), or the number of
+    a control that has only a value."""
+    if node.getRoleName() not in VALUED:
+        return ""
+    try:
+        text = node.queryText()
+        return text.getText(0, -1) or ""
+    except NotImplementedError:
+        pass
+    try:
+        value = node.queryValue().currentValue
+        return ("%g" % value) if value is not None else ""
+    except NotImplementedError:
+        return ""
+
+
 def rows_of(window):
     """The window itself and its controls in tree order, as rows of the table."""
-    rows = [(window.getRoleName(), window.name or "", window.description or "", "")]
+    rows = [(window.getRoleName(), window.name or "", window.description or "", "", "")]
 
     def walk(node):
         for child in node:
@@ -238,7 +269,8 @@ def rows_of(window):
                     if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
                         for i in range(relation.getNTargets()):
                             labels.append(relation.getTarget(i).name or "")
-                rows.append((role, name, child.description or "", " / ".join(labels)))
+                rows.append((role, name, child.description or "", " / ".join(labels),
+                             spoken_value(child)))
             if role not in LEAVES:
                 walk(child)
 
@@ -247,7 +279,7 @@ def rows_of(window):
 
 
 def padded(row):
-    return tuple(row) + ("",) * (4 - len(row))
+    return tuple(row) + ("",) * (5 - len(row))
 
 
 def shown(row):
@@ -284,8 +316,61 @@ def find(pid, title):
     return None, None
 
 
+def named(node, name):
+    """The first control of that name under node, depth first."""
+    for child in node:
+        if child is None:
+            continue
+        if child.name == name:
+            return child
+        found = named(child, name)
+        if found is not None:
+            return found
+    return None
+
+
+def step(window, xid, field, value):
+    """Up pressed in the window: the field must tell of its change (its new
+    text and its new number, as a spin box does) and then speak the new
+    value."""
+    heard = []
+
+    def on_event(event):
+        try:
+            if event.source is not None and event.source.name == field:
+                heard.append(event.type)
+        except Exception:
+            pass
+
+    def press():
+        subprocess.run(["xdotool", "windowfocus", "--sync", xid, "key", "Up"], check=False)
+        return False
+
+    def stop():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(
+        on_event, "object:text-changed", "object:property-change:accessible-value")
+    GLib.timeout_add(300, press)
+    GLib.timeout_add(3000, stop)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(
+        on_event, "object:text-changed", "object:property-change:accessible-value")
+    window.clearCache()
+    control = named(window, field)
+    spoken = spoken_value(control) if control is not None else None
+    for kind in ("object:text-changed", "object:property-change:accessible-value"):
+        if not any(str(t).startswith(kind) for t in heard):
+            sys.exit(f"FAIL: {field} sent no {kind} of its change ({heard}); it speaks {spoken!r}")
+    if spoken != value:
+        sys.exit(f"FAIL: {field} speaks {spoken!r} after Up, not {value!r}")
+    print(f"{field}: {', '.join(sorted(set(str(t) for t in heard)))}, then {spoken!r}")
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "dump"):
+    if not (len(sys.argv) == 4 and sys.argv[1] in ("check", "dump")) and \
+            not (len(sys.argv) == 7 and sys.argv[1] == "step"):
         sys.exit(__doc__)
     mode, pid, title = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     app = window = None
@@ -315,6 +400,9 @@ def main():
         for row in rows:
             print("        " + shown(row))
         return
+    if mode == "step":
+        step(window, sys.argv[4], sys.argv[5], sys.argv[6])
+        return
 
     problems = []
     expected = [padded(row) for row in TABLES[title]]
@@ -323,7 +411,7 @@ def main():
                                     "table", "AT-SPI tree", lineterm="")
         problems.append("the controls differ from the table:\n" + "\n".join(diff))
     # Names without a caption's padding or a mnemonic mark.
-    for role, name, description, _ in rows:
+    for role, name, description, _, _ in rows:
         if name != name.strip() or "&" in name:
             problems.append(f"{role} {name!r} keeps a caption's padding or mnemonic")
     # A window once shown stays in the tree after it closes, no longer showing.

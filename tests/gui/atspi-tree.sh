@@ -3,7 +3,9 @@
 # session D-Bus, the AT-SPI bus and registry, and the program on the demo
 # data with its accessibility on. atspi-tree.py reads the tree over AT-SPI
 # and compares the main window and each dialog, opened from the keyboard,
-# with its table; the switches the user never sees are in no window's tree.
+# with its table, the values the fields speak included, and hears a field of
+# Set Timer tell of its new value; the switches the user never sees are in
+# no window's tree.
 #   atspi-tree.sh HALVERN DEMO_DATA [dump]
 # With dump it prints each window's rows in place of comparing them.
 # Exit 77 (skipped) only when the X server or the AT-SPI bus cannot run here.
@@ -121,21 +123,33 @@ keys() {
     xdotool windowfocus --sync "$main" key --delay 150 "$@"
 }
 
-# Opens a dialog by the keys, checks its tree and closes it with Escape.
+# Opens a dialog by the keys, checks its tree and closes it with Escape;
+# after "--", "step FIELD VALUE" also checks a step of a field by Up.
 dialog() {
-    local title=$1 window
+    local title=$1 window keys=() after=()
     shift
-    keys "$@"
+    while (($#)) && [[ $1 != -- ]]; do
+        keys+=("$1")
+        shift
+    done
+    (($#)) && shift && after=("$@")
+    keys "${keys[@]}"
     wait_for "$title to open" window_of "$title"
     tree "$title"
     window=$(window_of "$title")
+    if [[ ${after[0]:-} == step ]]; then
+        "$python" "$here/atspi-tree.py" step "$program" "$title" "$window" "${after[1]}" "${after[2]}" ||
+            fail "a step of ${after[1]} in $title"
+    fi
     xdotool windowfocus --sync "$window" key Escape
     wait_for "$title to close" bash -c "[[ -z \$(xdotool search --onlyvisible --name '^$title\$') ]]"
 }
 
 tree 'Halvern - v 3.5'
 dialog Options alt+t o
-dialog 'Set Timer' alt+t t
+# Set Timer opens with the hour focused: Up steps it from 9 to 10, which the
+# field tells a screen reader and then speaks.
+dialog 'Set Timer' alt+t t -- step Hour 10
 dialog 'About Halvern' alt+h a
 dialog Results ctrl+r
 dialog 'Halvern Help' F1
