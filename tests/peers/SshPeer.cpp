@@ -195,33 +195,76 @@ SshPeer::Start SshPeer::start()
         "  done\n"
         "}\n"
         "if [ \"$name\" = sudo ]; then\n"
-        "  list= cwd=\n"
+        "  rule=nopasswd; [ -f " +
+        d + "/sudo-rule ] && read -r rule < " + d +
+        "/sudo-rule\n"
+        // A shim that takes sudo's place: it drops sudo's options (and their
+        // values) and runs the rest.
+        "  if [ \"$rule\" = drops-options ]; then\n"
+        "    while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
+        "      case $1 in -u|-g|-C|-h|-p|-r|-t|-U|-D|-R|-T) shift ;; esac\n"
+        "      shift\n"
+        "    done\n"
+        "    HALVERN_SUDO=yes; export HALVERN_SUDO\n"
+        "    [ $# -gt 0 ] && exec \"$@\"\n"
+        "    exit 0\n"
+        "  fi\n"
+        "  list=0\n"
         "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
         "    case $1 in\n"
-        "    -l) list=yes ;;\n"
-        "    -D) cwd=$2; shift ;;\n"
-        "    -u|-g|-C|-h|-p|-r|-t|-U) shift ;;\n"
+        "    --) shift; break ;;\n"
+        "    -l) list=$((list + 1)) ;;\n"
+        "    -ll) list=$((list + 2)) ;;\n"
+        "    -u|-g|-C|-h|-p|-r|-t|-U|-D) shift ;;\n"
         "    esac\n"
         "    shift\n"
         "  done\n"
+        // The user's entries as sudo 1.9.13 lists them, and whether one of
+        // them needs no password, which lets the user list them without one.
+        "  case $rule in\n"
+        "  nopasswd) entries='root|!authenticate|/usr/sbin/shutdown' ;;\n"
+        "  password) entries='root|authenticate|/usr/sbin/shutdown' ;;\n"
+        "  none) entries='root|!authenticate|/usr/bin/apt' ;;\n"
+        "  password-for-all) entries='ALL|authenticate|ALL root|!authenticate|/usr/bin/apt' ;;\n"
+        "  esac\n"
+        "  case $entries in *'|!authenticate|'*) listable=yes ;; *) listable= ;; esac\n"
+        "  if [ \"$list\" -gt 0 ]; then\n"
+        "    [ -n \"$listable\" ] || { echo 'sudo: a password is required' >&2; exit 1; }\n"
+        "    if [ $# -eq 0 ]; then\n"
+        "      printf 'Matching Defaults entries for %s on %s:\\n    env_reset, "
+        "secure_path=/usr/sbin\\\\:/usr/bin\\\\:/sbin\\\\:/bin\\n\\n' \"$login_name\" "
+        "\"$HALVERN_PC\"\n"
+        "      printf 'User %s may run the following commands on %s:\\n' \"$login_name\" "
+        "\"$HALVERN_PC\"\n"
+        "      for e in $entries; do\n"
+        "        runas=${e%%|*} rest=${e#*|}; options=${rest%%|*} command=${rest#*|}\n"
+        "        if [ \"$list\" -gt 1 ]; then\n"
+        "          printf '\\nSudoers entry:\\n    RunAsUsers: %s\\n    Options: %s\\n    "
+        "Commands:\\n\\t%s\\n' \"$runas\" \"$options\" \"$command\"\n"
+        "        else\n"
+        "          tag=; [ \"$options\" = '!authenticate' ] && tag='NOPASSWD: '\n"
+        "          printf '    (%s) %s%s\\n' \"$runas\" \"$tag\" \"$command\"\n"
+        "        fi\n"
+        "      done\n"
+        "      exit 0\n"
+        "    fi\n"
+        "    case \" $entries\" in\n"
+        "    *'|ALL'*|*\"|/usr/sbin/$1\"*|*\"|/usr/bin/$1\"*) ;;\n"
+        "    *) exit 1 ;;\n"
+        "    esac\n"
+        "    p=/usr/sbin/$1; [ \"$1\" = apt ] && p=/usr/bin/apt\n"
+        "    shift\n"
+        "    echo \"$p${*:+ $*}\"\n"
+        "    exit 0\n"
+        "  fi\n"
         "  if [ \"$1\" = shutdown ]; then\n"
-        "    rule=nopasswd; [ -f " +
-        d + "/sudo-rule ] && read -r rule < " + d +
-        "/sudo-rule\n"
         "    case $rule in\n"
         "    none)\n"
-        "      [ -n \"$list\" ] && exit 1\n"
         "      echo \"Sorry, user $login_name is not allowed to execute '/usr/sbin/$*' "
         "as root on $HALVERN_PC.\" >&2\n"
         "      exit 1 ;;\n"
-        "    password) echo 'sudo: a password is required' >&2; exit 1 ;;\n"
+        "    password|password-for-all) echo 'sudo: a password is required' >&2; exit 1 ;;\n"
         "    esac\n"
-        "    if [ -n \"$cwd\" ]; then\n"
-        "      echo 'sudo: you are not permitted to use the -D option with /usr/sbin/shutdown' "
-        ">&2\n"
-        "      exit 1\n"
-        "    fi\n"
-        "    [ -n \"$list\" ] && { echo \"/usr/sbin/$1\"; exit 0; }\n"
         "  fi\n"
         "  HALVERN_SUDO=yes\n"
         "  export HALVERN_SUDO\n"
@@ -668,6 +711,13 @@ QByteArray SshPeer::pcRunFile(const QString& path) const
     return readFile(folder() + "/run/" + path);
 }
 
+void SshPeer::setPcRunFile(const QString& path, const QByteArray& content) const
+{
+    const QString file = folder() + "/run/" + path;
+    QDir().mkpath(QFileInfo(file).path());
+    writeFile(file, content);
+}
+
 void SshPeer::removeDesktop()
 {
     for (const char* name :
@@ -741,9 +791,24 @@ void SshPeer::removeInterfaces()
 
 void SshPeer::setSudoRule(SudoRule rule)
 {
-    writeFile(folder() + "/sudo-rule", rule == SudoRule::None       ? "none\n"
-                                       : rule == SudoRule::Password ? "password\n"
-                                                                    : "nopasswd\n");
+    const char* word = "nopasswd\n";
+    switch (rule) {
+    case SudoRule::NoPassword:
+        break;
+    case SudoRule::Password:
+        word = "password\n";
+        break;
+    case SudoRule::None:
+        word = "none\n";
+        break;
+    case SudoRule::PasswordForAll:
+        word = "password-for-all\n";
+        break;
+    case SudoRule::DropsOptions:
+        word = "drops-options\n";
+        break;
+    }
+    writeFile(folder() + "/sudo-rule", word);
 }
 
 void SshPeer::setShutdownEnd(ShutdownEnd end)

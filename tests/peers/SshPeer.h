@@ -110,6 +110,7 @@ public:
     // "systemd/shutdown/scheduled", where the stand-in shutdown keeps the
     // pending shutdown as logind does; empty when missing.
     QByteArray pcRunFile(const QString& path) const;
+    void setPcRunFile(const QString& path, const QByteArray& content) const;
 
     // Gives the PCs named in addresses an interface interfaceName(PC) whose
     // /sys/class/net/IFACE/address holds the given bytes (a MAC and a line
@@ -128,13 +129,18 @@ public:
     // list leaves them none of the three.
     void setWakeTools(const QStringList& names);
 
-    // The sudoers rule for shutdown that the stand-in sudo keeps, with the
-    // words of sudo 1.9.13 under -n: NoPassword runs it ("sudo -D DIR ...
-    // shutdown" is refused with "you are not permitted to use the -D
-    // option"), Password says "sudo: a password is required", None says
-    // "Sorry, user NAME is not allowed to execute '...' as root on PC.".
+    // The sudoers rules that the stand-in sudo keeps for the login user,
+    // with the words of sudo 1.9.13 under -n: NoPassword lets shutdown run
+    // without a password; Password wants one for it ("sudo: a password is
+    // required"), its only rule; None has a password-free rule for another
+    // command only, and refuses shutdown ("Sorry, user NAME is not allowed
+    // to execute '...' as root on PC."); PasswordForAll lets every command
+    // run with a password, beside a password-free rule for another command.
+    // sudo -l and -ll list them as sudo does (without a password only where
+    // one rule needs none). DropsOptions is no sudo but a shim in its place
+    // that drops sudo's options (with their values) and runs the rest.
     // Other commands run through sudo whatever the rule.
-    enum class SudoRule { NoPassword, Password, None };
+    enum class SudoRule { NoPassword, Password, None, PasswordForAll, DropsOptions };
     void setSudoRule(SudoRule rule);
     // true: SudoRule::None, false: SudoRule::NoPassword.
     void setSudoRefusesShutdown(bool refuses)

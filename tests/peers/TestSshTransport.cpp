@@ -484,49 +484,63 @@ void TestSshTransport::checkChangesNothing_data()
     QTest::addColumn<int>("rule");            // SshPeer::SudoRule
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("parameters"); // the script's, as sent; empty: none reached the peer
+    QTest::addColumn<QString>("parameters"); // the script's after its token; empty: none reached
     QTest::addColumn<QStringList>("calls");  // every stand-in call, words joined by blanks
     const int free = int(SshPeer::SudoRule::NoPassword);
-    const int password = int(SshPeer::SudoRule::Password);
-    const int none = int(SshPeer::SudoRule::None);
     const QByteArray sudo = "ssh-prefix = sudo -n\n";
-    const QString probe = "sudo -n -D /dev/null/halvern-check -n shutdown -P -- +1";
+    const QString rules = "sudo -n -ll";
+    const QString listing = "sudo -n -l -n shutdown -P -- +1";
     const QString busctl = "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
                            "org.freedesktop.login1.Manager CanPowerOff";
     QTest::newRow("root: shutdown is there")
         << "" << QByteArray() << 0 << "" << free << 0 << "lab01: ready"
-        << "'sh' 'none'" << QStringList{};
+        << "'none'" << QStringList{};
     QTest::newRow("sudo with a rule for shutdown without a password")
         << "" << sudo << 0 << "" << free << 0 << "lab01: ready"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
-    QTest::newRow("sudo whose rule wants a password")
-        << "" << sudo << 1000 << "" << password << 3 << "lab01: sudo needs a password for shutdown"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("sudo whose only rule wants a password")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::Password) << 3
+        << "lab01: sudo needs a password for shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules};
     QTest::newRow("sudo without a rule for shutdown")
-        << "" << sudo << 0 << "" << none << 3 << "lab01: sudo may not run shutdown"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "" << sudo << 0 << "" << int(SshPeer::SudoRule::None) << 3
+        << "lab01: sudo may not run shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("sudo that lets everything run with a password, beside a free rule")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::PasswordForAll) << 3
+        << "lab01: sudo needs a password for shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("a shim in sudo's place that drops its options: it is given nothing to run")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::DropsOptions) << 4
+        << "lab01: logged in; sudo cannot be checked: it listed no rules (sudo -n -ll)"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules};
+    QTest::newRow("sudo with options of its own")
+        << "" << QByteArray("ssh-prefix = sudo -n -u root\n") << 1000 << "" << free << 0
+        << "lab01: ready"
+        << "'sudo' 'sudo' '-n' '-u' 'root'"
+        << QStringList{rules, "sudo -n -l -n -u root shutdown -P -- +1"};
     QTest::newRow("another user, through sudo: logind is not asked")
         << "" << sudo << 1000 << "challenge" << free << 0 << "lab01: ready"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
     QTest::newRow("another user whom logind lets power off")
         << "" << QByteArray() << 1000 << "yes" << free << 0 << "lab01: ready"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user whom logind would ask to authenticate")
         << "" << QByteArray() << 1000 << "challenge" << free << 3
         << "lab01: power-off needs authentication"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user whom logind refuses")
         << "" << QByteArray() << 1000 << "no" << free << 3
         << "lab01: power-off not allowed for alice"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user on a PC without busctl")
         << "" << QByteArray() << 1000 << "" << free << 4
         << "lab01: logged in; readiness unproven: busctl not found"
-        << "'sh' 'none'" << QStringList{};
+        << "'none'" << QStringList{};
     QTest::newRow("a prefix that is not sudo is not run")
         << "" << QByteArray("ssh-prefix = doas -n\n") << 0 << "" << free << 4
         << "lab01: logged in; readiness unproven: ssh-prefix doas not checked"
-        << "'sh' 'prefix'" << QStringList{};
+        << "'prefix'" << QStringList{};
     QTest::newRow("a key the server does not know")
         << "stranger" << QByteArray() << 0 << "" << free << 1
         << "lab01: login refused: Permission denied (publickey)."
@@ -559,6 +573,9 @@ void TestSshTransport::checkChangesNothing()
                                                 : m_peer->strangerKeyPath());
         m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\n");
     }
+    // A power-off that a run set half an hour ago stays as it was.
+    const QByteArray pending = "USEC=1893456000000000\nWARN_WALL=1\nMODE=poweroff\n";
+    m_peer->setPcRunFile("systemd/shutdown/scheduled", pending);
     const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
     QCOMPARE(run.status, status);
     QCOMPARE(run.line(), line);
@@ -566,8 +583,10 @@ void TestSshTransport::checkChangesNothing()
     const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
     QCOMPARE(commands.size(), parameters.isEmpty() ? 0 : 1);
     if (!parameters.isEmpty()) {
-        QVERIFY2(commands[0].second.startsWith("'/bin/sh' '-c' '") &&
-                     commands[0].second.endsWith("' " + parameters),
+        QVERIFY2(QRegularExpression("^'/bin/sh' '-c' '[^\\n]*' 'sh' '[0-9a-f]{32}' " +
+                                    QRegularExpression::escape(parameters) + "$")
+                     .match(commands[0].second)
+                     .hasMatch(),
                  qPrintable(commands[0].second));
     }
     // sudo and logind were only asked: no shutdown, no notice, nothing else ran.
@@ -575,6 +594,7 @@ void TestSshTransport::checkChangesNothing()
     for (const SshPeer::Call& call : m_peer->calls())
         seen << call.words.join(' ');
     QCOMPARE(seen, calls);
+    QCOMPARE(m_peer->pcRunFile("systemd/shutdown/scheduled"), pending);
 }
 
 void TestSshTransport::powerOffEnds_data()

@@ -67,7 +67,8 @@ void TestPoweroffTool::init()
     QFile::setPermissions(m_dir->filePath("data/poweroff"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Each stand-in writes its name and arguments, one per line, and exits
-    // with what STANDIN_EXIT says, printing STANDIN_SAY. Asked for its
+    // with what STANDIN_EXIT says, printing STANDIN_SAY (%TOKEN% in it the
+    // token of the call). Asked for its
     // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
@@ -80,7 +81,11 @@ void TestPoweroffTool::init()
             "  [ -n \"$STANDIN_PROXY\" ] && echo \"proxyjump $STANDIN_PROXY\"\n"
             "  exit 0\n"
             "fi\n"
-            "[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
+            // %TOKEN% in STANDIN_SAY: the token of the call, the word after 'sh'.
+            "for last; do :; done\n"
+            "tok=$(printf '%s' \"$last\" | sed -n \"s/.*'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
+            "[ -n \"$STANDIN_SAY\" ] && printf '%s\\n' \"$STANDIN_SAY\" | sed \"s/%TOKEN%/$tok/g\" "
+            ">&2\nexit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -747,8 +752,9 @@ void TestPoweroffTool::learning_data()
         << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
         << QByteArray() << QByteArray() << false;
     QTest::newRow("a check learns nothing")
-        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report + "\nhalvern-check root 0" << 0
-        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+        << QByteArray() << QStringList{"-c", "\\\\lab07"}
+        << report + "\nhalvern-check %TOKEN% root 0" << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
     QTest::newRow("a dry run learns nothing")
         << QByteArray("transport = dry-run\n") << powerOff << report << 0
         << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;

@@ -103,11 +103,13 @@ bool answersCheck(const Request& woken, const PcSettings& settings)
     request.action = Action::Check;
     Outcome outcome;
     if (settings.transport == Transport::Ssh) {
-        if (!sshSettingsProblem(settings).empty())
+        const std::string token = newReportToken();
+        if (!sshSettingsProblem(settings).empty() || token.empty())
             return false;
-        outcome = sshCheckOutcome(
-            request, settings,
-            runChild(sshCommand(request, settings), std::chrono::seconds(settings.timeLimit)));
+        outcome = sshCheckOutcome(request, settings,
+                                  runChild(sshCommand(request, settings, token),
+                                           std::chrono::seconds(settings.timeLimit)),
+                                  token);
     } else if (settings.transport == Transport::Rpc) {
         if (!rpcSettingsProblem(settings).empty())
             return false;
@@ -226,16 +228,17 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh: {
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(kRefused, request.host + ": settings refused: " + problem, log);
-        if (request.action == Action::Check) {
-            child = runChild(sshCommand(request, settings), limit);
-            outcome = sshCheckOutcome(request, settings, child);
-            break;
-        }
         // Only the PC's own report with this token says that its shutdown
-        // accepted: neither a message nor other output can hold it.
+        // accepted, or how its check went: neither a message nor other
+        // output can hold it.
         const std::string token = newReportToken();
         if (token.empty())
             return finish(kFailed, request.host + ": no random bytes for the report token", log);
+        if (request.action == Action::Check) {
+            child = runChild(sshCommand(request, settings, token), limit);
+            outcome = sshCheckOutcome(request, settings, child, token);
+            break;
+        }
         child = runChild(sshCommand(request, settings, token), limit);
         outcome =
             sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings), token);

@@ -65,12 +65,14 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // and a log off are the scripts of UserSessions.h. With skip-in-use, every
 // request but a check, an abort and a log off runs inside the in-use guard
 // of UserSessions.h, which prints "halvern-skip TOKEN" in place of running it.
-// A check changes nothing; its script (/bin/sh -c SCRIPT sh MODE [PREFIX ...])
-// prints "halvern-check ..." lines that sshCheckOutcome() reads:
-//   a sudo prefix: sudo -n -D /dev/null/halvern-check [rest of prefix]
-//     shutdown -P -- +1, which sudo refuses in its own words before it would
-//     run anything (a directory that cannot exist; should a sudo still run
-//     it, the shutdown is cancelled at once);
+// A check changes nothing; its script (/bin/sh -c SCRIPT sh TOKEN MODE
+// [PREFIX ...]) prints "halvern-check TOKEN STEP VALUE" lines that
+// sshCheckOutcome() reads:
+//   a sudo prefix: sudo's own listings, which run nothing: sudo -n -ll, the
+//     user's rules, and only after a real listing sudo -n -l [rest of
+//     prefix] shutdown -P -- +1; ready when sudo lists that command line
+//     and the rule that decides it needs no password (SudoListing.h); a
+//     sudo that gives no listing cannot be checked;
 //   another prefix: only whether shutdown is there;
 //   no prefix, as root: whether shutdown is there;
 //   no prefix, as another user: whether shutdown is there, and logind's
@@ -169,8 +171,10 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
 // A check over ssh: "ready" (kDone), "sudo needs a password for shutdown",
 // "power-off needs authentication", ... (kNotReady), "logged in; readiness
 // unproven: ..." (kUnproven), "login refused: ...", "not reachable: ..." (kFailed).
+// Only the report lines of token count, and only those of the branch the
+// tool's own settings chose (sudo, another prefix, none).
 Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
-                        const ChildResult& child);
+                        const ChildResult& child, const std::string& token);
 // An rpc power-off or abort.
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit);
 // An rpc check from the list of the right's holders and, for the groups

@@ -112,11 +112,12 @@ void checkRemote(const Request& request, const PcSettings& settings)
     const std::string time = request.countdown == 0 ? "now" : "+" + std::to_string(minutes);
     std::vector<std::string> expected;
     if (request.action == Action::Check) {
+        expected = {token};
         if (sshCheckAsksSudo(settings)) {
-            expected = {"sudo"};
+            expected.push_back("sudo");
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
-            expected = {settings.sshPrefix.empty() ? "none" : "prefix"};
+            expected.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }
     } else {
         expected = {token};
@@ -147,9 +148,9 @@ void checkRemote(const Request& request, const PcSettings& settings)
                     expected.push_back(request.message);
             }
         }
-        // Neither the token nor the message is ever a part of the script.
-        require(words[2].find(token) == std::string::npos, "the token is in the script's text");
     }
+    // Neither the token nor the message is ever a part of the script.
+    require(words[2].find(token) == std::string::npos, "the token is in the script's text");
     require(std::vector<std::string>(words.begin() + 4, words.end()) == expected,
             "the remote words are not the intended ones");
 }
