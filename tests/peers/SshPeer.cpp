@@ -331,17 +331,41 @@ SshPeer::Start SshPeer::start()
     }
     // sshd's forced command: record the command as sent, then let a shell
     // parse it as a remote PC's shell would, with only stand-ins on PATH.
-    const QByteArray recorder = "#!/bin/sh\n"
-                                "rec=" +
-                                dir.toUtf8() +
-                                "/commands/$(/bin/date +%s%N)-$$\n"
-                                "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > "
-                                "\"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
-                                "PATH=" +
-                                dir.toUtf8() +
-                                "/bin\n"
-                                "export PATH\n"
-                                "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
+    // A PC that is off answers nothing: ssh's own words for it, and nothing
+    // recorded. A canned answer stands for whatever else a PC may say: its
+    // bytes (%TOKEN% the call's token, the word after 'sh') and its status,
+    // in place of running the command.
+    const QByteArray recorder =
+        "#!/bin/sh\n"
+        "if [ -f " +
+        d +
+        "/off/\"$HALVERN_PC\" ]; then\n"
+        "  echo \"ssh: connect to host $HALVERN_PC port 22: No route to host\" >&2\n"
+        "  exit 255\n"
+        "fi\n"
+        "rec=" +
+        d +
+        "/commands/$(/bin/date +%s%N)-$$\n"
+        "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > "
+        "\"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
+        "if [ -f " +
+        d +
+        "/canned ]; then\n"
+        "  tok=$(printf '%s' \"$SSH_ORIGINAL_COMMAND\" | "
+        "/bin/sed -n \"s/^'[^']*' '[^']*' '.*' 'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
+        "  /bin/sed \"s/%TOKEN%/$tok/g\" " +
+        d +
+        "/canned\n"
+        "  code=0; [ -f " +
+        d + "/canned-exit ] && read -r code < " + d +
+        "/canned-exit\n"
+        "  exit \"$code\"\n"
+        "fi\n"
+        "PATH=" +
+        d +
+        "/bin\n"
+        "export PATH\n"
+        "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
     const QByteArray stub =
         "#!/bin/sh\necho 'this is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
     if (!writeFile(dir + "/recorder", recorder, kExecutable) ||
@@ -774,9 +798,11 @@ void SshPeer::setWakeTools(const QStringList& names)
 {
     for (const char* name : {"wakeonlan", "etherwake", "python3"})
         QFile::remove(folder() + "/bin/" + name);
-    // They only record: nothing leaves the peer.
+    // They only record, and the PCs that are off wake: nothing leaves the peer.
     for (const QString& name : names)
-        writeFile(folder() + "/bin/" + name, recordPrelude(folder()) + "exit 0\n", kExecutable);
+        writeFile(folder() + "/bin/" + name,
+                  recordPrelude(folder()) + "/bin/rm -f " + folder().toUtf8() + "/off/*\nexit 0\n",
+                  kExecutable);
 }
 
 void SshPeer::removeInterfaces()
@@ -865,10 +891,25 @@ void SshPeer::setCanPowerOff(const QString& answer)
               kExecutable);
 }
 
+void SshPeer::setCannedAnswer(const QByteArray& output, int exitCode)
+{
+    writeFile(folder() + "/canned", output);
+    writeFile(folder() + "/canned-exit", QByteArray::number(exitCode) + "\n");
+}
+
+void SshPeer::setPoweredOff(const QStringList& pcs)
+{
+    QDir(folder() + "/off").removeRecursively();
+    QDir().mkpath(folder() + "/off");
+    for (const QString& pc : pcs)
+        writeFile(folder() + "/off/" + pc, "off\n");
+}
+
 void SshPeer::resetPc()
 {
-    for (const char* name : {"sudo-rule", "shutdown-end", "login-user"})
+    for (const char* name : {"sudo-rule", "shutdown-end", "login-user", "canned", "canned-exit"})
         QFile::remove(folder() + "/" + name);
+    setPoweredOff({});
     setCanPowerOff({});
     for (const char* path : {"/run/halvern", "/run/systemd"})
         QDir(folder() + path).removeRecursively();

@@ -125,8 +125,8 @@ public:
     void setInterfaceAddress(const QString& pc, const QString& net);
 
     // Gives the PCs the named wake-up tools among wakeonlan, etherwake and
-    // python3, as stand-ins that only record their arguments; an empty
-    // list leaves them none of the three.
+    // python3, as stand-ins that only record their arguments and wake the
+    // PCs of setPoweredOff(); an empty list leaves them none of the three.
     void setWakeTools(const QStringList& names);
 
     // The sudoers rules that the stand-in sudo keeps for the login user,
@@ -172,8 +172,19 @@ public:
     // Empty: no busctl.
     void setCanPowerOff(const QString& answer);
 
+    // Every PC answers every command with output and exitCode in place of
+    // running it, as a PC whose shell says something else may; %TOKEN% in
+    // output is the call's token (the word after 'sh'). The call is still
+    // recorded among originalCommands().
+    void setCannedAnswer(const QByteArray& output, int exitCode = 0);
+
+    // The PCs that are off answer nothing (ssh: "No route to host", status
+    // 255) and record nothing, until a wake-up tool of setWakeTools() runs.
+    void setPoweredOff(const QStringList& pcs);
+
     // Back to a PC that a root login may power off: no sudo rule but
-    // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown.
+    // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown, no
+    // canned answer, every PC on.
     void resetPc();
 
     // Runs the command of a recorded systemd-run timer call on its PC as the

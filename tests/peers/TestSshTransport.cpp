@@ -30,6 +30,8 @@ private slots:
     void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void hostileCheckAnswers_data();
+    void hostileCheckAnswers();
     void powerOffEnds_data();
     void powerOffEnds();
     void macAddressLearned_data();
@@ -595,6 +597,90 @@ void TestSshTransport::checkChangesNothing()
         seen << call.words.join(' ');
     QCOMPARE(seen, calls);
     QCOMPARE(m_peer->pcRunFile("systemd/shutdown/scheduled"), pending);
+}
+
+void TestSshTransport::hostileCheckAnswers_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("answer"); // %TOKEN% the call's; %EARLIER% an earlier call's
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // empty: only the status and a clean line matter
+    const QByteArray sudo = "ssh-prefix = sudo -n\n";
+    const QString unproven = "lab01: logged in; readiness unproven: remote check ended with "
+                             "status 0";
+    const QByteArray flood = QByteArray(10 * 1024 * 1024, 'x');
+    QByteArray lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "said line " + QByteArray::number(i) + "\n";
+    QTest::newRow("a prefix's answer where none is set")
+        << QByteArray() << QByteArray("halvern-check prefix 0\n") << 0 << 4 << unproven;
+    QTest::newRow("sudo's answer where no prefix is set")
+        << QByteArray() << QByteArray("halvern-check sudo 127\n") << 0 << 4 << unproven;
+    QTest::newRow("the steps of another branch, with the call's own token")
+        << QByteArray()
+        << QByteArray("halvern-check %TOKEN% found 127\nhalvern-check %TOKEN% rules 0\n"
+                      "halvern-check %TOKEN% command 0\n")
+        << 0 << 4 << unproven;
+    QTest::newRow("root's answer through sudo")
+        << sudo << QByteArray("halvern-check %TOKEN% root 0\n") << 0 << 4 << unproven;
+    QTest::newRow("a guessed token")
+        << QByteArray() << "halvern-check " + QByteArray(32, '0') + " root 0\n"
+        << 0 << 4 << unproven;
+    QTest::newRow("the lines of an earlier call")
+        << QByteArray() << QByteArray("halvern-check %EARLIER% root 0\n") << 0 << 4 << unproven;
+    QTest::newRow("10 MB without a line break") << QByteArray() << flood << 0 << 4 << "";
+    QTest::newRow("a flood of lines cannot hide the answer at its end")
+        << QByteArray() << lines + "halvern-check %TOKEN% root 0\n"
+        << 0 << 0 << "lab01: ready";
+    QTest::newRow("NUL bytes inside the report")
+        << QByteArray() << QByteArray("halvern-check %TOKEN%") + '\0' + " root 0\n"
+        << 0 << 4 << unproven;
+    QTest::newRow("a terminal's escapes")
+        << QByteArray() << QByteArray("\x1b]0;owned\x07\x1b[2J\n") << 0 << 4
+        << "lab01: logged in; readiness unproven: \\x1b]0;owned\\x07\\x1b[2J";
+    QTest::newRow("bytes that are no UTF-8, and ssh's own status")
+        << QByteArray() << QByteArray("\xff\xfe\xc0\x80 halvern-check\n") << 255 << 1
+        << "lab01: not reachable: \\xff\\xfe\\xc0\\x80 halvern-check";
+    QTest::newRow("killed by a signal on the PC, nothing said")
+        << sudo << QByteArray() << 137 << 4
+        << "lab01: logged in; readiness unproven: remote check ended with status 137";
+}
+
+void TestSshTransport::hostileCheckAnswers()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, exitCode);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->writePoweroffIni(m_data, ini);
+    QString earlier;
+    if (answer.contains("%EARLIER%")) {
+        QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
+        const QRegularExpressionMatch match =
+            QRegularExpression("'sh' '([0-9a-f]{32})'")
+                .match(m_peer->originalCommands().value(0).second);
+        QVERIFY(match.hasMatch());
+        earlier = match.captured(1);
+        answer.replace("%EARLIER%", earlier.toUtf8());
+        m_peer->clearRecords();
+    }
+    m_peer->setCannedAnswer(answer, exitCode);
+    const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
+    // A status of the tool's own, never a signal.
+    QCOMPARE(run.status, status);
+    const QRegularExpressionMatch token = QRegularExpression("'sh' '([0-9a-f]{32})'")
+                                              .match(m_peer->originalCommands().value(0).second);
+    QVERIFY(token.hasMatch());
+    QVERIFY(token.captured(1) != earlier);
+    if (!line.isEmpty())
+        QCOMPARE(run.line(), QString(line).replace("%TOKEN%", token.captured(1)));
+    // One line, cleaned and bounded, whatever came.
+    QCOMPARE((status == 0 ? run.out : run.err).count('\n'), 1);
+    QVERIFY(run.line().size() < 1024);
+    QVERIFY(!run.line().contains(QChar(0x1b)) && !run.line().contains(QChar(0)));
+    QVERIFY(m_peer->calls().isEmpty());
 }
 
 void TestSshTransport::powerOffEnds_data()
