@@ -635,43 +635,55 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
     writeFile(dir + "/desktop/sessions", table);
     const QByteArray d = dir.toUtf8();
     // Only the forms the tool uses are answered; anything else fails loudly.
+    // Only the forms the tool uses are answered; anything else fails
+    // loudly. The table is read with awk, which takes lines of any length;
+    // desktop/list-sessions, when a test writes it, is list-sessions'
+    // answer as it is.
     const QByteArray loginctl =
-        recordPrelude(dir) +
-        "case \"$*\" in\n"
+        recordPrelude(dir) + "table=" + d +
+        "/desktop/sessions\n"
+        "case \"$1 $2\" in\n"
         "'list-sessions --no-legend')\n"
-        "  while read -r sid uid user type rest; do\n"
-        "    printf '%10s %5s %-8s %-6s %s\\n' \"$sid\" \"$uid\" \"$user\" seat0 \"tty$sid\"\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  exit 0 ;;\n"
-        "\"show-session $2 -p Type --value\")\n"
-        "  while read -r sid uid user type rest; do\n"
-        "    [ \"$sid\" = \"$2\" ] && { echo \"$type\"; exit 0; }\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "  [ $# -eq 2 ] || { echo \"loginctl stand-in: unexpected arguments: $*\" >&2; exit 1; }\n"
+        "  [ -f " +
+        d + "/desktop/list-sessions ] && exec /bin/cat " + d +
+        "/desktop/list-sessions\n"
+        "  exec /usr/bin/awk '{ printf \"%10s %5s %-8s %-6s %s\\n\", $1, $2, $3, \"seat0\", "
+        "\"tty\" $1 }' \"$table\" ;;\n"
+        "'show-session '*)\n"
+        "  sid=$2; shift 2; props=; value=\n"
+        "  while [ $# -gt 0 ]; do\n"
+        "    case $1 in\n"
+        "    -p) props=\"$props $2\"; shift ;;\n"
+        "    --value) value=yes ;;\n"
+        "    *) echo \"loginctl stand-in: unexpected arguments: $*\" >&2; exit 1 ;;\n"
+        "    esac\n"
+        "    shift\n"
+        "  done\n"
         // logind's order of the properties, whatever the order of -p; the
         // idle hint's time in microseconds of the wall clock.
-        "\"show-session $2 -p Name -p Class -p Type -p Remote -p IdleHint -p IdleSinceHint\")\n"
-        "  while read -r sid uid user type class idle remote; do\n"
-        "    [ \"$sid\" = \"$2\" ] || continue\n"
-        "    hint=no since=$(( ($(/bin/date +%s) - 3600) * 1000000 ))\n"
-        "    [ \"$idle\" -ge 0 ] && hint=yes since=$(( ($(/bin/date +%s) - idle * 60 - 5) * "
-        "1000000 ))\n"
-        "    printf 'Name=%s\\nRemote=%s\\nType=%s\\nClass=%s\\nIdleHint=%s\\n"
-        "IdleSinceHint=%s\\n' \"$user\" \"$remote\" \"$type\" \"$class\" \"$hint\" \"$since\"\n"
-        "    exit 0\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "  exec /usr/bin/awk -v sid=\"$sid\" -v props=\" $props \" -v value=\"$value\" "
+        "-v now=\"$(/bin/date +%s)\" '\n"
+        "    $1 == sid \"\" {\n"
+        "      found = 1; hint = \"no\"; since = (now - 3600) * 1000000\n"
+        "      if ($6 >= 0) { hint = \"yes\"; since = (now - $6 * 60 - 5) * 1000000 }\n"
+        "      v[\"Name\"] = $3; v[\"Remote\"] = $7; v[\"Type\"] = $4; v[\"Class\"] = $5\n"
+        "      v[\"IdleHint\"] = hint; v[\"IdleSinceHint\"] = sprintf(\"%.0f\", since)\n"
+        "      n = split(\"Name Remote Type Class IdleHint IdleSinceHint\", order, \" \")\n"
+        "      for (i = 1; i <= n; i++)\n"
+        "        if (index(props, \" \" order[i] \" \"))\n"
+        "          print (value ? \"\" : order[i] \"=\") v[order[i]]\n"
+        "      exit\n"
+        "    }\n"
+        "    END { if (!found) { printf \"Failed to get session: No session %c%s%c known\\n\", "
+        "39, sid, 39 > \"/dev/stderr\"; exit 1 } }' \"$table\" ;;\n"
         "'terminate-session '*) exit 0 ;;\n"
-        "\"show-user $2 -p RuntimePath --value\")\n"
-        "  echo \"" +
+        "\"show-user $2\")\n"
+        "  if [ \"$*\" = \"show-user $2 -p RuntimePath --value\" ]; then\n"
+        "    echo \"" +
         d +
-        "/desktop/run/$2\"; exit 0 ;;\n"
+        "/desktop/run/$2\"; exit 0\n"
+        "  fi ;;\n"
         "esac\n"
         "echo \"loginctl stand-in: unexpected arguments: $*\" >&2\n"
         "exit 1\n";
@@ -740,6 +752,13 @@ void SshPeer::setPcRunFile(const QString& path, const QByteArray& content) const
     const QString file = folder() + "/run/" + path;
     QDir().mkpath(QFileInfo(file).path());
     writeFile(file, content);
+}
+
+void SshPeer::setSessionListing(const QByteArray& listing)
+{
+    QFile::remove(folder() + "/desktop/list-sessions");
+    if (!listing.isNull())
+        writeFile(folder() + "/desktop/list-sessions", listing);
 }
 
 void SshPeer::removeDesktop()

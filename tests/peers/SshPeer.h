@@ -100,6 +100,9 @@ public:
     // Gives every PC of the peer the desktop tools and sessions (see above);
     // withNotifySend false leaves notify-send out. removeDesktop() takes them away.
     void setDesktop(const QList<Session>& sessions, bool withNotifySend = true);
+    // With setDesktop(): loginctl list-sessions answers listing as it is (a
+    // null listing: the sessions' own lines again).
+    void setSessionListing(const QByteArray& listing);
     void removeDesktop();
     QString runtimeFolder(int uid) const;
     // With setDesktop(): the action that user chooses at once in a notice

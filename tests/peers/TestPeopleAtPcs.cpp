@@ -18,6 +18,8 @@ private slots:
     void pcInUseIsLeftOn_data();
     void pcInUseIsLeftOn();
     void withoutLoginctlNothingIsPoweredOff();
+    void whateverLogindAnswersNoSkipIsLost_data();
+    void whateverLogindAnswersNoSkipIsLost();
     void restartSleepAndLogOff_data();
     void restartSleepAndLogOff();
     void logOffLaterEndsTheSessionsThereAreThen();
@@ -148,6 +150,83 @@ void TestPeopleAtPcs::withoutLoginctlNothingIsPoweredOff()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.line(), QString("lab01: refused: loginctl not found on the PC"));
     QVERIFY(m_peer->calls().isEmpty());
+}
+
+void TestPeopleAtPcs::whateverLogindAnswersNoSkipIsLost_data()
+{
+    QTest::addColumn<QList<Session>>("sessions");
+    QTest::addColumn<QByteArray>("listing"); // list-sessions' answer; null: the sessions'
+    QTest::addColumn<QByteArray>("canned");  // the PC's whole answer; null: it runs the guard
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // a pattern
+    QList<Session> many;
+    for (int i = 0; i < 2000; ++i)
+        many << session(qPrintable(QString::number(100 + i)), 1000,
+                        qPrintable("u" + QString::number(i)), "tty", -1);
+    QString named;
+    for (int i = 0; i < 5; ++i)
+        named += QString(i ? ", " : "") + "u" + QString::number(i) + " \\(terminal, active\\)";
+    const QByteArray huge(10 * 1024 * 1024, 'a');
+    const QString unread = "lab01: left on: its sessions cannot be read, so whether somebody uses "
+                           "it is unknown \\(skip-in-use\\)";
+    QTest::newRow("2,000 terminal sessions: the first five named")
+        << many << QByteArray() << QByteArray() << 5
+        << "lab01: in use by " + named + ", and others";
+    QTest::newRow("a 10 MB user name, cut")
+        << QList<Session>{session("2", 1000, huge.constData(), "x11", -1)} << QByteArray()
+        << QByteArray() << 5 << "lab01: in use by a{32}\\.\\.\\. \\(graphical, active\\)";
+    QTest::newRow("a 10 MB name that no report line could hold")
+        << QList<Session>{session("2", 1000, (huge + "$(x)").constData(), "wayland", 3)}
+        << QByteArray() << QByteArray() << 5
+        << "lab01: in use by unnamed \\(graphical, idle 3 min\\)";
+    QTest::newRow("garbage in place of the sessions")
+        << QList<Session>{} << QByteArray("\x1b[1mNo sessions;\x07\n\xff\xfe\n") << QByteArray()
+        << 1 << unread;
+    QTest::newRow("a session logind no longer knows")
+        << QList<Session>{} << QByteArray("4 1000 alice seat0 tty4\n") << QByteArray() << 1
+        << unread;
+    QTest::newRow("a class the guard does not know")
+        << QList<Session>{session("2", 1000, "alice", "x11", -1, "visitor")} << QByteArray()
+        << QByteArray() << 1 << unread;
+    QTest::newRow("a session that cannot be read beside one in use: in use")
+        << QList<Session>{session("2", 1000, "alice", "x11", -1, "visitor"),
+                          session("3", 1001, "bob", "tty", 4)}
+        << QByteArray() << QByteArray() << 5 << "lab01: in use by bob \\(terminal, idle 4 min\\)";
+    QTest::newRow("a login screen under a display manager's account is nobody")
+        << QList<Session>{session("c1", 117, "sddm", "x11", -1),
+                          session("c2", 118, "Debian-gdm", "wayland", -1)}
+        << QByteArray() << QByteArray() << 0 << "lab01: power-off in 5 min requested";
+    QTest::newRow("a PC whose shell answers nothing at all, with status 0")
+        << QList<Session>{} << QByteArray() << QByteArray("") << 1
+        << "lab01: failed: no report of its in-use check came back \\(skip-in-use\\)";
+    QTest::newRow("a skip of another call")
+        << QList<Session>{} << QByteArray()
+        << "halvern-inuse alice graphical -1\nhalvern-skip " + QByteArray(32, 'f') + "\n"
+        << 1 << "lab01: failed: no report of its in-use check came back \\(skip-in-use\\)";
+    QTest::newRow("the skip first, whatever follows")
+        << QList<Session>{} << QByteArray()
+        << "halvern-skip %TOKEN%\nhalvern-inuse alice graphical -1\n" + QByteArray(300000, 'x') +
+               "\nhalvern-ok %TOKEN%\n"
+        << 0 << "lab01: power-off in 5 min requested; PC said: x+ \\[cut\\]";
+}
+
+void TestPeopleAtPcs::whateverLogindAnswersNoSkipIsLost()
+{
+    QFETCH(QList<Session>, sessions);
+    QFETCH(QByteArray, listing);
+    QFETCH(QByteArray, canned);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->setDesktop(sessions);
+    m_peer->setSessionListing(listing);
+    if (!canned.isNull())
+        m_peer->setCannedAnswer(canned, 0);
+    m_peer->writePoweroffIni(m_data, "ssh-notify = no\nwol-learn = no\nskip-in-use = yes\n");
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "300", "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression("^" + line + "$").match(run.line()).hasMatch(),
+             qPrintable(run.line().left(300)));
+    QCOMPARE(m_peer->callsOf("shutdown").size(), status == 0 && canned.isNull() ? 1 : 0);
 }
 
 void TestPeopleAtPcs::restartSleepAndLogOff_data()

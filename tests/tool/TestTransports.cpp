@@ -101,6 +101,8 @@ private slots:
     void rpcCredentials();
     void outcomes_data();
     void outcomes();
+    void guardedOutcomes_data();
+    void guardedOutcomes();
     void checkCommands_data();
     void checkCommands();
     void checkScriptAsksAndChangesNothing_data();
@@ -628,6 +630,56 @@ void TestTransports::outcomes()
     const Outcome outcome = rpc ? rpcOutcome(powerOff(45), child, 30)
                                 : sshOutcome(powerOff(45), child, 30, false, kToken);
     QCOMPARE(QString::fromStdString(outcome.line), QString(line).replace("%TOKEN%", token));
+    QCOMPARE(outcome.status, status);
+}
+
+void TestTransports::guardedOutcomes_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // %TOKEN% the call's
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    const QString none = "lab07: failed: no report of its in-use check came back (skip-in-use)";
+    QTest::newRow("accepted") << 0 << "halvern-ok %TOKEN%\n"
+                              << 0 << "lab07: power-off in 1 min requested";
+    QTest::newRow("skipped, the skip first") << 0
+                                             << "halvern-skip %TOKEN%\nhalvern-inuse alice "
+                                                "graphical -1\n"
+                                             << 5 << "lab07: in use by alice (graphical, active)";
+    QTest::newRow("more users than are named")
+        << 0
+        << "halvern-skip %TOKEN%\nhalvern-inuse a1 terminal -1\nhalvern-inuse a2 terminal -1\n"
+           "halvern-inuse a3 terminal -1\nhalvern-inuse a4 terminal -1\nhalvern-inuse a5 terminal "
+           "3\nhalvern-inuse a6 terminal -1\nhalvern-inuse-more\n"
+        << 5
+        << "lab07: in use by a1 (terminal, active), a2 (terminal, active), a3 (terminal, active), "
+           "a4 (terminal, active), a5 (terminal, idle 3 min), and others";
+    QTest::newRow("sessions the guard cannot read")
+        << 0 << "halvern-unread %TOKEN%\n"
+        << 1
+        << "lab07: left on: its sessions cannot be read, so whether somebody uses it is unknown "
+           "(skip-in-use)";
+    QTest::newRow("exit 0 and no report: not accepted") << 0 << "" << 1 << none;
+    QTest::newRow("the reports of another call are none")
+        << 0 << "halvern-skip " + QString(32, 'e') + "\nhalvern-unread " + QString(32, 'e') + "\n"
+        << 1 << none;
+    QTest::newRow("a refusal keeps its words")
+        << 1 << "loginctl not found on the PC\n"
+        << 1 << "lab07: refused: loginctl not found on the PC";
+}
+
+void TestTransports::guardedOutcomes()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    ChildResult child;
+    child.started = true;
+    child.exitCode = exitCode;
+    child.output = QString(output).replace("%TOKEN%", QString::fromStdString(kToken)).toStdString();
+    const Outcome outcome = sshOutcome(powerOff(45), child, 30, false, kToken, true);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
     QCOMPARE(outcome.status, status);
 }
 

@@ -240,8 +240,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
             break;
         }
         child = runChild(sshCommand(request, settings, token), limit);
-        outcome =
-            sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings), token);
+        outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
+                             token, sshInUseGuard(request, settings));
         if (outcome.status == kDone)
             outcome.line += postponeReport(request, settings, child.output);
         break;

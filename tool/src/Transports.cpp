@@ -206,6 +206,14 @@ bool sshCheckAsksSudo(const PcSettings& settings)
     return first == "sudo" || (first.size() > 5 && first.ends_with("/sudo"));
 }
 
+bool sshInUseGuard(const Request& request, const PcSettings& settings)
+{
+    // Log off is meant for the people at the PC; the rest waits for them.
+    return settings.skipInUse && request.action != Action::Check &&
+           request.action != Action::Abort && request.action != Action::LogOff &&
+           request.action != Action::Wake;
+}
+
 bool sshNotices(const Request& request, const PcSettings& settings)
 {
     return settings.sshNotify &&
@@ -351,9 +359,7 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
             reportingWords(words, token, request.action == Action::Abort || request.countdown == 0,
                            request.action == Action::PowerOff && settings.wolLearn);
     }
-    // Log off is meant for the people at the PC; the rest waits for them.
-    if (settings.skipInUse && request.action != Action::Check && request.action != Action::Abort &&
-        request.action != Action::LogOff)
+    if (sshInUseGuard(request, settings))
         words = inUseGuardWords(token, settings.inUseIdle, words);
     std::string command;
     for (const std::string& word : words) {
@@ -621,14 +627,17 @@ std::string postponeReport(const Request& request, const PcSettings& settings,
 }
 
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
-                   const std::string& token)
+                   const std::string& token, bool guarded)
 {
     const std::string requested =
         request.host + ": " + actionText(request, Transport::Ssh) + " requested";
-    if (std::string who; child.started && !acceptanceReported(child.output, token) &&
-                         skippedInUse(child.output, token, who))
-        return {kSkipped, request.host + ": in use by " + oneLine(who)};
-    if (child.started && acceptanceReported(child.output, token)) {
+    const bool accepted = child.started && acceptanceReported(child.output, token);
+    if (std::string who; child.started && !accepted && skippedInUse(child.output, token, who))
+        return {kSkipped, request.host + ": in use by " + cleanLine(who, 400)};
+    if (child.started && !accepted && inUseUnread(child.output, token))
+        return {kFailed, request.host + ": left on: its sessions cannot be read, so whether "
+                                        "somebody uses it is unknown (skip-in-use)"};
+    if (accepted) {
         // The PC's shutdown said yes; a PC going down often ends the
         // session before ssh could see its end.
         Outcome outcome{kDone, requested};
@@ -652,6 +661,12 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     Outcome outcome = common(request, child, timeLimit, "ssh");
     if (!outcome.line.empty())
         return outcome;
+    if (child.exitCode == 0 && guarded) {
+        // Neither accepted nor skipped: what the guard decided is not known.
+        outcome.line = request.host + ": failed: no report of its in-use check came back "
+                                      "(skip-in-use)";
+        return outcome;
+    }
     if (child.exitCode == 0) {
         outcome.status = kDone;
         outcome.line = requested;

@@ -52,6 +52,10 @@ std::vector<std::string> reportingWords(const std::vector<std::string>& words,
 // go, when the first notice is that one).
 std::vector<long> warningSeconds(long countdown);
 
+// Whether the request runs inside the in-use guard of UserSessions.h:
+// skip-in-use, for every request but a check, an abort and a log off.
+bool sshInUseGuard(const Request& request, const PcSettings& settings);
+
 // Whether the ssh transport also shows a notice on the PC's desktops: for a
 // power-off or restart with a message and for an abort, unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
@@ -166,8 +170,11 @@ struct Outcome {
 std::string postponeReport(const Request& request, const PcSettings& settings,
                            std::string_view output);
 
+// guarded: the request ran inside the in-use guard (sshInUseGuard()), whose
+// answer must be the PC's acceptance or its skip: an end without either is
+// a failure, whatever ssh's status.
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
-                   const std::string& token);
+                   const std::string& token, bool guarded = false);
 // A check over ssh: "ready" (kDone), "sudo needs a password for shutdown",
 // "power-off needs authentication", ... (kNotReady), "logged in; readiness
 // unproven: ..." (kUnproven), "login refused: ...", "not reachable: ..." (kFailed).

@@ -13,17 +13,27 @@ inline constexpr const char* kActionUnit = "halvern-action";
 
 // The words, unquoted, that run words only when nobody uses the PC:
 //   /bin/sh -c GUARD sh TOKEN IDLE WORDS...
-// A user session (graphical or on a terminal, not the login's own) whose
-// logind idle hint is off, or on for less than IDLE minutes, keeps the PC on:
-// the guard prints "halvern-inuse USER KIND MINUTES" for each (KIND graphical
-// or terminal, MINUTES -1 while active), then "halvern-skip TOKEN", and ends
-// with 0 without running words. A PC without loginctl is not powered off.
+// A user session (graphical or on a terminal, not the login's own, nor a
+// login screen) whose logind idle hint is off, or on for less than IDLE
+// minutes, keeps the PC on: the guard prints "halvern-skip TOKEN" first,
+// then "halvern-inuse USER KIND MINUTES" for each of the first kNamedUsers (KIND
+// graphical or terminal, MINUTES -1 while active) and "halvern-inuse-more"
+// when there are more, and ends with 0 without running words. Sessions it
+// cannot read, while nobody is known to use the PC, leave it on as well:
+// "halvern-unread TOKEN". A PC without loginctl is not powered off.
 std::vector<std::string> inUseGuardWords(const std::string& token, int idleMinutes,
                                          const std::vector<std::string>& words);
 
+// How many users a skip names at most.
+inline constexpr int kNamedUsers = 5;
+
 // Whether output holds the guard's "halvern-skip TOKEN" line; who then names
-// the users: "alice (graphical, idle 2 min), bob (terminal, active)".
+// the users: "alice (graphical, idle 2 min), bob (terminal, active)", and
+// ", and others" after the first kNamedUsers.
 bool skippedInUse(std::string_view output, std::string_view token, std::string& who);
+
+// Whether output holds the guard's "halvern-unread TOKEN" line.
+bool inUseUnread(std::string_view output, std::string_view token);
 
 // The words, unquoted, of a log off of every user session (graphical or on a
 // terminal, not the login's own) after seconds (0: now):
