@@ -23,6 +23,8 @@ private slots:
     void restartSleepAndLogOff_data();
     void restartSleepAndLogOff();
     void logOffLaterEndsTheSessionsThereAreThen();
+    void sleepAndLogOffWarnAsAPowerOff_data();
+    void sleepAndLogOffWarnAsAPowerOff();
     void abortCancelsAPendingRestart();
     void abortStopsAPendingSleep();
     void postponeMovesThePowerOffOnThePc();
@@ -299,6 +301,120 @@ void TestPeopleAtPcs::logOffLaterEndsTheSessionsThereAreThen()
             ended << call.words.join(' ');
     }
     QCOMPARE(ended, QStringList{"loginctl terminate-session 2 4"});
+}
+
+void TestPeopleAtPcs::sleepAndLogOffWarnAsAPowerOff_data()
+{
+    QTest::addColumn<QString>("action"); // the tool's switch
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("remind"); // the reminders' --on-active; none: no timer
+    const QString shown = "; message shown in 2 desktop sessions";
+    const QStringList staged{"--on-active=300s", "--on-active=600s", "--on-active=840s"};
+    QTest::newRow("sleep in 15 minutes: at once, then 10, 5 and 1 minute before")
+        << "-s" << 900 << QByteArray() << "lab01: sleep in 15 min requested" + shown << staged;
+    QTest::newRow("log off in 15 minutes: the same")
+        << "-l" << 900 << QByteArray() << "lab01: log off in 15 min requested" + shown << staged;
+    QTest::newRow("sleep in 5 minutes: once more a minute before")
+        << "-s" << 300 << QByteArray() << "lab01: sleep in 5 min requested" + shown
+        << QStringList{"--on-active=240s"};
+    QTest::newRow("log off now: the notice first, then the sessions end")
+        << "-l" << 0 << QByteArray()
+        << "lab01: log off now requested" + shown + "; 2 sessions ended" << QStringList{};
+    QTest::newRow("sleep now: the notice first")
+        << "-s" << 0 << QByteArray() << "lab01: sleep now requested" + shown << QStringList{};
+    QTest::newRow("ssh-notify = no: no notice")
+        << "-s" << 900 << QByteArray("ssh-notify = no\n") << "lab01: sleep in 15 min requested"
+        << QStringList{};
+}
+
+void TestPeopleAtPcs::sleepAndLogOffWarnAsAPowerOff()
+{
+    QFETCH(QString, action);
+    QFETCH(int, seconds);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, line);
+    QFETCH(QStringList, remind);
+    // Two people, and the login screen, which is nobody's desktop.
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1),
+                        session("c5", 1001, "bob", "wayland", 4),
+                        session("c1", 117, "lightdm", "x11", -1, "greeter")});
+    m_peer->writePoweroffIni(m_data, "wol-learn = no\n" + ini);
+    const QString message = "Lab closes; it's $(halt)";
+    const QString what = action == "-s" ? "sleep" : "log off";
+    const QTime before = QTime::currentTime().addSecs(seconds);
+    const ToolRun run =
+        runTool(m_data, {"-f", action, "-t", QString::number(seconds), "-m", message, "\\\\lab01"});
+    const QTime after = QTime::currentTime().addSecs(seconds);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), line);
+    QVERIFY(m_peer->callsOf("shutdown").isEmpty());
+
+    const QList<SshPeer::Call> notices = m_peer->callsOf("notify-send");
+    if (ini.contains("ssh-notify = no")) {
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(m_peer->callsOf("systemd-run").size(), 1);
+        return;
+    }
+    QStringList titles{"Halvern: " + what + " now"};
+    if (seconds > 0)
+        titles = QStringList{"Halvern: " + what + " at " + before.toString("HH:mm"),
+                             "Halvern: " + what + " at " + after.toString("HH:mm")};
+    QCOMPARE(notices.size(), 2);
+    const QString title = notices[0].words.value(7);
+    QVERIFY2(titles.contains(title), qPrintable(title));
+    QStringList users;
+    for (const SshPeer::Call& notice : notices) {
+        users << notice.user;
+        QCOMPARE(notice.words, (QStringList{"notify-send", "-p", "-u", "critical", "-a", "Halvern",
+                                            "--", title, message}));
+    }
+    users.sort();
+    QCOMPARE(users, (QStringList{"alice", "bob"}));
+
+    // The action itself: now after the notice, later by its timer unit.
+    QStringList order;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        const QString program = call.words.value(0);
+        if (program == "notify-send" ||
+            (program == "loginctl" && call.words.value(1) == "terminate-session") ||
+            (program == "systemctl" && call.words.value(1) == "suspend"))
+            order << program;
+    }
+    if (seconds == 0) {
+        QCOMPARE(order, (QStringList{"notify-send", "notify-send",
+                                     action == "-s" ? "systemctl" : "loginctl"}));
+        QVERIFY(m_peer->callsOf("systemd-run").isEmpty());
+        return;
+    }
+    QCOMPARE(order, (QStringList{"notify-send", "notify-send"}));
+    SshPeer::Call reminder;
+    QStringList units;
+    for (const SshPeer::Call& call : m_peer->callsOf("systemd-run")) {
+        units << call.words.filter("--unit=").value(0);
+        if (call.words.contains("--unit=halvern-notice"))
+            reminder = call;
+    }
+    QCOMPARE(units, (QStringList{"--unit=halvern-action", "--unit=halvern-notice"}));
+    QCOMPARE(reminder.words.filter("--on-active="), remind);
+    QVERIFY(reminder.words.contains("--setenv=HALVERN_TITLE=" + title));
+    QVERIFY(reminder.words.contains("--setenv=HALVERN_MESSAGE=" + message));
+
+    // Each reminder shows the same notice again, in place of the first.
+    m_peer->clearRecords();
+    const QString problem = m_peer->fireTimer(reminder);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QList<SshPeer::Call> again = m_peer->callsOf("notify-send");
+    QCOMPARE(again.size(), 2);
+    for (const SshPeer::Call& notice : again) {
+        QCOMPARE(notice.words.mid(0, 3), (QStringList{"notify-send", "-p", "-r"}));
+        QCOMPARE(notice.words.mid(4),
+                 (QStringList{"-u", "critical", "-a", "Halvern", "--", title, message}));
+    }
+    for (const SshPeer::Call& call : m_peer->callsOf("systemctl"))
+        QVERIFY(!call.words.contains("suspend"));
 }
 
 void TestPeopleAtPcs::abortCancelsAPendingRestart()

@@ -231,9 +231,12 @@ void TestSshTransport::silentPeerIsStoppedAtTheLimit()
 
 namespace {
 
-// Two people at graphical sessions and root on a text console.
-const QList<SshPeer::Session> kDesktops{
-    {"2", 1000, "alice", "x11"}, {"c5", 1001, "bob", "wayland"}, {"7", 0, "root", "tty"}};
+// Two people at graphical sessions, root on a text console, and the login
+// screen, which is nobody's desktop.
+const QList<SshPeer::Session> kDesktops{{"2", 1000, "alice", "x11"},
+                                        {"c5", 1001, "bob", "wayland"},
+                                        {"7", 0, "root", "tty"},
+                                        {"c1", 117, "lightdm", "x11", -1, "greeter"}};
 
 // Programs that the notice script may run on the remote side; anything else
 // (a reboot or halt out of a message) shows up among the calls.
@@ -352,13 +355,18 @@ void TestSshTransport::noticesReachEveryDesktop()
 void TestSshTransport::noticeFallbacks_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<int>("desktop"); // 0 none, 1 graphical sessions, 2 only a text console
+    // 0 none, 1 graphical sessions, 2 only a text console and the login screen,
+    // 3 only a display manager's login screen
+    QTest::addColumn<int>("desktop");
     QTest::addColumn<bool>("notifySend");
     QTest::addColumn<bool>("sudoRefuses");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("only a text console")
+    QTest::newRow("only a text console and the login screen")
         << QByteArray() << 2 << true << false << 0
+        << "lab01: power-off in 5 min requested; no desktop session";
+    QTest::newRow("only a display manager's login screen")
+        << QByteArray() << 3 << true << false << 0
         << "lab01: power-off in 5 min requested; no desktop session";
     QTest::newRow("notify-send missing")
         << QByteArray() << 1 << false << false << 0
@@ -385,7 +393,9 @@ void TestSshTransport::noticeFallbacks()
     QFETCH(bool, sudoRefuses);
     QFETCH(int, status);
     QFETCH(QString, line);
-    if (desktop)
+    if (desktop == 3)
+        m_peer->setDesktop({{"c2", 118, "Debian-gdm", "wayland"}}, notifySend);
+    else if (desktop)
         m_peer->setDesktop(desktop == 1 ? kDesktops : kDesktops.mid(2), notifySend);
     m_peer->setSudoRule(sudoRefuses ? SshPeer::SudoRule::None : SshPeer::SudoRule::NoPassword);
     m_peer->writePoweroffIni(m_data, ini);

@@ -1106,7 +1106,9 @@ void TestTransports::otherActionsCommands_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<bool>("skipInUse");
-    QTest::addColumn<QStringList>("sshParameters"); // after the script's token
+    // after the script's token; a sleep's and a log off's: SECONDS, then
+    // without a notice an empty REMIND and MESSAGE
+    QTest::addColumn<QStringList>("sshParameters");
     QTest::addColumn<QString>("sshScriptPart");
     QTest::addColumn<QString>("text");
     QTest::newRow("restart is shutdown -r") << int(Action::Restart) << 300 << false
@@ -1116,18 +1118,19 @@ void TestTransports::otherActionsCommands_data()
                                  << QStringList{"shutdown", "-r", "--", "now"} << "\"$@\""
                                  << "restart now";
     QTest::newRow("sleep now: systemctl suspend")
-        << int(Action::Sleep) << 0 << false << QStringList{"0"} << "\"$@\" systemctl suspend"
+        << int(Action::Sleep) << 0 << false << QStringList{"0", "", ""}
+        << "\"$@\" systemctl suspend"
         << "sleep now";
     QTest::newRow("sleep later: the timer unit on the PC waits, whole minutes")
-        << int(Action::Sleep) << 90 << false << QStringList{"120"}
+        << int(Action::Sleep) << 90 << false << QStringList{"120", "", ""}
         << "--unit=halvern-action \"--on-active=${secs}s\""
         << "sleep in 2 min";
     QTest::newRow("log off: the sessions of people, by loginctl")
-        << int(Action::LogOff) << 0 << false << QStringList{"0"}
+        << int(Action::LogOff) << 0 << false << QStringList{"0", "", ""}
         << "\"$@\" loginctl terminate-session $ids"
         << "log off now";
     QTest::newRow("log off is not kept from the people by skip-in-use")
-        << int(Action::LogOff) << 0 << true << QStringList{"0"}
+        << int(Action::LogOff) << 0 << true << QStringList{"0", "", ""}
         << "\"$@\" loginctl terminate-session $ids"
         << "log off now";
 }

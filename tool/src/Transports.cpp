@@ -217,9 +217,7 @@ bool sshInUseGuard(const Request& request, const PcSettings& settings)
 bool sshNotices(const Request& request, const PcSettings& settings)
 {
     return settings.sshNotify &&
-           (request.action == Action::Abort ||
-            ((request.action == Action::PowerOff || request.action == Action::Restart) &&
-             request.hasMessage));
+           (request.action == Action::Abort || (timedAction(request.action) && request.hasMessage));
 }
 
 std::string newReportToken()
@@ -332,10 +330,13 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         }
     } else if (sshNotices(request, settings) && request.action == Action::Abort) {
         words = noticeAbortWords(token, settings.sshPrefix);
-    } else if (request.action == Action::Sleep) {
-        words = sleepWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
-    } else if (request.action == Action::LogOff) {
-        words = logOffWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
+    } else if (request.action == Action::Sleep || request.action == Action::LogOff) {
+        const ActionNotice notice{warningSeconds(request.countdown), request.message};
+        const ActionNotice* warned = sshNotices(request, settings) ? &notice : nullptr;
+        words =
+            request.action == Action::Sleep
+                ? sleepWords(token, minutesUp(request.countdown) * 60, warned, settings.sshPrefix)
+                : logOffWords(token, minutesUp(request.countdown) * 60, warned, settings.sshPrefix);
     } else if (sshNotices(request, settings)) {
         words = noticePowerOffWords(
             token, time, warningSeconds(request.countdown), request.message, settings.sshPrefix,

@@ -57,7 +57,8 @@ std::vector<long> warningSeconds(long countdown);
 bool sshInUseGuard(const Request& request, const PcSettings& settings);
 
 // Whether the ssh transport also shows a notice on the PC's desktops: for a
-// power-off or restart with a message and for an abort, unless ssh-notify = no.
+// power-off, restart, sleep or log off with a message and for an abort,
+// unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
 
 // The remote command as the remote shell receives it, every word quoted: the

@@ -75,43 +75,72 @@ std::string guardScript()
            "exec \"$@\"";
 }
 
-// Ends the sessions there are now; "$@" is the prefix.
+// Ends the sessions there are now; "$@" is the prefix. A log off that
+// fails takes its notice back (halvern_undo).
 const char* const kLogOffNow =
     "ids=$(halvern_sessions | while read -r sid n k i; do "
     "[ \"$sid\" = \"?\" ] || echo \"$sid\"; done); "
     "c=0; for x in $ids; do c=$((c + 1)); done; "
-    "if [ \"$c\" -gt 0 ]; then \"$@\" loginctl terminate-session $ids </dev/null || exit; fi; ";
+    "if [ \"$c\" -gt 0 ]; then \"$@\" loginctl terminate-session $ids </dev/null || "
+    "{ s=$?; halvern_undo \"$@\"; exit $s; }; fi; ";
+
+// The script's parameters: TOKEN SECONDS REMIND MESSAGE [PREFIX ...].
+const char* const kActionParameters = "tok=$1; secs=$2; remind=$3; msg=$4; shift 4; ";
+
+// The notice's title, from the PC's own clock and time zone: "Halvern:
+// sleep at 21:05", or "Halvern: sleep now".
+std::string titleScript(const std::string& what)
+{
+    return "if [ \"$secs\" -gt 0 ]; then m=$((secs / 60)); "
+           "at=$(date -d \"+$m min\" +%H:%M </dev/null 2>/dev/null); "
+           "case $at in [0-2][0-9]:[0-5][0-9]) title=\"Halvern: " +
+           what + " at $at\" ;; *) title=\"Halvern: " + what +
+           " in $m min\" ;; esac; "
+           "else title='Halvern: " +
+           what + " now'; fi; ";
+}
+
+// After a countdown's timer was set: the reminders, then the notice.
+const char* const kWarnLater = "halvern_remind \"$title\" \"$msg\" \"$remind\" \"$@\"; "
+                               "notices show \"$title\" \"$msg\" \"$@\"; ";
 
 // A countdown waits on the PC in the timer unit, which replaces one that an
-// earlier request left.
-std::string timerStart(const std::string& command)
+// earlier request left; after is what follows the report.
+std::string timerStart(const std::string& command, const std::string& after)
 {
     return std::string("\"$@\" systemctl stop ") + kActionUnit + ".timer " + kActionUnit +
            ".service </dev/null >/dev/null 2>&1; "
            "\"$@\" systemd-run --quiet --unit=" +
            kActionUnit + " \"--on-active=${secs}s\" --timer-property=AccuracySec=1s -- " + command +
-           " </dev/null || exit; " + kReportAccepted + "; exit 0";
+           " </dev/null || exit; " + kReportAccepted + "; " + after + "exit 0";
 }
 
-std::string logOffScript()
+std::string logOffScript(bool notice)
 {
-    const std::string later =
-        shellQuote(systemdEscaped(std::string(kSessionsFunction) + "; " + kLogOffNow + "exit 0"));
-    return std::string(kSessionsFunction) + "; " + kNoLoginctl +
-           "tok=$1; secs=$2; shift 2; "
-           "if [ \"$secs\" -gt 0 ]; then r=" +
-           later + "; " + timerStart("/bin/sh -c \"$r\" sh") + "; fi; " + kLogOffNow +
+    const std::string later = shellQuote(systemdEscaped(
+        std::string(kSessionsFunction) + "; halvern_undo() { :; }; " + kLogOffNow + "exit 0"));
+    const std::string warn = notice ? actionNoticeFunctions() +
+                                          "halvern_undo() { notices cancel Halvern "
+                                          "'Log off cancelled' \"$@\" >/dev/null; }; "
+                                    : std::string("halvern_undo() { :; }; ");
+    return std::string(kSessionsFunction) + "; " + kNoLoginctl + warn + kActionParameters +
+           (notice ? titleScript("log off") : std::string()) +
+           "if [ \"$secs\" -gt 0 ]; then lr=" + later + "; " +
+           timerStart("/bin/sh -c \"$lr\" sh", notice ? kWarnLater : "") + "; fi; " +
+           // Going now, the notice comes first: the sessions end after it.
+           (notice ? "notices show \"$title\" \"$msg\" \"$@\"; " : "") + kLogOffNow +
            kReportAccepted + "; echo \"halvern-logoff $c\"; exit 0";
 }
 
-std::string sleepScript()
+std::string sleepScript(bool notice)
 {
-    return "tok=$1; secs=$2; shift 2; "
-           "if [ \"$secs\" -gt 0 ]; then " +
-           timerStart("systemctl suspend") +
-           "; fi; "
-           "\"$@\" systemctl suspend </dev/null && " +
-           kReportAccepted;
+    return (notice ? actionNoticeFunctions() : std::string()) + kActionParameters +
+           (notice ? titleScript("sleep") : std::string()) + "if [ \"$secs\" -gt 0 ]; then " +
+           timerStart("systemctl suspend", notice ? kWarnLater : "") + "; fi; " +
+           (notice ? "notices show \"$title\" \"$msg\" \"$@\"; " : "") +
+           "\"$@\" systemctl suspend </dev/null && { " + kReportAccepted + "; exit 0; }; s=$?; " +
+           (notice ? "notices cancel Halvern 'Sleep cancelled' \"$@\" >/dev/null; " : "") +
+           "exit $s";
 }
 
 std::vector<std::string> withPrefix(std::vector<std::string> words,
@@ -181,18 +210,41 @@ bool inUseUnread(std::string_view output, std::string_view token)
     return false;
 }
 
-std::vector<std::string> logOffWords(const std::string& token, long seconds,
+namespace {
+
+std::vector<std::string> actionWords(std::string script, const std::string& token, long seconds,
+                                     const ActionNotice* notice,
                                      const std::vector<std::string>& prefix)
 {
-    return withPrefix({"/bin/sh", "-c", logOffScript(), "sh", token, std::to_string(seconds)},
+    std::string remind;
+    if (notice) {
+        for (const long after : notice->remindSeconds) {
+            if (after <= 0)
+                continue;
+            if (!remind.empty())
+                remind += ' ';
+            remind += std::to_string(after);
+        }
+    }
+    return withPrefix({"/bin/sh", "-c", std::move(script), "sh", token, std::to_string(seconds),
+                       remind, notice ? notice->message : std::string()},
                       prefix);
 }
 
+} // namespace
+
+std::vector<std::string> logOffWords(const std::string& token, long seconds,
+                                     const ActionNotice* notice,
+                                     const std::vector<std::string>& prefix)
+{
+    return actionWords(logOffScript(notice != nullptr), token, seconds, notice, prefix);
+}
+
 std::vector<std::string> sleepWords(const std::string& token, long seconds,
+                                    const ActionNotice* notice,
                                     const std::vector<std::string>& prefix)
 {
-    return withPrefix({"/bin/sh", "-c", sleepScript(), "sh", token, std::to_string(seconds)},
-                      prefix);
+    return actionWords(sleepScript(notice != nullptr), token, seconds, notice, prefix);
 }
 
 std::string logOffReport(std::string_view output)

@@ -122,7 +122,14 @@ void checkRemote(const Request& request, const PcSettings& settings)
     } else {
         expected = {token};
         if (request.action == Action::Sleep || request.action == Action::LogOff) {
-            expected.push_back(std::to_string(minutes * 60));
+            std::string remind;
+            if (sshNotices(request, settings)) {
+                for (const long seconds : warningSeconds(request.countdown))
+                    remind += (remind.empty() ? "" : " ") + std::to_string(seconds);
+            }
+            expected.insert(expected.end(),
+                            {std::to_string(minutes * 60), remind,
+                             sshNotices(request, settings) ? request.message : std::string()});
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else if (sshNotices(request, settings)) {
             if (request.action != Action::Abort) {
