@@ -626,6 +626,10 @@ lab01 00:11:22:33:44:55 Lab A</translation>
         <source>Missed: %1 %2 of %3 %4.</source>
         <translation>Verpasst: %1, %2 am %3 um %4.</translation>
     </message>
+    <message>
+        <source>Already on</source>
+        <translation>Bereits an</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -12,12 +12,24 @@ AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int 
 {
 }
 
+QString AwakeWatch::alreadyOnDetail()
+{
+    return QStringLiteral("Already on");
+}
+
 void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 {
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
-    // The wake-up line noted on the row says which way the packets went.
-    if (m_results && index >= 0 && index < m_results->total())
-        m_wokeDetail.insert(index, ToolFiles::wokeDetail(m_results->rows().at(index).detail));
+    // The wake-up line noted on the row says which way the packets went, or
+    // that the PC answered before any was sent: then it is awake already.
+    if (m_results && index >= 0 && index < m_results->total()) {
+        const QString woke = ToolFiles::wokeDetail(m_results->rows().at(index).detail);
+        if (woke == alreadyOnDetail()) {
+            m_results->arrive(index, ToolOutcome{Outcome::Awake, woke});
+            return;
+        }
+        m_wokeDetail.insert(index, woke);
+    }
     checkLater(Check{index, pc, attempts});
 }
 

@@ -337,9 +337,15 @@ SshPeer::Start SshPeer::start()
     // in place of running the command.
     const QByteArray recorder =
         "#!/bin/sh\n"
-        "if [ -f " +
+        "off=" +
         d +
-        "/off/\"$HALVERN_PC\" ]; then\n"
+        "/off/$HALVERN_PC\n"
+        "if [ -f \"$off\" ]; then\n"
+        "  n=; read -r n < \"$off\"\n"
+        "  case $n in\n"
+        "  1) /bin/rm -f \"$off\" ;;\n"
+        "  [0-9]*) echo $((n - 1)) > \"$off\" ;;\n"
+        "  esac\n"
         "  echo \"ssh: connect to host $HALVERN_PC port 22: No route to host\" >&2\n"
         "  exit 255\n"
         "fi\n"
@@ -916,12 +922,13 @@ void SshPeer::setCannedAnswer(const QByteArray& output, int exitCode)
     writeFile(folder() + "/canned-exit", QByteArray::number(exitCode) + "\n");
 }
 
-void SshPeer::setPoweredOff(const QStringList& pcs)
+void SshPeer::setPoweredOff(const QStringList& pcs, int sessions)
 {
     QDir(folder() + "/off").removeRecursively();
     QDir().mkpath(folder() + "/off");
     for (const QString& pc : pcs)
-        writeFile(folder() + "/off/" + pc, "off\n");
+        writeFile(folder() + "/off/" + pc,
+                  sessions > 0 ? QByteArray::number(sessions) + "\n" : QByteArray("off\n"));
 }
 
 void SshPeer::resetPc()

@@ -182,8 +182,10 @@ public:
     void setCannedAnswer(const QByteArray& output, int exitCode = 0);
 
     // The PCs that are off answer nothing (ssh: "No route to host", status
-    // 255) and record nothing, until a wake-up tool of setWakeTools() runs.
-    void setPoweredOff(const QStringList& pcs);
+    // 255) and record nothing, until a wake-up tool of setWakeTools() runs,
+    // or, with sessions, for that many sessions (as a PC woken by packets
+    // that the stand-in does not see: the look before them finds it off).
+    void setPoweredOff(const QStringList& pcs, int sessions = 0);
 
     // Back to a PC that a root login may power off: no sudo rule but
     // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown, no

@@ -223,7 +223,9 @@ void TestPeopleAtPcs::whateverLogindAnswersNoSkipIsLost()
     m_peer->setSessionListing(listing);
     if (!canned.isNull())
         m_peer->setCannedAnswer(canned, 0);
-    m_peer->writePoweroffIni(m_data, "ssh-notify = no\nwol-learn = no\nskip-in-use = yes\n");
+    // Reading 10 MB a byte at a time, as a shell does, takes a while.
+    m_peer->writePoweroffIni(
+        m_data, "ssh-notify = no\nwol-learn = no\nskip-in-use = yes\ntime-limit = 120\n");
     const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "300", "\\\\lab01"});
     QCOMPARE(run.status, status);
     QVERIFY2(QRegularExpression("^" + line + "$").match(run.line()).hasMatch(),

@@ -12,6 +12,7 @@
 #include "WakeOnLan.h"
 #include "WakeWays.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -120,10 +121,14 @@ bool answersCheck(const Request& woken, const PcSettings& settings)
     return outcome.status == kDone || outcome.status == kNotReady || outcome.status == kUnproven;
 }
 
+// How long the look before a wake-up waits for the PC at most.
+constexpr int kLookSeconds = 10;
+
 // The wake-up, the same for every transport: the MAC (and where the PC sits)
-// from macs.ini, then the ways of wol-method (nothing sent in a dry run). One
-// way sends and leaves the check to the program; a list checks between its
-// ways, as the next one goes only to a PC that did not wake.
+// from macs.ini, then, unless the PC answers its check already, the ways of
+// wol-method (nothing contacted in a dry run). One way sends and leaves the
+// check to the program; a list checks between its ways, as the next one goes
+// only to a PC that did not wake.
 Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
 {
     Outcome outcome;
@@ -156,6 +161,13 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
         }
         return outcome;
     }
+    // A PC that answers already needs no packet, and did not wake: it was on.
+    // The look is short, so that a PC that is off is not kept waiting long.
+    PcSettings look = settings;
+    look.timeLimit = std::min(settings.timeLimit, kLookSeconds);
+    look.sshConnectTimeout = std::min(settings.sshConnectTimeout, kLookSeconds);
+    if (answersCheck(request, look))
+        return {kDone, request.host + ": " + kAlreadyOn};
     if (plan.ways.size() == 1)
         return sentOutcome(request, settings, plan.ways.front(),
                            sendWay(settings, plan.ways.front(), lookup.entry.mac));
