@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "UserSessions.h"
 #include "support/ShellWords.h"
 
 #include <QProcess>
@@ -94,6 +95,8 @@ private slots:
     void reportKeepsTheShutdownsStatus();
     void noticeReports_data();
     void noticeReports();
+    void logOffReports_data();
+    void logOffReports();
     void postponedReports_data();
     void postponedReports();
     void rpcArguments_data();
@@ -411,6 +414,29 @@ void TestTransports::noticeReports()
              "lab07: " + action + " requested" + report);
     QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line),
              "lab07: " + action + " requested");
+}
+
+void TestTransports::logOffReports_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("two") << "halvern-ok x\nhalvern-logoff 2\n"
+                         << "; 2 sessions ended";
+    QTest::newRow("one") << "halvern-logoff 1\r\n"
+                         << "; 1 session ended";
+    QTest::newRow("none") << "halvern-logoff 0\n"
+                          << "; no user session";
+    QTest::newRow("a count that is no number says nothing")
+        << "halvern-logoff 2\x1b[2J\nhalvern-logoff 1234567\n"
+        << QString();
+    QTest::newRow("no report") << "said: halvern-logoff 2\n" << QString();
+}
+
+void TestTransports::logOffReports()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QCOMPARE(QString::fromStdString(logOffReport(output.toStdString())), report);
 }
 
 void TestTransports::postponedReports_data()

@@ -253,6 +253,10 @@ std::string logOffReport(std::string_view output)
         if (!line.starts_with("halvern-logoff "))
             continue;
         const std::string count = line.substr(15);
+        // The script's count: a number, nothing else the PC may have said.
+        if (count.empty() || count.size() > 6 ||
+            count.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         if (count == "0")
             return "; no user session";
         return "; " + count + (count == "1" ? " session ended" : " sessions ended");
