@@ -769,17 +769,18 @@ void TestTransports::checkScriptAsksAndChangesNothing_data()
         << "lists" << mark + "user \nsaid: " + busctl + "\n" + mark + "busctl 0"
         << QStringList{busctl};
     QTest::newRow("sudo lists its rules, then the command line; nothing runs")
-        << sudo << "0"
+        << sudo << "1000"
         << "lists"
-        << listed + "\n" + mark + "rules 0\n/usr/sbin/shutdown -P -- +1\n" + mark + "command 0"
-        << QStringList{rules, listing};
+        << mark + "uid 1000\n" + listed + "\n" + mark + "rules 0\n/usr/sbin/shutdown -P -- +1\n" +
+               mark + "command 0"
+        << QStringList{"id -u", rules, listing};
     QTest::newRow("sudo wants a password for its rules: nothing else is asked")
-        << sudo << "0"
-        << "asks"
-        << "sudo: a password is required\n" + mark + "rules 1" << QStringList{rules};
+        << sudo << "1000"
+        << "asks" << mark + "uid 1000\nsudo: a password is required\n" + mark + "rules 1"
+        << QStringList{"id -u", rules};
     QTest::newRow("a shim that runs what it is given is given nothing")
         << sudo << "0"
-        << "shim" << mark + "rules 0" << QStringList{rules};
+        << "shim" << mark + "uid 0\n\n" + mark + "rules 0" << QStringList{"id -u", rules};
     QTest::newRow("no sudo on the PC") << sudo << "0"
                                        << "none" << mark + "found 127" << QStringList{};
     QTest::newRow("another prefix is not run") << QStringList{"doas"} << "0"
@@ -878,6 +879,20 @@ void TestTransports::checkOutcomes_data()
         << header +
                "\nSudoers entry:\n    RunAsUsers: ALL\n    Commands:\n\tALL\n\nSudoers entry:\n"
                "    RunAsUsers: root\n    Options: !authenticate\n    Commands:\n\t/usr/bin/apt\n" +
+               t + "rules 0\n" + listed
+        << 3 << "lab07: sudo needs a password for shutdown";
+    QTest::newRow("root through sudo: sudo asks root for no password")
+        << sudo << 0
+        << t + "uid 0\n" + header +
+               "\nSudoers entry:\n    RunAsUsers: ALL\n    RunAsGroups: ALL\n    "
+               "Commands:\n\tALL\n" +
+               t + "rules 0\n" + listed
+        << 0 << "lab07: ready";
+    QTest::newRow("another user through sudo's rule of ALL wants a password")
+        << sudo << 0
+        << t + "uid 1000\n" + header +
+               "\nSudoers entry:\n    RunAsUsers: ALL\n    RunAsGroups: ALL\n    "
+               "Commands:\n\tALL\n" +
                t + "rules 0\n" + listed
         << 3 << "lab07: sudo needs a password for shutdown";
     QTest::newRow("a shim that lists nothing cannot be checked")

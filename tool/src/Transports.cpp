@@ -289,12 +289,14 @@ namespace {
 // (sudo -n -ll), which names no command, so that a sudo that runs what it
 // is given runs nothing; only after a real listing of rules the listing of
 // the command line (sudo -n -l ... shutdown -P -- +1), which sudo only
-// prints. sudo speaks English for the check to read it.
+// prints. sudo speaks English for the check to read it; the login's uid
+// tells root, whom sudo never asks for a password.
 const char* const kCheckScript =
     "tok=$1; m=$2; shift 2; "
     "if [ \"$m\" = sudo ]; then p=$1; shift; "
     "if ! command -v \"$p\" >/dev/null 2>&1; then echo \"halvern-check $tok found 127\"; exit 0; "
     "fi; "
+    "echo \"halvern-check $tok uid $(id -u 2>/dev/null)\"; "
     "r=$(LC_ALL=C \"$p\" -n -ll </dev/null 2>&1); s=$?; printf '%s\\n' \"$r\"; "
     "echo \"halvern-check $tok rules $s\"; "
     "case $s:$r in 0:*'Sudoers entry:'*|0:*'LDAP Role:'*) ;; *) exit 0 ;; esac; "
@@ -810,6 +812,10 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         if (listed.empty())
             return uncheckable("its listing of shutdown (sudo -n -l) names no command",
                                command->said);
+        // sudo asks root for no password, whatever its rules say.
+        const CheckStep* uid = findStep(steps, "uid");
+        if (uid && uid->value == "0")
+            return done(kDone, "ready");
         switch (sudoPasswordFor(listing, listed, sudoRunAs(settings.sshPrefix))) {
         case SudoPassword::NotNeeded:
             return done(kDone, "ready");

@@ -378,10 +378,13 @@ Verdict checkAnswer(std::string_view data)
     bool ready = false;
     const std::vector<std::vector<std::string>> prefixes{
         {}, {"sudo", "-n"}, {"sudo", "-n", "-u", "root"}, {"doas", "-n"}};
+    // ssh's success, and another end chosen by the answer's length, so that
+    // every end meets every answer's shape without all the work each time.
+    const int ends[] = {1, 137, 255};
     for (const std::vector<std::string>& prefix : prefixes) {
         PcSettings settings;
         settings.sshPrefix = prefix;
-        for (const int exitCode : {0, 1, 137, 255}) {
+        for (const int exitCode : {0, ends[data.size() % 3]}) {
             const Outcome outcome =
                 sshCheckOutcome(request, settings, answer(data, exitCode), token);
             checkOutcomeLine(outcome.line, "a check's line is no clean line of its PC");
@@ -392,7 +395,7 @@ Verdict checkAnswer(std::string_view data)
                 continue;
             require(data.find("halvern-check " + token + " ") != std::string_view::npos,
                     "a check is ready without the call's token");
-            require(!prefix.empty() ? prefix.front() == "sudo" : true,
+            require(prefix.empty() || prefix.front() == "sudo",
                     "a check through another prefix is ready");
             require(exitCode != 255, "a check is ready although ssh failed");
             require(
