@@ -696,6 +696,10 @@ Diesem Programm fehlt die Anleitung.
         <source>the check was stopped before its tool ran</source>
         <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
     </message>
+    <message>
+        <source>Already on</source>
+        <translation>Bereits an</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -29,6 +29,11 @@ void AwakeWatch::stop()
                           ToolOutcome{Outcome::Unknown, StoppedDetail::beforeWokenPcAnswered()});
 }
 
+QString AwakeWatch::alreadyOnDetail()
+{
+    return QStringLiteral("Already on");
+}
+
 void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 {
     if (m_stopped) {
@@ -38,9 +43,16 @@ void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
         return;
     }
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
-    // The wake-up line noted on the row says which way the packets went.
-    if (m_results && index >= 0 && index < m_results->total())
-        m_wokeDetail.insert(index, ToolFiles::wokeDetail(m_results->rows().at(index).detail));
+    // The wake-up line noted on the row says which way the packets went, or
+    // that the PC answered before any was sent: then it is awake already.
+    if (m_results && index >= 0 && index < m_results->total()) {
+        const QString woke = ToolFiles::wokeDetail(m_results->rows().at(index).detail);
+        if (woke == alreadyOnDetail()) {
+            m_results->arrive(index, ToolOutcome{Outcome::Awake, woke});
+            return;
+        }
+        m_wokeDetail.insert(index, woke);
+    }
     checkLater(Check{index, pc, attempts});
 }
 

@@ -1,6 +1,7 @@
 // After the wake-up packets: the tool's check (-c) of each woken PC, every
 // 15 s until it answers or its wol-wait has passed, which turns its results
-// row from Waiting into Awake or Did not wake. At most kMaxAtOnce checks run
+// row from Waiting into Awake or Did not wake; a PC that answered before any
+// packet is Awake ("Already on") at once. At most kMaxAtOnce checks run
 // at once; a check that comes due while they all run waits for the first
 // one to end. Once its results stop their starts (the program ends), a PC
 // between its checks is Unknown at once, and a check under way ends it.
@@ -43,8 +44,13 @@ public:
     // Checks pc, the PC of results row index, after every interval, at most
     // waitSeconds / 15 times (rounded up). A check that waits for a free slot
     // counts as one of them once it has run, so every PC gets its own number
-    // of checks however many others are woken with it.
+    // of checks however many others are woken with it. A PC whose wake-up
+    // line says it answered before any packet is Awake at once, with the
+    // detail alreadyOnDetail(), and is not checked.
     void watch(int index, const QString& pc, int waitSeconds);
+
+    // "Already on".
+    static QString alreadyOnDetail();
 
     // Checks started and not yet ended, and checks due that wait for a slot.
     int runningCount() const { return m_running; }

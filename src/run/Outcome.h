@@ -12,7 +12,7 @@ enum class Outcome {
     Failed,     // exit status 1, another status or a signal: refused, not reachable, timed out
     Refused,    // exit status 2: the tool refused its input or settings
     NotStarted, // the run could not hand the PC to the tool
-    Awake,      // a woken PC answered the check
+    Awake,      // a woken PC answered the check, or it answered before any packet
     DidNotWake, // a woken PC did not answer the check in time
     Ready,      // a check's exit status 0: a power-off would be allowed
     Reachable,  // a check logged in but cannot prove that a power-off would be allowed

@@ -78,6 +78,13 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "the check was stopped before its tool ran"),
 };
 
+// The details this program writes in place of a PC's answer for a PC that
+// did what was asked; results.csv keeps them in English.
+const char* const kProgramDetails[] = {
+    // A PC of Power On that answered before any wake-up packet was sent.
+    QT_TRANSLATE_NOOP("ResultsModel", "Already on"),
+};
+
 // "Missed: Lab A power-off of Fri 18 Dec 22:00.", the detail of a slot of the
 // schedule that was missed (ScheduleSlots::missedText), with the day and
 // month names of the user's locale; an empty text for any other detail.
@@ -166,6 +173,10 @@ QString ResultsModel::shownDetail(const QString& detail)
 {
     if (const QString missed = shownMissed(detail); !missed.isEmpty())
         return missed;
+    for (const char* const shown : kProgramDetails) {
+        if (detail == QLatin1String(shown))
+            return tr(shown);
+    }
     for (const char* const reason : kProgramReasons) {
         const QString format = QString::fromLatin1(reason);
         if (!format.contains(u'%')) {

@@ -261,11 +261,11 @@ void TestConsoleRun::checkAgainstTheLoopbackSshd()
                           "(publickey).",
                           "Lab A\tlab03\tFailed\tlab03: sudo may not run shutdown"}));
     QCOMPARE(check.outLines().last(), QStringLiteral("Checked. 1 of 4 ready, 3 failed."));
-    // A check changes nothing: no shutdown reached a PC, the run's log and
-    // results are as they were.
+    // A check changes nothing: no shutdown reached a PC, only sudo's
+    // listings ran; the run's log and results are as they were.
     QCOMPARE(peer.callTexts(),
-             QStringList{
-                 QStringLiteral("lab03:sudo|-n|-D|/dev/null/halvern-check|-n|shutdown|-P|--|+1")});
+             (QStringList{QStringLiteral("lab03:sudo|-n|-ll"),
+                          QStringLiteral("lab03:sudo|-n|-l|-n|shutdown|-P|--|+1")}));
     QCOMPARE(data.read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
     QVERIFY(!data.exists(QStringLiteral("results.csv")));
     QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
@@ -318,6 +318,8 @@ void TestConsoleRun::powerOnWakesAndChecksAgainstTheLoopbackSshd()
         data.path(QStringLiteral("data")),
         "wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) + "\n");
     data.writeBytes(QStringLiteral("data/macs.ini"), "lab01 = 52:54:00:12:34:01\n");
+    // lab01 is off when the tool looks before its packets, and on after them.
+    peer.setPoweredOff({QStringLiteral("lab01")}, 1);
 
     const ConsoleResult run = runHalvern(data.folder(), {"--power-on"});
     QCOMPARE(run.err, QString());

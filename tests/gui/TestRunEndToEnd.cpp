@@ -244,6 +244,8 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     data.writeBytes(QStringLiteral("data/macs.ini"),
                     "lab01 = 52:54:00:12:34:01\nlab03 = 52:54:00:12:34:03\n");
     peer.setSudoRefusesShutdown(true);
+    // lab01 is off when the tool looks before its packets, and on after them.
+    peer.setPoweredOff({QStringLiteral("lab01")}, 1);
 
     ErrorRecorder errors;
     const auto windows = StartUp::start(noApplicationError);

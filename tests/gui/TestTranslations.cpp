@@ -8,6 +8,7 @@
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "run/AwakeWatch.h"
 #include "run/ResultsModel.h"
 #include "run/RunPlan.h"
 #include "schedule/ScheduleRuns.h"
@@ -302,6 +303,9 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
         expected("data/poweroff is a symbolic link", "data/poweroff ist ein symbolischer Link"));
     QCOMPARE(ResultsModel::shownDetail(QStringLiteral("pc2: data/x is a symbolic link")),
              QStringLiteral("pc2: data/x is a symbolic link"));
+    // A Power On of a PC that answered before any packet.
+    QCOMPARE(ResultsModel::shownDetail(AwakeWatch::alreadyOnDetail()),
+             expected("Already on", "Bereits an"));
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
              file.constData());

@@ -195,41 +195,81 @@ SshPeer::Start SshPeer::start()
         "  done\n"
         "}\n"
         "if [ \"$name\" = sudo ]; then\n"
-        "  list= cwd=\n"
-        "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
-        "    case $1 in\n"
-        "    -l) list=yes ;;\n"
-        "    -D) cwd=$2; shift ;;\n"
-        "    -u|-g|-C|-h|-p|-r|-t|-U) shift ;;\n"
-        "    esac\n"
-        "    shift\n"
-        "  done\n"
         "  rule=nopasswd; [ -f " +
         d + "/sudo-rule ] && read -r rule < " + d +
         "/sudo-rule\n"
-        // A rule for shutdown alone: sudo asks a password for anything else.
-        "  if [ \"$rule\" = shutdown-only ]; then\n"
-        "    [ \"$1\" = /usr/sbin/shutdown ] && { shift; set -- shutdown \"$@\"; }\n"
-        "    if [ \"$1\" != shutdown ]; then\n"
-        "      [ -n \"$list\" ] && exit 1\n"
-        "      echo 'sudo: a password is required' >&2; exit 1\n"
+        // A shim that takes sudo's place: it drops sudo's options (and their
+        // values) and runs the rest.
+        "  if [ \"$rule\" = drops-options ]; then\n"
+        "    while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
+        "      case $1 in -u|-g|-C|-h|-p|-r|-t|-U|-D|-R|-T) shift ;; esac\n"
+        "      shift\n"
+        "    done\n"
+        "    HALVERN_SUDO=yes; export HALVERN_SUDO\n"
+        "    [ $# -gt 0 ] && exec \"$@\"\n"
+        "    exit 0\n"
+        "  fi\n"
+        "  list=0\n"
+        "  while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do\n"
+        "    case $1 in\n"
+        "    --) shift; break ;;\n"
+        "    -l) list=$((list + 1)) ;;\n"
+        "    -ll) list=$((list + 2)) ;;\n"
+        "    -u|-g|-C|-h|-p|-r|-t|-U|-D) shift ;;\n"
+        "    esac\n"
+        "    shift\n"
+        "  done\n"
+        // The user's entries as sudo 1.9.13 lists them, and whether one of
+        // them needs no password, which lets the user list them without one.
+        "  case $rule in\n"
+        "  nopasswd) entries='root|!authenticate|/usr/sbin/shutdown' ;;\n"
+        "  password) entries='root|authenticate|/usr/sbin/shutdown' ;;\n"
+        "  none) entries='root|!authenticate|/usr/bin/apt' ;;\n"
+        "  password-for-all) entries='ALL|authenticate|ALL root|!authenticate|/usr/bin/apt' ;;\n"
+        "  esac\n"
+        "  case $entries in *'|!authenticate|'*) listable=yes ;; *) listable= ;; esac\n"
+        "  if [ \"$list\" -gt 0 ]; then\n"
+        "    [ -n \"$listable\" ] || { echo 'sudo: a password is required' >&2; exit 1; }\n"
+        "    if [ $# -eq 0 ]; then\n"
+        "      printf 'Matching Defaults entries for %s on %s:\\n    env_reset, "
+        "secure_path=/usr/sbin\\\\:/usr/bin\\\\:/sbin\\\\:/bin\\n\\n' \"$login_name\" "
+        "\"$HALVERN_PC\"\n"
+        "      printf 'User %s may run the following commands on %s:\\n' \"$login_name\" "
+        "\"$HALVERN_PC\"\n"
+        "      for e in $entries; do\n"
+        "        runas=${e%%|*} rest=${e#*|}; options=${rest%%|*} command=${rest#*|}\n"
+        "        if [ \"$list\" -gt 1 ]; then\n"
+        "          printf '\\nSudoers entry:\\n    RunAsUsers: %s\\n    Options: %s\\n    "
+        "Commands:\\n\\t%s\\n' \"$runas\" \"$options\" \"$command\"\n"
+        "        else\n"
+        "          tag=; [ \"$options\" = '!authenticate' ] && tag='NOPASSWD: '\n"
+        "          printf '    (%s) %s%s\\n' \"$runas\" \"$tag\" \"$command\"\n"
+        "        fi\n"
+        "      done\n"
+        "      exit 0\n"
         "    fi\n"
+        "    case \" $entries\" in\n"
+        "    *'|ALL'*|*\"|/usr/sbin/$1\"*|*\"|/usr/bin/$1\"*) ;;\n"
+        "    *) exit 1 ;;\n"
+        "    esac\n"
+        "    p=/usr/sbin/$1; [ \"$1\" = apt ] && p=/usr/bin/apt\n"
+        "    shift\n"
+        "    echo \"$p${*:+ $*}\"\n"
+        "    exit 0\n"
+        "  fi\n"
+        "  [ \"$1\" = /usr/sbin/shutdown ] && { shift; set -- shutdown \"$@\"; }\n"
+        // A rule for shutdown alone: sudo asks a password for anything else.
+        "  if [ \"$rule\" = shutdown-only ] && [ \"$1\" != shutdown ]; then\n"
+        "    echo 'sudo: a password is required' >&2; exit 1\n"
         "  fi\n"
         "  if [ \"$1\" = shutdown ]; then\n"
         "    case $rule in\n"
         "    none)\n"
-        "      [ -n \"$list\" ] && exit 1\n"
         "      echo \"Sorry, user $login_name is not allowed to execute '/usr/sbin/$*' "
         "as root on $HALVERN_PC.\" >&2\n"
         "      exit 1 ;;\n"
-        "    password) echo 'sudo: a password is required' >&2; exit 1 ;;\n"
+        "    password|password-for-all) echo 'sudo: a password is required' >&2; exit 1 ;;\n"
         "    esac\n"
-        "    if [ -n \"$cwd\" ]; then\n"
-        "      echo 'sudo: you are not permitted to use the -D option with /usr/sbin/shutdown' "
-        ">&2\n"
-        "      exit 1\n"
-        "    fi\n"
-        "    [ -n \"$list\" ] && { echo \"/usr/sbin/$1\"; exit 0; }\n"
         "  fi\n"
         "  HALVERN_SUDO=yes\n"
         "  export HALVERN_SUDO\n"
@@ -296,17 +336,47 @@ SshPeer::Start SshPeer::start()
     }
     // sshd's forced command: record the command as sent, then let a shell
     // parse it as a remote PC's shell would, with only stand-ins on PATH.
-    const QByteArray recorder = "#!/bin/sh\n"
-                                "rec=" +
-                                dir.toUtf8() +
-                                "/commands/$(/bin/date +%s%N)-$$\n"
-                                "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > "
-                                "\"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
-                                "PATH=" +
-                                dir.toUtf8() +
-                                "/bin\n"
-                                "export PATH\n"
-                                "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
+    // A PC that is off answers nothing: ssh's own words for it, and nothing
+    // recorded. A canned answer stands for whatever else a PC may say: its
+    // bytes (%TOKEN% the call's token, the word after 'sh') and its status,
+    // in place of running the command.
+    const QByteArray recorder =
+        "#!/bin/sh\n"
+        "off=" +
+        d +
+        "/off/$HALVERN_PC\n"
+        "if [ -f \"$off\" ]; then\n"
+        "  n=; read -r n < \"$off\"\n"
+        "  case $n in\n"
+        "  1) /bin/rm -f \"$off\" ;;\n"
+        "  [0-9]*) echo $((n - 1)) > \"$off\" ;;\n"
+        "  esac\n"
+        "  echo \"ssh: connect to host $HALVERN_PC port 22: No route to host\" >&2\n"
+        "  exit 255\n"
+        "fi\n"
+        "rec=" +
+        d +
+        "/commands/$(/bin/date +%s%N)-$$\n"
+        "printf '%s\\0%s' \"$HALVERN_PC\" \"$SSH_ORIGINAL_COMMAND\" > "
+        "\"$rec.tmp\" && /bin/mv \"$rec.tmp\" \"$rec.rec\"\n"
+        "if [ -f " +
+        d +
+        "/canned ]; then\n"
+        "  tok=$(printf '%s' \"$SSH_ORIGINAL_COMMAND\" | "
+        "/bin/sed -n \"s/^'[^']*' '[^']*' '.*' 'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
+        "  /bin/sed \"s/%TOKEN%/$tok/g\" " +
+        d +
+        "/canned\n"
+        "  code=0; [ -f " +
+        d + "/canned-exit ] && read -r code < " + d +
+        "/canned-exit\n"
+        "  exit \"$code\"\n"
+        "fi\n"
+        "PATH=" +
+        d +
+        "/bin\n"
+        "export PATH\n"
+        "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
     const QByteArray stub =
         "#!/bin/sh\necho 'this is a stand-in inside the Halvern test peer' >&2\nexit 1\n";
     if (!writeFile(dir + "/recorder", recorder, kExecutable) ||
@@ -576,43 +646,55 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
     writeFile(dir + "/desktop/sessions", table);
     const QByteArray d = dir.toUtf8();
     // Only the forms the tool uses are answered; anything else fails loudly.
+    // Only the forms the tool uses are answered; anything else fails
+    // loudly. The table is read with awk, which takes lines of any length;
+    // desktop/list-sessions, when a test writes it, is list-sessions'
+    // answer as it is.
     const QByteArray loginctl =
-        recordPrelude(dir) +
-        "case \"$*\" in\n"
+        recordPrelude(dir) + "table=" + d +
+        "/desktop/sessions\n"
+        "case \"$1 $2\" in\n"
         "'list-sessions --no-legend')\n"
-        "  while read -r sid uid user type rest; do\n"
-        "    printf '%10s %5s %-8s %-6s %s\\n' \"$sid\" \"$uid\" \"$user\" seat0 \"tty$sid\"\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  exit 0 ;;\n"
-        "\"show-session $2 -p Type --value\")\n"
-        "  while read -r sid uid user type rest; do\n"
-        "    [ \"$sid\" = \"$2\" ] && { echo \"$type\"; exit 0; }\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "  [ $# -eq 2 ] || { echo \"loginctl stand-in: unexpected arguments: $*\" >&2; exit 1; }\n"
+        "  [ -f " +
+        d + "/desktop/list-sessions ] && exec /bin/cat " + d +
+        "/desktop/list-sessions\n"
+        "  exec /usr/bin/awk '{ printf \"%10s %5s %-8s %-6s %s\\n\", $1, $2, $3, \"seat0\", "
+        "\"tty\" $1 }' \"$table\" ;;\n"
+        "'show-session '*)\n"
+        "  sid=$2; shift 2; props=; value=\n"
+        "  while [ $# -gt 0 ]; do\n"
+        "    case $1 in\n"
+        "    -p) props=\"$props $2\"; shift ;;\n"
+        "    --value) value=yes ;;\n"
+        "    *) echo \"loginctl stand-in: unexpected arguments: $*\" >&2; exit 1 ;;\n"
+        "    esac\n"
+        "    shift\n"
+        "  done\n"
         // logind's order of the properties, whatever the order of -p; the
         // idle hint's time in microseconds of the wall clock.
-        "\"show-session $2 -p Name -p Class -p Type -p Remote -p IdleHint -p IdleSinceHint\")\n"
-        "  while read -r sid uid user type class idle remote; do\n"
-        "    [ \"$sid\" = \"$2\" ] || continue\n"
-        "    hint=no since=$(( ($(/bin/date +%s) - 3600) * 1000000 ))\n"
-        "    [ \"$idle\" -ge 0 ] && hint=yes since=$(( ($(/bin/date +%s) - idle * 60 - 5) * "
-        "1000000 ))\n"
-        "    printf 'Name=%s\\nRemote=%s\\nType=%s\\nClass=%s\\nIdleHint=%s\\n"
-        "IdleSinceHint=%s\\n' \"$user\" \"$remote\" \"$type\" \"$class\" \"$hint\" \"$since\"\n"
-        "    exit 0\n"
-        "  done < " +
-        d +
-        "/desktop/sessions\n"
-        "  echo \"Failed to get session: No session '$2' known\" >&2; exit 1 ;;\n"
+        "  exec /usr/bin/awk -v sid=\"$sid\" -v props=\" $props \" -v value=\"$value\" "
+        "-v now=\"$(/bin/date +%s)\" '\n"
+        "    $1 == sid \"\" {\n"
+        "      found = 1; hint = \"no\"; since = (now - 3600) * 1000000\n"
+        "      if ($6 >= 0) { hint = \"yes\"; since = (now - $6 * 60 - 5) * 1000000 }\n"
+        "      v[\"Name\"] = $3; v[\"Remote\"] = $7; v[\"Type\"] = $4; v[\"Class\"] = $5\n"
+        "      v[\"IdleHint\"] = hint; v[\"IdleSinceHint\"] = sprintf(\"%.0f\", since)\n"
+        "      n = split(\"Name Remote Type Class IdleHint IdleSinceHint\", order, \" \")\n"
+        "      for (i = 1; i <= n; i++)\n"
+        "        if (index(props, \" \" order[i] \" \"))\n"
+        "          print (value ? \"\" : order[i] \"=\") v[order[i]]\n"
+        "      exit\n"
+        "    }\n"
+        "    END { if (!found) { printf \"Failed to get session: No session %c%s%c known\\n\", "
+        "39, sid, 39 > \"/dev/stderr\"; exit 1 } }' \"$table\" ;;\n"
         "'terminate-session '*) exit 0 ;;\n"
-        "\"show-user $2 -p RuntimePath --value\")\n"
-        "  echo \"" +
+        "\"show-user $2\")\n"
+        "  if [ \"$*\" = \"show-user $2 -p RuntimePath --value\" ]; then\n"
+        "    echo \"" +
         d +
-        "/desktop/run/$2\"; exit 0 ;;\n"
+        "/desktop/run/$2\"; exit 0\n"
+        "  fi ;;\n"
         "esac\n"
         "echo \"loginctl stand-in: unexpected arguments: $*\" >&2\n"
         "exit 1\n";
@@ -676,6 +758,20 @@ QByteArray SshPeer::pcRunFile(const QString& path) const
     return readFile(folder() + "/run/" + path);
 }
 
+void SshPeer::setPcRunFile(const QString& path, const QByteArray& content) const
+{
+    const QString file = folder() + "/run/" + path;
+    QDir().mkpath(QFileInfo(file).path());
+    writeFile(file, content);
+}
+
+void SshPeer::setSessionListing(const QByteArray& listing)
+{
+    QFile::remove(folder() + "/desktop/list-sessions");
+    if (!listing.isNull())
+        writeFile(folder() + "/desktop/list-sessions", listing);
+}
+
 void SshPeer::removeDesktop()
 {
     for (const char* name :
@@ -732,9 +828,11 @@ void SshPeer::setWakeTools(const QStringList& names)
 {
     for (const char* name : {"wakeonlan", "etherwake", "python3"})
         QFile::remove(folder() + "/bin/" + name);
-    // They only record: nothing leaves the peer.
+    // They only record, and the PCs that are off wake: nothing leaves the peer.
     for (const QString& name : names)
-        writeFile(folder() + "/bin/" + name, recordPrelude(folder()) + "exit 0\n", kExecutable);
+        writeFile(folder() + "/bin/" + name,
+                  recordPrelude(folder()) + "/bin/rm -f " + folder().toUtf8() + "/off/*\nexit 0\n",
+                  kExecutable);
 }
 
 void SshPeer::removeInterfaces()
@@ -749,10 +847,27 @@ void SshPeer::removeInterfaces()
 
 void SshPeer::setSudoRule(SudoRule rule)
 {
-    writeFile(folder() + "/sudo-rule", rule == SudoRule::None           ? "none\n"
-                                       : rule == SudoRule::Password     ? "password\n"
-                                       : rule == SudoRule::ShutdownOnly ? "shutdown-only\n"
-                                                                        : "nopasswd\n");
+    const char* word = "nopasswd\n";
+    switch (rule) {
+    case SudoRule::NoPassword:
+        break;
+    case SudoRule::Password:
+        word = "password\n";
+        break;
+    case SudoRule::None:
+        word = "none\n";
+        break;
+    case SudoRule::PasswordForAll:
+        word = "password-for-all\n";
+        break;
+    case SudoRule::DropsOptions:
+        word = "drops-options\n";
+        break;
+    case SudoRule::ShutdownOnly:
+        word = "shutdown-only\n";
+        break;
+    }
+    writeFile(folder() + "/sudo-rule", word);
 }
 
 void SshPeer::setShutdownEnd(ShutdownEnd end)
@@ -809,10 +924,26 @@ void SshPeer::setCanPowerOff(const QString& answer)
               kExecutable);
 }
 
+void SshPeer::setCannedAnswer(const QByteArray& output, int exitCode)
+{
+    writeFile(folder() + "/canned", output);
+    writeFile(folder() + "/canned-exit", QByteArray::number(exitCode) + "\n");
+}
+
+void SshPeer::setPoweredOff(const QStringList& pcs, int sessions)
+{
+    QDir(folder() + "/off").removeRecursively();
+    QDir().mkpath(folder() + "/off");
+    for (const QString& pc : pcs)
+        writeFile(folder() + "/off/" + pc,
+                  sessions > 0 ? QByteArray::number(sessions) + "\n" : QByteArray("off\n"));
+}
+
 void SshPeer::resetPc()
 {
-    for (const char* name : {"sudo-rule", "shutdown-end", "login-user"})
+    for (const char* name : {"sudo-rule", "shutdown-end", "login-user", "canned", "canned-exit"})
         QFile::remove(folder() + "/" + name);
+    setPoweredOff({});
     setCanPowerOff({});
     for (const char* path : {"/run/halvern", "/run/systemd"})
         QDir(folder() + path).removeRecursively();

@@ -100,6 +100,9 @@ public:
     // Gives every PC of the peer the desktop tools and sessions (see above);
     // withNotifySend false leaves notify-send out. removeDesktop() takes them away.
     void setDesktop(const QList<Session>& sessions, bool withNotifySend = true);
+    // With setDesktop(): loginctl list-sessions answers listing as it is (a
+    // null listing: the sessions' own lines again).
+    void setSessionListing(const QByteArray& listing);
     void removeDesktop();
     QString runtimeFolder(int uid) const;
     // With setDesktop(): the action that user chooses at once in a notice
@@ -110,6 +113,7 @@ public:
     // "systemd/shutdown/scheduled", where the stand-in shutdown keeps the
     // pending shutdown as logind does; empty when missing.
     QByteArray pcRunFile(const QString& path) const;
+    void setPcRunFile(const QString& path, const QByteArray& content) const;
 
     // Gives the PCs named in addresses an interface interfaceName(PC) whose
     // /sys/class/net/IFACE/address holds the given bytes (a MAC and a line
@@ -124,20 +128,26 @@ public:
     void setInterfaceAddress(const QString& pc, const QString& net);
 
     // Gives the PCs the named wake-up tools among wakeonlan, etherwake and
-    // python3, as stand-ins that only record their arguments; an empty
-    // list leaves them none of the three.
+    // python3, as stand-ins that only record their arguments and wake the
+    // PCs of setPoweredOff(); an empty list leaves them none of the three.
     void setWakeTools(const QStringList& names);
 
-    // The sudoers rule for shutdown that the stand-in sudo keeps, with the
-    // words of sudo 1.9.13 under -n: NoPassword runs it ("sudo -D DIR ...
-    // shutdown" is refused with "you are not permitted to use the -D
-    // option"), Password says "sudo: a password is required", None says
-    // "Sorry, user NAME is not allowed to execute '...' as root on PC.".
-    // Other commands run through sudo whatever the rule, but under
-    // ShutdownOnly: the guide's rule "NOPASSWD: /usr/sbin/shutdown", under
+    // The sudoers rules that the stand-in sudo keeps for the login user,
+    // with the words of sudo 1.9.13 under -n: NoPassword lets shutdown run
+    // without a password; Password wants one for it ("sudo: a password is
+    // required"), its only rule; None has a password-free rule for another
+    // command only, and refuses shutdown ("Sorry, user NAME is not allowed
+    // to execute '...' as root on PC."); PasswordForAll lets every command
+    // run with a password, beside a password-free rule for another command;
+    // ShutdownOnly is the guide's rule "NOPASSWD: /usr/sbin/shutdown", under
     // which shutdown runs as under NoPassword and anything else ("sudo -n
     // /bin/sh -c ...") is refused with "sudo: a password is required".
-    enum class SudoRule { NoPassword, Password, None, ShutdownOnly };
+    // sudo -l and -ll list them as sudo does (without a password only where
+    // one rule needs none). DropsOptions is no sudo but a shim in its place
+    // that drops sudo's options (with their values) and runs the rest.
+    // Other commands run through sudo whatever the rule, but under
+    // ShutdownOnly.
+    enum class SudoRule { NoPassword, Password, None, PasswordForAll, DropsOptions, ShutdownOnly };
     void setSudoRule(SudoRule rule);
     // true: SudoRule::None, false: SudoRule::NoPassword.
     void setSudoRefusesShutdown(bool refuses)
@@ -169,8 +179,21 @@ public:
     // Empty: no busctl.
     void setCanPowerOff(const QString& answer);
 
+    // Every PC answers every command with output and exitCode in place of
+    // running it, as a PC whose shell says something else may; %TOKEN% in
+    // output is the call's token (the word after 'sh'). The call is still
+    // recorded among originalCommands().
+    void setCannedAnswer(const QByteArray& output, int exitCode = 0);
+
+    // The PCs that are off answer nothing (ssh: "No route to host", status
+    // 255) and record nothing, until a wake-up tool of setWakeTools() runs,
+    // or, with sessions, for that many sessions (as a PC woken by packets
+    // that the stand-in does not see: the look before them finds it off).
+    void setPoweredOff(const QStringList& pcs, int sessions = 0);
+
     // Back to a PC that a root login may power off: no sudo rule but
-    // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown.
+    // NoPassword, shutdown Accepts, root, no busctl, no pending shutdown, no
+    // canned answer, every PC on.
     void resetPc();
 
     // Runs the command of a recorded systemd-run timer call on its PC as the

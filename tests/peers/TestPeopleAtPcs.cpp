@@ -18,9 +18,13 @@ private slots:
     void pcInUseIsLeftOn_data();
     void pcInUseIsLeftOn();
     void withoutLoginctlNothingIsPoweredOff();
+    void whateverLogindAnswersNoSkipIsLost_data();
+    void whateverLogindAnswersNoSkipIsLost();
     void restartSleepAndLogOff_data();
     void restartSleepAndLogOff();
     void logOffLaterEndsTheSessionsThereAreThen();
+    void sleepAndLogOffWarnAsAPowerOff_data();
+    void sleepAndLogOffWarnAsAPowerOff();
     void abortCancelsAPendingRestart();
     void abortStopsAPendingSleep();
     void postponeMovesThePowerOffOnThePc();
@@ -150,6 +154,85 @@ void TestPeopleAtPcs::withoutLoginctlNothingIsPoweredOff()
     QVERIFY(m_peer->calls().isEmpty());
 }
 
+void TestPeopleAtPcs::whateverLogindAnswersNoSkipIsLost_data()
+{
+    QTest::addColumn<QList<Session>>("sessions");
+    QTest::addColumn<QByteArray>("listing"); // list-sessions' answer; null: the sessions'
+    QTest::addColumn<QByteArray>("canned");  // the PC's whole answer; null: it runs the guard
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // a pattern
+    QList<Session> many;
+    for (int i = 0; i < 2000; ++i)
+        many << session(qPrintable(QString::number(100 + i)), 1000,
+                        qPrintable("u" + QString::number(i)), "tty", -1);
+    QString named;
+    for (int i = 0; i < 5; ++i)
+        named += QString(i ? ", " : "") + "u" + QString::number(i) + " \\(terminal, active\\)";
+    const QByteArray huge(10 * 1024 * 1024, 'a');
+    const QString unread = "lab01: left on: its sessions cannot be read, so whether somebody uses "
+                           "it is unknown \\(skip-in-use\\)";
+    QTest::newRow("2,000 terminal sessions: the first five named")
+        << many << QByteArray() << QByteArray() << 5
+        << "lab01: in use by " + named + ", and others";
+    QTest::newRow("a 10 MB user name, cut")
+        << QList<Session>{session("2", 1000, huge.constData(), "x11", -1)} << QByteArray()
+        << QByteArray() << 5 << "lab01: in use by a{32}\\.\\.\\. \\(graphical, active\\)";
+    QTest::newRow("a 10 MB name that no report line could hold")
+        << QList<Session>{session("2", 1000, (huge + "$(x)").constData(), "wayland", 3)}
+        << QByteArray() << QByteArray() << 5
+        << "lab01: in use by unnamed \\(graphical, idle 3 min\\)";
+    QTest::newRow("garbage in place of the sessions")
+        << QList<Session>{} << QByteArray("\x1b[1mNo sessions;\x07\n\xff\xfe\n") << QByteArray()
+        << 1 << unread;
+    QTest::newRow("a session logind no longer knows")
+        << QList<Session>{} << QByteArray("4 1000 alice seat0 tty4\n") << QByteArray() << 1
+        << unread;
+    QTest::newRow("a class the guard does not know")
+        << QList<Session>{session("2", 1000, "alice", "x11", -1, "visitor")} << QByteArray()
+        << QByteArray() << 1 << unread;
+    QTest::newRow("a session that cannot be read beside one in use: in use")
+        << QList<Session>{session("2", 1000, "alice", "x11", -1, "visitor"),
+                          session("3", 1001, "bob", "tty", 4)}
+        << QByteArray() << QByteArray() << 5 << "lab01: in use by bob \\(terminal, idle 4 min\\)";
+    QTest::newRow("a login screen under a display manager's account is nobody")
+        << QList<Session>{session("c1", 117, "sddm", "x11", -1),
+                          session("c2", 118, "Debian-gdm", "wayland", -1)}
+        << QByteArray() << QByteArray() << 0 << "lab01: power-off in 5 min requested";
+    QTest::newRow("a PC whose shell answers nothing at all, with status 0")
+        << QList<Session>{} << QByteArray() << QByteArray("") << 1
+        << "lab01: failed: no report of its in-use check came back \\(skip-in-use\\)";
+    QTest::newRow("a skip of another call")
+        << QList<Session>{} << QByteArray()
+        << "halvern-inuse alice graphical -1\nhalvern-skip " + QByteArray(32, 'f') + "\n"
+        << 1 << "lab01: failed: no report of its in-use check came back \\(skip-in-use\\)";
+    QTest::newRow("the skip first, whatever follows")
+        << QList<Session>{} << QByteArray()
+        << "halvern-skip %TOKEN%\nhalvern-inuse alice graphical -1\n" + QByteArray(300000, 'x') +
+               "\nhalvern-ok %TOKEN%\n"
+        << 0 << "lab01: power-off in 5 min requested; PC said: x+ \\[cut\\]";
+}
+
+void TestPeopleAtPcs::whateverLogindAnswersNoSkipIsLost()
+{
+    QFETCH(QList<Session>, sessions);
+    QFETCH(QByteArray, listing);
+    QFETCH(QByteArray, canned);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->setDesktop(sessions);
+    m_peer->setSessionListing(listing);
+    if (!canned.isNull())
+        m_peer->setCannedAnswer(canned, 0);
+    // Reading 10 MB a byte at a time, as a shell does, takes a while.
+    m_peer->writePoweroffIni(
+        m_data, "ssh-notify = no\nwol-learn = no\nskip-in-use = yes\ntime-limit = 120\n");
+    const ToolRun run = runTool(m_data, {"-f", "-k", "-t", "300", "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression("^" + line + "$").match(run.line()).hasMatch(),
+             qPrintable(run.line().left(300)));
+    QCOMPARE(m_peer->callsOf("shutdown").size(), status == 0 && canned.isNull() ? 1 : 0);
+}
+
 void TestPeopleAtPcs::restartSleepAndLogOff_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -220,6 +303,120 @@ void TestPeopleAtPcs::logOffLaterEndsTheSessionsThereAreThen()
             ended << call.words.join(' ');
     }
     QCOMPARE(ended, QStringList{"loginctl terminate-session 2 4"});
+}
+
+void TestPeopleAtPcs::sleepAndLogOffWarnAsAPowerOff_data()
+{
+    QTest::addColumn<QString>("action"); // the tool's switch
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("remind"); // the reminders' --on-active; none: no timer
+    const QString shown = "; message shown in 2 desktop sessions";
+    const QStringList staged{"--on-active=300s", "--on-active=600s", "--on-active=840s"};
+    QTest::newRow("sleep in 15 minutes: at once, then 10, 5 and 1 minute before")
+        << "-s" << 900 << QByteArray() << "lab01: sleep in 15 min requested" + shown << staged;
+    QTest::newRow("log off in 15 minutes: the same")
+        << "-l" << 900 << QByteArray() << "lab01: log off in 15 min requested" + shown << staged;
+    QTest::newRow("sleep in 5 minutes: once more a minute before")
+        << "-s" << 300 << QByteArray() << "lab01: sleep in 5 min requested" + shown
+        << QStringList{"--on-active=240s"};
+    QTest::newRow("log off now: the notice first, then the sessions end")
+        << "-l" << 0 << QByteArray()
+        << "lab01: log off now requested" + shown + "; 2 sessions ended" << QStringList{};
+    QTest::newRow("sleep now: the notice first")
+        << "-s" << 0 << QByteArray() << "lab01: sleep now requested" + shown << QStringList{};
+    QTest::newRow("ssh-notify = no: no notice")
+        << "-s" << 900 << QByteArray("ssh-notify = no\n") << "lab01: sleep in 15 min requested"
+        << QStringList{};
+}
+
+void TestPeopleAtPcs::sleepAndLogOffWarnAsAPowerOff()
+{
+    QFETCH(QString, action);
+    QFETCH(int, seconds);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, line);
+    QFETCH(QStringList, remind);
+    // Two people, and the login screen, which is nobody's desktop.
+    m_peer->setDesktop({session("2", 1000, "alice", "x11", -1),
+                        session("c5", 1001, "bob", "wayland", 4),
+                        session("c1", 117, "lightdm", "x11", -1, "greeter")});
+    m_peer->writePoweroffIni(m_data, "wol-learn = no\n" + ini);
+    const QString message = "Lab closes; it's $(halt)";
+    const QString what = action == "-s" ? "sleep" : "log off";
+    const QTime before = QTime::currentTime().addSecs(seconds);
+    const ToolRun run =
+        runTool(m_data, {"-f", action, "-t", QString::number(seconds), "-m", message, "\\\\lab01"});
+    const QTime after = QTime::currentTime().addSecs(seconds);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), line);
+    QVERIFY(m_peer->callsOf("shutdown").isEmpty());
+
+    const QList<SshPeer::Call> notices = m_peer->callsOf("notify-send");
+    if (ini.contains("ssh-notify = no")) {
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(m_peer->callsOf("systemd-run").size(), 1);
+        return;
+    }
+    QStringList titles{"Halvern: " + what + " now"};
+    if (seconds > 0)
+        titles = QStringList{"Halvern: " + what + " at " + before.toString("HH:mm"),
+                             "Halvern: " + what + " at " + after.toString("HH:mm")};
+    QCOMPARE(notices.size(), 2);
+    const QString title = notices[0].words.value(7);
+    QVERIFY2(titles.contains(title), qPrintable(title));
+    QStringList users;
+    for (const SshPeer::Call& notice : notices) {
+        users << notice.user;
+        QCOMPARE(notice.words, (QStringList{"notify-send", "-p", "-u", "critical", "-a", "Halvern",
+                                            "--", title, message}));
+    }
+    users.sort();
+    QCOMPARE(users, (QStringList{"alice", "bob"}));
+
+    // The action itself: now after the notice, later by its timer unit.
+    QStringList order;
+    for (const SshPeer::Call& call : m_peer->calls()) {
+        const QString program = call.words.value(0);
+        if (program == "notify-send" ||
+            (program == "loginctl" && call.words.value(1) == "terminate-session") ||
+            (program == "systemctl" && call.words.value(1) == "suspend"))
+            order << program;
+    }
+    if (seconds == 0) {
+        QCOMPARE(order, (QStringList{"notify-send", "notify-send",
+                                     action == "-s" ? "systemctl" : "loginctl"}));
+        QVERIFY(m_peer->callsOf("systemd-run").isEmpty());
+        return;
+    }
+    QCOMPARE(order, (QStringList{"notify-send", "notify-send"}));
+    SshPeer::Call reminder;
+    QStringList units;
+    for (const SshPeer::Call& call : m_peer->callsOf("systemd-run")) {
+        units << call.words.filter("--unit=").value(0);
+        if (call.words.contains("--unit=halvern-notice"))
+            reminder = call;
+    }
+    QCOMPARE(units, (QStringList{"--unit=halvern-action", "--unit=halvern-notice"}));
+    QCOMPARE(reminder.words.filter("--on-active="), remind);
+    QVERIFY(reminder.words.contains("--setenv=HALVERN_TITLE=" + title));
+    QVERIFY(reminder.words.contains("--setenv=HALVERN_MESSAGE=" + message));
+
+    // Each reminder shows the same notice again, in place of the first.
+    m_peer->clearRecords();
+    const QString problem = m_peer->fireTimer(reminder);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QList<SshPeer::Call> again = m_peer->callsOf("notify-send");
+    QCOMPARE(again.size(), 2);
+    for (const SshPeer::Call& notice : again) {
+        QCOMPARE(notice.words.mid(0, 3), (QStringList{"notify-send", "-p", "-r"}));
+        QCOMPARE(notice.words.mid(4),
+                 (QStringList{"-u", "critical", "-a", "Halvern", "--", title, message}));
+    }
+    for (const SshPeer::Call& call : m_peer->callsOf("systemctl"))
+        QVERIFY(!call.words.contains("suspend"));
 }
 
 void TestPeopleAtPcs::abortCancelsAPendingRestart()

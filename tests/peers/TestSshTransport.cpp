@@ -30,6 +30,8 @@ private slots:
     void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void hostileCheckAnswers_data();
+    void hostileCheckAnswers();
     void powerOffEnds_data();
     void powerOffEnds();
     void macAddressLearned_data();
@@ -229,9 +231,12 @@ void TestSshTransport::silentPeerIsStoppedAtTheLimit()
 
 namespace {
 
-// Two people at graphical sessions and root on a text console.
-const QList<SshPeer::Session> kDesktops{
-    {"2", 1000, "alice", "x11"}, {"c5", 1001, "bob", "wayland"}, {"7", 0, "root", "tty"}};
+// Two people at graphical sessions, root on a text console, and the login
+// screen, which is nobody's desktop.
+const QList<SshPeer::Session> kDesktops{{"2", 1000, "alice", "x11"},
+                                        {"c5", 1001, "bob", "wayland"},
+                                        {"7", 0, "root", "tty"},
+                                        {"c1", 117, "lightdm", "x11", -1, "greeter"}};
 
 // Programs that the notice script may run on the remote side; anything else
 // (a reboot or halt out of a message) shows up among the calls.
@@ -350,13 +355,18 @@ void TestSshTransport::noticesReachEveryDesktop()
 void TestSshTransport::noticeFallbacks_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<int>("desktop"); // 0 none, 1 graphical sessions, 2 only a text console
+    // 0 none, 1 graphical sessions, 2 only a text console and the login screen,
+    // 3 only a display manager's login screen
+    QTest::addColumn<int>("desktop");
     QTest::addColumn<bool>("notifySend");
     QTest::addColumn<bool>("sudoRefuses");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("only a text console")
+    QTest::newRow("only a text console and the login screen")
         << QByteArray() << 2 << true << false << 0
+        << "lab01: power-off in 5 min requested; no desktop session";
+    QTest::newRow("only a display manager's login screen")
+        << QByteArray() << 3 << true << false << 0
         << "lab01: power-off in 5 min requested; no desktop session";
     QTest::newRow("notify-send missing")
         << QByteArray() << 1 << false << false << 0
@@ -383,7 +393,9 @@ void TestSshTransport::noticeFallbacks()
     QFETCH(bool, sudoRefuses);
     QFETCH(int, status);
     QFETCH(QString, line);
-    if (desktop)
+    if (desktop == 3)
+        m_peer->setDesktop({{"c2", 118, "Debian-gdm", "wayland"}}, notifySend);
+    else if (desktop)
         m_peer->setDesktop(desktop == 1 ? kDesktops : kDesktops.mid(2), notifySend);
     m_peer->setSudoRule(sudoRefuses ? SshPeer::SudoRule::None : SshPeer::SudoRule::NoPassword);
     m_peer->writePoweroffIni(m_data, ini);
@@ -484,49 +496,63 @@ void TestSshTransport::checkChangesNothing_data()
     QTest::addColumn<int>("rule");            // SshPeer::SudoRule
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("parameters"); // the script's, as sent; empty: none reached the peer
+    QTest::addColumn<QString>("parameters"); // the script's after its token; empty: none reached
     QTest::addColumn<QStringList>("calls");  // every stand-in call, words joined by blanks
     const int free = int(SshPeer::SudoRule::NoPassword);
-    const int password = int(SshPeer::SudoRule::Password);
-    const int none = int(SshPeer::SudoRule::None);
     const QByteArray sudo = "ssh-prefix = sudo -n\n";
-    const QString probe = "sudo -n -D /dev/null/halvern-check -n shutdown -P -- +1";
+    const QString rules = "sudo -n -ll";
+    const QString listing = "sudo -n -l -n shutdown -P -- +1";
     const QString busctl = "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
                            "org.freedesktop.login1.Manager CanPowerOff";
     QTest::newRow("root: shutdown is there")
         << "" << QByteArray() << 0 << "" << free << 0 << "lab01: ready"
-        << "'sh' 'none'" << QStringList{};
+        << "'none'" << QStringList{};
     QTest::newRow("sudo with a rule for shutdown without a password")
         << "" << sudo << 0 << "" << free << 0 << "lab01: ready"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
-    QTest::newRow("sudo whose rule wants a password")
-        << "" << sudo << 1000 << "" << password << 3 << "lab01: sudo needs a password for shutdown"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("sudo whose only rule wants a password")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::Password) << 3
+        << "lab01: sudo needs a password for shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules};
     QTest::newRow("sudo without a rule for shutdown")
-        << "" << sudo << 0 << "" << none << 3 << "lab01: sudo may not run shutdown"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "" << sudo << 0 << "" << int(SshPeer::SudoRule::None) << 3
+        << "lab01: sudo may not run shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("sudo that lets everything run with a password, beside a free rule")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::PasswordForAll) << 3
+        << "lab01: sudo needs a password for shutdown"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
+    QTest::newRow("a shim in sudo's place that drops its options: it is given nothing to run")
+        << "" << sudo << 1000 << "" << int(SshPeer::SudoRule::DropsOptions) << 4
+        << "lab01: logged in; sudo cannot be checked: it listed no rules (sudo -n -ll)"
+        << "'sudo' 'sudo' '-n'" << QStringList{rules};
+    QTest::newRow("sudo with options of its own")
+        << "" << QByteArray("ssh-prefix = sudo -n -u root\n") << 1000 << "" << free << 0
+        << "lab01: ready"
+        << "'sudo' 'sudo' '-n' '-u' 'root'"
+        << QStringList{rules, "sudo -n -l -n -u root shutdown -P -- +1"};
     QTest::newRow("another user, through sudo: logind is not asked")
         << "" << sudo << 1000 << "challenge" << free << 0 << "lab01: ready"
-        << "'sh' 'sudo' 'sudo' '-n'" << QStringList{probe};
+        << "'sudo' 'sudo' '-n'" << QStringList{rules, listing};
     QTest::newRow("another user whom logind lets power off")
         << "" << QByteArray() << 1000 << "yes" << free << 0 << "lab01: ready"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user whom logind would ask to authenticate")
         << "" << QByteArray() << 1000 << "challenge" << free << 3
         << "lab01: power-off needs authentication"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user whom logind refuses")
         << "" << QByteArray() << 1000 << "no" << free << 3
         << "lab01: power-off not allowed for alice"
-        << "'sh' 'none'" << QStringList{busctl};
+        << "'none'" << QStringList{busctl};
     QTest::newRow("another user on a PC without busctl")
         << "" << QByteArray() << 1000 << "" << free << 4
         << "lab01: logged in; readiness unproven: busctl not found"
-        << "'sh' 'none'" << QStringList{};
+        << "'none'" << QStringList{};
     QTest::newRow("a prefix that is not sudo is not run")
         << "" << QByteArray("ssh-prefix = doas -n\n") << 0 << "" << free << 4
         << "lab01: logged in; readiness unproven: ssh-prefix doas not checked"
-        << "'sh' 'prefix'" << QStringList{};
+        << "'prefix'" << QStringList{};
     QTest::newRow("a key the server does not know")
         << "stranger" << QByteArray() << 0 << "" << free << 1
         << "lab01: login refused: Permission denied (publickey)."
@@ -559,6 +585,9 @@ void TestSshTransport::checkChangesNothing()
                                                 : m_peer->strangerKeyPath());
         m_peer->writePoweroffIni(m_data, "ssh-config = " + config.toUtf8() + "\n");
     }
+    // A power-off that a run set half an hour ago stays as it was.
+    const QByteArray pending = "USEC=1893456000000000\nWARN_WALL=1\nMODE=poweroff\n";
+    m_peer->setPcRunFile("systemd/shutdown/scheduled", pending);
     const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
     QCOMPARE(run.status, status);
     QCOMPARE(run.line(), line);
@@ -566,8 +595,10 @@ void TestSshTransport::checkChangesNothing()
     const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
     QCOMPARE(commands.size(), parameters.isEmpty() ? 0 : 1);
     if (!parameters.isEmpty()) {
-        QVERIFY2(commands[0].second.startsWith("'/bin/sh' '-c' '") &&
-                     commands[0].second.endsWith("' " + parameters),
+        QVERIFY2(QRegularExpression("^'/bin/sh' '-c' '[^\\n]*' 'sh' '[0-9a-f]{32}' " +
+                                    QRegularExpression::escape(parameters) + "$")
+                     .match(commands[0].second)
+                     .hasMatch(),
                  qPrintable(commands[0].second));
     }
     // sudo and logind were only asked: no shutdown, no notice, nothing else ran.
@@ -575,6 +606,91 @@ void TestSshTransport::checkChangesNothing()
     for (const SshPeer::Call& call : m_peer->calls())
         seen << call.words.join(' ');
     QCOMPARE(seen, calls);
+    QCOMPARE(m_peer->pcRunFile("systemd/shutdown/scheduled"), pending);
+}
+
+void TestSshTransport::hostileCheckAnswers_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("answer"); // %TOKEN% the call's; %EARLIER% an earlier call's
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // empty: only the status and a clean line matter
+    const QByteArray sudo = "ssh-prefix = sudo -n\n";
+    const QString unproven = "lab01: logged in; readiness unproven: remote check ended with "
+                             "status 0";
+    const QByteArray flood = QByteArray(10 * 1024 * 1024, 'x');
+    QByteArray lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "said line " + QByteArray::number(i) + "\n";
+    QTest::newRow("a prefix's answer where none is set")
+        << QByteArray() << QByteArray("halvern-check prefix 0\n") << 0 << 4 << unproven;
+    QTest::newRow("sudo's answer where no prefix is set")
+        << QByteArray() << QByteArray("halvern-check sudo 127\n") << 0 << 4 << unproven;
+    QTest::newRow("the steps of another branch, with the call's own token")
+        << QByteArray()
+        << QByteArray("halvern-check %TOKEN% found 127\nhalvern-check %TOKEN% rules 0\n"
+                      "halvern-check %TOKEN% command 0\n")
+        << 0 << 4 << unproven;
+    QTest::newRow("root's answer through sudo")
+        << sudo << QByteArray("halvern-check %TOKEN% root 0\n") << 0 << 4 << unproven;
+    QTest::newRow("a guessed token")
+        << QByteArray() << "halvern-check " + QByteArray(32, '0') + " root 0\n"
+        << 0 << 4 << unproven;
+    QTest::newRow("the lines of an earlier call")
+        << QByteArray() << QByteArray("halvern-check %EARLIER% root 0\n") << 0 << 4 << unproven;
+    QTest::newRow("10 MB without a line break") << QByteArray() << flood << 0 << 4 << "";
+    QTest::newRow("a flood of lines cannot hide the answer at its end")
+        << QByteArray() << lines + "halvern-check %TOKEN% root 0\n"
+        << 0 << 0 << "lab01: ready";
+    QTest::newRow("NUL bytes inside the report")
+        << QByteArray() << QByteArray("halvern-check %TOKEN%") + '\0' + " root 0\n"
+        << 0 << 4 << unproven;
+    QTest::newRow("a terminal's escapes")
+        << QByteArray() << QByteArray("\x1b]0;owned\x07\x1b[2J\n") << 0 << 4
+        << "lab01: logged in; readiness unproven: \\x1b]0;owned\\x07\\x1b[2J";
+    QTest::newRow("bytes that are no UTF-8, and ssh's own status")
+        << QByteArray() << QByteArray("\xff\xfe\xc0\x80 halvern-check\n") << 255 << 1
+        << "lab01: not reachable: \\xff\\xfe\\xc0\\x80 halvern-check";
+    QTest::newRow("killed by a signal on the PC, nothing said")
+        << sudo << QByteArray() << 137 << 4
+        << "lab01: logged in; readiness unproven: remote check ended with status 137";
+}
+
+void TestSshTransport::hostileCheckAnswers()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, exitCode);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->writePoweroffIni(m_data, ini);
+    QString earlier;
+    if (answer.contains("%EARLIER%")) {
+        QCOMPARE(runTool(m_data, {"-c", "\\\\lab01"}).line(), QString("lab01: ready"));
+        const QRegularExpressionMatch match =
+            QRegularExpression("'sh' '([0-9a-f]{32})'")
+                .match(m_peer->originalCommands().value(0).second);
+        QVERIFY(match.hasMatch());
+        earlier = match.captured(1);
+        answer.replace("%EARLIER%", earlier.toUtf8());
+        m_peer->clearRecords();
+    }
+    m_peer->setCannedAnswer(answer, exitCode);
+    const ToolRun run = runTool(m_data, {"-c", "\\\\lab01"});
+    // A status of the tool's own, never a signal.
+    QCOMPARE(run.status, status);
+    const QRegularExpressionMatch token = QRegularExpression("'sh' '([0-9a-f]{32})'")
+                                              .match(m_peer->originalCommands().value(0).second);
+    QVERIFY(token.hasMatch());
+    QVERIFY(token.captured(1) != earlier);
+    if (!line.isEmpty())
+        QCOMPARE(run.line(), QString(line).replace("%TOKEN%", token.captured(1)));
+    // One line, cleaned and bounded, whatever came.
+    QCOMPARE((status == 0 ? run.out : run.err).count('\n'), 1);
+    QVERIFY(run.line().size() < 1024);
+    QVERIFY(!run.line().contains(QChar(0x1b)) && !run.line().contains(QChar(0)));
+    QVERIFY(m_peer->calls().isEmpty());
 }
 
 void TestSshTransport::powerOffEnds_data()

@@ -1,6 +1,9 @@
 // The relay way against the loopback sshd: the relay machine is reached with
 // the PC's ssh settings, sends with the first wake-up tool it has, and says
-// so when it has none; in a list, the PC's answer ends the turn.
+// so when it has none; in a list, the PC's answer ends the turn. lab07 is
+// off until a wake-up tool of the relay runs, and a PC that answers before
+// any packet is already on.
+#include "Loopback.h"
 #include "SshPeer.h"
 #include "StartPeer.h"
 #include "ToolRun.h"
@@ -18,6 +21,10 @@ private slots:
     void relaySendsWithItsTool();
     void relayWithoutToolsSaysSo();
     void aListEndsWhenThePcAnswers();
+    void relayAnswerIsBoundToTheCall_data();
+    void relayAnswerIsBoundToTheCall();
+    void aPcThatAnswersIsAlreadyOn_data();
+    void aPcThatAnswersIsAlreadyOn();
 
 private:
     std::unique_ptr<SshPeer> m_peer;
@@ -41,6 +48,7 @@ void TestWakeRelay::init()
     m_peer->clearRecords();
     m_peer->resetPc();
     m_peer->setWakeTools({});
+    m_peer->setPoweredOff({"lab07"});
 }
 
 void TestWakeRelay::relaySendsWithItsTool_data()
@@ -114,6 +122,67 @@ void TestWakeRelay::aListEndsWhenThePcAnswers()
     QCOMPARE(sessions.value(1).first, QString("lab07"));
     QVERIFY2(sessions.value(1).second.contains("halvern-check"),
              qPrintable(sessions.value(1).second));
+}
+
+void TestWakeRelay::relayAnswerIsBoundToTheCall_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // the relay's; %TOKEN% the call's token
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the report of this call")
+        << QByteArray("halvern-relay %TOKEN% sent wakeonlan\n") << 0
+        << "lab07: wake-up sent (relay lab-gw: 3 packets with wakeonlan)";
+    QTest::newRow("a report without a token")
+        << QByteArray("halvern-relay sent wakeonlan\n") << 1
+        << "lab07: wake-up not sent: relay lab-gw failed: ssh ended with status 0";
+    QTest::newRow("the report of another call")
+        << "halvern-relay " + QByteArray(32, '0') + " sent wakeonlan\n"
+        << 1 << "lab07: wake-up not sent: relay lab-gw failed: ssh ended with status 0";
+}
+
+void TestWakeRelay::relayAnswerIsBoundToTheCall()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->writePoweroffIni(m_data, "wol-method = relay\nwol-relay = lab-gw\n");
+    m_peer->setCannedAnswer(answer);
+    const ToolRun run = runTool(m_data, {"-w", "\\\\lab07"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    QCOMPARE(m_peer->originalCommands().size(), 1);
+    QVERIFY(m_peer->originalCommands().value(0).second.contains("halvern-relay"));
+}
+
+void TestWakeRelay::aPcThatAnswersIsAlreadyOn_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::newRow("one way") << QByteArray("wol-method = relay\n");
+    QTest::newRow("a list of ways") << QByteArray("wol-method = relay, broadcast\nwol-wait = 30\n");
+}
+
+void TestWakeRelay::aPcThatAnswersIsAlreadyOn()
+{
+    QFETCH(QByteArray, ini);
+    // lab07 is on: it answers the look, and no packet goes to it.
+    m_peer->setPoweredOff({});
+    m_peer->setWakeTools({"wakeonlan"});
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    m_peer->writePoweroffIni(m_data, ini +
+                                         "wol-relay = lab-gw\nwol-broadcast = 127.0.0.1\n"
+                                         "wol-port = " +
+                                         QByteArray::number(listener.port()) + "\n");
+    const ToolRun run = runTool(m_data, {"-w", "\\\\lab07"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.line(), QString("lab07: already on (it answered before any wake-up packet)"));
+    QVERIFY(m_peer->callsOf("wakeonlan").isEmpty());
+    QVERIFY(listener.receive(1, 300).empty());
+    // The look is the check, and only that: nothing reached the relay.
+    const QList<QPair<QString, QString>> sessions = m_peer->originalCommands();
+    QCOMPARE(sessions.size(), 1);
+    QCOMPARE(sessions.value(0).first, QString("lab07"));
+    QVERIFY(sessions.value(0).second.contains("halvern-check"));
 }
 
 QTEST_GUILESS_MAIN(TestWakeRelay)

@@ -245,7 +245,7 @@ if [[ $recipe == linux ]]; then
     expect_ready
     expect_power_off "uid=0 /usr/sbin/shutdown -P -- now"
 
-    [[ $(wc -l <"$blocks/table") -eq 5 ]] || fail "the table should have 4 rows: $(cat "$blocks/table")"
+    [[ $(wc -l <"$blocks/table") -eq 6 ]] || fail "the table should have 5 rows: $(cat "$blocks/table")"
     # Each step undone in turn, and done again.
     set -e
     keys=/home/halvern/.ssh/authorized_keys
@@ -257,7 +257,7 @@ if [[ $recipe == linux ]]; then
     mv "$work/known_hosts" ~/.ssh/halvern_known_hosts
     mv /etc/sudoers.d/halvern "$work/rule"
     sed 's|/usr/sbin/shutdown|/usr/bin/shutdown|' "$work/typed" >/etc/sudoers.d/halvern
-    expect_row 3
+    expect_row 4
     rm /etc/sudoers.d/halvern
     expect_row 3
     sed 's/NOPASSWD: //' "$work/typed" >/etc/sudoers.d/halvern
@@ -266,8 +266,10 @@ if [[ $recipe == linux ]]; then
     expect_row 3
     mv "$work/rule" /etc/sudoers.d/halvern
     expect_ready
+    # No check ran the PC's shutdown, nor cancelled the run's power-off.
+    [[ $(grep -c . "$work/powered") -eq 1 ]] || fail "a check ran shutdown: $(cat "$work/powered")"
     kill "${pids[0]}" && wait "${pids[0]}" 2>/dev/null
-    expect_row 4
+    expect_row 5
 else
     # The Samba server's smb.conf, its shutdown scripts the recorder.
     cat >/etc/samba/smb.conf <<EOF

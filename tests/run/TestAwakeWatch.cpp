@@ -2,6 +2,7 @@
 // is checked, and how a check's end reads.
 #include "run/AwakeWatch.h"
 #include "run/RunResults.h"
+#include "store/ResultsFile.h"
 
 #include <QTest>
 
@@ -96,6 +97,7 @@ private slots:
     void checkEndReadsAsAwakeOrNot_data();
     void checkEndReadsAsAwakeOrNot();
     void aStopStartsNoMoreChecks();
+    void aPcAlreadyOnIsAwakeAtOnce();
 };
 
 void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
@@ -248,6 +250,29 @@ void TestAwakeWatch::aStopStartsNoMoreChecks()
     waits.passAll();
     QCOMPARE(tools.startsOf[pcName(0)], 1);
     QCOMPARE(int(tools.startOrder.size()), AwakeWatch::kMaxAtOnce + 1);
+}
+
+void TestAwakeWatch::aPcAlreadyOnIsAwakeAtOnce()
+{
+    RunResults results;
+    addWokenPcs(results, 2);
+    // As the run notes them: the tool's line of each wake-up.
+    results.note(0, QStringLiteral("pc0: already on (it answered before any wake-up packet)"));
+    results.note(1, QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
+    FakeTools tools;
+    FakeWaits waits;
+    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    watch->watch(0, pcName(0), 180);
+    watch->watch(1, pcName(1), 180);
+    waits.passAll();
+    // Only the woken PC is checked; the one that was on is Awake, and no failure.
+    QCOMPARE(tools.startOrder, QStringList{pcName(1)});
+    const ResultRow& row = results.rows().at(0);
+    QCOMPARE(row.outcome, Outcome::Awake);
+    QCOMPARE(row.detail, QStringLiteral("Already on"));
+    QVERIFY(!isFailure(row.outcome));
+    QCOMPARE(results.waiting(), 1);
+    QVERIFY(ResultsFile::toBytes(results.records()).contains(",Awake,Already on,"));
 }
 
 QTEST_GUILESS_MAIN(TestAwakeWatch)

@@ -31,6 +31,8 @@ class TestChildRunner : public QObject {
 private slots:
     void outputAndExitCode();
     void argumentsAreNotParsedByAShell();
+    void floodKeepsBothEnds_data();
+    void floodKeepsBothEnds();
     void killedAtTheLimitWithWhatItStarted();
     void endsWithTheChildAndTakesWhatItLeft();
     void missingProgram();
@@ -51,6 +53,41 @@ void TestChildRunner::argumentsAreNotParsedByAShell()
     const ChildResult r = runChild({"printf", "[%s]", "a b", "$(id)", "'"}, 10s);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromStdString(r.output), QString("[a b][$(id)][']"));
+}
+
+void TestChildRunner::floodKeepsBothEnds_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("first"); // the first line kept after the head, if any was left out
+    QTest::newRow("small: all of it") << "echo first; echo last" << false << "last";
+    QTest::newRow("10 MB of lines, then the report")
+        << "echo first; i=0; while [ $i -lt 200 ]; do head -c 51200 /dev/zero | tr '\\0' 'x'; "
+           "echo; i=$((i+1)); done; echo last"
+        << true << QString(51200, 'x');
+    QTest::newRow("one line of 10 MB, then the report: its cut front is left out")
+        << "echo first; head -c 10000000 /dev/zero | tr '\\0' 'x'; echo; echo last" << true
+        << "last";
+}
+
+void TestChildRunner::floodKeepsBothEnds()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, dropped);
+    QFETCH(QString, first);
+    const ChildResult r = runChild({"sh", "-c", script.toStdString()}, 60s);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.droppedBytes > 0, dropped);
+    QVERIFY(r.output.size() <= 2 * 64 * 1024 + 1);
+    const QString output = QString::fromStdString(r.output);
+    QVERIFY(output.startsWith("first\n"));
+    QVERIFY(output.endsWith("\nlast\n"));
+    if (!dropped)
+        return;
+    // After the head's 64 KiB, the tail begins with a whole line.
+    const int head = 64 * 1024;
+    const QString afterHead = output.mid(output.indexOf('\n', head - 1) + 1);
+    QCOMPARE(afterHead.section('\n', 0, 0), first);
 }
 
 void TestChildRunner::killedAtTheLimitWithWhatItStarted()

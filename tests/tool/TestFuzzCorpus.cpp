@@ -7,6 +7,14 @@
 #include <QFile>
 #include <QtTest>
 
+namespace {
+
+// The parsers, each with its folder of the corpus.
+const char* const kParsers[] = {"arguments", "settings", "macs",  "check",     "in-use",
+                                "postpone",  "notices",  "relay", "mac-report"};
+
+} // namespace
+
 class TestFuzzCorpus : public QObject {
     Q_OBJECT
 private slots:
@@ -17,7 +25,7 @@ private slots:
 
 void TestFuzzCorpus::corpusIsKept()
 {
-    for (const char* parser : {"arguments", "settings", "macs"})
+    for (const char* parser : kParsers)
         QVERIFY(QDir(QString(HALVERN_CORPUS) + "/" + parser).entryList(QDir::Files).size() >= 10);
 }
 
@@ -25,7 +33,7 @@ void TestFuzzCorpus::replay_data()
 {
     QTest::addColumn<QString>("parser");
     QTest::addColumn<QString>("path");
-    for (const QString parser : {"arguments", "settings", "macs"}) {
+    for (const QString parser : kParsers) {
         const QDir folder(QString(HALVERN_CORPUS) + "/" + parser);
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
             QTest::addRow("%s/%s", qPrintable(parser), qPrintable(name))
@@ -47,7 +55,13 @@ void TestFuzzCorpus::replay()
     using poweroff::fuzz::Verdict;
     const Verdict verdict = parser == "arguments"  ? poweroff::fuzz::commandLine(text)
                             : parser == "settings" ? poweroff::fuzz::settingsFile(text)
-                                                   : poweroff::fuzz::macsFile(text);
+                            : parser == "macs"     ? poweroff::fuzz::macsFile(text)
+                            : parser == "check"    ? poweroff::fuzz::checkAnswer(text)
+                            : parser == "in-use"   ? poweroff::fuzz::inUseAnswer(text)
+                            : parser == "postpone" ? poweroff::fuzz::postponeAnswer(text)
+                            : parser == "notices"  ? poweroff::fuzz::noticeAnswer(text)
+                            : parser == "relay"    ? poweroff::fuzz::relayAnswer(text)
+                                                   : poweroff::fuzz::macAnswer(text);
     QCOMPARE(verdict == Verdict::Accepted, name.startsWith("accept-"));
 }
 

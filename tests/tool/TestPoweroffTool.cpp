@@ -34,6 +34,8 @@ private slots:
     void wakeUp_data();
     void wakeUp();
     void wakeUpWithoutARoute();
+    void wakeUpLooksFirst_data();
+    void wakeUpLooksFirst();
     void learning_data();
     void learning();
     void macsIniThatCannotBeWrittenIsTold();
@@ -67,7 +69,8 @@ void TestPoweroffTool::init()
     QFile::setPermissions(m_dir->filePath("data/poweroff"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Each stand-in writes its name and arguments, one per line, and exits
-    // with what STANDIN_EXIT says, printing STANDIN_SAY. Asked for its
+    // with what STANDIN_EXIT says, printing STANDIN_SAY (%TOKEN% in it the
+    // token of the call). Asked for its
     // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
@@ -80,7 +83,11 @@ void TestPoweroffTool::init()
             "  [ -n \"$STANDIN_PROXY\" ] && echo \"proxyjump $STANDIN_PROXY\"\n"
             "  exit 0\n"
             "fi\n"
-            "[ -n \"$STANDIN_SAY\" ] && echo \"$STANDIN_SAY\" >&2\nexit ${STANDIN_EXIT:-0}\n");
+            // %TOKEN% in STANDIN_SAY: the token of the call, the word after 'sh'.
+            "for last; do :; done\n"
+            "tok=$(printf '%s' \"$last\" | sed -n \"s/.*'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
+            "[ -n \"$STANDIN_SAY\" ] && printf '%s\\n' \"$STANDIN_SAY\" | sed \"s/%TOKEN%/$tok/g\" "
+            ">&2\nexit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -681,6 +688,50 @@ void TestPoweroffTool::wakeUpWithoutARoute()
              QByteArray("lab07: wake-up not sent: 127.0.0.1:9: Network is unreachable\n"));
 }
 
+void TestPoweroffTool::wakeUpLooksFirst_data()
+{
+    QTest::addColumn<QByteArray>("say"); // the stand-in ssh's answer to the look
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("line"); // %1 the listener's port
+    QTest::addColumn<int>("packets");
+    QTest::newRow("a PC that answers is already on, and gets no packet")
+        << QByteArray("halvern-check %TOKEN% root 0") << 0
+        << "lab07: already on (it answered before any wake-up packet)" << 0;
+    QTest::newRow("logged in but not ready is on too")
+        << QByteArray("halvern-check %TOKEN% root 1") << 0
+        << "lab07: already on (it answered before any wake-up packet)" << 0;
+    QTest::newRow("a PC that is off gets its packets")
+        << QByteArray("ssh: connect to host lab07 port 22: No route to host") << 255
+        << "lab07: wake-up sent (3 packets to 127.0.0.1:%1)" << 3;
+}
+
+void TestPoweroffTool::wakeUpLooksFirst()
+{
+    QFETCH(QByteArray, say);
+    QFETCH(int, exit);
+    QFETCH(QString, line);
+    QFETCH(int, packets);
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    writeFile("data/ssh_config", "");
+    writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
+             "\nwol-gap = 0\nssh-config = ssh_config\nssh-connect-timeout = 60\n");
+    writeFile("data/macs.ini", "lab07 = 02:42:ac:11:00:07\n");
+    qputenv("STANDIN_SAY", say);
+    qputenv("STANDIN_EXIT", QByteArray::number(exit));
+    const Run r = run({"-w", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    qunsetenv("STANDIN_EXIT");
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, line.arg(listener.port()) + "\n");
+    QCOMPARE(int(listener.receive(4, 300).size()), packets);
+    // The look is the check, kept short for a PC that is off.
+    const QByteArray recorded = this->recorded();
+    QVERIFY2(recorded.startsWith("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n"),
+             recorded.constData());
+    QVERIFY(recorded.contains("halvern-check"));
+}
+
 void TestPoweroffTool::learning_data()
 {
     QTest::addColumn<QByteArray>("ini"); // after the neighbour table's line
@@ -747,8 +798,9 @@ void TestPoweroffTool::learning_data()
         << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
         << QByteArray() << QByteArray() << false;
     QTest::newRow("a check learns nothing")
-        << QByteArray() << QStringList{"-c", "\\\\lab07"} << report + "\nhalvern-check root 0" << 0
-        << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
+        << QByteArray() << QStringList{"-c", "\\\\lab07"}
+        << report + "\nhalvern-check %TOKEN% root 0" << 0 << QByteArray("192.0.2.17")
+        << QByteArray() << QByteArray() << false;
     QTest::newRow("a dry run learns nothing")
         << QByteArray("transport = dry-run\n") << powerOff << report << 0
         << QByteArray("192.0.2.17") << QByteArray() << QByteArray() << false;
@@ -857,12 +909,15 @@ void TestPoweroffTool::concurrentLearnersLoseNoLine()
     }
     QCOMPARE(seen.size(), kTools);
 
-    // The wake-up takes lab07's address by hand, lab09's learned one.
+    // The wake-up takes lab07's address by hand, lab09's learned one; both
+    // PCs are off, so their look before the packets finds nobody.
     UdpListener listener;
     writeIni("wol-broadcast = 127.0.0.1\nwol-port = " + QByteArray::number(listener.port()) +
              "\nwol-count = 1\n");
+    qputenv("STANDIN_EXIT", "255");
     QCOMPARE(run({"-w", "\\\\lab07"}).status, 0);
     QCOMPARE(run({"-w", "\\\\lab09"}).status, 0);
+    qunsetenv("STANDIN_EXIT");
     const std::vector<UdpListener::Datagram> got = listener.receive(3, 300);
     QCOMPARE(got.size(), std::size_t(2));
     QCOMPARE(got[0].bytes, magicFor("02:42:ac:11:00:07"));

@@ -2,6 +2,7 @@
 #include "Transports.h"
 
 #include "DesktopNotices.h"
+#include "UserSessions.h"
 #include "support/ShellWords.h"
 
 #include <QProcess>
@@ -94,6 +95,8 @@ private slots:
     void reportKeepsTheShutdownsStatus();
     void noticeReports_data();
     void noticeReports();
+    void logOffReports_data();
+    void logOffReports();
     void postponedReports_data();
     void postponedReports();
     void rpcArguments_data();
@@ -101,6 +104,8 @@ private slots:
     void rpcCredentials();
     void outcomes_data();
     void outcomes();
+    void guardedOutcomes_data();
+    void guardedOutcomes();
     void checkCommands_data();
     void checkCommands();
     void checkScriptAsksAndChangesNothing_data();
@@ -411,6 +416,29 @@ void TestTransports::noticeReports()
              "lab07: " + action + " requested");
 }
 
+void TestTransports::logOffReports_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("two") << "halvern-ok x\nhalvern-logoff 2\n"
+                         << "; 2 sessions ended";
+    QTest::newRow("one") << "halvern-logoff 1\r\n"
+                         << "; 1 session ended";
+    QTest::newRow("none") << "halvern-logoff 0\n"
+                          << "; no user session";
+    QTest::newRow("a count that is no number says nothing")
+        << "halvern-logoff 2\x1b[2J\nhalvern-logoff 1234567\n"
+        << QString();
+    QTest::newRow("no report") << "said: halvern-logoff 2\n" << QString();
+}
+
+void TestTransports::logOffReports()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QCOMPARE(QString::fromStdString(logOffReport(output.toStdString())), report);
+}
+
 void TestTransports::postponedReports_data()
 {
     QTest::addColumn<QString>("output");
@@ -631,10 +659,60 @@ void TestTransports::outcomes()
     QCOMPARE(outcome.status, status);
 }
 
+void TestTransports::guardedOutcomes_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // %TOKEN% the call's
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    const QString none = "lab07: failed: no report of its in-use check came back (skip-in-use)";
+    QTest::newRow("accepted") << 0 << "halvern-ok %TOKEN%\n"
+                              << 0 << "lab07: power-off in 1 min requested";
+    QTest::newRow("skipped, the skip first") << 0
+                                             << "halvern-skip %TOKEN%\nhalvern-inuse alice "
+                                                "graphical -1\n"
+                                             << 5 << "lab07: in use by alice (graphical, active)";
+    QTest::newRow("more users than are named")
+        << 0
+        << "halvern-skip %TOKEN%\nhalvern-inuse a1 terminal -1\nhalvern-inuse a2 terminal -1\n"
+           "halvern-inuse a3 terminal -1\nhalvern-inuse a4 terminal -1\nhalvern-inuse a5 terminal "
+           "3\nhalvern-inuse a6 terminal -1\nhalvern-inuse-more\n"
+        << 5
+        << "lab07: in use by a1 (terminal, active), a2 (terminal, active), a3 (terminal, active), "
+           "a4 (terminal, active), a5 (terminal, idle 3 min), and others";
+    QTest::newRow("sessions the guard cannot read")
+        << 0 << "halvern-unread %TOKEN%\n"
+        << 1
+        << "lab07: left on: its sessions cannot be read, so whether somebody uses it is unknown "
+           "(skip-in-use)";
+    QTest::newRow("exit 0 and no report: not accepted") << 0 << "" << 1 << none;
+    QTest::newRow("the reports of another call are none")
+        << 0 << "halvern-skip " + QString(32, 'e') + "\nhalvern-unread " + QString(32, 'e') + "\n"
+        << 1 << none;
+    QTest::newRow("a refusal keeps its words")
+        << 1 << "loginctl not found on the PC\n"
+        << 1 << "lab07: refused: loginctl not found on the PC";
+}
+
+void TestTransports::guardedOutcomes()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    ChildResult child;
+    child.started = true;
+    child.exitCode = exitCode;
+    child.output = QString(output).replace("%TOKEN%", QString::fromStdString(kToken)).toStdString();
+    const Outcome outcome = sshOutcome(powerOff(45), child, 30, false, kToken, true);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
+}
+
 void TestTransports::checkCommands_data()
 {
     QTest::addColumn<QStringList>("prefix");
-    QTest::addColumn<QStringList>("parameters"); // of the check script
+    QTest::addColumn<QStringList>("parameters"); // of the check script, after its token
     QTest::newRow("no prefix") << QStringList{} << QStringList{"none"};
     QTest::newRow("sudo: its words after the mode")
         << QStringList{"sudo", "-n"} << QStringList{"sudo", "sudo", "-n"};
@@ -652,10 +730,13 @@ void TestTransports::checkCommands()
     PcSettings settings;
     for (const QString& word : prefix)
         settings.sshPrefix.push_back(word.toStdString());
-    const QStringList words = shellWords(sshRemoteCommand(checkRequest(), settings));
+    const QStringList words = shellWords(sshRemoteCommand(checkRequest(), settings, kToken));
     QCOMPARE(words.mid(0, 2), (QStringList{"/bin/sh", "-c"}));
     QCOMPARE(words.value(3), QString("sh"));
-    QCOMPARE(words.mid(4), parameters);
+    QCOMPARE(words.value(4), QString::fromStdString(kToken));
+    QCOMPARE(words.mid(5), parameters);
+    // Neither the token nor a prefix word is a part of the script's text.
+    QVERIFY(!words.value(2).contains(QString::fromStdString(kToken)));
     settings.rpcAuth = "/etc/halvern/auth";
     QCOMPARE(qt(rpcCommand(checkRequest(), settings)),
              (QStringList{"net", "rpc", "rights", "list", "privileges", "SeRemoteShutdownPrivilege",
@@ -665,58 +746,80 @@ void TestTransports::checkCommands()
 void TestTransports::checkScriptAsksAndChangesNothing_data()
 {
     QTest::addColumn<QStringList>("prefix");
-    QTest::addColumn<QString>("uid"); // what id -u says; empty: no id
+    QTest::addColumn<QString>("uid");  // what id -u says; empty: no id
+    QTest::addColumn<QString>("sudo"); // "lists" (sudo 1.9), "asks" (a password), "shim", "none"
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("calls"); // every stand-in call, with its arguments
-    const QString probe = "sudo -n -D /dev/null/halvern-check -n -u root shutdown -P -- +1";
+    const QString rules = "sudo -n -ll";
+    const QString listing = "sudo -n -l -n -u root shutdown -P -- +1";
     const QString busctl = "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
                            "org.freedesktop.login1.Manager CanPowerOff";
+    const QString mark = "halvern-check " + QString::fromStdString(kToken) + " ";
+    const QString listed = "User alice may run the following commands on lab07:\n\nSudoers "
+                           "entry:\n    Commands:\n\t/usr/sbin/shutdown";
+    const QStringList sudo{"sudo", "-n", "-u", "root"};
     QTest::newRow("root") << QStringList{} << "0"
-                          << "halvern-check root 0" << QStringList{"id -u"};
+                          << "lists" << mark + "root 0" << QStringList{"id -u"};
     QTest::newRow("another user: logind is asked")
         << QStringList{} << "1000"
-        << "halvern-check user alice\nsaid: " + busctl + "\nhalvern-check busctl 0"
+        << "lists" << mark + "user alice\nsaid: " + busctl + "\n" + mark + "busctl 0"
         << QStringList{"id -u", "id -un", busctl};
     QTest::newRow("no id: as another user")
         << QStringList{} << ""
-        << "halvern-check user \nsaid: " + busctl + "\nhalvern-check busctl 0"
+        << "lists" << mark + "user \nsaid: " + busctl + "\n" + mark + "busctl 0"
         << QStringList{busctl};
-    QTest::newRow("sudo refuses: nothing else runs")
-        << QStringList{"sudo", "-n", "-u", "root"} << "0"
-        << "said: " + probe + "\nhalvern-check sudo 1" << QStringList{probe};
-    QTest::newRow("a sudo that ran it: the shutdown is cancelled at once")
-        << QStringList{"sudo", "-n", "-u", "root"} << "ran"
-        << "said: " + probe + "\nhalvern-check sudo 0"
-        << QStringList{probe, "sudo -n -n -u root shutdown -c"};
+    QTest::newRow("sudo lists its rules, then the command line; nothing runs")
+        << sudo << "1000"
+        << "lists"
+        << mark + "uid 1000\n" + listed + "\n" + mark + "rules 0\n/usr/sbin/shutdown -P -- +1\n" +
+               mark + "command 0"
+        << QStringList{"id -u", rules, listing};
+    QTest::newRow("sudo wants a password for its rules: nothing else is asked")
+        << sudo << "1000"
+        << "asks" << mark + "uid 1000\nsudo: a password is required\n" + mark + "rules 1"
+        << QStringList{"id -u", rules};
+    QTest::newRow("a shim that runs what it is given is given nothing")
+        << sudo << "0"
+        << "shim" << mark + "uid 0\n\n" + mark + "rules 0" << QStringList{"id -u", rules};
+    QTest::newRow("no sudo on the PC") << sudo << "0"
+                                       << "none" << mark + "found 127" << QStringList{};
     QTest::newRow("another prefix is not run") << QStringList{"doas"} << "0"
-                                               << "halvern-check prefix 0" << QStringList{};
+                                               << "lists" << mark + "found 0" << QStringList{};
 }
 
 void TestTransports::checkScriptAsksAndChangesNothing()
 {
     QFETCH(QStringList, prefix);
     QFETCH(QString, uid);
+    QFETCH(QString, sudo);
     QFETCH(QString, output);
     QFETCH(QStringList, calls);
-    // Stand-ins that print and record what they were asked; sudo fails,
-    // except as "ran", when it is a sudo that ran its command.
+    // Stand-ins that print and record what they were asked; shutdown, if it
+    // ever ran, would be recorded too.
     QTemporaryDir dir;
-    const QStringList names = uid.isEmpty()
-                                  ? QStringList{"shutdown", "sudo", "busctl", "doas"}
-                                  : QStringList{"shutdown", "sudo", "busctl", "doas", "id"};
+    QStringList names{"shutdown", "busctl", "doas"};
+    if (!uid.isEmpty())
+        names << "id";
+    if (sudo != "none")
+        names << "sudo";
     for (const QString& name : names) {
         QFile standIn(dir.filePath(name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
         QByteArray script = "#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"" +
                             dir.filePath("calls").toUtf8() + "\"\n";
         if (name == "id")
-            script += "[ \"$1\" = -un ] && { echo alice; exit 0; }\n"
-                      "[ " +
-                      (uid == "ran" ? QByteArray("0") : uid.toUtf8()) +
-                      " = 0 ] && { echo 0; exit 0; }\necho " + uid.toUtf8() + "\n";
+            script += "[ \"$1\" = -un ] && { echo alice; exit 0; }\necho " + uid.toUtf8() + "\n";
+        else if (name == "sudo" && sudo == "lists")
+            script += "case $2 in\n"
+                      "-ll) printf 'User alice may run the following commands on lab07:\\n\\n"
+                      "Sudoers entry:\\n    Commands:\\n\\t/usr/sbin/shutdown\\n' ;;\n"
+                      "-l) echo /usr/sbin/shutdown -P -- +1 ;;\n"
+                      "esac\n";
+        else if (name == "sudo" && sudo == "asks")
+            script += "echo 'sudo: a password is required' >&2; exit 1\n";
         else if (name == "sudo")
-            script +=
-                "echo \"said: sudo $*\"\n" + QByteArray(uid == "ran" ? "exit 0\n" : "exit 1\n");
+            script += "while [ $# -gt 0 ] && [ \"${1#-}\" != \"$1\" ]; do shift; done\n"
+                      "[ $# -gt 0 ] && exec \"$@\"\nexit 0\n";
         else if (name == "busctl")
             script += "echo \"said: busctl $*\"\n";
         standIn.write(script);
@@ -731,7 +834,8 @@ void TestTransports::checkScriptAsksAndChangesNothing()
     env.insert("PATH", dir.path());
     sh.setProcessEnvironment(env);
     sh.setProcessChannelMode(QProcess::MergedChannels);
-    sh.start("/bin/sh", {"-c", QString::fromStdString(sshRemoteCommand(checkRequest(), settings))});
+    sh.start("/bin/sh",
+             {"-c", QString::fromStdString(sshRemoteCommand(checkRequest(), settings, kToken))});
     QVERIFY(sh.waitForFinished());
     QCOMPARE(sh.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(sh.readAll()).trimmed(), output);
@@ -746,67 +850,98 @@ void TestTransports::checkOutcomes_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("output"); // %T% the call's token
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
     const QString sudo = "sudo -n";
-    QTest::newRow("root with shutdown") << "" << 0 << "halvern-check root 0\n"
-                                        << 0 << "lab07: ready";
-    QTest::newRow("root without shutdown") << "" << 0 << "halvern-check root 1\n"
+    const QString t = "halvern-check %T% ";
+    const QString header = "Matching Defaults entries for alice on lab07:\n    env_reset\n\n"
+                           "User alice may run the following commands on lab07:\n";
+    const QString free = header + "\nSudoers entry:\n    RunAsUsers: root\n    Options: "
+                                  "!authenticate\n    Commands:\n\t/usr/sbin/shutdown\n";
+    const QString listed = "/usr/sbin/shutdown -P -- +1\n" + t + "command 0\n";
+    QTest::newRow("root with shutdown") << "" << 0 << t + "root 0\n" << 0 << "lab07: ready";
+    QTest::newRow("root without shutdown") << "" << 0 << t + "root 1\n"
                                            << 3 << "lab07: shutdown not found on the PC";
-    QTest::newRow("sudo 1.9 refuses only -D: the rule needs no password")
-        << sudo << 0
-        << "sudo: you are not permitted to use the -D option with /usr/sbin/shutdown\n"
-           "halvern-check sudo 1\n"
-        << 0 << "lab07: ready";
-    QTest::newRow("sudo's rule wants a password")
-        << sudo << 0 << "sudo: a password is required\nhalvern-check sudo 1\n"
+    QTest::newRow("sudo lists the command line, by a rule without a password")
+        << sudo << 0 << free + t + "rules 0\n" + listed << 0 << "lab07: ready";
+    QTest::newRow("sudo's rules want a password")
+        << sudo << 0 << "sudo: a password is required\n" + t + "rules 1\n"
         << 3 << "lab07: sudo needs a password for shutdown";
-    QTest::newRow("sudo without a rule for shutdown")
-        << sudo << 0
-        << "Sorry, user alice is not allowed to execute '/usr/sbin/shutdown -P -- +1' as root on "
-           "lab07.\nhalvern-check sudo 1\n"
-        << 3 << "lab07: sudo may not run shutdown";
     QTest::newRow("a user sudo does not know")
-        << sudo << 0 << "alice is not in the sudoers file.\nhalvern-check sudo 1\n"
+        << sudo << 0 << "Sorry, user alice may not run sudo on lab07.\n" + t + "rules 1\n"
         << 3 << "lab07: sudo may not run shutdown";
-    QTest::newRow("sudo missing on the PC")
-        << sudo << 0 << "sh: 1: sudo: not found\nhalvern-check sudo 127\n"
-        << 3 << "lab07: sudo not found on the PC";
-    QTest::newRow("an old sudo without -D: unproven, with its words")
-        << sudo << 0 << "sudo: invalid option -- 'D'\nhalvern-check sudo 1\n"
-        << 4 << "lab07: logged in; readiness unproven: sudo said: sudo: invalid option -- 'D'";
-    QTest::newRow("a sudo that ran the probe: ready, and it was cancelled")
-        << sudo << 0 << "halvern-check sudo 0\n"
-        << 0 << "lab07: ready (sudo ran the check's power-off, which was cancelled)";
-    QTest::newRow("a prefix that is not sudo")
-        << "doas -n" << 0 << "halvern-check prefix 0\n"
-        << 4 << "lab07: logged in; readiness unproven: ssh-prefix doas not checked";
-    QTest::newRow("logind says yes")
-        << "" << 0 << "halvern-check user alice\ns \"yes\"\nhalvern-check busctl 0\n"
+    QTest::newRow("sudo lists rules, none of them for shutdown")
+        << sudo << 0 << free + t + "rules 0\n" + t + "command 1\n"
+        << 3 << "lab07: sudo may not run shutdown";
+    QTest::newRow("sudo lets shutdown run only with a password, beside a free rule")
+        << sudo << 0
+        << header +
+               "\nSudoers entry:\n    RunAsUsers: ALL\n    Commands:\n\tALL\n\nSudoers entry:\n"
+               "    RunAsUsers: root\n    Options: !authenticate\n    Commands:\n\t/usr/bin/apt\n" +
+               t + "rules 0\n" + listed
+        << 3 << "lab07: sudo needs a password for shutdown";
+    QTest::newRow("root through sudo: sudo asks root for no password")
+        << sudo << 0
+        << t + "uid 0\n" + header +
+               "\nSudoers entry:\n    RunAsUsers: ALL\n    RunAsGroups: ALL\n    "
+               "Commands:\n\tALL\n" +
+               t + "rules 0\n" + listed
         << 0 << "lab07: ready";
+    QTest::newRow("another user through sudo's rule of ALL wants a password")
+        << sudo << 0
+        << t + "uid 1000\n" + header +
+               "\nSudoers entry:\n    RunAsUsers: ALL\n    RunAsGroups: ALL\n    "
+               "Commands:\n\tALL\n" +
+               t + "rules 0\n" + listed
+        << 3 << "lab07: sudo needs a password for shutdown";
+    QTest::newRow("a shim that lists nothing cannot be checked")
+        << sudo << 0 << t + "rules 0\n"
+        << 4 << "lab07: logged in; sudo cannot be checked: it listed no rules (sudo -n -ll)";
+    QTest::newRow("sudo missing on the PC") << sudo << 0 << t + "found 127\n"
+                                            << 3 << "lab07: sudo not found on the PC";
+    QTest::newRow("a sudo without the long listing cannot be checked, with its words")
+        << sudo << 0 << "sudo: invalid option -- 'l'\n" + t + "rules 1\n"
+        << 4
+        << "lab07: logged in; sudo cannot be checked: its list of rules (sudo -n -ll) ended with "
+           "status 1; sudo said: sudo: invalid option -- 'l'";
+    QTest::newRow("a listing of another command line is none")
+        << sudo << 0 << free + t + "rules 0\n/usr/sbin/shutdown -c\n" + t + "command 0\n"
+        << 4
+        << "lab07: logged in; sudo cannot be checked: its listing of shutdown (sudo -n -l) names "
+           "no command; sudo said: /usr/sbin/shutdown -c";
+    QTest::newRow("a rule the check cannot read")
+        << sudo << 0
+        << header +
+               "\nSudoers entry:\n    Options: !authenticate\n    Commands:\n\t^/usr/sbin/.*$\n" +
+               t + "rules 0\n" + listed
+        << 4
+        << "lab07: logged in; sudo cannot be checked: the rule that lets it run /usr/sbin/shutdown "
+           "-P -- +1 is not one the check can read";
+    QTest::newRow("a prefix that is not sudo")
+        << "doas -n" << 0 << t + "found 0\n"
+        << 4 << "lab07: logged in; readiness unproven: ssh-prefix doas not checked";
+    QTest::newRow("logind says yes") << "" << 0 << t + "user alice\ns \"yes\"\n" + t + "busctl 0\n"
+                                     << 0 << "lab07: ready";
     QTest::newRow("logind would ask for authentication")
-        << "" << 0 << "halvern-check user alice\ns \"challenge\"\nhalvern-check busctl 0\n"
+        << "" << 0 << t + "user alice\ns \"challenge\"\n" + t + "busctl 0\n"
         << 3 << "lab07: power-off needs authentication";
-    QTest::newRow("logind says no")
-        << "" << 0 << "halvern-check user alice\ns \"no\"\nhalvern-check busctl 0\n"
-        << 3 << "lab07: power-off not allowed for alice";
-    QTest::newRow("logind says na")
-        << "" << 0 << "halvern-check user alice\ns \"na\"\nhalvern-check busctl 0\n"
-        << 3 << "lab07: power-off not available on the PC";
-    QTest::newRow("no busctl")
-        << "" << 0
-        << "halvern-check user alice\nsh: 1: busctl: not found\nhalvern-check busctl 127\n"
-        << 4 << "lab07: logged in; readiness unproven: busctl not found";
+    QTest::newRow("logind says no") << "" << 0 << t + "user alice\ns \"no\"\n" + t + "busctl 0\n"
+                                    << 3 << "lab07: power-off not allowed for alice";
+    QTest::newRow("logind says na") << "" << 0 << t + "user alice\ns \"na\"\n" + t + "busctl 0\n"
+                                    << 3 << "lab07: power-off not available on the PC";
+    QTest::newRow("no busctl") << "" << 0
+                               << t + "user alice\nsh: 1: busctl: not found\n" + t + "busctl 127\n"
+                               << 4 << "lab07: logged in; readiness unproven: busctl not found";
     QTest::newRow("busctl without a bus")
         << "" << 0
-        << "halvern-check user alice\nFailed to connect to bus: No such file or directory\n"
-           "halvern-check busctl 1\n"
+        << t + "user alice\nFailed to connect to bus: No such file or directory\n" + t +
+               "busctl 1\n"
         << 4
         << "lab07: logged in; readiness unproven: busctl said: Failed to connect to bus: No such "
            "file or directory";
     QTest::newRow("a user without shutdown on the PATH")
-        << "" << 0 << "halvern-check user alice\nhalvern-check root 1\n"
+        << "" << 0 << t + "user alice\n" + t + "found 1\n"
         << 3 << "lab07: shutdown not found on the PC";
     QTest::newRow("a shell that runs no script")
         << "" << 1 << "This account is currently not available.\n"
@@ -820,6 +955,36 @@ void TestTransports::checkOutcomes_data()
     QTest::newRow("ssh connection refused")
         << "" << 255 << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
         << 1 << "lab07: not reachable: Connection refused";
+
+    // What a PC may answer in place of the script's lines: only the branch
+    // that the settings chose counts, and only with this call's token.
+    const QString unproven = "lab07: logged in; readiness unproven: remote check ended with "
+                             "status 0";
+    QTest::newRow("a prefix's answer without a prefix") << "" << 0 << "halvern-check prefix 0\n"
+                                                        << 4 << unproven;
+    QTest::newRow("sudo's answer without a prefix") << "" << 0 << "halvern-check sudo 127\n"
+                                                    << 4 << unproven;
+    QTest::newRow("sudo's steps with this token, without a prefix")
+        << "" << 0 << t + "found 127\n" + t + "rules 0\n" + t + "command 0\n"
+        << 4 << unproven;
+    QTest::newRow("root's answer through sudo") << sudo << 0 << t + "root 0\n" << 4 << unproven;
+    QTest::newRow("a guessed token") << "" << 0 << "halvern-check " + QString(32, '0') + " root 0\n"
+                                     << 4 << unproven;
+    QTest::newRow("a line of another call")
+        << "" << 0 << "halvern-check 0123456789abcdef0123456789abcdee root 0\n"
+        << 4 << unproven;
+    QTest::newRow("the token inside a longer line")
+        << "" << 0 << "x " + t + "root 0\n"
+        << 4 << "lab07: logged in; readiness unproven: x " + t + "root 0";
+    QTest::newRow("logind's answer outside busctl's own lines")
+        << "" << 0 << "s \"yes\"\n" + t + "user alice\n" + t + "busctl 1\n"
+        << 4 << "lab07: logged in; readiness unproven: busctl ended with status 1";
+    QTest::newRow("a forged listing with the rules of the wrong line")
+        << sudo << 0 << t + "rules 0\n" + free + listed << 4
+        << "lab07: logged in; sudo cannot be checked: it listed no rules (sudo -n -ll)";
+    QTest::newRow("NUL bytes and escapes are only words")
+        << "" << 0 << QString("\x1b[2J") + QChar(0) + "halvern-check\x07 root 0\n"
+        << 4 << "lab07: logged in; readiness unproven: \\x1b[2J\\x00halvern-check\\x07 root 0";
 }
 
 void TestTransports::checkOutcomes()
@@ -835,10 +1000,16 @@ void TestTransports::checkOutcomes()
     ChildResult child;
     child.started = true;
     child.exitCode = exitCode;
-    child.output = output.toStdString();
-    const Outcome outcome = sshCheckOutcome(checkRequest(), settings, child);
-    QCOMPARE(QString::fromStdString(outcome.line), line);
+    const QString token = QString::fromStdString(kToken);
+    const QByteArray bytes = QString(output).replace("%T%", token).toUtf8();
+    child.output = std::string(bytes.constData(), bytes.size());
+    const Outcome outcome = sshCheckOutcome(checkRequest(), settings, child, kToken);
+    QCOMPARE(QString::fromStdString(outcome.line), QString(line).replace("%T%", token));
     QCOMPARE(outcome.status, status);
+    // Without the token nothing is ready.
+    if (status == 0)
+        QCOMPARE(sshCheckOutcome(checkRequest(), settings, child, std::string(32, 'e')).status,
+                 kUnproven);
 }
 
 void TestTransports::rpcCheckOutcomes_data()
@@ -976,7 +1147,9 @@ void TestTransports::otherActionsCommands_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<bool>("skipInUse");
-    QTest::addColumn<QStringList>("sshParameters"); // after the script's token
+    // after the script's token; a sleep's and a log off's: SECONDS, then
+    // without a notice an empty REMIND and MESSAGE
+    QTest::addColumn<QStringList>("sshParameters");
     QTest::addColumn<QString>("sshScriptPart");
     QTest::addColumn<QString>("text");
     QTest::newRow("restart is shutdown -r") << int(Action::Restart) << 300 << false
@@ -986,18 +1159,19 @@ void TestTransports::otherActionsCommands_data()
                                  << QStringList{"shutdown", "-r", "--", "now"} << "\"$@\""
                                  << "restart now";
     QTest::newRow("sleep now: systemctl suspend")
-        << int(Action::Sleep) << 0 << false << QStringList{"0"} << "\"$@\" systemctl suspend"
+        << int(Action::Sleep) << 0 << false << QStringList{"0", "", ""}
+        << "\"$@\" systemctl suspend"
         << "sleep now";
     QTest::newRow("sleep later: the timer unit on the PC waits, whole minutes")
-        << int(Action::Sleep) << 90 << false << QStringList{"120"}
+        << int(Action::Sleep) << 90 << false << QStringList{"120", "", ""}
         << "--unit=halvern-action \"--on-active=${secs}s\""
         << "sleep in 2 min";
     QTest::newRow("log off: the sessions of people, by loginctl")
-        << int(Action::LogOff) << 0 << false << QStringList{"0"}
+        << int(Action::LogOff) << 0 << false << QStringList{"0", "", ""}
         << "\"$@\" loginctl terminate-session $ids"
         << "log off now";
     QTest::newRow("log off is not kept from the people by skip-in-use")
-        << int(Action::LogOff) << 0 << true << QStringList{"0"}
+        << int(Action::LogOff) << 0 << true << QStringList{"0", "", ""}
         << "\"$@\" loginctl terminate-session $ids"
         << "log off now";
 }

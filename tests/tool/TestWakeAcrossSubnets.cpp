@@ -281,12 +281,12 @@ void TestWakeAcrossSubnets::relayScriptSendsWithPython()
     FarListener listener(m_lab->farName());
     QVERIFY(listener.ready());
     QString said;
-    QVERIFY2(
-        run({"ip", "netns", "exec", m_lab->farName(), "env", "PATH=" + bin.path(), "/bin/sh", "-c",
-             QString::fromStdString(relayScript()), "sh", "02:00:00:00:00:04", "2", "0.0", "9"},
-            &said),
-        qPrintable(said));
-    QCOMPARE(said, QString("halvern-relay sent python3\n"));
+    QVERIFY2(run({"ip", "netns", "exec", m_lab->farName(), "env", "PATH=" + bin.path(), "/bin/sh",
+                  "-c", QString::fromStdString(relayScript()), "sh", QString(32, 'a'),
+                  "02:00:00:00:00:04", "2", "0.0", "9"},
+                 &said),
+             qPrintable(said));
+    QCOMPARE(said, "halvern-relay " + QString(32, 'a') + " sent python3\n");
     QCOMPARE(text(listener.next()), text(kRelayMac));
     QCOMPARE(text(listener.next()), text(kRelayMac));
 }

@@ -121,27 +121,42 @@ void TestWakeWays::planForPc()
 void TestWakeWays::relayAnswers_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("output"); // %T% the call's token
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("what");
-    QTest::newRow("wakeonlan sent them") << 0 << "halvern-relay sent wakeonlan\n"
+    QTest::newRow("wakeonlan sent them") << 0 << "halvern-relay %T% sent wakeonlan\n"
                                          << true << "3 packets with wakeonlan";
     QTest::newRow("python3 sent them after a login banner")
-        << 0 << "Welcome to lab-gw\nhalvern-relay sent python3\n"
+        << 0 << "Welcome to lab-gw\nhalvern-relay %T% sent python3\n"
         << true << "3 packets with python3";
     QTest::newRow("none of the three")
-        << 0 << "halvern-relay none\n"
+        << 0 << "halvern-relay %T% none\n"
         << false << "relay lab-gw has no way to send wake-up packets";
     QTest::newRow("the tool failed")
-        << 0 << "etherwake: This program must be run as root.\nhalvern-relay failed etherwake\n"
+        << 0 << "etherwake: This program must be run as root.\nhalvern-relay %T% failed etherwake\n"
         << false << "relay lab-gw: etherwake failed: etherwake: This program must be run as root.";
     QTest::newRow("not reachable")
         << 255 << "ssh: connect to host lab-gw port 22: Connection refused\n"
         << false
         << "relay lab-gw not reachable: ssh: connect to host lab-gw port 22: Connection refused";
     QTest::newRow("a report without ssh's success is no send")
-        << 1 << "halvern-relay sent wakeonlan\n"
+        << 1 << "halvern-relay %T% sent wakeonlan\n"
         << false << "relay lab-gw failed: ssh ended with status 1";
+    QTest::newRow("a report without the token is none")
+        << 0 << "halvern-relay sent wakeonlan\n"
+        << false << "relay lab-gw failed: ssh ended with status 0";
+    QTest::newRow("another call's report is none")
+        << 0 << "halvern-relay " + QString(32, 'e') + " sent wakeonlan\n"
+        << false << "relay lab-gw failed: ssh ended with status 0";
+    QTest::newRow("the token inside another line is none")
+        << 0 << "say halvern-relay %T% sent wakeonlan\n"
+        << false << "relay lab-gw failed: say halvern-relay %T% sent wakeonlan";
+    QTest::newRow("a tool the script does not have is only words")
+        << 0 << "halvern-relay %T% sent \x1b[2Jnc\n"
+        << false << "relay lab-gw failed: ssh ended with status 0";
+    QTest::newRow("what the relay said is cleaned and cut")
+        << 1 << "\x1b]0;x\x07" + QString(300, 'y') + "\n"
+        << false << "relay lab-gw failed: \\x1b]0;x\\x07" + QString(182, 'y') + " [cut]";
 }
 
 void TestWakeWays::relayAnswers()
@@ -150,10 +165,13 @@ void TestWakeWays::relayAnswers()
     QFETCH(QString, output);
     QFETCH(bool, sent);
     QFETCH(QString, what);
-    const WayResult result = relayResult("lab-gw", ended(code, output.toStdString()), 3, 30);
+    const QString token = QString(32, 'c');
+    const WayResult result =
+        relayResult("lab-gw", ended(code, QString(output).replace("%T%", token).toStdString()), 3,
+                    30, token.toStdString());
     QCOMPARE(result.sent, sent);
     QCOMPARE(result.status, sent ? 0 : 1);
-    QCOMPARE(QString::fromStdString(result.what), what);
+    QCOMPARE(QString::fromStdString(result.what), QString(what).replace("%T%", token));
 }
 
 void TestWakeWays::relayCommandCarriesOnlyData()
@@ -166,7 +184,8 @@ void TestWakeWays::relayCommandCarriesOnlyData()
     settings.wolPort = 7;
     MacAddress mac{};
     macProblem("02:00:00:00:00:07", &mac);
-    const std::vector<std::string> argv = relayCommand(settings, "lab-gw", mac);
+    const std::vector<std::string> argv =
+        relayCommand(settings, "lab-gw", mac, "0123456789abcdef0123456789abcdef");
     const QStringList words = [&] {
         QStringList list;
         for (const std::string& word : argv)
@@ -177,9 +196,11 @@ void TestWakeWays::relayCommandCarriesOnlyData()
              (QStringList{"ssh", "-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "-F",
                           "/d/ssh_config", "-l", "halvern", "--", "lab-gw"}));
     QCOMPARE(words.size(), 13);
-    // The remote command ends with the script's four arguments, each quoted.
+    // The remote command ends with the script's arguments, each quoted: the
+    // call's token, then the four of the packets.
     QVERIFY2(words.last().startsWith("'/bin/sh' '-c' '"), qPrintable(words.last()));
-    QVERIFY2(words.last().endsWith("' 'sh' '02:00:00:00:00:07' '2' '0.050' '7'"),
+    QVERIFY2(words.last().endsWith("' 'sh' '0123456789abcdef0123456789abcdef' "
+                                   "'02:00:00:00:00:07' '2' '0.050' '7'"),
              qPrintable(words.last()));
 }
 
@@ -267,6 +288,12 @@ void TestWakeWays::detailOnceAwake_data()
                            << "woke after relay lab-gw";
     QTest::newRow("a list that woke it") << "lab07: woke after relay lab-gw"
                                          << "woke after relay lab-gw";
+    QTest::newRow("a PC that answered before any packet")
+        << "lab07: already on (it answered before any wake-up packet)"
+        << "Already on";
+    QTest::newRow("the words of being on, after another line, are none")
+        << "lab07: wake-up sent (relay x: already on (it answered before any wake-up packet))"
+        << "woke after relay x";
     QTest::newRow("a dry run is no wake-up")
         << "lab07: wake-up (3 packets to 255.255.255.255:9) recorded (dry run, nothing contacted)"
         << QString();

@@ -19,7 +19,54 @@ namespace poweroff {
 
 namespace {
 
-constexpr std::size_t kMaxOutput = 64 * 1024;
+// The first and the last 64 KiB of a child's output: a PC's report lines
+// come at the end of what it says, and no amount of output before them may
+// push them out.
+constexpr std::size_t kKeptEnd = 64 * 1024;
+
+class KeptOutput {
+public:
+    void append(const char* bytes, std::size_t size)
+    {
+        const std::size_t toHead = std::min(size, kKeptEnd - m_head.size());
+        m_head.append(bytes, toHead);
+        if (toHead == size)
+            return;
+        m_tail.append(bytes + toHead, size - toHead);
+        // Trimmed in steps of a whole kKeptEnd, so that each byte moves once.
+        if (m_tail.size() > 2 * kKeptEnd) {
+            const std::size_t cut = m_tail.size() - kKeptEnd;
+            m_tail.erase(0, cut);
+            m_dropped += cut;
+        }
+    }
+
+    // The head, then the tail's last 64 KiB from its first whole line on;
+    // dropped counts what was left out between them.
+    std::string take(std::size_t& dropped)
+    {
+        if (m_tail.size() > kKeptEnd) {
+            m_dropped += m_tail.size() - kKeptEnd;
+            m_tail.erase(0, m_tail.size() - kKeptEnd);
+        }
+        if (m_dropped > 0) {
+            // A line cut at its front could read as another line.
+            const std::size_t newline = m_tail.find('\n');
+            const std::size_t cut = newline == std::string::npos ? m_tail.size() : newline + 1;
+            m_tail.erase(0, cut);
+            m_dropped += cut;
+            if (!m_head.empty() && m_head.back() != '\n')
+                m_head += '\n';
+        }
+        dropped = m_dropped;
+        return m_head + m_tail;
+    }
+
+private:
+    std::string m_head;
+    std::string m_tail;
+    std::size_t m_dropped = 0;
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -106,6 +153,7 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
 
     // Read until the child has ended; output that something it started
     // keeps writing after that is not waited for.
+    KeptOutput kept;
     bool open = true;
     bool reaped = false;
     char buffer[4096];
@@ -128,9 +176,7 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
             if (poll(&p, 1, std::min(wait, 50)) > 0) {
                 const ssize_t n = read(fds[0], buffer, sizeof buffer);
                 if (n > 0) {
-                    if (result.output.size() < kMaxOutput)
-                        result.output.append(
-                            buffer, std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+                    kept.append(buffer, static_cast<std::size_t>(n));
                 } else if (n == 0 || errno != EINTR) {
                     open = false;
                 }
@@ -154,11 +200,16 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
     if (open && !result.timedOut) {
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
         ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0 && result.output.size() < kMaxOutput)
-            result.output.append(buffer,
-                                 std::min<std::size_t>(n, kMaxOutput - result.output.size()));
+        // What the pipe holds; a process that left the group and keeps
+        // writing is not read for ever.
+        std::size_t drained = 0;
+        while (drained < 4 * kKeptEnd && (n = read(fds[0], buffer, sizeof buffer)) > 0) {
+            kept.append(buffer, static_cast<std::size_t>(n));
+            drained += static_cast<std::size_t>(n);
+        }
     }
     close(fds[0]);
+    result.output = kept.take(result.droppedBytes);
     return result;
 }
 

@@ -15,7 +15,10 @@ struct ChildResult {
     bool timedOut = false;  // killed at the time limit
     int exitCode = -1;      // -1 when ended by a signal
     int signal = 0;
-    std::string output; // standard output and error together, at most 64 KiB
+    // Standard output and error together: the first 64 KiB and, after
+    // droppedBytes left out, the whole lines of the last 64 KiB.
+    std::string output;
+    std::size_t droppedBytes = 0;
 };
 
 // Starts argv[0] through PATH with standard input from /dev/null, in a process

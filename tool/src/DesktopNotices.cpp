@@ -27,10 +27,20 @@ const char* const kUserScript =
     "if [ \"$mode\" = cancel ]; then id=; fi; "
     "printf '%s\\n' \"$id\" 2>/dev/null >\"$f\"; exit 0";
 
+// halvern_desktop SESSION USER: whether the session is a person's on a
+// graphical seat (x11 or wayland, class user), not a login screen (class
+// greeter, or the account of a display manager).
 // notices MODE TITLE BODY [PREFIX ...], as root or through the prefix: one
-// report line per graphical session (x11 or wayland) and one at the end. The
-// loop runs in a pipeline's subshell, so it reports instead of counting.
+// report line per such session and one at the end. The loop runs in a
+// pipeline's subshell, so it reports instead of counting.
 const char* const kNoticesFunction =
+    "halvern_desktop() { "
+    "case $2 in gdm|Debian-gdm|gdm-greeter|gdm-greeter-*|lightdm|sddm) return 1 ;; esac; "
+    "loginctl show-session \"$1\" -p Type -p Class </dev/null 2>/dev/null | { t=; c=; "
+    "while IFS= read -r l; do case $l in Type=*) t=${l#Type=} ;; Class=*) c=${l#Class=} ;; "
+    "esac; done; "
+    "case $t in x11|wayland) ;; *) exit 1 ;; esac; "
+    "case $c in user|user-*) exit 0 ;; esac; exit 1; }; }; "
     "notices() { mode=$1; title=$2; body=$3; shift 3; "
     "if ! command -v loginctl >/dev/null 2>&1; then "
     "echo 'halvern-notice missing loginctl'; return 0; fi; "
@@ -39,8 +49,7 @@ const char* const kNoticesFunction =
     "case $sid in \"\"|*[!A-Za-z0-9]*) continue ;; esac; "
     "case $uid in \"\"|*[!0-9]*) continue ;; esac; "
     "[ -n \"$user\" ] || continue; "
-    "case $(loginctl show-session \"$sid\" -p Type --value </dev/null 2>/dev/null) in "
-    "x11|wayland) ;; *) continue ;; esac; "
+    "halvern_desktop \"$sid\" \"$user\" || continue; "
     "if ! command -v notify-send >/dev/null 2>&1; then "
     "echo 'halvern-notice missing notify-send'; continue; fi; "
     "rt=$(loginctl show-user \"$uid\" -p RuntimePath --value </dev/null 2>/dev/null); "
@@ -115,8 +124,7 @@ std::string postponeScript(bool restart)
            "case $sid in \"\"|*[!A-Za-z0-9]*) continue ;; esac; "
            "case $uid in \"\"|*[!0-9]*) continue ;; esac; "
            "case $user in \"\"|*[!A-Za-z0-9._-]*) continue ;; esac; "
-           "case $(loginctl show-session \"$sid\" -p Type --value </dev/null 2>/dev/null) in "
-           "x11|wayland) ;; *) continue ;; esac; "
+           "halvern_desktop \"$sid\" \"$user\" || continue; "
            "rt=$(loginctl show-user \"$uid\" -p RuntimePath --value </dev/null 2>/dev/null); "
            "case $rt in /*) ;; *) rt=/run/user/$uid ;; esac; "
            "printf '%s\\n' \"$user\" >\"$w/offers/$sid.user\"; "
@@ -214,6 +222,20 @@ std::string powerOffScript(bool reportMac, bool restart)
            "notices show \"$title\" \"$msg\" \"$@\"";
 }
 
+// halvern_remind TITLE MESSAGE REMIND [PREFIX ...]: the reminders of a
+// sleep or log off, by the same timer unit and service as a power-off's,
+// in place of those of an earlier request.
+const char* const kActionRemindFunction =
+    "halvern_remind() { rt=$1; rm=$2; ons=; for s in $3; do ons=\"$ons --on-active=${s}s\"; "
+    "done; shift 3; "
+    "command -v systemd-run >/dev/null 2>&1 || return 0; "
+    "\"$@\" systemctl stop halvern-notice.timer halvern-notice.service "
+    "</dev/null >/dev/null 2>&1; "
+    "[ -n \"$ons\" ] || return 0; "
+    "\"$@\" systemd-run --quiet --unit=halvern-notice $ons --timer-property=AccuracySec=1s "
+    "\"--setenv=HALVERN_TITLE=$rt\" \"--setenv=HALVERN_MESSAGE=$rm\" -- /bin/sh -c \"$r\" sh "
+    "</dev/null >/dev/null 2>&1; return 0; }";
+
 std::string abortScript()
 {
     return functions() + postponedFunction() +
@@ -237,6 +259,12 @@ std::string systemdEscaped(std::string_view text)
             escaped += '$';
     }
     return escaped;
+}
+
+std::string actionNoticeFunctions()
+{
+    return functions() + "r=" + shellQuote(systemdEscaped(reminderScript())) + "; " +
+           kActionRemindFunction + "; ";
 }
 
 std::string postponedFunction()

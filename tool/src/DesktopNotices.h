@@ -37,6 +37,14 @@ std::vector<std::string> noticePowerOffWords(const std::string& token, const std
                                              bool reportMac = false, bool restart = false,
                                              int postpone = 0, int postponeMax = 1);
 
+// The shell text, without a line break, that a sleep's or a log off's
+// script needs to warn as a power-off does (UserSessions.h): the functions
+// notices MODE TITLE BODY [PREFIX ...] (the report lines of noticeReport())
+// and halvern_remind TITLE MESSAGE REMIND [PREFIX ...], which sets the
+// timer unit kNoticeUnit to show the notice again after each of REMIND's
+// seconds, in place of the reminders of an earlier request.
+std::string actionNoticeFunctions();
+
 // The shell function halvern_postponed, which prints
 // "halvern-postponed USER HH:MM" when the PC's pending shutdown is one that
 // USER postponed until HH:MM (the record in /run/halvern/postponed names the

@@ -12,6 +12,7 @@
 #include "WakeOnLan.h"
 #include "WakeWays.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -103,11 +104,13 @@ bool answersCheck(const Request& woken, const PcSettings& settings)
     request.action = Action::Check;
     Outcome outcome;
     if (settings.transport == Transport::Ssh) {
-        if (!sshSettingsProblem(settings).empty())
+        const std::string token = newReportToken();
+        if (!sshSettingsProblem(settings).empty() || token.empty())
             return false;
-        outcome = sshCheckOutcome(
-            request, settings,
-            runChild(sshCommand(request, settings), std::chrono::seconds(settings.timeLimit)));
+        outcome = sshCheckOutcome(request, settings,
+                                  runChild(sshCommand(request, settings, token),
+                                           std::chrono::seconds(settings.timeLimit)),
+                                  token);
     } else if (settings.transport == Transport::Rpc) {
         if (!rpcSettingsProblem(settings).empty())
             return false;
@@ -118,10 +121,14 @@ bool answersCheck(const Request& woken, const PcSettings& settings)
     return outcome.status == kDone || outcome.status == kNotReady || outcome.status == kUnproven;
 }
 
+// How long the look before a wake-up waits for the PC at most.
+constexpr int kLookSeconds = 10;
+
 // The wake-up, the same for every transport: the MAC (and where the PC sits)
-// from macs.ini, then the ways of wol-method (nothing sent in a dry run). One
-// way sends and leaves the check to the program; a list checks between its
-// ways, as the next one goes only to a PC that did not wake.
+// from macs.ini, then, unless the PC answers its check already, the ways of
+// wol-method (nothing contacted in a dry run). One way sends and leaves the
+// check to the program; a list checks between its ways, as the next one goes
+// only to a PC that did not wake.
 Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
 {
     Outcome outcome;
@@ -154,6 +161,13 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
         }
         return outcome;
     }
+    // A PC that answers already needs no packet, and did not wake: it was on.
+    // The look is short, so that a PC that is off is not kept waiting long.
+    PcSettings look = settings;
+    look.timeLimit = std::min(settings.timeLimit, kLookSeconds);
+    look.sshConnectTimeout = std::min(settings.sshConnectTimeout, kLookSeconds);
+    if (answersCheck(request, look))
+        return {kDone, request.host + ": " + kAlreadyOn};
     if (plan.ways.size() == 1)
         return sentOutcome(request, settings, plan.ways.front(),
                            sendWay(settings, plan.ways.front(), lookup.entry.mac));
@@ -226,19 +240,20 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     case Transport::Ssh: {
         if (const std::string problem = sshSettingsProblem(settings); !problem.empty())
             return finish(kRefused, request.host + ": settings refused: " + problem, log);
-        if (request.action == Action::Check) {
-            child = runChild(sshCommand(request, settings), limit);
-            outcome = sshCheckOutcome(request, settings, child);
-            break;
-        }
         // Only the PC's own report with this token says that its shutdown
-        // accepted: neither a message nor other output can hold it.
+        // accepted, or how its check went: neither a message nor other
+        // output can hold it.
         const std::string token = newReportToken();
         if (token.empty())
             return finish(kFailed, request.host + ": no random bytes for the report token", log);
+        if (request.action == Action::Check) {
+            child = runChild(sshCommand(request, settings, token), limit);
+            outcome = sshCheckOutcome(request, settings, child, token);
+            break;
+        }
         child = runChild(sshCommand(request, settings, token), limit);
-        outcome =
-            sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings), token);
+        outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
+                             token, sshInUseGuard(request, settings));
         if (outcome.status == kDone)
             outcome.line += postponeReport(request, settings, child.output);
         break;

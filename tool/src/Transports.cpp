@@ -6,6 +6,7 @@
 #include "MacLearning.h"
 #include "RegularFiles.h"
 #include "ResultsLog.h"
+#include "SudoListing.h"
 #include "UserSessions.h"
 
 #include <algorithm>
@@ -104,26 +105,50 @@ std::string pcSaid(std::string_view output, bool broken)
     return said.empty() ? said : oneLine(said);
 }
 
-bool startsWithWord(std::string_view text, std::string_view word)
-{
-    return text.starts_with(word) && (text.size() == word.size() || text[word.size()] == ' ');
-}
+// One step of a check as its script reported it: "halvern-check TOKEN STEP
+// VALUE" after what the step printed.
+struct CheckStep {
+    std::string name;
+    std::string value;
+    std::vector<std::string> said; // the lines since the step before
+};
 
-// The value of the first "halvern-check KEY VALUE" line of key; false when none.
-bool checkReport(const std::vector<std::string>& said, std::string_view key, std::string& value)
+// The steps of this call's token, in order; what came before the first one
+// (a login shell's own words) belongs to none. Lines of another token are
+// only words.
+std::vector<CheckStep> checkSteps(const std::vector<std::string>& said, std::string_view token)
 {
-    const std::string mark = "halvern-check " + std::string(key);
+    std::vector<CheckStep> steps;
+    std::vector<std::string> since;
+    const std::string mark = "halvern-check " + std::string(token) + " ";
     for (const std::string& line : said) {
-        if (startsWithWord(line, mark)) {
-            value = line.size() > mark.size() ? line.substr(mark.size() + 1) : std::string();
-            return true;
+        if (!token.empty() && line.starts_with(mark)) {
+            const std::string rest = line.substr(mark.size());
+            const std::size_t blank = rest.find(' ');
+            CheckStep step;
+            step.name = rest.substr(0, blank);
+            step.value = blank == std::string::npos ? std::string() : rest.substr(blank + 1);
+            step.said = std::move(since);
+            since.clear();
+            steps.push_back(std::move(step));
+        } else {
+            since.push_back(line);
         }
     }
-    return false;
+    return steps;
 }
 
-// The lines of a check's output that are no report of the check script.
-std::string checkSaid(const std::vector<std::string>& said)
+const CheckStep* findStep(const std::vector<CheckStep>& steps, std::string_view name)
+{
+    for (const CheckStep& step : steps) {
+        if (step.name == name)
+            return &step;
+    }
+    return nullptr;
+}
+
+// Lines joined as one text, without report lines.
+std::string joined(const std::vector<std::string>& said)
 {
     std::string text;
     for (const std::string& line : said) {
@@ -133,6 +158,14 @@ std::string checkSaid(const std::vector<std::string>& said)
             text += " / ";
         text += line;
     }
+    return text;
+}
+
+std::string joinedLines(const std::vector<std::string>& said)
+{
+    std::string text;
+    for (const std::string& line : said)
+        text += line + "\n";
     return text;
 }
 
@@ -173,12 +206,18 @@ bool sshCheckAsksSudo(const PcSettings& settings)
     return first == "sudo" || (first.size() > 5 && first.ends_with("/sudo"));
 }
 
+bool sshInUseGuard(const Request& request, const PcSettings& settings)
+{
+    // Log off is meant for the people at the PC; the rest waits for them.
+    return settings.skipInUse && request.action != Action::Check &&
+           request.action != Action::Abort && request.action != Action::LogOff &&
+           request.action != Action::Wake;
+}
+
 bool sshNotices(const Request& request, const PcSettings& settings)
 {
     return settings.sshNotify &&
-           (request.action == Action::Abort ||
-            ((request.action == Action::PowerOff || request.action == Action::Restart) &&
-             request.hasMessage));
+           (request.action == Action::Abort || (timedAction(request.action) && request.hasMessage));
 }
 
 std::string newReportToken()
@@ -243,22 +282,34 @@ std::vector<long> warningSeconds(long countdown)
 
 namespace {
 
-// $1 the mode (sudo, prefix or none), then a sudo prefix' words. Every branch
-// ends with one "halvern-check" line; nothing in it powers off or schedules.
+// $1 the call's token, $2 the mode (sudo, prefix or none), then a sudo
+// prefix' words. Each step ends with its line "halvern-check TOKEN STEP
+// VALUE", after what it printed; nothing in it starts, moves or cancels a
+// shutdown. Through sudo only sudo's listings run: first the user's rules
+// (sudo -n -ll), which names no command, so that a sudo that runs what it
+// is given runs nothing; only after a real listing of rules the listing of
+// the command line (sudo -n -l ... shutdown -P -- +1), which sudo only
+// prints. sudo speaks English for the check to read it; the login's uid
+// tells root, whom sudo never asks for a password.
 const char* const kCheckScript =
-    "m=$1; shift; "
+    "tok=$1; m=$2; shift 2; "
     "if [ \"$m\" = sudo ]; then p=$1; shift; "
-    "\"$p\" -n -D /dev/null/halvern-check \"$@\" shutdown -P -- +1 </dev/null 2>&1; s=$?; "
-    "if [ $s -eq 0 ]; then \"$p\" -n \"$@\" shutdown -c </dev/null >/dev/null 2>&1; fi; "
-    "echo \"halvern-check sudo $s\"; exit 0; fi; "
+    "if ! command -v \"$p\" >/dev/null 2>&1; then echo \"halvern-check $tok found 127\"; exit 0; "
+    "fi; "
+    "echo \"halvern-check $tok uid $(id -u 2>/dev/null)\"; "
+    "r=$(LC_ALL=C \"$p\" -n -ll </dev/null 2>&1); s=$?; printf '%s\\n' \"$r\"; "
+    "echo \"halvern-check $tok rules $s\"; "
+    "case $s:$r in 0:*'Sudoers entry:'*|0:*'LDAP Role:'*) ;; *) exit 0 ;; esac; "
+    "LC_ALL=C \"$p\" -n -l \"$@\" shutdown -P -- +1 </dev/null 2>&1; "
+    "echo \"halvern-check $tok command $?\"; exit 0; fi; "
     "command -v shutdown >/dev/null 2>&1; f=$?; "
-    "if [ \"$m\" = prefix ]; then echo \"halvern-check prefix $f\"; exit 0; fi; "
-    "if [ \"$(id -u 2>/dev/null)\" = 0 ]; then echo \"halvern-check root $f\"; exit 0; fi; "
-    "echo \"halvern-check user $(id -un 2>/dev/null)\"; "
-    "if [ $f -ne 0 ]; then echo \"halvern-check root $f\"; exit 0; fi; "
-    "busctl call org.freedesktop.login1 /org/freedesktop/login1 "
+    "if [ \"$m\" = prefix ]; then echo \"halvern-check $tok found $f\"; exit 0; fi; "
+    "if [ \"$(id -u 2>/dev/null)\" = 0 ]; then echo \"halvern-check $tok root $f\"; exit 0; fi; "
+    "echo \"halvern-check $tok user $(id -un 2>/dev/null)\"; "
+    "if [ $f -ne 0 ]; then echo \"halvern-check $tok found $f\"; exit 0; fi; "
+    "LC_ALL=C busctl call org.freedesktop.login1 /org/freedesktop/login1 "
     "org.freedesktop.login1.Manager CanPowerOff </dev/null 2>&1; "
-    "echo \"halvern-check busctl $?\"; exit 0";
+    "echo \"halvern-check $tok busctl $?\"; exit 0";
 
 } // namespace
 
@@ -270,7 +321,7 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
     std::vector<std::string> words;
     if (request.action == Action::Check) {
         words = {"/bin/sh", "-c", postponedFunction() + "; halvern_postponed; " + kCheckScript,
-                 "sh"};
+                 "sh", token};
         if (sshCheckAsksSudo(settings)) {
             words.push_back("sudo");
             words.push_back(settings.sshPrefix.front());
@@ -281,10 +332,13 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         }
     } else if (sshNotices(request, settings) && request.action == Action::Abort) {
         words = noticeAbortWords(token, settings.sshPrefix);
-    } else if (request.action == Action::Sleep) {
-        words = sleepWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
-    } else if (request.action == Action::LogOff) {
-        words = logOffWords(token, minutesUp(request.countdown) * 60, settings.sshPrefix);
+    } else if (request.action == Action::Sleep || request.action == Action::LogOff) {
+        const ActionNotice notice{warningSeconds(request.countdown), request.message};
+        const ActionNotice* warned = sshNotices(request, settings) ? &notice : nullptr;
+        words =
+            request.action == Action::Sleep
+                ? sleepWords(token, minutesUp(request.countdown) * 60, warned, settings.sshPrefix)
+                : logOffWords(token, minutesUp(request.countdown) * 60, warned, settings.sshPrefix);
     } else if (sshNotices(request, settings)) {
         words = noticePowerOffWords(
             token, time, warningSeconds(request.countdown), request.message, settings.sshPrefix,
@@ -308,9 +362,7 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
             reportingWords(words, token, request.action == Action::Abort || request.countdown == 0,
                            request.action == Action::PowerOff && settings.wolLearn);
     }
-    // Log off is meant for the people at the PC; the rest waits for them.
-    if (settings.skipInUse && request.action != Action::Check && request.action != Action::Abort &&
-        request.action != Action::LogOff)
+    if (sshInUseGuard(request, settings))
         words = inUseGuardWords(token, settings.inUseIdle, words);
     std::string command;
     for (const std::string& word : words) {
@@ -578,14 +630,17 @@ std::string postponeReport(const Request& request, const PcSettings& settings,
 }
 
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
-                   const std::string& token)
+                   const std::string& token, bool guarded)
 {
     const std::string requested =
         request.host + ": " + actionText(request, Transport::Ssh) + " requested";
-    if (std::string who; child.started && !acceptanceReported(child.output, token) &&
-                         skippedInUse(child.output, token, who))
-        return {kSkipped, request.host + ": in use by " + oneLine(who)};
-    if (child.started && acceptanceReported(child.output, token)) {
+    const bool accepted = child.started && acceptanceReported(child.output, token);
+    if (std::string who; child.started && !accepted && skippedInUse(child.output, token, who))
+        return {kSkipped, request.host + ": in use by " + cleanLine(who, 400)};
+    if (child.started && !accepted && inUseUnread(child.output, token))
+        return {kFailed, request.host + ": left on: its sessions cannot be read, so whether "
+                                        "somebody uses it is unknown (skip-in-use)"};
+    if (accepted) {
         // The PC's shutdown said yes; a PC going down often ends the
         // session before ssh could see its end.
         Outcome outcome{kDone, requested};
@@ -609,6 +664,12 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     Outcome outcome = common(request, child, timeLimit, "ssh");
     if (!outcome.line.empty())
         return outcome;
+    if (child.exitCode == 0 && guarded) {
+        // Neither accepted nor skipped: what the guard decided is not known.
+        outcome.line = request.host + ": failed: no report of its in-use check came back "
+                                      "(skip-in-use)";
+        return outcome;
+    }
     if (child.exitCode == 0) {
         outcome.status = kDone;
         outcome.line = requested;
@@ -631,8 +692,56 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
     return outcome;
 }
 
+namespace {
+
+// The user a sudo prefix runs its command as: -u USER, -uUSER or
+// --user=USER among its words; root without one.
+std::string sudoRunAs(const std::vector<std::string>& prefix)
+{
+    for (std::size_t i = 1; i < prefix.size(); ++i) {
+        const std::string& word = prefix[i];
+        if (word == "-u" && i + 1 < prefix.size())
+            return prefix[i + 1];
+        if (word.starts_with("--user="))
+            return word.substr(7);
+        if (word.size() > 2 && word.starts_with("-u"))
+            return word.substr(2);
+    }
+    return "root";
+}
+
+// The line of said that is sudo's listing of the command line the check
+// asked about: an absolute path, ending in shutdown -P -- +1 (after the
+// prefix' own command words, if it has any).
+std::string listedCommand(const std::vector<std::string>& said)
+{
+    constexpr std::string_view asked = "shutdown -P -- +1";
+    for (const std::string& line : said) {
+        if (!line.starts_with("/") || !line.ends_with(asked) || line.size() == asked.size())
+            continue;
+        const char before = line[line.size() - asked.size() - 1];
+        if (before == '/' || before == ' ')
+            return line;
+    }
+    return {};
+}
+
+// sudo's refusals under -n, in the C locale.
+bool sudoWantsPassword(std::string_view text)
+{
+    return contains(text, "a password is required");
+}
+
+bool sudoRefusesUser(std::string_view text)
+{
+    return contains(text, "is not in the sudoers file") || contains(text, "may not run sudo") ||
+           contains(text, "is not allowed to execute");
+}
+
+} // namespace
+
 Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
-                        const ChildResult& child)
+                        const ChildResult& child, const std::string& token)
 {
     Outcome outcome = common(request, child, settings.timeLimit, "ssh");
     if (!outcome.line.empty())
@@ -654,50 +763,104 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         return done(kUnproven, "logged in; readiness unproven" +
                                    (why.empty() ? std::string() : ": " + oneLine(why)));
     };
-    const std::string text = checkSaid(said);
-    std::string value;
-    if (checkReport(said, "sudo", value)) {
-        // sudo 1.9 checks the rule before the -D option it does not allow:
-        // its refusal of -D says that the rule lets shutdown run without a
-        // password. With -n, a rule that wants one says so.
-        if (contains(text, "not permitted to use the -D option"))
+    const auto uncheckable = [&](const std::string& why, const std::vector<std::string>& words) {
+        const std::string text = joined(words);
+        return done(kUnproven,
+                    "logged in; sudo cannot be checked: " + why +
+                        (text.empty() ? std::string() : "; sudo said: " + oneLine(text)));
+    };
+    // Only this call's steps, and only those of the check the tool asked
+    // for: the PC's words cannot choose the branch.
+    const std::vector<CheckStep> steps = checkSteps(said, token);
+    const CheckStep* found = findStep(steps, "found");
+    if (sshCheckAsksSudo(settings)) {
+        const std::string& sudo = settings.sshPrefix.front();
+        if (found && found->value == "127")
+            return done(kNotReady, oneLine(sudo) + " not found on the PC");
+        const CheckStep* rules = findStep(steps, "rules");
+        if (!rules)
+            return unproven(joined(said).empty()
+                                ? "remote check ended with status " + std::to_string(child.exitCode)
+                                : joined(said));
+        const std::string rulesText = joined(rules->said);
+        if (rules->value != "0") {
+            if (sudoWantsPassword(rulesText))
+                return done(kNotReady, "sudo needs a password for shutdown");
+            if (sudoRefusesUser(rulesText))
+                return done(kNotReady, "sudo may not run shutdown");
+            return uncheckable("its list of rules (sudo -n -ll) ended with status " +
+                                   oneLine(rules->value),
+                               rules->said);
+        }
+        const std::string listing = joinedLines(rules->said);
+        if (!sudoRulesListed(listing))
+            return uncheckable("it listed no rules (sudo -n -ll)", rules->said);
+        const CheckStep* command = findStep(steps, "command");
+        if (!command)
+            return uncheckable("no answer to the listing of shutdown (sudo -n -l)", {});
+        if (command->value != "0") {
+            const std::string text = joined(command->said);
+            if (sudoWantsPassword(text))
+                return done(kNotReady, "sudo needs a password for shutdown");
+            if (text.empty() || sudoRefusesUser(text))
+                return done(kNotReady, "sudo may not run shutdown");
+            return uncheckable("its listing of shutdown (sudo -n -l) ended with status " +
+                                   oneLine(command->value),
+                               command->said);
+        }
+        const std::string listed = listedCommand(command->said);
+        if (listed.empty())
+            return uncheckable("its listing of shutdown (sudo -n -l) names no command",
+                               command->said);
+        // sudo asks root for no password, whatever its rules say.
+        const CheckStep* uid = findStep(steps, "uid");
+        if (uid && uid->value == "0")
             return done(kDone, "ready");
-        if (value == "0")
-            return done(kDone, "ready (sudo ran the check's power-off, which was cancelled)");
-        if (contains(text, "a password is required"))
+        switch (sudoPasswordFor(listing, listed, sudoRunAs(settings.sshPrefix))) {
+        case SudoPassword::NotNeeded:
+            return done(kDone, "ready");
+        case SudoPassword::Needed:
             return done(kNotReady, "sudo needs a password for shutdown");
-        if (contains(text, "is not allowed to execute") ||
-            contains(text, "is not in the sudoers file") || contains(text, "may not run sudo"))
-            return done(kNotReady, "sudo may not run shutdown");
-        if (value == "127")
-            return done(kNotReady, settings.sshPrefix.front() + " not found on the PC");
-        return unproven(text.empty() ? "sudo ended with status " + value : "sudo said: " + text);
+        case SudoPassword::Unknown:
+            break;
+        }
+        return uncheckable(
+            "the rule that lets it run " + oneLine(listed) + " is not one the check can read", {});
     }
-    if (checkReport(said, "prefix", value))
-        return value == "0" ? unproven("ssh-prefix " + settings.sshPrefix.front() + " not checked")
-                            : done(kNotReady, "shutdown not found on the PC");
-    if (checkReport(said, "root", value))
-        return value == "0" ? done(kDone, "ready")
-                            : done(kNotReady, "shutdown not found on the PC");
-    std::string user;
-    checkReport(said, "user", user);
-    if (user.empty())
-        user = "this user";
-    if (checkReport(said, "busctl", value)) {
-        // logind's answer for this user, as busctl prints a string: s "yes".
-        if (contains(text, "s \"yes\""))
-            return done(kDone, "ready");
-        if (contains(text, "s \"challenge\""))
-            return done(kNotReady, "power-off needs authentication");
-        if (contains(text, "s \"no\""))
-            return done(kNotReady, "power-off not allowed for " + oneLine(user));
-        if (contains(text, "s \"na\""))
-            return done(kNotReady, "power-off not available on the PC");
-        if (value == "127")
-            return unproven("busctl not found");
-        return unproven(text.empty() ? "busctl ended with status " + value
-                                     : "busctl said: " + text);
+    if (!settings.sshPrefix.empty()) {
+        if (found)
+            return found->value == "0"
+                       ? unproven("ssh-prefix " + settings.sshPrefix.front() + " not checked")
+                       : done(kNotReady, "shutdown not found on the PC");
+    } else if (const CheckStep* root = findStep(steps, "root")) {
+        return root->value == "0" ? done(kDone, "ready")
+                                  : done(kNotReady, "shutdown not found on the PC");
+    } else if (const CheckStep* user = findStep(steps, "user")) {
+        const std::string name = user->value.empty() ? std::string("this user") : user->value;
+        if (found && found->value != "0")
+            return done(kNotReady, "shutdown not found on the PC");
+        if (const CheckStep* busctl = findStep(steps, "busctl")) {
+            // logind's answer for this user, as busctl prints a string: s "yes".
+            const auto answered = [&](const char* answer) {
+                return std::find(busctl->said.begin(), busctl->said.end(), answer) !=
+                       busctl->said.end();
+            };
+            if (busctl->value == "0" && answered("s \"yes\""))
+                return done(kDone, "ready");
+            if (busctl->value == "0" && answered("s \"challenge\""))
+                return done(kNotReady, "power-off needs authentication");
+            if (busctl->value == "0" && answered("s \"no\""))
+                return done(kNotReady, "power-off not allowed for " + oneLine(name));
+            if (busctl->value == "0" && answered("s \"na\""))
+                return done(kNotReady, "power-off not available on the PC");
+            if (busctl->value == "127")
+                return unproven("busctl not found");
+            const std::string text = joined(busctl->said);
+            return unproven(text.empty() ? "busctl ended with status " + oneLine(busctl->value)
+                                         : "busctl said: " + text);
+        }
     }
+    const std::string text = joined(said);
     return unproven(
         text.empty() ? "remote check ended with status " + std::to_string(child.exitCode) : text);
 }

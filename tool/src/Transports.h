@@ -52,8 +52,13 @@ std::vector<std::string> reportingWords(const std::vector<std::string>& words,
 // go, when the first notice is that one).
 std::vector<long> warningSeconds(long countdown);
 
+// Whether the request runs inside the in-use guard of UserSessions.h:
+// skip-in-use, for every request but a check, an abort and a log off.
+bool sshInUseGuard(const Request& request, const PcSettings& settings);
+
 // Whether the ssh transport also shows a notice on the PC's desktops: for a
-// power-off or restart with a message and for an abort, unless ssh-notify = no.
+// power-off, restart, sleep or log off with a message and for an abort,
+// unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
 
 // The remote command as the remote shell receives it, every word quoted: the
@@ -65,12 +70,14 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // and a log off are the scripts of UserSessions.h. With skip-in-use, every
 // request but a check, an abort and a log off runs inside the in-use guard
 // of UserSessions.h, which prints "halvern-skip TOKEN" in place of running it.
-// A check changes nothing; its script (/bin/sh -c SCRIPT sh MODE [PREFIX ...])
-// prints "halvern-check ..." lines that sshCheckOutcome() reads:
-//   a sudo prefix: sudo -n -D /dev/null/halvern-check [rest of prefix]
-//     shutdown -P -- +1, which sudo refuses in its own words before it would
-//     run anything (a directory that cannot exist; should a sudo still run
-//     it, the shutdown is cancelled at once);
+// A check changes nothing; its script (/bin/sh -c SCRIPT sh TOKEN MODE
+// [PREFIX ...]) prints "halvern-check TOKEN STEP VALUE" lines that
+// sshCheckOutcome() reads:
+//   a sudo prefix: sudo's own listings, which run nothing: sudo -n -ll, the
+//     user's rules, and only after a real listing sudo -n -l [rest of
+//     prefix] shutdown -P -- +1; ready when sudo lists that command line
+//     and the rule that decides it needs no password (SudoListing.h); a
+//     sudo that gives no listing cannot be checked;
 //   another prefix: only whether shutdown is there;
 //   no prefix, as root: whether shutdown is there;
 //   no prefix, as another user: whether shutdown is there, and logind's
@@ -164,13 +171,18 @@ struct Outcome {
 std::string postponeReport(const Request& request, const PcSettings& settings,
                            std::string_view output);
 
+// guarded: the request ran inside the in-use guard (sshInUseGuard()), whose
+// answer must be the PC's acceptance or its skip: an end without either is
+// a failure, whatever ssh's status.
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
-                   const std::string& token);
+                   const std::string& token, bool guarded = false);
 // A check over ssh: "ready" (kDone), "sudo needs a password for shutdown",
 // "power-off needs authentication", ... (kNotReady), "logged in; readiness
 // unproven: ..." (kUnproven), "login refused: ...", "not reachable: ..." (kFailed).
+// Only the report lines of token count, and only those of the branch the
+// tool's own settings chose (sudo, another prefix, none).
 Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
-                        const ChildResult& child);
+                        const ChildResult& child, const std::string& token);
 // An rpc power-off or abort.
 Outcome rpcOutcome(const Request& request, const ChildResult& child, int timeLimit);
 // An rpc check from the list of the right's holders and, for the groups

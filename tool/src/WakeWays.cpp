@@ -4,6 +4,7 @@
 #include "InputChecks.h"
 #include "Ipv4Net.h"
 #include "MacLearning.h"
+#include "ResultsLog.h"
 #include "WakeOnLan.h"
 
 #include <algorithm>
@@ -12,15 +13,15 @@ namespace poweroff {
 
 namespace {
 
-// Runs on the relay with MAC COUNT GAP PORT; it only sends, and always
-// ends with one "halvern-relay" line. Each tool sends one packet a call;
-// the gap is best effort, as not every sleep takes fractions.
+// Runs on the relay with TOKEN MAC COUNT GAP PORT; it only sends, and
+// always ends with one "halvern-relay TOKEN" line. Each tool sends one
+// packet a call; the gap is best effort, as not every sleep takes fractions.
 const char* const kRelayScript =
-    "m=$1 n=$2 g=$3 p=$4; "
+    "tok=$1 m=$2 n=$3 g=$4 p=$5; "
     "if command -v wakeonlan >/dev/null 2>&1; then t=wakeonlan; "
     "elif command -v etherwake >/dev/null 2>&1; then t=etherwake; "
     "elif command -v python3 >/dev/null 2>&1; then t=python3; "
-    "else echo 'halvern-relay none'; exit 0; fi; "
+    "else echo \"halvern-relay $tok none\"; exit 0; fi; "
     "i=0; while [ $i -lt \"$n\" ]; do "
     "if [ $i -gt 0 ]; then sleep \"$g\" 2>/dev/null || :; fi; "
     "case $t in "
@@ -30,8 +31,8 @@ const char* const kRelayScript =
     "s.setsockopt(socket.SOL_SOCKET,socket.SO_BROADCAST,1); "
     "s.sendto(b\"\\xff\"*6+bytes.fromhex(sys.argv[1].replace(\":\",\"\"))*16,"
     "(\"255.255.255.255\",int(sys.argv[2])))' \"$m\" \"$p\" ;; "
-    "esac || { echo \"halvern-relay failed $t\"; exit 0; }; "
-    "i=$((i+1)); done; echo \"halvern-relay sent $t\"";
+    "esac || { echo \"halvern-relay $tok failed $t\"; exit 0; }; "
+    "i=$((i+1)); done; echo \"halvern-relay $tok sent $t\"";
 
 std::string gapSeconds(int milliseconds)
 {
@@ -133,7 +134,7 @@ std::string relayScript()
 }
 
 std::vector<std::string> relayCommand(const PcSettings& settings, const std::string& relay,
-                                      const MacAddress& mac)
+                                      const MacAddress& mac, const std::string& token)
 {
     std::vector<std::string> argv{
         "ssh",           "-T", "-o",
@@ -142,7 +143,7 @@ std::vector<std::string> relayCommand(const PcSettings& settings, const std::str
     std::string remote;
     for (const std::string& word :
          {std::string("/bin/sh"), std::string("-c"), std::string(kRelayScript), std::string("sh"),
-          macText(mac), std::to_string(settings.wolCount), gapSeconds(settings.wolGap),
+          token, macText(mac), std::to_string(settings.wolCount), gapSeconds(settings.wolGap),
           std::to_string(settings.wolPort)}) {
         if (!remote.empty())
             remote += ' ';
@@ -152,7 +153,8 @@ std::vector<std::string> relayCommand(const PcSettings& settings, const std::str
     return argv;
 }
 
-WayResult relayResult(const std::string& relay, const ChildResult& child, int count, int timeLimit)
+WayResult relayResult(const std::string& relay, const ChildResult& child, int count, int timeLimit,
+                      const std::string& token)
 {
     WayResult result;
     const std::string name = "relay " + relay;
@@ -165,44 +167,58 @@ WayResult relayResult(const std::string& relay, const ChildResult& child, int co
                       " s, ssh stopped";
         return result;
     }
+    // Only this call's report counts; the rest is what the relay said.
+    const std::string mark = "halvern-relay " + token + " ";
     std::string said;
     for (const std::string_view line : splitLines(child.output)) {
         const std::string_view text = trimmed(line);
-        if (text == "halvern-relay none") {
+        const std::string_view report = !token.empty() && text.starts_with(mark)
+                                            ? text.substr(mark.size())
+                                            : std::string_view();
+        if (report == "none") {
             result.what = name + " has no way to send wake-up packets";
             return result;
         }
-        if (text.starts_with("halvern-relay sent ") && child.exitCode == 0) {
+        // The relay's script names one of its three tools.
+        constexpr std::string_view sent = "sent ";
+        constexpr std::string_view failed = "failed ";
+        const auto tool = [](std::string_view word) {
+            return word == "wakeonlan" || word == "etherwake" || word == "python3";
+        };
+        if (report.starts_with(sent) && tool(report.substr(sent.size())) && child.exitCode == 0) {
             result.sent = true;
             result.status = 0;
-            result.what = packets(count) + " with " +
-                          std::string(text.substr(std::string_view("halvern-relay sent ").size()));
+            result.what = packets(count) + " with " + std::string(report.substr(sent.size()));
             return result;
         }
-        if (text.starts_with("halvern-relay failed ")) {
-            result.what =
-                name + ": " +
-                std::string(text.substr(std::string_view("halvern-relay failed ").size())) +
-                " failed" + (said.empty() ? "" : ": " + said);
+        if (report.starts_with(failed) && tool(report.substr(failed.size()))) {
+            result.what = name + ": " + std::string(report.substr(failed.size())) + " failed" +
+                          (said.empty() ? "" : ": " + cleanLine(said, 200));
             return result;
         }
-        if (!text.empty() && !text.starts_with("halvern-"))
+        if (!text.empty() && !text.starts_with("halvern-") && said.size() <= 200)
             said = said.empty() ? std::string(text) : said + " / " + std::string(text);
     }
-    if (said.size() > 200)
-        said = said.substr(0, 200) + "...";
-    result.what =
-        name + (child.exitCode == 255 ? " not reachable" : " failed") +
-        (said.empty() ? ": ssh ended with status " + std::to_string(child.exitCode) : ": " + said);
+    result.what = name + (child.exitCode == 255 ? " not reachable" : " failed") +
+                  (said.empty() ? ": ssh ended with status " + std::to_string(child.exitCode)
+                                : ": " + cleanLine(said, 200));
     return result;
 }
 
 WayResult sendWay(const PcSettings& settings, const PlannedWay& way, const MacAddress& mac)
 {
     if (way.way == WakeWay::Relay) {
-        const ChildResult child = runChild(relayCommand(settings, way.address, mac),
+        // As the acceptance of a power-off, the relay's report is bound to
+        // this one call.
+        const std::string token = newReportToken();
+        if (token.empty()) {
+            WayResult none;
+            none.what = "no random bytes for the report token";
+            return none;
+        }
+        const ChildResult child = runChild(relayCommand(settings, way.address, mac, token),
                                            std::chrono::seconds(settings.timeLimit));
-        return relayResult(way.address, child, settings.wolCount, settings.timeLimit);
+        return relayResult(way.address, child, settings.wolCount, settings.timeLimit, token);
     }
     const PacketsSent sent = sendMagicPackets(settings, way.address, mac);
     WayResult result;
@@ -241,6 +257,8 @@ std::string wokeDetail(std::string_view line)
     if (colon == std::string_view::npos)
         return {};
     const std::string_view rest = line.substr(colon + 2);
+    if (rest == kAlreadyOn)
+        return "Already on";
     if (rest.starts_with("woke after "))
         return std::string(rest);
     constexpr std::string_view sent = "wake-up sent (";

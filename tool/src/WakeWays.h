@@ -38,13 +38,14 @@ WakePlan planWake(const PcSettings& settings, const std::string& host, const Mac
 // The relay's ssh command: this PC's ssh options and ssh-config, the relay
 // host after "--", and a script that sends wol-count packets for mac to the
 // limited broadcast at wol-port with the first of wakeonlan, etherwake and
-// python3 that the relay has, and prints "halvern-relay sent TOOL",
-// "halvern-relay failed TOOL" or "halvern-relay none".
-// The relay's script alone: /bin/sh -c SCRIPT sh MAC COUNT GAP PORT.
+// python3 that the relay has, and prints "halvern-relay TOKEN sent TOOL",
+// "halvern-relay TOKEN failed TOOL" or "halvern-relay TOKEN none", token a
+// token of the call (newReportToken()).
+// The relay's script alone: /bin/sh -c SCRIPT sh TOKEN MAC COUNT GAP PORT.
 std::string relayScript();
 
 std::vector<std::string> relayCommand(const PcSettings& settings, const std::string& relay,
-                                      const MacAddress& mac);
+                                      const MacAddress& mac, const std::string& token);
 
 struct WayResult {
     bool sent = false;
@@ -52,8 +53,11 @@ struct WayResult {
     std::string what; // sent: "3 packets", "3 packets with wakeonlan"; else why not
 };
 
-// What the relay's ssh child did.
-WayResult relayResult(const std::string& relay, const ChildResult& child, int count, int timeLimit);
+// What the relay's ssh child did: sent only with this call's report of one
+// of the three tools and ssh's success; other report lines are the relay's
+// words.
+WayResult relayResult(const std::string& relay, const ChildResult& child, int count, int timeLimit,
+                      const std::string& token);
 
 // Sends the packets of one way (the relay through runChild()).
 WayResult sendWay(const PcSettings& settings, const PlannedWay& way, const MacAddress& mac);
@@ -65,11 +69,16 @@ WayResult sendWay(const PcSettings& settings, const PlannedWay& way, const MacAd
 Outcome sentOutcome(const Request& request, const PcSettings& settings, const PlannedWay& way,
                     const WayResult& result);
 
+// The wake-up's line of a PC that answered its check before any packet:
+// "lab07: already on (it answered before any wake-up packet)", status 0.
+inline constexpr const char* kAlreadyOn = "already on (it answered before any wake-up packet)";
+
 // What a results row says once the PC answered after the wake-up line: "woke
 // after broadcast to 255.255.255.255 (3 packets)", "woke after directed
 // broadcast to 10.1.2.255 (3 packets)", "woke after relay lab-gw", from the
 // sentOutcome() line of one way; the wakeInTurn() line of a list without
-// its PC name. Empty for any other line.
+// its PC name; "Already on" for the line of a PC that answered before any
+// packet. Empty for any other line.
 std::string wokeDetail(std::string_view line);
 
 // What a list of ways needs besides the packets.

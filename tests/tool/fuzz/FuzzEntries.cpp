@@ -5,10 +5,15 @@
 #include "Arguments.h"
 #include "DesktopNotices.h"
 #include "InputChecks.h"
+#include "Ipv4Net.h"
+#include "MacLearning.h"
 #include "MacsFile.h"
 #include "ResultsLog.h"
 #include "Settings.h"
+#include "SudoListing.h"
 #include "Transports.h"
+#include "UserSessions.h"
+#include "WakeWays.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -112,16 +117,24 @@ void checkRemote(const Request& request, const PcSettings& settings)
     const std::string time = request.countdown == 0 ? "now" : "+" + std::to_string(minutes);
     std::vector<std::string> expected;
     if (request.action == Action::Check) {
+        expected = {token};
         if (sshCheckAsksSudo(settings)) {
-            expected = {"sudo"};
+            expected.push_back("sudo");
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else {
-            expected = {settings.sshPrefix.empty() ? "none" : "prefix"};
+            expected.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }
     } else {
         expected = {token};
         if (request.action == Action::Sleep || request.action == Action::LogOff) {
-            expected.push_back(std::to_string(minutes * 60));
+            std::string remind;
+            if (sshNotices(request, settings)) {
+                for (const long seconds : warningSeconds(request.countdown))
+                    remind += (remind.empty() ? "" : " ") + std::to_string(seconds);
+            }
+            expected.insert(expected.end(),
+                            {std::to_string(minutes * 60), remind,
+                             sshNotices(request, settings) ? request.message : std::string()});
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
         } else if (sshNotices(request, settings)) {
             if (request.action != Action::Abort) {
@@ -147,9 +160,9 @@ void checkRemote(const Request& request, const PcSettings& settings)
                     expected.push_back(request.message);
             }
         }
-        // Neither the token nor the message is ever a part of the script.
-        require(words[2].find(token) == std::string::npos, "the token is in the script's text");
     }
+    // Neither the token nor the message is ever a part of the script.
+    require(words[2].find(token) == std::string::npos, "the token is in the script's text");
     require(std::vector<std::string>(words.begin() + 4, words.end()) == expected,
             "the remote words are not the intended ones");
 }
@@ -310,6 +323,244 @@ Verdict macsFile(std::string_view data)
         }
     }
     return macs.problem.empty() ? Verdict::Accepted : Verdict::Refused;
+}
+
+namespace {
+
+// Whether text holds line as a line of its own (CR and blanks at its end aside).
+bool hasLine(std::string_view text, std::string_view line)
+{
+    for (const std::string& said : reportLines(text)) {
+        if (said == line)
+            return true;
+    }
+    return false;
+}
+
+std::size_t lineCount(std::string_view text)
+{
+    return reportLines(text).size();
+}
+
+// A line the tool makes of an answer: one line, clean, bounded, the PC first.
+void checkOutcomeLine(const std::string& line, const char* rule)
+{
+    require(line.starts_with("lab07: "), rule);
+    require(!contains(line, '\n') && clean(line) && line.size() <= kMaxLineBytes, rule);
+}
+
+ChildResult answer(std::string_view output, int exitCode)
+{
+    ChildResult child;
+    child.started = true;
+    child.exitCode = exitCode;
+    child.output = std::string(output);
+    return child;
+}
+
+Request lab07(Action action)
+{
+    Request request;
+    request.action = action;
+    request.host = "lab07";
+    request.countdown = 300;
+    return request;
+}
+
+const std::string kOtherToken = "fedcba9876543210fedcba9876543210";
+
+} // namespace
+
+Verdict checkAnswer(std::string_view data)
+{
+    const std::string token(kToken);
+    const Request request = lab07(Action::Check);
+    bool ready = false;
+    const std::vector<std::vector<std::string>> prefixes{
+        {}, {"sudo", "-n"}, {"sudo", "-n", "-u", "root"}, {"doas", "-n"}};
+    // ssh's success, and another end chosen by the answer's length, so that
+    // every end meets every answer's shape without all the work each time.
+    const int ends[] = {1, 137, 255};
+    for (const std::vector<std::string>& prefix : prefixes) {
+        PcSettings settings;
+        settings.sshPrefix = prefix;
+        for (const int exitCode : {0, ends[data.size() % 3]}) {
+            const Outcome outcome =
+                sshCheckOutcome(request, settings, answer(data, exitCode), token);
+            checkOutcomeLine(outcome.line, "a check's line is no clean line of its PC");
+            require(outcome.status == kDone || outcome.status == kFailed ||
+                        outcome.status == kNotReady || outcome.status == kUnproven,
+                    "a check ends with a status a check does not give");
+            if (outcome.status != kDone)
+                continue;
+            require(data.find("halvern-check " + token + " ") != std::string_view::npos,
+                    "a check is ready without the call's token");
+            require(prefix.empty() || prefix.front() == "sudo",
+                    "a check through another prefix is ready");
+            require(exitCode != 255, "a check is ready although ssh failed");
+            require(
+                sshCheckOutcome(request, settings, answer(data, exitCode), kOtherToken).status !=
+                        kDone ||
+                    data.find("halvern-check " + kOtherToken + " ") != std::string_view::npos,
+                "a check is ready with a token that its answer does not hold");
+            ready = true;
+        }
+    }
+    // sudo's listing alone, as the check reads it.
+    sudoRulesListed(data);
+    sudoPasswordFor(data, "/usr/sbin/shutdown -P -- +1");
+    sudoPasswordFor(data, "/usr/sbin/shutdown -P -- +1", "operator");
+    return ready ? Verdict::Accepted : Verdict::Refused;
+}
+
+Verdict inUseAnswer(std::string_view data)
+{
+    const std::string token(kToken);
+    const bool ok = hasLine(data, "halvern-ok " + token);
+    const bool skip = hasLine(data, "halvern-skip " + token);
+    bool skipped = false;
+    for (const int exitCode : {0, 1, 255}) {
+        const Outcome outcome =
+            sshOutcome(lab07(Action::PowerOff), answer(data, exitCode), 30, false, token, true);
+        checkOutcomeLine(outcome.line, "a guarded power-off's line is no clean line of its PC");
+        require(outcome.status == kDone || outcome.status == kFailed || outcome.status == kSkipped,
+                "a guarded power-off ends with another status");
+        require(outcome.status != kDone || ok, "accepted without the PC's acceptance");
+        require(outcome.status != kSkipped || skip, "skipped without the guard's skip");
+        require(!skip || ok || outcome.status == kSkipped, "a skip turned into another outcome");
+        skipped = skipped || outcome.status == kSkipped;
+    }
+    std::string who;
+    require(!skippedInUse(data, kOtherToken, who) || hasLine(data, "halvern-skip " + kOtherToken),
+            "a skip of a token that the answer does not hold");
+    require(!inUseUnread(data, kOtherToken) || hasLine(data, "halvern-unread " + kOtherToken),
+            "an unread report of a token that the answer does not hold");
+    return skipped ? Verdict::Accepted : Verdict::Refused;
+}
+
+Verdict postponeAnswer(std::string_view data)
+{
+    const std::string report = postponedReport(data);
+    if (!report.empty()) {
+        constexpr std::string_view mark = "; Postponed by ";
+        require(report.starts_with(mark), "a postponement that reads otherwise");
+        const std::string_view rest = std::string_view(report).substr(mark.size());
+        const std::size_t until = rest.find(" until ");
+        require(until != std::string_view::npos && until >= 1 && until <= 64,
+                "a postponement without its name");
+        for (const char c : rest.substr(0, until))
+            require((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '_' || c == '-',
+                    "a postponement's name with another character");
+        const std::string_view time = rest.substr(until + 7);
+        require(time.size() == 5 && time[2] == ':', "a postponement without its time");
+    }
+    PcSettings settings;
+    settings.postpone = 15;
+    Request request = lab07(Action::PowerOff);
+    request.hasMessage = true;
+    request.message = "bye";
+    const std::string offer = postponeReport(request, settings, data);
+    require(offer == "; postponing offered" ||
+                offer == "; postponing not offered: systemd-run missing on the PC" ||
+                offer == "; postponing not offered: systemd-run failed on the PC",
+            "an offer's end that reads otherwise");
+    // Checks and power-offs add the postponement to their lines.
+    const Outcome check =
+        sshCheckOutcome(lab07(Action::Check), PcSettings(), answer(data, 0), std::string(kToken));
+    checkOutcomeLine(check.line, "a check's line with a postponement is no clean line");
+    return report.empty() ? Verdict::Refused : Verdict::Accepted;
+}
+
+Verdict noticeAnswer(std::string_view data)
+{
+    const std::size_t lines = lineCount(data);
+    bool ended = false;
+    for (const bool abort : {false, true}) {
+        const std::string report = noticeReport(data, abort);
+        const std::string what = abort ? "; cancellation " : "; message ";
+        require(report == "; no desktop session" || report.starts_with(what),
+                "a notice's report that reads otherwise");
+        if (report.find("no report from the PC") == std::string::npos)
+            ended = true;
+        // "shown in N desktop sessions, not in M": neither count beyond the lines.
+        const std::size_t in = report.find(" in ");
+        if (in != std::string::npos) {
+            const std::size_t shown = std::strtoul(report.c_str() + in + 4, nullptr, 10);
+            require(shown <= lines, "more sessions than lines");
+        }
+        require(clean(report) && report.size() < 200, "a notice's report is no clean text");
+    }
+    const std::string logOff = logOffReport(data);
+    require(logOff.empty() || logOff == "; no user session" ||
+                (logOff.starts_with("; ") &&
+                 (logOff.ends_with(" session ended") || logOff.ends_with(" sessions ended")) &&
+                 logOff.size() <= 2 + 6 + 15),
+            "a log off's report that reads otherwise");
+    for (const char c : logOff)
+        require(c != '\x1b' && c >= ' ', "a log off's report with a control");
+    // The notices' report in a power-off's line.
+    const Outcome outcome =
+        sshOutcome(lab07(Action::LogOff), answer(data, 0), 30, true, std::string(kToken));
+    checkOutcomeLine(outcome.line, "a log off's line is no clean line of its PC");
+    return ended ? Verdict::Accepted : Verdict::Refused;
+}
+
+Verdict relayAnswer(std::string_view data)
+{
+    const std::string token(kToken);
+    bool sent = false;
+    for (const int exitCode : {0, 1, 255}) {
+        const WayResult result = relayResult("lab-gw", answer(data, exitCode), 3, 30, token);
+        require(result.sent == (result.status == 0), "a relay's result disagrees with itself");
+        require(!result.sent || exitCode == 0, "sent although ssh failed");
+        require(!result.sent ||
+                    data.find("halvern-relay " + token + " sent ") != std::string_view::npos,
+                "sent without the call's report");
+        require(!contains(result.what, '\n') && clean(result.what) && result.what.size() <= 512,
+                "a relay's words are no clean text");
+        require(!relayResult("lab-gw", answer(data, exitCode), 3, 30, kOtherToken).sent ||
+                    data.find("halvern-relay " + kOtherToken + " sent ") != std::string_view::npos,
+                "sent with a token that the answer does not hold");
+        sent = sent || result.sent;
+        Request request = lab07(Action::Wake);
+        PlannedWay way;
+        way.way = WakeWay::Relay;
+        way.address = "lab-gw";
+        way.text = "relay lab-gw";
+        const Outcome outcome = sentOutcome(request, PcSettings(), way, result);
+        checkOutcomeLine(outcome.line, "a relay's line is no clean line of its PC");
+    }
+    return sent ? Verdict::Accepted : Verdict::Refused;
+}
+
+Verdict macAnswer(std::string_view data)
+{
+    const auto accepted = [](const MacAddress& mac) {
+        MacAddress again{};
+        require(macProblem(macText(mac), &again).empty() && again == mac,
+                "a MAC read that the checks refuse");
+        require(!(mac[0] & 0x01) && mac != MacAddress{}, "a MAC read that no PC has");
+    };
+    const auto net = [](const Ipv4Net& read) {
+        require(ipv4NetProblem(ipv4NetText(read)).empty(),
+                "an address read that the checks refuse");
+    };
+    const std::optional<MacAddress> mac = reportedMac(data);
+    if (mac)
+        accepted(*mac);
+    if (const std::optional<Ipv4Net> reported = reportedNet(data))
+        net(*reported);
+    if (const std::optional<Ipv4Net> listed = interfaceNet(data, "eth0"))
+        net(*listed);
+    in_addr address{};
+    inet_pton(AF_INET, "192.0.2.17", &address);
+    if (const std::optional<MacAddress> neighbour = neighbourMac(data, address))
+        accepted(*neighbour);
+    const SshTarget target = sshTarget(data);
+    require(!contains(target.hostName, '\n') && !contains(target.hostName, ' '),
+            "a host name of ssh -G with a blank or a line break");
+    return mac ? Verdict::Accepted : Verdict::Refused;
 }
 
 } // namespace poweroff::fuzz

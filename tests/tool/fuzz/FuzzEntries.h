@@ -1,6 +1,7 @@
 // The entry functions through which the fuzzer and the corpus test feed the
-// tool's three parsers: they check what must hold for every input and abort
-// when it does not, so that the fuzzer stops there.
+// tool's parsers of its input and of the PCs' answers: they check what must
+// hold for every input and abort when it does not, so that the fuzzer stops
+// there.
 #pragma once
 
 #include <string_view>
@@ -27,5 +28,43 @@ Verdict settingsFile(std::string_view data);
 // is not a replaced learned one, changes no PC's address, and compacting
 // again changes nothing.
 Verdict macsFile(std::string_view data);
+
+// The answers of a PC, each the whole output of its remote side as the tool
+// reads it. The token of the call is kToken, so that a corpus can hold it;
+// no answer counts without it. Every line the tool makes of an answer is
+// one clean line of at most 4 KiB that names the PC first.
+
+// The token that the answers below are read with.
+inline constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef";
+
+// A check's answer, read for each branch (no prefix, sudo, sudo -u root,
+// another prefix) and each end of ssh: nothing is Ready without this
+// call's token, and nothing through another prefix. Accepted: Ready in
+// some branch.
+Verdict checkAnswer(std::string_view data);
+
+// A guarded power-off's answer (skip-in-use): Accepted only with the report
+// "halvern-ok TOKEN", Skipped only with "halvern-skip TOKEN", and a skip
+// without the acceptance is never accepted. Accepted: skipped.
+Verdict inUseAnswer(std::string_view data);
+
+// The postponement's reports: "; Postponed by NAME until HH:MM" with a name
+// of safe characters, or nothing; the offer's end one of its own texts.
+// Accepted: a postponement was read.
+Verdict postponeAnswer(std::string_view data);
+
+// The notices' and the log off's reports: one of their own texts, with
+// counts no larger than the answer's lines. Accepted: the notices' end
+// was reported.
+Verdict noticeAnswer(std::string_view data);
+
+// A relay's answer: sent only with this call's report of one of the relay's
+// tools and ssh's success. Accepted: sent.
+Verdict relayAnswer(std::string_view data);
+
+// The PC's MAC report (halvern-mac, halvern-addr), ip's lines, a neighbour
+// table and ssh -G's output: what is read is an address the checks accept.
+// Accepted: a MAC address was read.
+Verdict macAnswer(std::string_view data);
 
 } // namespace poweroff::fuzz

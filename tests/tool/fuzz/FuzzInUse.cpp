@@ -1,0 +1,11 @@
+// libFuzzer target: the answer of a power-off inside the in-use guard.
+#include "FuzzEntries.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    poweroff::fuzz::inUseAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
