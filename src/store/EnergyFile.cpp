@@ -153,19 +153,23 @@ EnergySettings parse(const QStringList& lines, const QStringList* groups)
         // as every group has them, two numbers.
         const bool price = key.compare(priceKey, Qt::CaseInsensitive) == 0 &&
                            !(words.size() == 2 && number(words[1], 5));
-        const QString slot = price ? priceKey : key;
-        if (const auto before = taken.constFind(slot); before != taken.cend()) {
-            refuse(Reason(kTwice, key, QString::number(before.value())));
-            continue;
-        }
+        // The price's slot is the empty key, which no line can have.
+        const QString slot = price ? QString() : key;
+        const auto take = [&]() {
+            if (const auto before = taken.constFind(slot); before != taken.cend()) {
+                refuse(Reason(kTwice, key, QString::number(before.value())));
+                return false;
+            }
+            taken.insert(slot, i + 1);
+            return true;
+        };
         Reason reason;
         if (price) {
-            if (const std::optional<EnergyPrice> value = priceOf(words, &reason)) {
+            const std::optional<EnergyPrice> value = priceOf(words, &reason);
+            if (!value)
+                refuse(reason);
+            else if (take())
                 settings.price = value;
-                taken.insert(slot, i + 1);
-                continue;
-            }
-            refuse(reason);
             continue;
         }
         if (key != defaultKey && groups && !groups->contains(key)) {
@@ -177,7 +181,8 @@ EnergySettings parse(const QStringList& lines, const QStringList* groups)
             refuse(reason);
             continue;
         }
-        taken.insert(slot, i + 1);
+        if (!take())
+            continue;
         if (key == defaultKey)
             settings.defaults = *watts;
         else
