@@ -170,7 +170,7 @@ void TestCommandLine::consoleCommands_data()
         << "--group and --dry-run go only with --import." << none;
     QTest::newRow("--format without --export is refused")
         << QStringList{"--list", "--format", "csv"} << Action::Refused << false << false
-        << "--format goes only with --export." << none;
+        << "--format goes only with --export or --report." << none;
     QTest::newRow("an unknown format is refused")
         << QStringList{"--export", "--format", "xml"} << Action::Refused << false << false
         << "--format takes csv or ansible, not 'xml'." << none;
