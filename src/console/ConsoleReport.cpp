@@ -116,9 +116,15 @@ int report(const QString& from, const QString& to, const QString& group, bool cs
     if (const QStringList notes = SavingsTable::notes(savings); !notes.isEmpty()) {
         text += QStringLiteral("\nNotes\n");
         for (const QString& note : notes)
-            text += cleaned(note) + u'\n';
+            text += note + u'\n';
     }
-    print(out, LocalText::encode(text));
+    // Every line cleaned, the title's group name too.
+    QStringList lines = text.split(u'\n');
+    lines.removeLast(); // after the last line end
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += LocalText::encode(cleaned(line)) + '\n';
+    print(out, bytes);
     return Console::kAllDone;
 }
 

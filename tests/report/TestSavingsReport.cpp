@@ -173,25 +173,14 @@ void TestSavingsReport::historyBeginsInsideThePeriod()
 
 void TestSavingsReport::springNightIsSevenHours()
 {
-    // 2026-03-29: 02:00 CET becomes 03:00 CEST. The night of Mar 28 is
-    // [03-28 21:00Z, 03-29 04:00Z), 7 h. c1 is off from 00:12Z to 04:00Z,
-    // 3.8 h, so on for 3.2 h: not left on (of a night taken as 8 h it would
-    // be 4.2). Off again from 03-29 19:00Z (21:00 CEST) and still open at
-    // now: until the period's end, 03-29 22:00Z, 3 h. 6.8 h in all, 48 W x
-    // 6.8 h = 0.33 kWh (0.3264) at the default watts. The night of Mar 29
-    // is off all through.
     DataFolder data;
-    data.addGroup(QStringLiteral("Lab A"), {"c1"});
-    data.write("data/power-history.csv",
-               {"Time,Group,PC,State,Seen", "2026-03-20T08:00:00Z,Lab A,c1,on,check",
-                "2026-03-29T00:12:00Z,Lab A,c1,off,confirmed",
-                "2026-03-29T04:00:00Z,Lab A,c1,on,power-on",
-                "2026-03-29T19:00:00Z,Lab A,c1,off,confirmed"});
-    const Savings savings = made("2026-03-28", "2026-03-29", {}, kSavingsNow);
+    writeSpringFixture(data);
+    const Savings savings = made("2026-03-28", "2026-03-29", {});
     QCOMPARE(SavingsTable::cells(savings),
              QList<QStringList>({{"Group", "PCs", "Hours off", "Nights left on", "kWh saved"},
                                  {"Lab A", "1", "6.8", "0", "0.33"},
-                                 {"Total", "1", "6.8", "0", "0.33"}}));
+                                 {"Lab B", "1", "0.0", "2", "0.00"},
+                                 {"Total", "2", "6.8", "2", "0.33"}}));
     QCOMPARE(savings.days.size(), 2);
     QCOMPARE(rounded(savings.perDay[0].kwh), QList<double>({0.0, 0.33}));
     QCOMPARE(SavingsTable::notes(savings), QStringList());

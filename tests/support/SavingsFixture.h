@@ -84,3 +84,27 @@ inline void writeSavingsFixture(DataFolder& data)
                 "Lab A,a2,Power off now,Accepted,a2: accepted,2026-10-24T22:00:01+02:00,1",
                 "Lab B,b1,Power off now,Failed,b1: refused,2026-10-24T22:00:02+02:00,1"});
 }
+
+// The spring clock change, 2026-03-29: 02:00 CET becomes 03:00 CEST. The
+// night of Mar 28 is [03-28 21:00Z, 03-29 04:00Z), 7 h.
+// Lab A
+//   c1  on from 03-20. Off from 00:12Z to 04:00Z, 3.8 h, so on for 3.2 h of
+//       that night: not left on (of a night taken as 8 h it would be 4.2).
+//       Off again from 03-29 19:00Z (21:00 CEST) and never seen on: for a
+//       report of Mar 28 to 29 until the period's end, 03-29 22:00Z, 3 h.
+//       6.8 h, 48 W x 6.8 h = 0.33 kWh (0.3264) at the default watts, all
+//       on Mar 29. The night of Mar 29 it is off all through.
+// Lab B
+//   d1  on from 03-27, never seen off: both nights left on.
+// No energy.ini: the default watts and no price.
+inline void writeSpringFixture(DataFolder& data)
+{
+    data.addGroup(QStringLiteral("Lab A"), {"c1"});
+    data.addGroup(QStringLiteral("Lab B"), {"d1"});
+    data.write("data/power-history.csv",
+               {"Time,Group,PC,State,Seen", "2026-03-20T08:00:00Z,Lab A,c1,on,check",
+                "2026-03-27T10:00:00Z,Lab B,d1,on,look",
+                "2026-03-29T00:12:00Z,Lab A,c1,off,confirmed",
+                "2026-03-29T04:00:00Z,Lab A,c1,on,power-on",
+                "2026-03-29T19:00:00Z,Lab A,c1,off,confirmed"});
+}
