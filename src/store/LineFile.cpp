@@ -921,8 +921,8 @@ LineScan scanLines(const QStringList& paths, qsizetype maxLineBytes,
                 }
             }
             // Bytes after the last line end are a line that its writer never
-            // finished.
-            if (!carry.isEmpty() || skipping)
+            // finished (one too long is counted as that already).
+            if (!carry.isEmpty())
                 ++scan.tornEnds;
         }
     } catch (const std::bad_alloc&) {
