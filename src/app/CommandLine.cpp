@@ -60,9 +60,25 @@ struct Options {
                        "each line, then do it: exit 0 when every line was\n"
                        "applied, 1 when some were refused, 2 when none was."),
         QStringLiteral("FILE")};
+    QCommandLineOption report{
+        QStringLiteral("report"),
+        QStringLiteral("Print what the lab saved: hours off, nights left on,\n"
+                       "energy and its cost per group, from the power history\n"
+                       "and data/energy.ini. The period is this month so far\n"
+                       "unless --from or --to say otherwise: exit 0, 2 on a\n"
+                       "bad date or group.")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("With --report: the first day (YYYY-MM-DD); without\n"
+                                           "it the first of the last day's month."),
+                            QStringLiteral("DATE")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("With --report: the last day, itself counted\n"
+                                         "(YYYY-MM-DD); without it today."),
+                          QStringLiteral("DATE")};
     QCommandLineOption group{QStringLiteral("group"),
                              QStringLiteral("With --import: the group of the lines that name\n"
-                                            "none (made when missing)."),
+                                            "none (made when missing). With --report: the\n"
+                                            "one group reported, PC by PC."),
                              QStringLiteral("NAME")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"),
                               QStringLiteral("With --import: print, change nothing.")};
@@ -72,7 +88,8 @@ struct Options {
                        "to standard output.")};
     QCommandLineOption format{QStringLiteral("format"),
                               QStringLiteral("With --export: csv (the default) or ansible, an\n"
-                                             "Ansible YAML inventory."),
+                                             "Ansible YAML inventory. With --report: text\n"
+                                             "(the default, aligned columns) or csv."),
                               QStringLiteral("FORMAT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
@@ -81,8 +98,9 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {userFolder, run,        abort, list,   check,     powerOn, action, due,
-                schedule,   importFile, group, dryRun, exportPcs, format,  help,   version};
+        return {userFolder, run,      abort,      list,  check,  powerOn,   action,
+                due,        schedule, importFile, group, dryRun, exportPcs, report,
+                from,       to,       format,     help,  version};
     }
 };
 
@@ -141,6 +159,10 @@ Request parse(const QStringList& arguments)
                          int(parser.isSet(options.due)) + int(parser.isSet(options.schedule));
     if (commands > 1)
         return refuse(QStringLiteral("Give only one of --run, --list, --check and --power-on."));
+    const bool reporting = parser.isSet(options.report);
+    if (reporting &&
+        commands + int(parser.isSet(options.importFile)) + int(parser.isSet(options.exportPcs)) > 0)
+        return refuse(QStringLiteral("--report goes without another command."));
     if (commands + int(parser.isSet(options.importFile)) + int(parser.isSet(options.exportPcs)) > 1)
         return refuse(QStringLiteral("--import and --export go without another command."));
     const std::pair<const QCommandLineOption&, Console::Command> consoleOptions[] = {
@@ -153,6 +175,7 @@ Request parse(const QStringList& arguments)
         {options.schedule, Console::Command::Schedule},
         {options.importFile, Console::Command::Import},
         {options.exportPcs, Console::Command::Export},
+        {options.report, Console::Command::Report},
     };
     for (const auto& [option, command] : consoleOptions) {
         if (parser.isSet(option)) {
@@ -177,14 +200,26 @@ Request parse(const QStringList& arguments)
     }
     const bool importing =
         request.action == Action::Console && request.command == Console::Command::Import;
-    if ((parser.isSet(options.group) || parser.isSet(options.dryRun)) && !importing)
+    if (parser.isSet(options.dryRun) && !importing)
         return refuse(QStringLiteral("--group and --dry-run go only with --import."));
+    if (parser.isSet(options.group) && !importing && !reporting)
+        return refuse(QStringLiteral("--group goes only with --import or --report."));
+    if ((parser.isSet(options.from) || parser.isSet(options.to)) && !reporting)
+        return refuse(QStringLiteral("--from and --to go only with --report."));
+    request.reportFrom = parser.value(options.from);
+    request.reportTo = parser.value(options.to);
     request.importFile = parser.value(options.importFile);
     request.group = parser.value(options.group);
     request.dryRun = parser.isSet(options.dryRun);
-    if (parser.isSet(options.format)) {
+    if (parser.isSet(options.format) && reporting) {
+        const QString format = parser.value(options.format);
+        if (format != u"text" && format != u"csv")
+            return refuse(
+                QStringLiteral("--format takes text or csv with --report, not '%1'.").arg(format));
+        request.reportCsv = format == u"csv";
+    } else if (parser.isSet(options.format)) {
         if (request.action != Action::Console || request.command != Console::Command::Export)
-            return refuse(QStringLiteral("--format goes only with --export."));
+            return refuse(QStringLiteral("--format goes only with --export or --report."));
         const QString format = parser.value(options.format);
         if (format != u"csv" && format != u"ansible")
             return refuse(QStringLiteral("--format takes csv or ansible, not '%1'.").arg(format));

@@ -15,7 +15,7 @@ enum class Action {
     Help,    // the usage on standard output, exit 0
     Version, // the version on standard output, exit 0
     Refused, // the usage on standard error, exit 2
-    Console, // --run, --list, --check or --power-on: Request::command, without a display
+    Console, // a console command (--run, --report ...): Request::command, without a display
 };
 
 // Whether the action is a console command, which needs no display.
@@ -37,6 +37,11 @@ struct Request {
     QString group;
     bool dryRun = false;
     bool ansible = false;
+    // --report [--from DATE] [--to DATE] [--group NAME] [--format text|csv]:
+    // the dates as given, checked by the report.
+    QString reportFrom;
+    QString reportTo;
+    bool reportCsv = false;
     // Why a refused command line was refused.
     QString problem;
 };

@@ -6,6 +6,7 @@
 #include "app/UserFolder.h"
 #include "console/Console.h"
 #include "console/ConsoleImport.h"
+#include "console/ConsoleReport.h"
 #include "run/EndSignals.h"
 #include "store/DataPaths.h"
 
@@ -33,6 +34,9 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
         return ConsoleImport::importPcs(request.importFile, request.group, request.dryRun);
     if (request.command == Console::Command::Export)
         return ConsoleImport::exportPcs(request.ansible);
+    if (request.command == Console::Command::Report)
+        return ConsoleReport::report(request.reportFrom, request.reportTo, request.group,
+                                     request.reportCsv, QDateTime::currentDateTime());
     return Console::run(request.command, request.abort, request.runAction);
 }
 

@@ -443,7 +443,8 @@ int run(Command command, bool abort, PowerAction action, FILE* out, FILE* err)
         return printSchedule(printer);
     case Command::Import:
     case Command::Export:
-        break; // they take their own arguments: ConsoleImport
+    case Command::Report:
+        break; // they take their own arguments: ConsoleImport, ConsoleReport
     }
     return kRefused;
 }

@@ -20,6 +20,7 @@ enum class Command {
 
     Import, // PCs from a file into the lists and macs.ini (ConsoleImport)
     Export, // the ticked groups' PCs on standard output (ConsoleImport)
+    Report, // what the lab saved, from the power history (ConsoleReport)
 };
 
 // Exit statuses.

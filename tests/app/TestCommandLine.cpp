@@ -170,10 +170,20 @@ void TestCommandLine::consoleCommands_data()
         << "--group and --dry-run go only with --import." << none;
     QTest::newRow("--format without --export is refused")
         << QStringList{"--list", "--format", "csv"} << Action::Refused << false << false
-        << "--format goes only with --export." << none;
+        << "--format goes only with --export or --report." << none;
     QTest::newRow("an unknown format is refused")
         << QStringList{"--export", "--format", "xml"} << Action::Refused << false << false
         << "--format takes csv or ansible, not 'xml'." << none;
+    QTest::newRow("--report with its period, one group and CSV")
+        << QStringList{"--report", "--from", "2026-10-23", "--to=2026-10-25",
+                       "--group",  "Lab A",  "--format",   "csv"}
+        << Action::Console << false << false << "" << Console::Command::Report;
+    QTest::newRow("--report with another command is refused")
+        << QStringList{"--report", "--run"} << Action::Refused << false << false
+        << "--report goes without another command." << none;
+    QTest::newRow("--group without --import or --report is refused")
+        << QStringList{"--list", "--group", "Lab A"} << Action::Refused << false << false
+        << "--group goes only with --import or --report." << none;
 }
 
 void TestCommandLine::consoleCommands()
@@ -200,6 +210,12 @@ void TestCommandLine::consoleCommands()
     }
     if (action == Action::Console && command == Console::Command::Export)
         QVERIFY(request.ansible);
+    if (action == Action::Console && command == Console::Command::Report) {
+        QCOMPARE(request.reportFrom, QStringLiteral("2026-10-23"));
+        QCOMPARE(request.reportTo, QStringLiteral("2026-10-25"));
+        QCOMPARE(request.group, QStringLiteral("Lab A"));
+        QVERIFY(request.reportCsv);
+    }
 }
 
 void TestCommandLine::actionOption_data()
@@ -242,8 +258,8 @@ void TestCommandLine::usageNamesEveryOptionOnce()
 {
     const QString usage = CommandLine::usageText(QStringLiteral("/usr/bin/Halvern"));
     QVERIFY2(usage.startsWith(QStringLiteral("Usage: Halvern [OPTION]...\n")), qPrintable(usage));
-    for (const char* option :
-         {"--user-folder", "--run", "--abort", "--list", "--check", "-h, --help", "-v, --version"})
+    for (const char* option : {"--user-folder", "--run", "--abort", "--list", "--check", "--report",
+                               "--from DATE", "--to DATE", "-h, --help", "-v, --version"})
         QCOMPARE(usage.count(QRegularExpression(
                      QStringLiteral("^  ") + QRegularExpression::escape(QLatin1String(option)) +
                          QStringLiteral("  "),
