@@ -23,7 +23,7 @@
 #include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ResultsFile.h"

@@ -3,7 +3,7 @@
 
 #include "errors/ErrorReport.h"
 #include "run/ShutdownTool.h"
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "run/ToolUse.h"
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
