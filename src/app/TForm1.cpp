@@ -20,10 +20,8 @@
 #include "run/PowerDownRun.h"
 #include "run/ResultsModel.h"
 #include "run/RunPlan.h"
-#include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
-#include "run/TimeText.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ResultsFile.h"
@@ -343,24 +341,6 @@ void TForm1::stopTriggers()
     m_timer3->stop();
 }
 
-bool TForm1::startTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> ended)
-{
-    return startShutdownTool(arguments, reason, std::move(ended));
-}
-
-// A pause is a wait on the event loop: the window repaints, moves and answers
-// the tray meanwhile, and the commands that could disturb the run are off.
-void TForm1::pause(int milliseconds, std::function<void()> then)
-{
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, ErrorReport::guarded(std::move(then)));
-}
-
-QString TForm1::dateTimeText() const
-{
-    return TimeText::dateTimeText(QDateTime::currentDateTime());
-}
-
 // Handlers of other subsystems ----------------------------------------------
 
 void TForm1::Button1Click()
@@ -624,7 +604,7 @@ void TForm1::CheckPCs1Click()
         setStatus(plan.status);
         return;
     }
-    PcCheck* check = m_runs.prepareCheck(startShutdownTool);
+    PcCheck* check = m_runs.prepareCheck();
     if (!check) {
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));

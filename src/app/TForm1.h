@@ -10,6 +10,7 @@
 #include "run/RunController.h"
 #include "run/RunHost.h"
 #include "run/RunLock.h"
+#include "run/RunWorld.h"
 #include "store/SwitchesFile.h"
 #include "targets/TargetLists.h"
 #include "targets/TargetsHost.h"
@@ -95,10 +96,6 @@ public:
     void setGauge(int position) override;
     bool clockWatchRunning() const override;
     void setClockWatchRunning(bool running) override;
-    bool startTool(const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) override;
-    void pause(int milliseconds, std::function<void()> then) override;
-    QString dateTimeText() const override;
 
     // Handlers, named after the controls they were first written for.
     void Button1Click();
@@ -264,7 +261,7 @@ private:
 
     // The runs, checks and results of this window; it holds the tool's
     // lease from start to close.
-    RunController m_runs{*this, ToolUse::Holder::Window};
+    RunController m_runs{*this, RunWorld::real(), ToolUse::Holder::Window};
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;
     // The daily timer's set second passed during a run: its run starts when

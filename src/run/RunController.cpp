@@ -13,8 +13,9 @@
 #include <algorithm>
 #include <utility>
 
-RunController::RunController(RunHost& host, ToolUse::Holder holder, QObject* parent)
-    : QObject(parent), m_host(host), m_tool(std::make_unique<ToolUse>(holder))
+RunController::RunController(RunHost& host, RunWorld& world, ToolUse::Holder holder,
+                             QObject* parent)
+    : QObject(parent), m_host(host), m_world(world), m_tool(std::make_unique<ToolUse>(holder))
 {
 }
 
@@ -63,7 +64,7 @@ RunController::Refusal RunController::start(RunRequest request)
     if (m_retry)
         request = *std::exchange(m_retry, std::nullopt);
     const RunRequest asked = request;
-    auto* run = new PowerDownRun(m_host, std::move(request), this);
+    auto* run = new PowerDownRun(m_host, m_world, std::move(request), this);
     m_run = run;
     // The host sees the run's results from its first row on; the ones they
     // replace stay until the first step is done.
@@ -141,7 +142,7 @@ bool RunController::armRetry()
     return true;
 }
 
-PcCheck* RunController::prepareCheck(StartTool startTool)
+PcCheck* RunController::prepareCheck()
 {
     if (running() || !takeTool())
         return nullptr;
@@ -149,7 +150,7 @@ PcCheck* RunController::prepareCheck(StartTool startTool)
         delete m_check->results();
         delete m_check;
     }
-    auto* check = new PcCheck(std::move(startTool), this);
+    auto* check = new PcCheck(m_world, this);
     m_check = check;
     connect(check, &PcCheck::finished, this, [this, check] {
         if (!check->results())

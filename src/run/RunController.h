@@ -23,7 +23,10 @@
 class RunController : public QObject {
     Q_OBJECT
 public:
-    RunController(RunHost& host, ToolUse::Holder holder, QObject* parent = nullptr);
+    // The world starts the tools, times the pauses and tells the time, for
+    // every run and check of this controller; it outlives the controller.
+    RunController(RunHost& host, RunWorld& world, ToolUse::Holder holder,
+                  QObject* parent = nullptr);
     ~RunController() override;
 
     // Why a run or a check did not start.
@@ -65,7 +68,7 @@ public:
     // and start (PcCheck::start, at most PcCheck::kMaxAtOnce PCs at once);
     // the last run's results stay (and can be retried), and go when the next
     // run's come. Nothing, with problem(), when the tool cannot be written.
-    PcCheck* prepareCheck(StartTool startTool);
+    PcCheck* prepareCheck();
 
     // Stops a run before its next PC; its log is written as it ends.
     void stop();
@@ -136,6 +139,7 @@ private:
     void settleOpenResults();
 
     RunHost& m_host;
+    RunWorld& m_world;
     RunLock m_lock;
     std::unique_ptr<ToolUse> m_tool;
     QPointer<PowerDownRun> m_run;
