@@ -240,7 +240,7 @@ QString RunController::keepInHistory(RunResults* results)
     const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
                       : results->retryable() ? ResultsHistory::Kind::Run
                                              : ResultsHistory::Kind::Check;
-    return ResultsHistory::save(kind, results->records());
+    return ResultsHistory::save(kind, results->records(), m_world.now());
 }
 
 void RunController::settleOpenResults()
