@@ -47,6 +47,7 @@ public:
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString&) override {}
     bool clockWatchRunning() const override { return false; }

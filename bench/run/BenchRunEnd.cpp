@@ -37,6 +37,7 @@ public:
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString& text) override { status = text; }
     bool clockWatchRunning() const override { return false; }

@@ -15,6 +15,7 @@ public:
 
     const CheckList& checkList() const override { return m_groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     // The status is not printed as it changes; the command prints the one the
     // run ends with.

@@ -16,6 +16,10 @@ public:
     // Switches the host's triggers of a run off, so that each
     // trigger starts exactly one run.
     virtual void stopTriggers() = 0;
+    // Switches the host's run trigger on, unless it is on: a moment later it
+    // calls RunController::startRequested(). A host whose runs are started
+    // by its own code (the console's) has none.
+    virtual void startTrigger() = 0;
     virtual void setGauge(int position) = 0;         // clamped to 0..100, repainted at once
     virtual void setStatus(const QString& text) = 0; // repainted at once
     virtual bool clockWatchRunning() const = 0;

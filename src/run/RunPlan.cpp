@@ -14,6 +14,7 @@ public:
 
     const CheckList& checkList() const override { return m_list; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString& text) override { status = text; }
     bool clockWatchRunning() const override { return false; }

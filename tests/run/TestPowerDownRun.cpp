@@ -33,6 +33,7 @@ public:
 
     const CheckList& checkList() const override { return rows; }
     void stopTriggers() override { calls << QStringLiteral("stop triggers"); }
+    void startTrigger() override { calls << QStringLiteral("start trigger"); }
     void setGauge(int position) override { calls << QStringLiteral("gauge %1").arg(position); }
     void setStatus(const QString& text) override { calls << QStringLiteral("status ") + text; }
     bool clockWatchRunning() const override { return clockWatch; }
