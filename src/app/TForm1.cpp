@@ -20,10 +20,8 @@
 #include "run/PowerDownRun.h"
 #include "run/ResultsModel.h"
 #include "run/RunPlan.h"
-#include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
-#include "schedule/TimeText.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ResultsFile.h"
@@ -247,10 +245,12 @@ void TForm1::closeEvent(QCloseEvent* event)
             return;
         }
         m_ending = true;
+        m_runs.close();
         m_runs.stop();
     }
     if (!m_closing) {
         m_ending = true;
+        m_runs.close();
         m_closing = true;
         FormClose();
         emit closed();
@@ -343,41 +343,15 @@ void TForm1::stopTriggers()
     m_timer3->stop();
 }
 
-bool TForm1::startTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> ended)
-{
-    return startShutdownTool(arguments, reason, std::move(ended));
-}
-
-// A pause is a wait on the event loop: the window repaints, moves and answers
-// the tray meanwhile, and the commands that could disturb the run are off.
-void TForm1::pause(int milliseconds, std::function<void()> then)
-{
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, ErrorReport::guarded(std::move(then)));
-}
-
-QString TForm1::dateTimeText() const
-{
-    return TimeText::dateTimeText(QDateTime::currentDateTime());
-}
-
 // Handlers of other subsystems ----------------------------------------------
 
 void TForm1::Button1Click()
 {
-    // A second request while a run is in progress starts no second run, and
-    // a closing window starts none.
-    if (runInProgress() || m_ending)
-        return;
-    const std::optional<RunRequest>& retry = m_runs.armedRetry();
-    const PowerAction action = retry && retry->order ? retry->order->action : m_actionRequested;
-    const bool abort =
-        retry ? retry->abort
-              : m_abortRequested && !m_wakeUpRequested && action == PowerAction::PowerOff;
-    const bool wakeUp = retry ? retry->wakeUp : m_wakeUpRequested;
-    setStatus(!abort && !wakeUp && action != PowerAction::PowerOff
-                  ? powerActionRequestedText(action)
-                  : runRequestedText(abort, wakeUp));
+    m_runs.request();
+}
+
+void TForm1::startTrigger()
+{
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
@@ -385,18 +359,12 @@ void TForm1::Button1Click()
 
 void TForm1::PowerOn1Click()
 {
-    if (runInProgress())
-        return;
-    m_wakeUpRequested = true;
-    Button1Click();
+    m_runs.requestWakeUp();
 }
 
 void TForm1::requestAction(PowerAction action)
 {
-    if (runInProgress())
-        return;
-    m_actionRequested = action;
-    Button1Click();
+    m_runs.requestAction(action);
 }
 
 void TForm1::Restart1Click()
@@ -489,29 +457,19 @@ void TForm1::SpeedButton10Click()
 {
     if (!m_timer3->isActive())
         m_timer3->start();
-    m_abortRequested = true;
+    m_runs.requestAbort();
 }
 
 void TForm1::Timer5Timer()
 {
-    if (runInProgress() || m_ending)
-        return;
-    RunRequest request = shownRequest();
-    request.wakeUp = m_wakeUpRequested;
-    request.action = request.wakeUp ? PowerAction::PowerOff : m_actionRequested;
-    // Restart, Sleep and Log Off are asked for as such, never turned into an abort.
-    request.abort = m_abortRequested && !request.wakeUp && request.action == PowerAction::PowerOff;
-    request.wakeCheckMs = m_wakeCheckMs;
-    // A retry armed by Retry Failed takes this request's place.
-    const bool retry = m_runs.retryArmed();
-    switch (m_runs.start(request)) {
+    m_runs.startRequested(shownRequest());
+}
+
+void TForm1::showRefusal(RunController::Refusal refusal)
+{
+    switch (refusal) {
     case RunController::Refusal::None:
-        if (!retry) {
-            m_wakeUpRequested = false;
-            m_actionRequested = PowerAction::PowerOff;
-        }
-        setRunInProgress(true);
-        return;
+        break;
     case RunController::Refusal::LockHeld:
         // Another run (Halvern --run, another window) writing the folder's
         // log.txt: this trigger starts nothing.
@@ -528,12 +486,6 @@ void TForm1::Timer5Timer()
             setStatus(notStartedText(*failure));
         break;
     }
-    // Nothing was started: the next request is the one the user makes, not
-    // an abort or an action that was refused.
-    stopTriggers();
-    m_abortRequested = false;
-    m_wakeUpRequested = false;
-    m_actionRequested = PowerAction::PowerOff;
 }
 
 QString TForm1::notStartedText(const UserError& failure)
@@ -546,28 +498,17 @@ QString TForm1::notStartedText(const UserError& failure)
 
 void TForm1::Timer2Timer()
 {
-    // The set second passed during a run: that day's run starts when this
-    // one ends.
-    if (runInProgress()) {
-        m_timer2->stop();
-        m_timedRunPending = true;
-        return;
-    }
-    Button1Click();
+    m_runs.timedRunDue();
 }
 
 bool TForm1::runInProgress() const
 {
     return m_runs.running();
 }
-void TForm1::runFinished(bool abortStaysRequested, bool retried, bool wakeUp)
+void TForm1::runFinished()
 {
-    if (!retried && !wakeUp)
-        m_abortRequested = abortStaysRequested;
     setRunInProgress(false);
     showResultsSummary();
-    if (std::exchange(m_timedRunPending, false))
-        Button1Click();
 }
 void TForm1::setRunInProgress(bool inProgress)
 {
@@ -624,7 +565,7 @@ void TForm1::CheckPCs1Click()
         setStatus(plan.status);
         return;
     }
-    PcCheck* check = m_runs.prepareCheck(startShutdownTool);
+    PcCheck* check = m_runs.prepareCheck();
     if (!check) {
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));
@@ -643,9 +584,7 @@ void TForm1::CheckPCs1Click()
 }
 void TForm1::RetryFailedClick()
 {
-    if (runInProgress() || !m_runs.armRetry())
-        return;
-    Button1Click();
+    m_runs.requestRetry();
 }
 void TForm1::Button4Click()
 {

@@ -8,6 +8,7 @@
 #include "console/ConsoleImport.h"
 #include "console/ConsoleReport.h"
 #include "run/EndSignals.h"
+#include "run/RunWorld.h"
 #include "store/DataPaths.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
         return ConsoleImport::exportPcs(request.ansible);
     if (request.command == Console::Command::Report)
         return ConsoleReport::report(request.reportFrom, request.reportTo, request.group,
-                                     request.reportCsv, QDateTime::currentDateTime());
+                                     request.reportCsv, RunWorld::real().now());
     return Console::run(request.command, request.abort, request.runAction);
 }
 
