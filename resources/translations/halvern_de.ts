@@ -2193,4 +2193,19 @@ Die Befehlszeile des Werkzeugs:
         <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
     </message>
 </context>
+<context>
+    <name>UserFolder</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the program carries no starter data</source>
+        <translation>das Programm enthält keine Startdaten</translation>
+    </message>
+    <message>
+        <source>%1: cannot be entered</source>
+        <translation>%1: kann nicht geöffnet werden</translation>
+    </message>
+</context>
 </TS>

@@ -10,6 +10,7 @@
 #include "run/RunLock.h"
 #include "run/RunResults.h"
 #include "run/ToolUse.h"
+#include "run/ToolWrite.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -100,9 +101,12 @@ public:
     void finish();
     // Ends the wait of finish() for the tools at once (a second end signal).
     void cutWaitShort();
-    // The lease taken before the controller was made (the window's start
-    // writes the tool while the window is made).
+    // The lease taken before the controller was made.
     void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
+    // The lease still being taken on another thread (the window's start
+    // writes the tool while the window is made and shown): every run, check
+    // and the end await it before they touch the tool.
+    void holdTool(std::shared_ptr<ToolWrite> pending) { m_pendingTool = std::move(pending); }
 
 signals:
     // The run has ended its walk: the lock is free. abortStaysRequested as
@@ -138,6 +142,9 @@ private:
     RunHost& m_host;
     RunLock m_lock;
     std::unique_ptr<ToolUse> m_tool;
+    std::shared_ptr<ToolWrite> m_pendingTool;
+    // The lease, once a pending write has ended.
+    ToolUse& tool();
     QPointer<PowerDownRun> m_run;
     QPointer<PcCheck> m_check;
     QPointer<RunResults> m_results;
