@@ -15,6 +15,7 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
+#include "errors/ErrorReason.h"
 #include "errors/ErrorReport.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
@@ -56,9 +57,18 @@ namespace {
 // How long creation waits for the window system to show the window.
 constexpr int kExposeWaitMs = 200;
 
+Expected<Switches> readSavedSwitches()
+{
+    try {
+        return SwitchesFile::read();
+    } catch (const UserError& error) {
+        return Expected<Switches>::failure(reasonOf(error));
+    }
+}
+
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_savedSwitches(readSavedSwitches())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Halvern - v 3.5"));
@@ -70,16 +80,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // data/halvern.ini is read once, here, so that the skin is in force
-    // before the first control exists and no control is styled twice; the
-    // creation handler reports a failure at its first step and restores the
-    // switches at its end.
-    try {
-        m_savedSwitches = SwitchesFile::read();
-    } catch (const UserError&) {
-        m_savedSwitchesError = std::current_exception();
-    }
-    m_skinName = Skins::resolve(m_savedSwitches ? m_savedSwitches->skinName : QString());
+    // data/halvern.ini is read once, before the first control exists (in
+    // the member's initialiser), so that the skin is in force and no control
+    // is styled twice; the creation handler reports a failure at its first
+    // step and restores the switches at its end.
+    m_skinName = Skins::resolve(m_savedSwitches ? m_savedSwitches.value().skinName : QString());
     Skins::apply(m_skinName);
 
     createControls();
@@ -88,13 +93,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
-{
-    m_form5 = about;
-    m_form6 = setTimer;
-    m_form7 = options;
-}
 
 void TForm1::setPrompter(Prompter* prompter)
 {
@@ -106,8 +104,8 @@ void TForm1::setPrompter(Prompter* prompter)
 void TForm1::LoadSkinName()
 {
     // Read at construction; the skin is already in force.
-    if (m_savedSwitchesError)
-        ErrorReport::run([this] { std::rethrow_exception(m_savedSwitchesError); });
+    if (!m_savedSwitches)
+        ErrorReport::show(*userErrorOf(m_savedSwitches.reason()));
 }
 
 void TForm1::CheckListBox1Fill()
@@ -116,7 +114,6 @@ void TForm1::CheckListBox1Fill()
     // A missing one shows the error box; creation goes on with the first skin,
     // so the window and its tray icon are always set up.
     LoadSkinName();
-    const std::optional<Switches>& saved = m_savedSwitches;
 
     // A normal user may not raise a thread above normal on this platform; the
     // request is made and its refusal does not matter.
@@ -150,15 +147,16 @@ void TForm1::CheckListBox1Fill()
     // the close writes them back, and must not turn off what was saved.
     // One missing settings file is one error box: the switches keep their
     // first states.
-    if (!saved)
+    if (!m_savedSwitches)
         return;
-    if (saved->shutDownOn)
+    const Switches& saved = m_savedSwitches.value();
+    if (saved.shutDownOn)
         m_shutDownOn = true;
-    if (saved->cleanProfilesOn)
+    if (saved.cleanProfilesOn)
         m_cleanProfilesOn = true;
     m_checkBox1->setChecked(m_shutDownOn);
     m_checkBox2->setChecked(m_cleanProfilesOn);
-    if (saved->timerOn) {
+    if (saved.timerOn) {
         m_checkBox3->setChecked(true);
         m_timerOn1->setChecked(true);
         m_timerOn1->setIcon(trayPicture(TrayLogic::TimerOnImage));
@@ -231,6 +229,11 @@ void TForm1::FormClose()
 void TForm1::holdTool(std::unique_ptr<ToolUse> tool)
 {
     m_runs.holdTool(std::move(tool));
+}
+
+void TForm1::holdTool(std::shared_ptr<ToolWrite> pending)
+{
+    m_runs.holdTool(std::move(pending));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -662,19 +665,22 @@ void TForm1::SetTimer1Click()
     // The watch stops while the dialog is filled and goes on again after,
     // also when the timer file cannot be read.
     ClockWatch::Pause pause(*m_clockWatch);
-    if (m_form6)
-        m_form6->Open();
+    if (!m_form6)
+        m_form6 = new TForm6(this);
+    m_form6->Open();
 }
 
 void TForm1::Options1Click()
 {
-    if (m_form7)
-        m_form7->Open();
+    if (!m_form7)
+        m_form7 = new TForm7(this);
+    m_form7->Open();
 }
 void TForm1::About2Click()
 {
-    if (m_form5)
-        m_form5->showBox();
+    if (!m_form5)
+        m_form5 = new TForm5(this);
+    m_form5->showBox();
 }
 
 void TForm1::Help2Click()

@@ -6,6 +6,7 @@
 
 #include "app/Prompter.h"
 #include "app/TrayLogic.h"
+#include "errors/Expected.h"
 #include "run/PowerDownRun.h"
 #include "run/RunController.h"
 #include "run/RunHost.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include <exception>
 #include <map>
 #include <optional>
 #include <vector>
@@ -48,6 +48,7 @@ class RunResults;
 struct RunPlan;
 
 class ToolUse;
+class ToolWrite;
 
 class TForm1 : public QMainWindow, public TargetsHost, public RunHost {
     Q_OBJECT
@@ -57,8 +58,6 @@ public:
 
     // The creation handler: skin, show, tray icon, group view, switches.
     void CheckListBox1Fill();
-    // The dialogs created after the main window.
-    void setDialogs(TForm5* about, TForm6* setTimer, TForm7* options);
     // Replaces the question boxes (tests answer them through this).
     void setPrompter(Prompter* prompter);
 
@@ -75,6 +74,8 @@ public:
     bool runInProgress() const;
     // The lease on data/poweroff that start-up took for this window.
     void holdTool(std::unique_ptr<ToolUse> tool);
+    // The same while start-up still writes the tool: a run or check awaits it.
+    void holdTool(std::shared_ptr<ToolWrite> pending);
     // The results of the last run (of this session, or read back from
     // results.csv), or none.
     RunResults* lastResults() const { return m_runs.results(); }
@@ -233,6 +234,7 @@ private:
     QMenu* m_popupMenu1 = nullptr;
     QAction* m_timerOn1 = nullptr;
 
+    // The About box, Set Timer and Options, each made when first opened.
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
@@ -244,8 +246,8 @@ private:
     Prompter* m_prompter = &m_dialogPrompter;
 
     QString m_skinName;
-    std::optional<Switches> m_savedSwitches;
-    std::exception_ptr m_savedSwitchesError;
+    // data/halvern.ini as the window was made, or why it could not be read.
+    Expected<Switches> m_savedSwitches;
     bool m_closing = false;
     // The window is closing: no run or check starts any more.
     bool m_ending = false;

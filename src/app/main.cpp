@@ -25,7 +25,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
     if (request.userFolder) {
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
             const QByteArray text = QStringLiteral("Cannot make the folder %1: %2.\n")
-                                        .arg(UserFolder::path(), entered.problem())
+                                        .arg(UserFolder::path(), entered.reason().english())
                                         .toLocal8Bit();
             std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
             return Console::kRefused;
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
             StartUp::showApplicationError(
                 QCoreApplication::translate("StartUp", "Cannot make the folder %1: %2.")
-                    .arg(UserFolder::path(), entered.problem()));
+                    .arg(UserFolder::path(), entered.reason().shown()));
             return 1;
         }
     }

@@ -39,9 +39,18 @@ bool RunController::takeRunLock()
     return true;
 }
 
+ToolUse& RunController::tool()
+{
+    if (m_pendingTool) {
+        m_tool = m_pendingTool->lease();
+        m_pendingTool.reset();
+    }
+    return *m_tool;
+}
+
 bool RunController::takeTool()
 {
-    const Expected<Done> taken = m_tool->take();
+    const Expected<Done> taken = tool().take();
     if (!taken)
         m_problem = taken.problem();
     return taken.ok();
@@ -474,7 +483,7 @@ void RunController::finish()
     endShutdownTools();
     // The tool goes unless another program of the folder (Halvern --run)
     // still uses it; that one removes it when it ends.
-    m_tool->end();
+    tool().end();
     m_lock.release();
     m_lockUntilFinish = false;
 }

@@ -12,6 +12,7 @@
 #include "run/RunQueue.h"
 #include "run/RunResults.h"
 #include "run/ToolUse.h"
+#include "run/ToolWrite.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -149,9 +150,12 @@ public:
     void finish();
     // Ends the wait of finish() for the tools at once (a second end signal).
     void cutWaitShort();
-    // The lease taken before the controller was made (the window's start
-    // writes the tool while the window is made).
+    // The lease taken before the controller was made.
     void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
+    // The lease still being taken on another thread (the window's start
+    // writes the tool while the window is made and shown): every run, check
+    // and the end await it before they touch the tool.
+    void holdTool(std::shared_ptr<ToolWrite> pending) { m_pendingTool = std::move(pending); }
 
 signals:
     // A run that startRequested() or the queue started is under way.
@@ -195,6 +199,9 @@ private:
     RunWorld& m_world;
     RunLock m_lock;
     std::unique_ptr<ToolUse> m_tool;
+    std::shared_ptr<ToolWrite> m_pendingTool;
+    // The lease, once a pending write has ended.
+    ToolUse& tool();
     QPointer<PowerDownRun> m_run;
     QPointer<PcCheck> m_check;
     QPointer<RunResults> m_results;

@@ -186,9 +186,8 @@ std::unique_ptr<TForm1> createStartedWindow()
 {
     auto window = createWindow();
     auto tool = std::make_unique<ToolUse>(ToolUse::Holder::Window);
-    QString reason;
-    if (!StartUp::writeToolIfMissing(*tool, &reason))
-        qFatal("the tool cannot be written: %s", qPrintable(reason));
+    if (const Expected<Done> taken = StartUp::writeToolIfMissing(*tool); !taken)
+        qFatal("the tool cannot be written: %s", qPrintable(taken.reason().english()));
     window->holdTool(std::move(tool));
     return window;
 }
