@@ -20,7 +20,7 @@ namespace poweroff {
 // of the route back to the address in $SSH_CLIENT (ip route get ADDRESS, then
 // /sys/class/net/IFACE/address), and nothing when it cannot tell. It only
 // reads, needs no root, and always succeeds. The scripts of the power-off
-// run it (see reportingWords() in Transports.h and DesktopNotices.h).
+// run it (see reportingWords() in SshCommands.h and DesktopNotices.h).
 std::string macReportFunction();
 
 // The MAC of the last report line in output whose address the checks accept.
