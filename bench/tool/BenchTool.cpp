@@ -4,12 +4,12 @@
 // wake-up, on loopback peers.
 // Prints figures; asserts nothing.
 #include "Arguments.h"
-#include "Settings.h"
 #include "Transports.h"
 #include "peers/Loopback.h"
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
 #include "peers/ToolRun.h"
+#include "poweroff/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

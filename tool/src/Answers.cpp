@@ -2,8 +2,8 @@
 // words made one results line, and the ends every transport reads alike.
 #include "Answers.h"
 
-#include "InputChecks.h"
-#include "ResultsLog.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/ResultsLog.h"
 
 namespace poweroff {
 

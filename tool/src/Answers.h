@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Arguments.h"
-#include "ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The remote MAC report, the neighbour table and the names that lead to it.
 #include "MacLearning.h"
 
-#include "ChildRunner.h"
-#include "InputChecks.h"
-#include "RegularFiles.h"
 #include "Transports.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
 
 #include <arpa/inet.h>
 #include <cstring>

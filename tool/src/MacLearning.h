@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Arguments.h"
-#include "Ipv4Net.h"
-#include "MacAddress.h"
-#include "Settings.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/Settings.h"
 
 #include <netinet/in.h>
 #include <optional>

@@ -3,9 +3,9 @@
 #include "RpcTransport.h"
 
 #include "Answers.h"
-#include "InputChecks.h"
-#include "RegularFiles.h"
 #include "Transports.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 
 #include "Answers.h"
 #include "Arguments.h"
-#include "ChildRunner.h"
-#include "Settings.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/Settings.h"
 
 #include <string>
 #include <string_view>

@@ -4,11 +4,11 @@
 
 #include "Answers.h"
 #include "DesktopNotices.h"
-#include "ResultsLog.h"
 #include "SshCommands.h"
 #include "SudoListing.h"
 #include "Transports.h"
 #include "UserSessions.h"
+#include "poweroff/ResultsLog.h"
 
 #include <algorithm>
 

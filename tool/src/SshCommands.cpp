@@ -4,9 +4,9 @@
 
 #include "DesktopNotices.h"
 #include "MacLearning.h"
-#include "RegularFiles.h"
 #include "Transports.h"
 #include "UserSessions.h"
+#include "poweroff/RegularFiles.h"
 
 #include <cerrno>
 #include <sys/random.h>

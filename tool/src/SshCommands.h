@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Arguments.h"
-#include "Settings.h"
+#include "poweroff/Settings.h"
 
 #include <string>
 #include <string_view>

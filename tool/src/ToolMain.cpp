@@ -2,15 +2,15 @@
 #include "ToolMain.h"
 
 #include "Arguments.h"
-#include "ChildRunner.h"
 #include "MacLearning.h"
-#include "MacsFile.h"
-#include "RegularFiles.h"
-#include "ResultsLog.h"
-#include "Settings.h"
 #include "Transports.h"
 #include "WakeOnLan.h"
 #include "WakeWays.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/ResultsLog.h"
+#include "poweroff/Settings.h"
 
 #include <algorithm>
 #include <climits>
