@@ -2,11 +2,11 @@
 #include "app/StartUp.h"
 
 #include "app/BoxWidth.h"
-#include "app/Skins.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "app/skins/Skins.h"
 #include "console/ConsoleText.h"
 #include "errors/ErrorReport.h"
 #include "run/CarriedTool.h"
