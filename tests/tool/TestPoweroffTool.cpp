@@ -38,6 +38,8 @@ private slots:
     void wakeUpLooksFirst();
     void learning_data();
     void learning();
+    void learningAsksBesideThePowerOff_data();
+    void learningAsksBesideThePowerOff();
     void macsIniThatCannotBeWrittenIsTold();
     void concurrentLearnersLoseNoLine();
 
@@ -71,7 +73,9 @@ void TestPoweroffTool::init()
     // Each stand-in writes its name and arguments, one per line, and exits
     // with what STANDIN_EXIT says, printing STANDIN_SAY (%TOKEN% in it the
     // token of the call). Asked for its
-    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
+    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY. With
+    // STANDIN_LINGER it stays that many seconds after it spoke, as a session
+    // does while it closes, and then records "ended".
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
@@ -87,7 +91,11 @@ void TestPoweroffTool::init()
             "for last; do :; done\n"
             "tok=$(printf '%s' \"$last\" | sed -n \"s/.*'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
             "[ -n \"$STANDIN_SAY\" ] && printf '%s\\n' \"$STANDIN_SAY\" | sed \"s/%TOKEN%/$tok/g\" "
-            ">&2\nexit ${STANDIN_EXIT:-0}\n");
+            ">&2\n"
+            "if [ -n \"$STANDIN_LINGER\" ]; then sleep \"$STANDIN_LINGER\"; echo ended >> \"" +
+            m_dir->filePath("recorded").toUtf8() +
+            "\"; fi\n"
+            "exit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -843,6 +851,55 @@ void TestPoweroffTool::learning()
              macsText().constData());
     if (resolves) // with the same -F and -l as the power-off
         QVERIFY(recorded().endsWith("ssh\n[-G]\n[-T]\n[--]\n[lab07]\n"));
+}
+
+void TestPoweroffTool::learningAsksBesideThePowerOff_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("say"); // what the PC prints before its session lingers
+    QTest::addColumn<int>("resolve");    // ssh -G: 0 not asked, 1 while the session closes, 2 after
+    QTest::addColumn<QByteArray>("learned");
+    const QStringList inAMinute{"-f", "-k", "-t", "60", "\\\\lab07"};
+    const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
+    const QByteArray fromTable = "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n";
+    QTest::newRow("the PC's acceptance starts ssh -G while the session closes")
+        << inAMinute << QByteArray("halvern-ok %TOKEN%") << 1 << fromTable;
+    QTest::newRow("a MAC report after the acceptance is still the PC's own")
+        << inAMinute << QByteArray("halvern-ok %TOKEN%\r\nhalvern-mac eth0 02:00:00:00:00:07") << 1
+        << fromPc;
+    QTest::newRow("a power-off now that reported its MAC first asks nothing")
+        << QStringList{"-f", "-k", "-t", "0", "\\\\lab07"}
+        << QByteArray("halvern-mac eth0 02:00:00:00:00:07\nhalvern-ok %TOKEN%") << 0 << fromPc;
+    QTest::newRow("another call's acceptance starts nothing early")
+        << inAMinute << "halvern-ok " + QByteArray(32, 'f') << 2 << fromTable;
+    QTest::newRow("an acceptance inside a longer line starts nothing early")
+        << inAMinute << QByteArray("PC said halvern-ok %TOKEN%") << 2 << fromTable;
+}
+
+void TestPoweroffTool::learningAsksBesideThePowerOff()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, say);
+    QFETCH(int, resolve);
+    QFETCH(QByteArray, learned);
+    writeFile("data/arp", kNeighbours);
+    writeIni("wol-neighbour-table = arp\n");
+    qputenv("STANDIN_SAY", say);
+    qputenv("STANDIN_HOSTNAME", "192.0.2.17");
+    qputenv("STANDIN_LINGER", "2");
+    const Run r = run(arguments);
+    for (const char* name : {"STANDIN_SAY", "STANDIN_HOSTNAME", "STANDIN_LINGER"})
+        qunsetenv(name);
+    QCOMPARE(r.status, 0);
+    const QByteArray calls = recorded();
+    const qsizetype asked = calls.indexOf("[-G]"), ended = calls.indexOf("ended\n");
+    QVERIFY2(ended >= 0, calls.constData());
+    QCOMPARE(asked < 0 ? 0 : asked < ended ? 1 : 2, resolve);
+    QCOMPARE(calls.count("[-G]"), resolve == 0 ? 0 : 1);
+    QVERIFY2(QRegularExpression("^" + QString::fromUtf8(learned) + "$")
+                 .match(QString::fromUtf8(macsText()))
+                 .hasMatch(),
+             macsText().constData());
 }
 
 void TestPoweroffTool::macsIniThatCannotBeWrittenIsTold()

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <system_error>
 
 namespace poweroff {
 
@@ -30,6 +31,11 @@ const char* const kReportFunction =
     "[ -n \"$m\" ] && { printf 'halvern-mac %s %s\\n' \"$d\" \"$m\"; "
     "ip -o -4 addr show dev \"$d\" </dev/null 2>/dev/null | "
     "while IFS= read -r l; do printf 'halvern-addr %s\\n' \"$l\"; done; }; return 0; }";
+
+// ssh -G contacts nothing; it only reads its configuration.
+constexpr std::chrono::seconds kResolveLimit(5);
+// A report line of this call is short: longer lines are none.
+constexpr std::size_t kLongestLine = 256;
 
 constexpr std::string_view kReportMark = "halvern-mac ";
 constexpr std::string_view kAddressMark = "halvern-addr ";
@@ -201,6 +207,66 @@ std::vector<std::string> sshResolveCommand(const Request& request, const PcSetti
     return argv;
 }
 
+ResolveBeside::ResolveBeside(const Request& request, const PcSettings& settings,
+                             const std::string& token)
+    : m_argv(sshResolveCommand(request, settings)), m_accepted("halvern-ok " + token)
+{
+}
+
+ResolveBeside::~ResolveBeside()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ResolveBeside::seen(std::string_view piece)
+{
+    for (const char c : piece) {
+        if (m_decided)
+            return;
+        if (c != '\n') {
+            if (m_line.size() < kLongestLine)
+                m_line += c;
+            else
+                m_overlong = true;
+            continue;
+        }
+        // A line as lines() of the transports reads it: without trailing CR
+        // and blanks.
+        std::string_view line = m_line;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        if (!m_overlong && line == m_accepted) {
+            m_decided = true;
+            if (!m_macReported)
+                start();
+        } else if (!m_overlong && reportedMac(line)) {
+            m_macReported = true;
+        }
+        m_line.clear();
+        m_overlong = false;
+    }
+}
+
+void ResolveBeside::start()
+{
+    try {
+        m_thread = std::thread([this] { m_result = runChild(m_argv, kResolveLimit); });
+        m_started = true;
+    } catch (const std::system_error&) {
+        // No thread: learnMac() runs it after the power-off.
+    }
+}
+
+ChildResult ResolveBeside::result()
+{
+    if (!m_started)
+        return runChild(m_argv, kResolveLimit);
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_result;
+}
+
 SshTarget sshTarget(std::string_view output)
 {
     SshTarget target;
@@ -216,7 +282,8 @@ SshTarget sshTarget(std::string_view output)
     return target;
 }
 
-LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output)
+LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output,
+                    ResolveBeside* beside)
 {
     LearnedMac learned;
     std::string name;
@@ -229,7 +296,8 @@ LearnedMac learnMac(const Request& request, const PcSettings& settings, std::str
             return learned;
         }
         const ChildResult resolved =
-            runChild(sshResolveCommand(request, settings), std::chrono::seconds(5));
+            beside ? beside->result()
+                   : runChild(sshResolveCommand(request, settings), kResolveLimit);
         if (!resolved.started || resolved.timedOut || resolved.exitCode != 0)
             return learned;
         const SshTarget target = sshTarget(resolved.output);

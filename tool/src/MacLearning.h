@@ -1,8 +1,10 @@
 // Learning a PC's MAC address after a power-off it accepted: from the PC's own
-// report over ssh, else from this machine's neighbour (ARP) table.
+// report over ssh, else from this machine's neighbour (ARP) table, whose
+// address over ssh comes from ssh -G, run beside the power-off.
 #pragma once
 
 #include "Arguments.h"
+#include "poweroff/ChildRunner.h"
 #include "poweroff/Ipv4Net.h"
 #include "poweroff/MacAddress.h"
 #include "poweroff/Settings.h"
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace poweroff {
@@ -53,6 +56,43 @@ struct SshTarget {
 // What the output of ssh -G says of the host it connects to.
 SshTarget sshTarget(std::string_view output);
 
+// The local step of learning over ssh, ssh -G, beside the power-off rather
+// than after it. Handed the power-off's output as it arrives (seen()), it
+// starts ssh -G on a thread of its own once the PC's report of its acceptance
+// comes with this call's token, unless a MAC report the checks accept came
+// before it (a power-off now reports before its shutdown). The session ends
+// after that report, so ssh -G is done by the time ssh has seen the end.
+// Without the report nothing starts here, and learnMac() runs ssh -G after
+// the power-off, when it knows that it needs it.
+class ResolveBeside {
+public:
+    ResolveBeside(const Request& request, const PcSettings& settings, const std::string& token);
+    ~ResolveBeside(); // waits for an ssh -G that was started
+    ResolveBeside(const ResolveBeside&) = delete;
+    ResolveBeside& operator=(const ResolveBeside&) = delete;
+
+    // A piece of the power-off's output, as runChild() reads it.
+    void seen(std::string_view piece);
+    // Whether ssh -G was started beside the power-off.
+    bool started() const { return m_started; }
+    // What ssh -G answered: the one started beside, once it ended; else one
+    // run now.
+    ChildResult result();
+
+private:
+    void start();
+
+    std::vector<std::string> m_argv;
+    std::string m_accepted; // the acceptance's report line of this call
+    std::string m_line;     // the line read so far, of at most kLongestLine bytes
+    bool m_overlong = false;
+    bool m_macReported = false;
+    bool m_decided = false; // the acceptance came: nothing more to read
+    bool m_started = false;
+    std::thread m_thread;
+    ChildResult m_result;
+};
+
 struct LearnedMac {
     bool found = false;
     MacAddress mac{};
@@ -62,7 +102,9 @@ struct LearnedMac {
 
 // After an accepted power-off of request's PC: over ssh, the PC's own report
 // in output; else the neighbour table's entry for the address the transport
-// reached (ssh: the HostName of ssh -G, rpc: rpc-address or the PC name).
-LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output);
+// reached (ssh: the HostName of ssh -G, from beside when given, rpc:
+// rpc-address or the PC name).
+LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output,
+                    ResolveBeside* beside = nullptr);
 
 } // namespace poweroff
