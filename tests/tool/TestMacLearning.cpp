@@ -1,6 +1,5 @@
 // Tests of what a PC's own report tells besides its MAC: the IPv4 address
-// and prefix of the interface the report names, read from ip's lines; and
-// when ssh -G starts beside the power-off, from its output as it arrives.
+// and prefix of the interface the report names, read from ip's lines.
 #include "MacLearning.h"
 
 #include <QtTest>
@@ -14,8 +13,6 @@ private slots:
     void addressOfInterface();
     void addressOfTheReport_data();
     void addressOfTheReport();
-    void resolveStartsWithTheAcceptance_data();
-    void resolveStartsWithTheAcceptance();
 };
 
 void TestMacLearning::addressOfInterface_data()
@@ -108,44 +105,6 @@ void TestMacLearning::addressOfTheReport()
     QFETCH(QString, net);
     const std::optional<Ipv4Net> found = reportedNet(output.toStdString());
     QCOMPARE(found ? QString::fromStdString(ipv4NetText(*found)) : QString(), net);
-}
-
-void TestMacLearning::resolveStartsWithTheAcceptance_data()
-{
-    QTest::addColumn<QStringList>("pieces"); // the power-off's output as runChild() reads it
-    QTest::addColumn<bool>("started");
-    const QString token(32, u'a');
-    const QString accepted = "halvern-ok " + token;
-    QTest::newRow("the acceptance of this call") << QStringList{accepted + "\n"} << true;
-    QTest::newRow("the acceptance cut across pieces")
-        << QStringList{"shutdown said yes\nhalvern-o", "k " + token.left(9), token.mid(9) + "\r\n"}
-        << true;
-    QTest::newRow("without its line end it is no line yet") << QStringList{accepted} << false;
-    QTest::newRow("another call's acceptance")
-        << QStringList{"halvern-ok " + QString(32, u'f') + "\n"} << false;
-    QTest::newRow("a MAC report before it leaves nothing to ask")
-        << QStringList{"halvern-mac eth0 02:00:00:00:00:07\n", accepted + "\n"} << false;
-    QTest::newRow("a refused MAC report before it is none")
-        << QStringList{"halvern-mac lo 00:00:00:00:00:00\n" + accepted + "\n"} << true;
-    QTest::newRow("a MAC report after it comes too late to matter")
-        << QStringList{accepted + "\nhalvern-mac eth0 02:00:00:00:00:07\n"} << true;
-    QTest::newRow("a long line that begins with the acceptance is none")
-        << QStringList{accepted + QString(300, u' ') + "x\n"} << false;
-    QTest::newRow("the line after a long one counts")
-        << QStringList{QString(300, u'x'), "\n" + accepted + "\n"} << true;
-}
-
-void TestMacLearning::resolveStartsWithTheAcceptance()
-{
-    QFETCH(QStringList, pieces);
-    QFETCH(bool, started);
-    Request request;
-    request.host = "lab07";
-    // ssh -G only reads its configuration; it contacts nothing.
-    ResolveBeside beside(request, PcSettings{}, std::string(32, 'a'));
-    for (const QString& piece : pieces)
-        beside.seen(piece.toStdString());
-    QCOMPARE(beside.started(), started);
 }
 
 QTEST_GUILESS_MAIN(TestMacLearning)

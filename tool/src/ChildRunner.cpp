@@ -123,12 +123,6 @@ int spawnChild(const char* program, char* const argv[], int outFd, OwnGroup grou
 
 ChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
 {
-    return runChild(argv, limit, {});
-}
-
-ChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
-                     const std::function<void(std::string_view)>& seen)
-{
     ChildResult result;
     if (argv.empty()) {
         result.startError = "no program";
@@ -183,8 +177,6 @@ ChildResult runChild(const std::vector<std::string>& argv, std::chrono::millisec
                 const ssize_t n = read(fds[0], buffer, sizeof buffer);
                 if (n > 0) {
                     kept.append(buffer, static_cast<std::size_t>(n));
-                    if (seen)
-                        seen(std::string_view(buffer, static_cast<std::size_t>(n)));
                 } else if (n == 0 || errno != EINTR) {
                     open = false;
                 }

@@ -34,8 +34,6 @@ const char* const kReportFunction =
 
 // ssh -G contacts nothing; it only reads its configuration.
 constexpr std::chrono::seconds kResolveLimit(5);
-// A report line of this call is short: longer lines are none.
-constexpr std::size_t kLongestLine = 256;
 
 constexpr std::string_view kReportMark = "halvern-mac ";
 constexpr std::string_view kAddressMark = "halvern-addr ";
@@ -207,55 +205,21 @@ std::vector<std::string> sshResolveCommand(const Request& request, const PcSetti
     return argv;
 }
 
-ResolveBeside::ResolveBeside(const Request& request, const PcSettings& settings,
-                             const std::string& token)
-    : m_argv(sshResolveCommand(request, settings)), m_accepted("halvern-ok " + token)
+ResolveBeside::ResolveBeside(const Request& request, const PcSettings& settings)
+    : m_argv(sshResolveCommand(request, settings))
 {
+    try {
+        m_thread = std::thread([this] { m_result = runChild(m_argv, kResolveLimit); });
+        m_started = true;
+    } catch (const std::system_error&) {
+        // No thread: result() runs ssh -G when it is asked.
+    }
 }
 
 ResolveBeside::~ResolveBeside()
 {
     if (m_thread.joinable())
         m_thread.join();
-}
-
-void ResolveBeside::seen(std::string_view piece)
-{
-    for (const char c : piece) {
-        if (m_decided)
-            return;
-        if (c != '\n') {
-            if (m_line.size() < kLongestLine)
-                m_line += c;
-            else
-                m_overlong = true;
-            continue;
-        }
-        // A line as lines() of the transports reads it: without trailing CR
-        // and blanks.
-        std::string_view line = m_line;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.remove_suffix(1);
-        if (!m_overlong && line == m_accepted) {
-            m_decided = true;
-            if (!m_macReported)
-                start();
-        } else if (!m_overlong && reportedMac(line)) {
-            m_macReported = true;
-        }
-        m_line.clear();
-        m_overlong = false;
-    }
-}
-
-void ResolveBeside::start()
-{
-    try {
-        m_thread = std::thread([this] { m_result = runChild(m_argv, kResolveLimit); });
-        m_started = true;
-    } catch (const std::system_error&) {
-        // No thread: learnMac() runs it after the power-off.
-    }
 }
 
 ChildResult ResolveBeside::result()

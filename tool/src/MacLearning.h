@@ -57,37 +57,24 @@ struct SshTarget {
 SshTarget sshTarget(std::string_view output);
 
 // The local step of learning over ssh, ssh -G, beside the power-off rather
-// than after it. Handed the power-off's output as it arrives (seen()), it
-// starts ssh -G on a thread of its own once the PC's report of its acceptance
-// comes with this call's token, unless a MAC report the checks accept came
-// before it (a power-off now reports before its shutdown). The session ends
-// after that report, so ssh -G is done by the time ssh has seen the end.
-// Without the report nothing starts here, and learnMac() runs ssh -G after
-// the power-off, when it knows that it needs it.
+// than after it: started on a thread of its own as the power-off's session
+// starts, it is done long before the session ends, so that the neighbour
+// table is read without waiting for it. It only reads ssh's configuration and
+// contacts nothing, so that it costs nothing the PC would see when its own
+// report makes it needless.
 class ResolveBeside {
 public:
-    ResolveBeside(const Request& request, const PcSettings& settings, const std::string& token);
-    ~ResolveBeside(); // waits for an ssh -G that was started
+    ResolveBeside(const Request& request, const PcSettings& settings);
+    ~ResolveBeside(); // waits for the ssh -G it started
     ResolveBeside(const ResolveBeside&) = delete;
     ResolveBeside& operator=(const ResolveBeside&) = delete;
 
-    // A piece of the power-off's output, as runChild() reads it.
-    void seen(std::string_view piece);
-    // Whether ssh -G was started beside the power-off.
-    bool started() const { return m_started; }
-    // What ssh -G answered: the one started beside, once it ended; else one
-    // run now.
+    // What ssh -G answered: the one started beside, once it ended; else (no
+    // thread could be started) one run now.
     ChildResult result();
 
 private:
-    void start();
-
     std::vector<std::string> m_argv;
-    std::string m_accepted; // the acceptance's report line of this call
-    std::string m_line;     // the line read so far, of at most kLongestLine bytes
-    bool m_overlong = false;
-    bool m_macReported = false;
-    bool m_decided = false; // the acceptance came: nothing more to read
     bool m_started = false;
     std::thread m_thread;
     ChildResult m_result;

@@ -253,14 +253,11 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
             outcome = sshCheckOutcome(request, settings, child, token);
             break;
         }
-        // What learning the MAC asks of this machine runs while the session
-        // closes, not after it.
+        // What learning the MAC asks of this machine runs beside the
+        // session, not after it.
         if (request.action == Action::PowerOff && settings.wolLearn)
-            beside.emplace(request, settings, token);
-        child = runChild(sshCommand(request, settings, token), limit, [&](std::string_view piece) {
-            if (beside)
-                beside->seen(piece);
-        });
+            beside.emplace(request, settings);
+        child = runChild(sshCommand(request, settings, token), limit);
         outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
                              token, sshInUseGuard(request, settings));
         if (outcome.status == kDone)

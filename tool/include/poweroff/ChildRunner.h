@@ -2,9 +2,7 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -26,11 +24,6 @@ struct ChildResult {
 // Starts argv[0] through PATH with standard input from /dev/null, in a process
 // group of its own so that a kill at the limit also reaches what it started.
 ChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
-
-// runChild() that also hands each piece of the output to seen as it is read,
-// while the child still runs: for a caller that acts on a line before the end.
-ChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
-                     const std::function<void(std::string_view)>& seen);
 
 // Where a spawned child starts: a process group of its own (a kill of the
 // group reaches what it starts), or a session of its own (no terminal of its
