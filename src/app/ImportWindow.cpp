@@ -2,7 +2,7 @@
 // as a child process watched by the event loop.
 #include "app/ImportWindow.h"
 
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/RunWorld.h"
 #include "store/DataPaths.h"

@@ -2,7 +2,7 @@
 #include "app/ResultsWindow.h"
 
 #include "app/ResultsColumns.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"

@@ -2,8 +2,8 @@
 #include "app/StartUp.h"
 
 #include "app/BoxWidth.h"
-#include "app/Skins.h"
 #include "app/TForm1.h"
+#include "app/skins/Skins.h"
 #include "console/ConsoleText.h"
 #include "errors/ErrorReason.h"
 #include "errors/ErrorReport.h"

@@ -4,8 +4,8 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
-#include "app/Skins.h"
 #include "app/TrayLogic.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
 #include "targets/TargetLists.h"

@@ -4,7 +4,7 @@
 
 #include "app/ScheduleWindow.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/ScheduleRuns.h"

@@ -3,8 +3,8 @@
 
 #include "app/BoxWidth.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/DelaySteps.h"
 #include "store/ToolInput.h"

@@ -4,13 +4,13 @@
 #include "console/Console.h"
 #include "console/ConsoleText.h"
 #include "errors/UserError.h"
+#include "poweroff/ResultsLog.h"
 #include "run/RunWorld.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
 #include "targets/ImportPlan.h"
-#include "tool/src/ResultsLog.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // own that a socket notifier watches, so no thread waits for any tool: the
 // tool's end is seen when the pipe closes, and its status is collected then.
 #include "run/ShutdownTool.h"
-#include "tool/src/ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include "store/DataPaths.h"
 #include "store/LocalText.h"

@@ -3,14 +3,14 @@
 #include "targets/ExportPcs.h"
 
 #include "errors/UserError.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/Settings.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
 #include "store/ToolInput.h"
 #include "targets/ImportPlan.h"
-#include "tool/src/RegularFiles.h"
-#include "tool/src/Settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "targets/ImportPlan.h"
 
 #include "errors/UserError.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ToolInput.h"
 #include "targets/TargetLists.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/RegularFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

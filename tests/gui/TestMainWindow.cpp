@@ -1,8 +1,8 @@
 // The main window's life: its controls, creation from the data folder, Save
 // Config and close, driven through the real window.
 #include "app/ResultsWindow.h"
-#include "app/Skins.h"
 #include "app/TForm1.h"
+#include "app/skins/Skins.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 

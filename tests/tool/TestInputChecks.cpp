@@ -1,5 +1,5 @@
 // Tests of the checks that keep outside PC names and messages from changing a command.
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 #include <QtTest>
 
