@@ -5,6 +5,10 @@
 
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 struct SavingsReader::Job {
     SavingsRequest request;
     QDateTime now;
@@ -43,6 +47,11 @@ void SavingsReader::launch(std::shared_ptr<Job> job)
     thread->setParent(this);
     connect(thread, &QThread::finished, this, [this, thread, job] {
         thread->deleteLater();
+#ifdef __GLIBC__
+        // A year of a large lab is read into tens of megabytes that the
+        // thread's heap would otherwise keep for the life of the program.
+        malloc_trim(0);
+#endif
         if (m_running != job)
             return; // the reader is going
         m_running.reset();
