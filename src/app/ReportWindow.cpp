@@ -24,8 +24,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,10 +73,16 @@ void setTable(QTableWidget* table, const QStringList& heading, const QList<QStri
         for (int c = 0; c < rows[r].size(); ++c)
             table->setItem(r, c,
                            cell(rows[r][c], numeric.value(c), lastIsTotal && r == rows.size() - 1));
-    table->resizeColumnsToContents();
-    // The last column takes the room left, as it does when the window grows.
+    // Every column whole, the cost's too: the window widens rather than cut
+    // a column. The last one then takes the room left, as it does when the
+    // window grows.
     table->horizontalHeader()->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += table->columnWidth(c);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumWidth(width);
 }
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QString& accessible)
