@@ -203,6 +203,14 @@ void TestReportWindow::tableIsTheReportsTable()
     QCOMPARE(SavingsTable::cells(*m_window->shownSavings()), cells);
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("ReportTitle"))->text(),
              SavingsTable::title(*m_window->shownSavings()));
+    // Every column whole even in a window made narrow: it stays wide enough.
+    m_window->resize(300, 500);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const char* name : {"SavingsTable", "LeftOnTable"}) {
+        QTableWidget* shown = table(name);
+        QVERIFY2(shown->horizontalHeader()->length() <= shown->viewport()->width(), name);
+    }
 }
 
 void TestReportWindow::leftOnNotesAndEnergyLines()
