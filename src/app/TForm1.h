@@ -106,6 +106,8 @@ public:
     void Timer5Timer();
     void Timer2Timer();
     void Results1Click();
+    // Report: what the lab saved, per group and per day.
+    void Report1Click();
     void RetryFailedClick();
     // Check PCs: the tool's check of every PC a run would reach now, into the
     // Results window; nothing is powered down and log.txt stays as it is.

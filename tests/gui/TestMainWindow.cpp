@@ -113,8 +113,8 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("Main") << "Main1"
                           << lines({"&Halvern", "&Power On", "Res&tart", "S&leep", "Log &Off",
-                                    "&Results\tCtrl+R", "&Check PCs", "", "&Save Config", "",
-                                    "E&xit"})
+                                    "&Results\tCtrl+R", "R&eport", "&Check PCs", "", "&Save Config",
+                                    "", "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "Add &PC",
