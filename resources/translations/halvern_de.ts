@@ -1107,6 +1107,10 @@ Die Befehlszeile des Werkzeugs:
         <source>The clock was later than now: the schedule goes on from now.</source>
         <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
     </message>
+    <message>
+        <source>The schedule&apos;s state could not be read: the schedule goes on from now.</source>
+        <translation>Der Stand des Zeitplans war nicht lesbar: Der Zeitplan geht ab jetzt weiter.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleWindow</name>

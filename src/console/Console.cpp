@@ -341,6 +341,8 @@ int runDue(const Printer& printer)
     });
     if (!claimed)
         return kRefused;
+    if (claimed->stateUnreadable)
+        printer.out(ScheduleState::stateUnreadableText());
     if (claimed->clockWasLater)
         printer.out(ScheduleState::clockWasLaterText());
     for (const ScheduleSlot& slot : claimed->missed)

@@ -1,6 +1,6 @@
 // Halvern --due through the built program after a clock that was years
-// ahead: said once on the console and in log.txt, and the schedule goes on
-// from now.
+// ahead or a state that cannot be read: said once on the console and in
+// log.txt, and the schedule goes on from now.
 #include "ConsoleProgram.h"
 #include "support/DataFolder.h"
 
@@ -11,6 +11,7 @@ class TestConsoleSchedule : public QObject {
     Q_OBJECT
 private slots:
     void dueAfterAClockYearsAheadGoesOnFromNow();
+    void dueSaysOnceThatTheStateCouldNotBeRead();
 };
 
 void TestConsoleSchedule::dueAfterAClockYearsAheadGoesOnFromNow()
@@ -42,6 +43,25 @@ void TestConsoleSchedule::dueAfterAClockYearsAheadGoesOnFromNow()
     QCOMPARE(QString::fromUtf8(data.read(QStringLiteral("log.txt")))
                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
              QStringList({QStringLiteral("earlier run"), line}));
+}
+
+void TestConsoleSchedule::dueSaysOnceThatTheStateCouldNotBeRead()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {QStringLiteral("lab01")});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Sun 22:00 off")});
+    data.write(QStringLiteral("data/schedule-state.ini"),
+               {QStringLiteral("handled-until=2026-13-45T99:99:99Z")});
+    const QString line =
+        QStringLiteral("The schedule's state could not be read: the schedule goes on from now.");
+    const ConsoleResult first = runHalvern(data.folder(), {QStringLiteral("--due")});
+    QCOMPARE(first.status, 0);
+    QCOMPARE(first.outLines(), QStringList{line});
+    QCOMPARE(QString::fromUtf8(data.read(QStringLiteral("log.txt")))
+                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+             QStringList{line});
+    const ConsoleResult second = runHalvern(data.folder(), {QStringLiteral("--due")});
+    QCOMPARE(second.outLines(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestConsoleSchedule)
