@@ -56,7 +56,27 @@ QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, con
     std::stable_sort(found.begin(), found.end(), [](const ScheduleSlot& a, const ScheduleSlot& b) {
         return a.fireAt < b.fireAt;
     });
-    return found;
+    // Two rules that give one group the same action at one instant are one
+    // firing: a time that a clock change skips lands on the rule of the first
+    // minute after (02:30 and 03:00 on the spring night), or a rule is
+    // written twice. The rule whose own time it is stands for both.
+    QList<ScheduleSlot> once;
+    once.reserve(found.size());
+    for (const ScheduleSlot& slot : found) {
+        auto same = once.end();
+        for (auto it = once.end(); it != once.begin() && (it - 1)->fireAt == slot.fireAt; --it) {
+            if ((it - 1)->group == slot.group && (it - 1)->action == slot.action) {
+                same = it - 1;
+                break;
+            }
+        }
+        if (same == once.end())
+            once.append(slot);
+        else if (localFireTime(*same, zone).time() != same->time &&
+                 localFireTime(slot, zone).time() == slot.time)
+            *same = slot;
+    }
+    return once;
 }
 
 QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count,

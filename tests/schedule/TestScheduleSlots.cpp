@@ -14,6 +14,7 @@ private slots:
     void clockChange();
     void skippedAndRepeatedHoursFireOnceAcrossTheNight();
     void nextTwentyLookPastALongBreak();
+    void oneFiringPerGroupActionAndInstant();
     void listedAtTheTimeTheyFire_data();
     void listedAtTheTimeTheyFire();
     void texts();
@@ -155,6 +156,32 @@ void TestScheduleSlots::nextTwentyLookPastALongBreak()
     for (int i = 1; i < next.size(); ++i)
         QVERIFY(next[i - 1].fireAt < next[i].fireAt);
     QVERIFY(ScheduleSlots::next(scheduleOf({}), local(2026, 12, 18, 21, 0)).isEmpty());
+}
+
+void TestScheduleSlots::oneFiringPerGroupActionAndInstant()
+{
+    const Schedule schedule = scheduleOf(
+        {QStringLiteral("Lab B = Sun 02:30 off"), QStringLiteral("Lab B = Sun 03:00 off"),
+         QStringLiteral("Lab B = Sun 03:00 on"), QStringLiteral("Lab A = Sun 03:00 off"),
+         QStringLiteral("Lab C = Mon 22:00 off"), QStringLiteral("Lab C = Mon-Fri 22:00 off")});
+    QStringList texts;
+    for (const ScheduleSlot& slot : ScheduleSlots::next(schedule, local(2026, 3, 28, 12, 0), 5))
+        texts << ScheduleSlots::tabLine(slot);
+    // Another action or another group at the same instant still fires.
+    QCOMPARE(texts, QStringList({"2026-03-29\t03:00\tLab B\toff", "2026-03-29\t03:00\tLab B\ton",
+                                 "2026-03-29\t03:00\tLab A\toff", "2026-03-30\t22:00\tLab C\toff",
+                                 "2026-03-31\t22:00\tLab C\toff"}));
+    // As the watch looks, minute by minute: Lab B's power-off fires once, as
+    // its 03:00 rule, which is what a missed slot would name.
+    const Schedule offOnly = scheduleOf(
+        {QStringLiteral("Lab B = Sun 02:30 off"), QStringLiteral("Lab B = Sun 03:00 off")});
+    QDateTime from = local(2026, 3, 29, 0, 0);
+    QList<ScheduleSlot> fired;
+    for (int minute = 0; minute < 4 * 60; ++minute, from = from.addSecs(60))
+        fired += ScheduleSlots::between(offOnly, from, from.addSecs(60));
+    QCOMPARE(fired.size(), 1);
+    QCOMPARE(ScheduleSlots::missedText(fired.front()),
+             QStringLiteral("Missed: Lab B power-off of Sun 29 Mar 03:00."));
 }
 
 void TestScheduleSlots::listedAtTheTimeTheyFire_data()
