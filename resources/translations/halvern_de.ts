@@ -1100,6 +1100,18 @@ Die Befehlszeile des Werkzeugs:
         <comment>the date of a missed slot, as QDate::toString</comment>
         <translation>ddd d. MMM</translation>
     </message>
+    <message>
+        <source>No runs: data/schedule.ini holds no rule.</source>
+        <translation>Keine Läufe: data/schedule.ini enthält keine Regel.</translation>
+    </message>
+    <message>
+        <source>No runs: every day from %1 on is a day without runs.</source>
+        <translation>Keine Läufe: Jeder Tag ab %1 ist ein Tag ohne Läufe.</translation>
+    </message>
+    <message>
+        <source>No runs within %1 days: each day of the rules is a day without runs.</source>
+        <translation>Keine Läufe innerhalb von %1 Tagen: Jeder Tag der Regeln ist ein Tag ohne Läufe.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleState</name>

@@ -1,6 +1,7 @@
 // Halvern --due through the built program after a clock that was years
 // ahead or a state that cannot be read: said once on the console and in
-// log.txt, and the schedule goes on from now.
+// log.txt, and the schedule goes on from now; Halvern --schedule past years
+// without runs.
 #include "ConsoleProgram.h"
 #include "support/DataFolder.h"
 
@@ -12,6 +13,7 @@ class TestConsoleSchedule : public QObject {
 private slots:
     void dueAfterAClockYearsAheadGoesOnFromNow();
     void dueSaysOnceThatTheStateCouldNotBeRead();
+    void scheduleLooksPastYearsWithoutRuns();
 };
 
 void TestConsoleSchedule::dueAfterAClockYearsAheadGoesOnFromNow()
@@ -62,6 +64,33 @@ void TestConsoleSchedule::dueSaysOnceThatTheStateCouldNotBeRead()
              QStringList{line});
     const ConsoleResult second = runHalvern(data.folder(), {QStringLiteral("--due")});
     QCOMPARE(second.outLines(), QStringList());
+}
+
+void TestConsoleSchedule::scheduleLooksPastYearsWithoutRuns()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab A"), {QStringLiteral("lab01")});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Sun 22:00 off")});
+    const QDate today = QDate::currentDate();
+    const QDate after = today.addYears(3);
+    data.write(QStringLiteral("data/no-runs.ini"),
+               {today.addDays(-1).toString(Qt::ISODate) + QStringLiteral("..") +
+                after.addDays(-1).toString(Qt::ISODate)});
+    const ConsoleResult listed = runHalvern(data.folder(), {QStringLiteral("--schedule")});
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.outLines().size(), 20);
+    QCOMPARE(listed.outLines().front(),
+             after.toString(Qt::ISODate) + QStringLiteral("\t22:00\tLab A\toff"));
+
+    // None to list: standard output stays empty, standard error says why.
+    data.write(QStringLiteral("data/no-runs.ini"),
+               {today.addDays(-1).toString(Qt::ISODate) + QStringLiteral("..9999-12-31")});
+    const ConsoleResult none = runHalvern(data.folder(), {QStringLiteral("--schedule")});
+    QCOMPARE(none.status, 0);
+    QCOMPARE(none.outLines(), QStringList());
+    QCOMPARE(none.err.trimmed(),
+             QStringLiteral("No runs: every day from %1 on is a day without runs.")
+                 .arg(today.toString(Qt::ISODate)));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleSchedule)

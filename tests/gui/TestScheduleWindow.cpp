@@ -25,6 +25,7 @@ private slots:
     void ruleMadeInTheWindowFiresAtItsTime();
     void scheduleGoesOnAfterAClockYearsAhead();
     void nextRunsShowWhenASlotFires();
+    void nextRunsSayWhyNoneIsListed();
     void calendarIsReadWhileTheWindowGoesOn();
     void closingTheWindowStopsTheRead();
     void importSaysWhatItLeftOut();
@@ -159,6 +160,36 @@ void TestScheduleWindow::nextRunsShowWhenASlotFires()
         rows << next->item(row, 0)->text() + u' ' + next->item(row, 1)->text();
     QCOMPARE(rows,
              QStringList({"Sun 2027-03-21 02:30", "Sun 2027-03-28 03:00", "Sun 2027-04-04 02:30"}));
+    window->close();
+}
+
+void TestScheduleWindow::nextRunsSayWhyNoneIsListed()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Mon-Fri 22:00 off")});
+    const QString today = ProgramWindows::day().toString(Qt::ISODate);
+    data.write(QStringLiteral("data/no-runs.ini"), {today + QStringLiteral("..9999-12-31")});
+    ProgramWindows program;
+    TForm1& form = program.form();
+    form.Schedule1Click();
+    auto* window = form.findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    auto* next = window->findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    auto* why = window->findChild<QLabel*>(QStringLiteral("NoNextRun"));
+    QVERIFY(next && why);
+    QCOMPARE(next->rowCount(), 0);
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->text(),
+             QStringLiteral("No runs: every day from %1 on is a day without runs.").arg(today));
+    // Three years without runs: the first run after them is listed.
+    const QDate after(2030, 3, 1);
+    data.write(QStringLiteral("data/no-runs.ini"),
+               {today + QStringLiteral("..") + after.addDays(-1).toString(Qt::ISODate)});
+    window->refresh();
+    QCOMPARE(next->rowCount(), 20);
+    QCOMPARE(next->item(0, 0)->text(), QStringLiteral("Fri 2030-03-01"));
+    QVERIFY(!why->isVisible());
     window->close();
 }
 

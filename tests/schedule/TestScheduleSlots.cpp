@@ -14,6 +14,8 @@ private slots:
     void clockChange();
     void skippedAndRepeatedHoursFireOnceAcrossTheNight();
     void nextTwentyLookPastALongBreak();
+    void nextLooksPastYearsWithoutRuns_data();
+    void nextLooksPastYearsWithoutRuns();
     void oneFiringPerGroupActionAndInstant();
     void listedAtTheTimeTheyFire_data();
     void listedAtTheTimeTheyFire();
@@ -156,6 +158,54 @@ void TestScheduleSlots::nextTwentyLookPastALongBreak()
     for (int i = 1; i < next.size(); ++i)
         QVERIFY(next[i - 1].fireAt < next[i].fireAt);
     QVERIFY(ScheduleSlots::next(scheduleOf({}), local(2026, 12, 18, 21, 0)).isEmpty());
+}
+
+void TestScheduleSlots::nextLooksPastYearsWithoutRuns_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QStringList>("noRuns");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("why");
+    const QStringList weekdays{QStringLiteral("Lab A = Mon-Fri 22:00 off")};
+    QStringList days;
+    for (QDate day(2026, 12, 19); day <= QDate(2028, 12, 18); day = day.addDays(1))
+        days << day.toString(Qt::ISODate);
+    QTest::newRow("two years of days without runs, a line each")
+        << weekdays << days << "2028-12-19\t22:00\tLab A\toff" << QString();
+    QTest::newRow("five years without runs in one range")
+        << weekdays << QStringList{"2026-12-19..2031-12-31 sabbatical"}
+        << "2032-01-01\t22:00\tLab A\toff" << QString();
+    QTest::newRow("no run to the end of the calendar")
+        << weekdays << QStringList{"2026-12-19..2030-01-01", "2029-06-01..9999-12-31"} << QString()
+        << "No runs: every day from 2026-12-19 on is a day without runs.";
+    QStringList mondays;
+    for (QDate day(2026, 12, 21); day.year() < 2032; day = day.addDays(7))
+        mondays << day.toString(Qt::ISODate);
+    QTest::newRow("every day of the rules without runs, as far as it looks")
+        << QStringList{"Lab A = Mon 22:00 off"} << mondays << QString()
+        << "No runs within 400 days: each day of the rules is a day without runs.";
+    QTest::newRow("no rule") << QStringList{} << QStringList{} << QString()
+                             << "No runs: data/schedule.ini holds no rule.";
+}
+
+void TestScheduleSlots::nextLooksPastYearsWithoutRuns()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QStringList, noRuns);
+    QFETCH(QString, first);
+    QFETCH(QString, why);
+    const Schedule schedule = scheduleOf(rules, noRuns);
+    const QDateTime from = local(2026, 12, 18, 23, 0);
+    const QList<ScheduleSlot> next = ScheduleSlots::next(schedule, from);
+    if (first.isEmpty()) {
+        QVERIFY(next.isEmpty());
+        QCOMPARE(ScheduleSlots::noNextRunText(schedule, from), why);
+        return;
+    }
+    QCOMPARE(next.size(), 20);
+    QCOMPARE(ScheduleSlots::tabLine(next.front()), first);
+    for (const ScheduleSlot& slot : next)
+        QVERIFY(!schedule.noRunOn(slot.date));
 }
 
 void TestScheduleSlots::oneFiringPerGroupActionAndInstant()
