@@ -81,6 +81,37 @@ Diesem Programm fehlt die Anleitung.
     </message>
 </context>
 <context>
+    <name>HostName</name>
+    <message>
+        <source>PC name holds &apos;:&apos; but is no IPv6 address</source>
+        <translation>PC-Name enthält „:“, ist aber keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name of numbers is no IPv4 address</source>
+        <translation>PC-Name aus Zahlen ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name ends with a dot</source>
+        <translation>PC-Name endet mit einem Punkt</translation>
+    </message>
+    <message>
+        <source>PC name longer than 253 characters</source>
+        <translation>PC-Name länger als 253 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name has an empty part between dots</source>
+        <translation>PC-Name hat einen leeren Teil zwischen Punkten</translation>
+    </message>
+    <message>
+        <source>PC name has a part longer than 63 characters</source>
+        <translation>PC-Name hat einen Teil, der länger als 63 Zeichen ist</translation>
+    </message>
+    <message>
+        <source>PC name has a part that starts or ends with &apos;-&apos;</source>
+        <translation>PC-Name hat einen Teil, der mit „-“ beginnt oder endet</translation>
+    </message>
+</context>
+<context>
     <name>ImportPlan</name>
     <message>
         <source>Add</source>
@@ -205,6 +236,10 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>; lease ended %1</source>
         <translation>; Lease endete %1</translation>
+    </message>
+    <message>
+        <source>; lease end unreadable</source>
+        <translation>; Ende der Lease nicht lesbar</translation>
     </message>
 </context>
 <context>
