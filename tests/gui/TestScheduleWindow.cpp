@@ -226,10 +226,10 @@ void TestScheduleWindow::calendarIsReadWhileTheWindowGoesOn()
     QVERIFY(finished.wait(120000));
     QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
     QVERIFY(button->isEnabled());
-    QCOMPARE(message->text(), QStringLiteral("Imported 700 day(s) or range(s) without runs."));
-    const QList<QByteArray> lines = data.read(QStringLiteral("data/no-runs.ini")).split('\n');
-    QCOMPARE(lines.first(), QByteArray("2027-03-01 Closed\r"));
-    QCOMPARE(lines.size(), 701);
+    // 60,000 events on 700 days in a row, each labelled Closed: one range.
+    QCOMPARE(message->text(), QStringLiteral("Imported 1 day(s) or range(s) without runs."));
+    QCOMPARE(data.read(QStringLiteral("data/no-runs.ini")),
+             QByteArray("2027-03-01..2029-01-28 Closed\r\n"));
     QCOMPARE(errors.texts(), QStringList());
 }
 
