@@ -135,6 +135,37 @@ Diesem Programm fehlt die Anleitung.
     </message>
 </context>
 <context>
+    <name>HostName</name>
+    <message>
+        <source>PC name holds &apos;:&apos; but is no IPv6 address</source>
+        <translation>PC-Name enthält „:“, ist aber keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name of numbers is no IPv4 address</source>
+        <translation>PC-Name aus Zahlen ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name ends with a dot</source>
+        <translation>PC-Name endet mit einem Punkt</translation>
+    </message>
+    <message>
+        <source>PC name longer than 253 characters</source>
+        <translation>PC-Name länger als 253 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name has an empty part between dots</source>
+        <translation>PC-Name hat einen leeren Teil zwischen Punkten</translation>
+    </message>
+    <message>
+        <source>PC name has a part longer than 63 characters</source>
+        <translation>PC-Name hat einen Teil, der länger als 63 Zeichen ist</translation>
+    </message>
+    <message>
+        <source>PC name has a part that starts or ends with &apos;-&apos;</source>
+        <translation>PC-Name hat einen Teil, der mit „-“ beginnt oder endet</translation>
+    </message>
+</context>
+<context>
     <name>ImportPlan</name>
     <message>
         <source>Add</source>
@@ -259,6 +290,10 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>; lease ended %1</source>
         <translation>; Lease endete %1</translation>
+    </message>
+    <message>
+        <source>; lease end unreadable</source>
+        <translation>; Ende der Lease nicht lesbar</translation>
     </message>
 </context>
 <context>
@@ -1464,12 +1499,28 @@ Die Befehlszeile des Werkzeugs:
         <comment>the date of a missed slot, as QDate::toString</comment>
         <translation>ddd d. MMM</translation>
     </message>
+    <message>
+        <source>No runs: data/schedule.ini holds no rule.</source>
+        <translation>Keine Läufe: data/schedule.ini enthält keine Regel.</translation>
+    </message>
+    <message>
+        <source>No runs: every day from %1 on is a day without runs.</source>
+        <translation>Keine Läufe: Jeder Tag ab %1 ist ein Tag ohne Läufe.</translation>
+    </message>
+    <message>
+        <source>No runs within %1 days: each day of the rules is a day without runs.</source>
+        <translation>Keine Läufe innerhalb von %1 Tagen: Jeder Tag der Regeln ist ein Tag ohne Läufe.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleState</name>
     <message>
         <source>The clock was later than now: the schedule goes on from now.</source>
         <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
+    </message>
+    <message>
+        <source>The schedule&apos;s state could not be read: the schedule goes on from now.</source>
+        <translation>Der Stand des Zeitplans war nicht lesbar: Der Zeitplan geht ab jetzt weiter.</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,8 @@ void TForm1::startScheduleWatch()
     connect(m_scheduleWatch, &ScheduleWatch::slotsMissed, this, &TForm1::showMissedSlots);
     connect(m_scheduleWatch, &ScheduleWatch::clockWasLater, this,
             [this] { setStatus(ScheduleState::shownClockWasLaterText()); });
+    connect(m_scheduleWatch, &ScheduleWatch::stateUnreadable, this,
+            [this] { setStatus(ScheduleState::shownStateUnreadableText()); });
     m_scheduleWatch->start();
     // Slots missed while the program was not running are told at once.
     m_scheduleWatch->ScheduleTimerTimer();

@@ -341,6 +341,8 @@ int runDue(const Printer& printer)
     });
     if (!claimed)
         return kRefused;
+    if (claimed->stateUnreadable)
+        printer.out(ScheduleState::stateUnreadableText());
     if (claimed->clockWasLater)
         printer.out(ScheduleState::clockWasLaterText());
     for (const ScheduleSlot& slot : claimed->missed)
@@ -396,7 +398,8 @@ int runDue(const Printer& printer)
 }
 
 // Halvern --schedule: the next firings; the lines that are no rule go to
-// standard error with their file and line, and make the status 2.
+// standard error with their file and line, and make the status 2; when no
+// firing is listed, a line there says why.
 int printSchedule(const Printer& printer)
 {
     const ErrorLines errors(printer);
@@ -409,8 +412,12 @@ int printSchedule(const Printer& printer)
                         .arg(problem.file)
                         .arg(problem.line)
                         .arg(problem.text, problem.reason));
-    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, RunWorld::real().nowUtc()))
+    const QDateTime now = RunWorld::real().nowUtc();
+    const QList<ScheduleSlot> next = ScheduleSlots::next(*schedule, now);
+    for (const ScheduleSlot& slot : next)
         printer.out(ScheduleSlots::tabLine(slot));
+    if (next.isEmpty())
+        printer.err(ScheduleSlots::noNextRunText(*schedule, now));
     return schedule->problems.isEmpty() ? kAllDone : kRefused;
 }
 

@@ -128,12 +128,12 @@ int exportPcs(bool ansible, FILE* out, FILE* err)
         }
         const QList<InventoryPc> pcs = ExportPcs::inventoryPcs(rows);
         print(out, ExportPcs::ansibleInventory(pcs, groups));
-        // A PC the tool refuses is in the inventory, reached by nothing.
+        // A PC the tool refuses is left out of the inventory.
         for (const InventoryPc& pc : pcs) {
             if (const QString problem = ToolInput::pcProblem(pc.name); !problem.isEmpty())
                 printLines(err, ConsoleText::field(pc.name) +
-                                    QStringLiteral(" is in the inventory without an address: ") +
-                                    problem + u'.');
+                                    QStringLiteral(" is left out of the inventory: ") + problem +
+                                    u'.');
         }
         return Console::kAllDone;
     } catch (const UserError& error) {

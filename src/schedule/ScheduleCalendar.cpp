@@ -6,8 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ScheduleCalendar {
 
@@ -36,6 +39,49 @@ QString refusalReason(const CalendarEvents::Refusal& refusal)
     return ScheduleRules::tooManyOccurrencesReason();
 }
 
+// The spans of one day or range each, in date order, as the fewest: those
+// that meet or overlap become one, with the labels of the events in it (the
+// first three by their days, then how many more), each once.
+QList<NoRunSpan> joined(QList<NoRunSpan> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const NoRunSpan& a, const NoRunSpan& b) {
+        return std::tie(a.first, a.last, a.label) < std::tie(b.first, b.last, b.label);
+    });
+    constexpr qsizetype kLabels = 3;
+    QList<NoRunSpan> out;
+    QStringList labels;
+    QSet<QString> seen;
+    qsizetype more = 0;
+    const auto close = [&] {
+        if (out.isEmpty())
+            return;
+        QString label = labels.join(QStringLiteral(", "));
+        if (more > 0)
+            label += QStringLiteral(" and %1 more").arg(more);
+        out.back().label = label;
+    };
+    for (const NoRunSpan& span : spans) {
+        if (out.isEmpty() || span.first > out.back().last.addDays(1)) {
+            close();
+            out.append(span);
+            labels.clear();
+            seen.clear();
+            more = 0;
+        } else {
+            out.back().last = std::max(out.back().last, span.last);
+        }
+        if (span.label.isEmpty() || seen.contains(span.label))
+            continue;
+        seen.insert(span.label);
+        if (labels.size() < kLabels)
+            labels.append(span.label);
+        else
+            ++more;
+    }
+    close();
+    return out;
+}
+
 } // namespace
 
 CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
@@ -56,7 +102,8 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
         imported.problem = Reason(kNoCalendar);
         return imported;
     }
-    imported.spans = std::move(events.spans);
+    // The days of every event that meet or overlap as one.
+    imported.spans = joined(std::move(events.spans));
     imported.timedEvents = events.timedEvents;
     imported.cancelledEvents = events.cancelledEvents;
     for (const CalendarEvents::Refusal& refusal : events.refused)

@@ -10,6 +10,7 @@
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ToolInput.h"
+#include "targets/HostName.h"
 #include "targets/TargetLists.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ QString ImportRow::actionText() const
     case ImportAction::Skipped:
         return QCoreApplication::translate("ImportPlan", "Skipped: ") + detail;
     }
+    if (input.leaseEndUnreadable)
+        text += QCoreApplication::translate("ImportPlan", "; lease end unreadable");
     if (input.leaseEnded.isValid())
         text +=
             QCoreApplication::translate("ImportPlan", "; lease ended %1")
@@ -298,6 +301,10 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
         }
         if (const QString refusal = addPcRefusal(line.name); !refusal.isEmpty()) {
             refuse(withoutCancelled(refusal));
+            continue;
+        }
+        if (const QString refusal = HostName::problem(line.name); !refusal.isEmpty()) {
+            refuse(refusal);
             continue;
         }
         poweroff::MacAddress mac{};

@@ -207,6 +207,8 @@ TABLES = {
         ("push button", "Import calendar...", "", "Days without runs"),
         ("panel", "Next runs", "The runs the rules start next"),
         ("table", "Next runs"),
+        # The demo data has no rule: the window says why no run is listed.
+        ("label", "No runs: data/schedule.ini holds no rule.", "", "Next runs"),
         ("push button", "Close"),
     ],
     "Import PCs": [
