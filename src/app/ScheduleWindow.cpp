@@ -72,7 +72,10 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     weekLayout->addWidget(m_action, 3, 3);
     weekLayout->addWidget(addRule, 3, 4);
     weekLayout->addWidget(removeRule, 3, 5);
-    layout->addWidget(week, 3);
+    // The week's grid first: five groups of two runs a day show unscrolled.
+    weekLayout->setRowStretch(0, 3);
+    weekLayout->setRowStretch(1, 1);
+    layout->addWidget(week, 5);
 
     auto* lower = new QHBoxLayout;
     auto* noRunBox = new QGroupBox(tr("Days without runs"), this);
@@ -192,7 +195,10 @@ void ScheduleWindow::refresh()
         for (int column = 0; column < cells.size(); ++column)
             m_nextRuns->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    m_nextRuns->resizeColumnsToContents();
+    // The Action column keeps the rest of the width, however often the list
+    // is filled again.
+    for (int column = 0; column + 1 < m_nextRuns->columnCount(); ++column)
+        m_nextRuns->resizeColumnToContents(column);
 }
 
 void ScheduleWindow::fillGrid(const Schedule& schedule, const QStringList& groups)
