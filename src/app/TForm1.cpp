@@ -473,12 +473,12 @@ void TForm1::SetMac1Click()
     if (!values || values->mac.isEmpty())
         return;
     const QString& text = values->mac;
-    QString problem = ToolFiles::macProblem(text);
-    if (problem.isEmpty() && !values->net.isEmpty())
-        problem = ToolFiles::netProblem(values->net);
-    if (!problem.isEmpty()) {
-        problem = ToolInput::shownProblem(problem);
-        setStatus(tr("Cancelled. ") + problem.front().toUpper() + problem.mid(1) + u'.');
+    Expected<Done> checked = ToolFiles::checkMac(text);
+    if (checked && !values->net.isEmpty())
+        checked = ToolFiles::checkNet(values->net);
+    if (!checked) {
+        setStatus(tr("Cancelled. ") +
+                  Reason(checked.reason()).startSentence().endSentence().shown());
         return;
     }
     ToolFiles::setMacByHand(pc, text, values->net);
@@ -504,30 +504,25 @@ void TForm1::Timer5Timer()
     request.wakeCheckMs = m_wakeCheckMs;
     // A retry armed by Retry Failed takes this request's place.
     const bool retry = m_runs.retryArmed();
-    switch (m_runs.start(request)) {
-    case RunController::Refusal::None:
+    const Expected<Done> started = m_runs.start(request);
+    if (started) {
         if (!retry) {
             m_wakeUpRequested = false;
             m_actionRequested = PowerAction::PowerOff;
         }
         setRunInProgress(true);
         return;
-    case RunController::Refusal::LockHeld:
+    }
+    const Reason& refusal = started.reason();
+    if (refusal.is(RunController::kLockNotTaken))
         // Another run (Halvern --run, another window) writing the folder's
         // log.txt: this trigger starts nothing.
-        setStatus(RunLock::heldStatusText());
-        break;
-    case RunController::Refusal::NoTool:
-        setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
-        break;
-    case RunController::Refusal::EndedAtStart:
-        // A group whose name cannot form a file name: the run's status
-        // names it.
-        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
-            setStatus(notStartedText(*failure));
-        break;
-    }
+        setStatus(RunLock::heldStatus().shown());
+    else if (refusal.is(RunController::kNoTool))
+        setStatus(tr("Cannot write the shutdown tool: ") + refusal.argumentReason(0).shown());
+    else if (refusal.is(RunController::kFailedAtStart))
+        setStatus(notStartedText(refusal.argumentReason(0)));
+    // (A group whose name cannot form a file name: the run's status names it.)
     // Nothing was started: the next request is the one the user makes, not
     // an abort or an action that was refused.
     stopTriggers();
@@ -536,8 +531,9 @@ void TForm1::Timer5Timer()
     m_actionRequested = PowerAction::PowerOff;
 }
 
-QString TForm1::notStartedText(const UserError& failure)
+QString TForm1::notStartedText(const Reason& withFile)
 {
+    const HandedOnError failure(withFile);
     const QString file = StartUp::errorBoxFile(failure);
     return tr("Not started: %1")
         .arg(file.isEmpty() ? errorBoxText(failure)
@@ -616,20 +612,21 @@ void TForm1::CheckPCs1Click()
         return;
     const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error) {
-        ErrorReport::show(*plan.error);
-        setStatus(notStartedText(*plan.error));
+        ErrorReport::show(plan.error);
+        setStatus(notStartedText(plan.error));
         return;
     }
     if (plan.pcs.isEmpty()) {
         setStatus(plan.status);
         return;
     }
-    PcCheck* check = m_runs.prepareCheck(startShutdownTool);
-    if (!check) {
+    const Expected<PcCheck*> prepared = m_runs.prepareCheck(startShutdownTool);
+    if (!prepared) {
         setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
+                  prepared.reason().argumentReason(0).shown());
         return;
     }
+    PcCheck* check = prepared.value();
     const auto showSummary = [this, check = QPointer<PcCheck>(check)] {
         if (check && m_runs.check() == check)
             setStatus(check->summaryText());

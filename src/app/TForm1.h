@@ -201,8 +201,8 @@ private:
     void startScheduledRun();
     void showMissedSlots(const QList<ScheduleSlot>& missed);
     // "Not started: data/Lab A.ini: File not found.", the status of a run
-    // that a file ended at its first step.
-    static QString notStartedText(const UserError& failure);
+    // that a file ended at its first step (failure: UserError::withFile()).
+    static QString notStartedText(const Reason& failure);
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -266,7 +266,7 @@ private:
     // lease from start to close.
     RunController m_runs{*this, ToolUse::Holder::Window};
     ResultsWindow* m_resultsWindow = nullptr;
-    QString m_resultsLoadProblem;
+    Reason m_resultsLoadProblem;
     // The daily timer's set second passed during a run: its run starts when
     // that run ends.
     bool m_timedRunPending = false;

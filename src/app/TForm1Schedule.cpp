@@ -38,34 +38,31 @@ void TForm1::startScheduledRun()
     RunRequest request = m_scheduleWatch->pendingRequest();
     request.wakeCheckMs = m_wakeCheckMs;
     setStatus(runRequestedText(false, request.wakeUp));
-    switch (m_runs.start(request)) {
-    case RunController::Refusal::None:
+    const Expected<Done> started = m_runs.start(request);
+    if (started) {
         m_scheduleWatch->takePending();
         setRunInProgress(true);
         return;
-    case RunController::Refusal::LockHeld:
+    }
+    const Reason& refusal = started.reason();
+    if (refusal.is(RunController::kLockNotTaken)) {
         // Another program's run: this one is tried again at the next tick.
-        setStatus(RunLock::heldStatusText());
+        setStatus(RunLock::heldStatus().shown());
         QTimer::singleShot(1000, this, ErrorReport::guarded([this] { startScheduledRun(); }));
         return;
-    case RunController::Refusal::NoTool:
-        m_scheduleWatch->takePending();
-        setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
-        return;
-    case RunController::Refusal::EndedAtStart:
-        m_scheduleWatch->takePending();
-        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
-            setStatus(notStartedText(*failure));
-        return;
     }
+    m_scheduleWatch->takePending();
+    if (refusal.is(RunController::kNoTool))
+        setStatus(tr("Cannot write the shutdown tool: ") + refusal.argumentReason(0).shown());
+    else if (refusal.is(RunController::kFailedAtStart))
+        setStatus(notStartedText(refusal.argumentReason(0)));
 }
 
 void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)
 {
     QStringList texts;
     for (const ScheduleSlot& slot : missed)
-        texts << ScheduleSlots::shownMissedText(slot);
+        texts << ScheduleSlots::missedReason(slot).shown();
     setStatus(texts.join(u' '));
     // In Results too, unless they show a run under way.
     if (!runInProgress())

@@ -27,16 +27,16 @@ PcCheck::~PcCheck() = default;
 
 void PcCheck::start(const QList<PlannedPc>& pcs)
 {
-    QList<std::pair<int, QString>> notStarted;
+    QList<std::pair<int, Reason>> notStarted;
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
-        QString reason = planned.reason;
-        const QStringList arguments =
-            planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
-        if (arguments.isEmpty())
-            notStarted.append({row, reason});
+        const Expected<QStringList> arguments =
+            planned.handedToTool() ? ToolCommandLine::check(planned.pc)
+                                   : Expected<QStringList>::failure(planned.reason);
+        if (!arguments)
+            notStarted.append({row, arguments.reason()});
         else
-            m_queue.append({row, arguments});
+            m_queue.append({row, arguments.value()});
     }
     for (const auto& [row, reason] : notStarted)
         m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
@@ -48,7 +48,7 @@ void PcCheck::startNext()
 {
     while (m_running < kMaxAtOnce && m_next < m_queue.size() && !m_stopped) {
         const auto& [row, arguments] = m_queue[m_next++];
-        QString reason;
+        QString startProblem;
         const auto ended = [check = QPointer<PcCheck>(this), results = m_results,
                             row = row](const ToolEnd& end) {
             if (results)
@@ -59,11 +59,12 @@ void PcCheck::startNext()
             }
         };
         ++m_running;
-        if (!m_startTool(arguments, &reason, ended)) {
+        if (!m_startTool(arguments, &startProblem, ended)) {
             --m_running;
-            if (reason.isEmpty())
-                reason = QStringLiteral("the shutdown tool could not be started");
-            m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+            m_results->arrive(row,
+                              ToolOutcome{Outcome::NotStarted,
+                                          startProblem.isEmpty() ? toolNotStarted()
+                                                                 : Reason::verbatim(startProblem)});
         }
     }
 }

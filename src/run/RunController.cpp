@@ -20,45 +20,49 @@ RunController::RunController(RunHost& host, ToolUse::Holder holder, QObject* par
 
 RunController::~RunController() = default;
 
-bool RunController::takeLock()
+namespace {
+
+Expected<Done> refused(const ReasonKind& kind, const Reason& why)
 {
-    const Expected<Done> taken = m_lock.take();
-    if (!taken)
-        m_problem = taken.problem();
-    return taken.ok();
+    return Expected<Done>::failure(Reason(kind).with(why));
 }
 
-bool RunController::takeRunLock()
+} // namespace
+
+Expected<Done> RunController::takeLock()
 {
-    if (!takeLock())
-        return false;
-    m_lockUntilFinish = true;
-    return true;
+    return m_lock.take();
 }
 
-bool RunController::takeTool()
+Expected<Done> RunController::takeRunLock()
 {
-    const Expected<Done> taken = m_tool->take();
-    if (!taken)
-        m_problem = taken.problem();
-    return taken.ok();
+    const Expected<Done> taken = takeLock();
+    if (taken)
+        m_lockUntilFinish = true;
+    return taken;
 }
 
-RunController::Refusal RunController::start(RunRequest request)
+Expected<Done> RunController::takeTool()
+{
+    return m_tool->take();
+}
+
+Expected<Done> RunController::start(RunRequest request)
 {
     if (running())
-        return Refusal::None;
-    m_failure.reset();
-    if (!m_lockUntilFinish && !takeLock()) {
-        m_retry.reset();
-        return Refusal::LockHeld;
-    }
+        return Done{};
+    m_unusableGroup = Reason();
+    if (!m_lockUntilFinish)
+        if (const Expected<Done> locked = takeLock(); !locked) {
+            m_retry.reset();
+            return refused(kLockNotTaken, locked.reason());
+        }
     // The tool of a run is there before its first PC, whoever removed it.
-    if (!takeTool()) {
+    if (const Expected<Done> tool = takeTool(); !tool) {
         if (!m_lockUntilFinish)
             m_lock.release();
         m_retry.reset();
-        return Refusal::NoTool;
+        return refused(kNoTool, tool.reason());
     }
     if (m_retry)
         request = *std::exchange(m_retry, std::nullopt);
@@ -76,11 +80,13 @@ RunController::Refusal RunController::start(RunRequest request)
     if (run->running()) {
         m_lastRequest = asked;
         dropReplaced(kept, run->results());
-        return Refusal::None;
+        return Done{};
     }
     // Ended at its first step: nothing was started, and the window shows
     // what it showed before.
-    m_failure = run->failure();
+    const Expected<Done> refusal = run->unusableGroup()
+                                       ? refused(kUnusableGroup, run->unusableGroup())
+                                       : refused(kFailedAtStart, run->failure());
     RunResults* made = run->results();
     if (!m_lockUntilFinish)
         m_lock.release();
@@ -96,7 +102,7 @@ RunController::Refusal RunController::start(RunRequest request)
     m_saveProblems = kept.saveProblems;
     m_logProblems = kept.logProblems;
     emit resultsReplaced(m_results);
-    return Refusal::EndedAtStart;
+    return refusal;
 }
 
 void RunController::runEnded(bool abortStaysRequested)
@@ -113,9 +119,10 @@ void RunController::runEnded(bool abortStaysRequested)
     if (run) {
         retried = run->request().retry.has_value();
         wakeUp = run->request().wakeUp;
+        m_unusableGroup = run->unusableGroup();
         // Results complete at the walk's end were kept before this: the
         // log comes first all the same, as it was written first.
-        if (!run->logProblem().isEmpty() && run->results() == m_results) {
+        if (run->logProblem() && run->results() == m_results) {
             m_logProblems << run->logProblem();
             m_saveProblems.prepend(run->logProblem());
         }
@@ -141,10 +148,12 @@ bool RunController::armRetry()
     return true;
 }
 
-PcCheck* RunController::prepareCheck(StartTool startTool)
+Expected<PcCheck*> RunController::prepareCheck(StartTool startTool)
 {
-    if (running() || !takeTool())
-        return nullptr;
+    if (running())
+        return Expected<PcCheck*>::failure(Reason());
+    if (const Expected<Done> tool = takeTool(); !tool)
+        return Expected<PcCheck*>::failure(refused(kNoTool, tool.reason()).reason());
     if (m_check) {
         delete m_check->results();
         delete m_check;
@@ -154,8 +163,8 @@ PcCheck* RunController::prepareCheck(StartTool startTool)
     connect(check, &PcCheck::finished, this, [this, check] {
         if (!check->results())
             return;
-        if (const QString problem = keepInHistory(check->results()); !problem.isEmpty())
-            m_saveProblems << problem;
+        if (const Expected<Done> kept = keepInHistory(check->results()); !kept)
+            m_saveProblems << kept.reason();
     });
     return check;
 }
@@ -219,23 +228,23 @@ void RunController::saveResults()
 {
     if (!m_results || m_results->restored() || !m_results->retryable())
         return;
-    QStringList problems = m_logProblems;
-    if (!m_results->logProblem().isEmpty() && !problems.contains(m_results->logProblem()))
+    QList<Reason> problems = m_logProblems;
+    if (m_results->logProblem() && !problems.contains(m_results->logProblem()))
         problems << m_results->logProblem();
-    if (const QString csv = ResultsFile::save(m_results->records()); !csv.isEmpty())
-        problems << csv;
-    if (const QString history = keepInHistory(m_results); !history.isEmpty())
-        problems << history;
+    if (const Expected<Done> csv = ResultsFile::save(m_results->records()); !csv)
+        problems << csv.reason();
+    if (const Expected<Done> history = keepInHistory(m_results); !history)
+        problems << history.reason();
     m_saveProblems = problems;
 }
 
 // Runs, checks and Power Ons alike are kept in data/results; a history that
 // cannot be written is said as results.csv's problem is. One that handed no
 // PC to the tool (refused, or a folder found unsafe) leaves it as it is.
-QString RunController::keepInHistory(RunResults* results)
+Expected<Done> RunController::keepInHistory(RunResults* results)
 {
     if (results->count(Outcome::NotStarted) == results->total())
-        return {};
+        return Done{};
     const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
                       : results->retryable() ? ResultsHistory::Kind::Run
                                              : ResultsHistory::Kind::Check;

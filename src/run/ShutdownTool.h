@@ -1,6 +1,7 @@
 // Starting the carried shutdown tool for real, and reading how it ended.
 #pragma once
 
+#include "errors/Expected.h"
 #include "run/Outcome.h"
 
 #include <QString>
@@ -23,10 +24,10 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
 using StartTool = std::function<bool(const QStringList& arguments, QString* reason,
                                      std::function<void(const ToolEnd&)> ended)>;
 
-// Why data/poweroff may not be started, or an empty text: it must be a plain
-// file that belongs to this user or root, and neither it nor the data folder
-// nor the working directory may be writable by group or others.
-QString toolTrustProblem();
+// Whether data/poweroff may be started, or why not: it must be a plain file
+// that belongs to this user or root, and neither it nor the data folder nor
+// the working directory may be writable by group or others.
+Expected<Done> checkToolTrusted();
 
 // Tools started and not yet seen to end.
 int unreapedShutdownTools();

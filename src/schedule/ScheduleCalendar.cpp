@@ -390,7 +390,7 @@ CalendarImport readFile(const QString& path, const QDate& from, const QDate& to,
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        failed.problem = file.errorString();
+        failed.problem = Reason::verbatim(file.errorString());
         return failed;
     }
     const QByteArray text = file.read(kMaxFileBytes + 1);

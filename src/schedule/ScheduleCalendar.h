@@ -14,8 +14,8 @@
 
 // An event that was not imported, and why.
 struct CalendarRefusal {
-    int line = 0;   // 1-based line of the file where it repeats (or begins); 0: not known
-    QString reason; // a reason of ScheduleRules (repeatsTooOftenReason, ...)
+    int line = 0;  // 1-based line of the file where it repeats (or begins); 0: not known
+    Reason reason; // a reason of ScheduleRules (repeatsTooOftenReason, ...)
     friend bool operator==(const CalendarRefusal&, const CalendarRefusal&) = default;
 };
 
@@ -24,7 +24,7 @@ struct CalendarImport {
     int timedEvents = 0;            // events with a time of day, not taken
     int cancelledEvents = 0;        // events and occurrences marked cancelled, not taken
     QList<CalendarRefusal> refused; // in file order
-    QString problem;                // the file is no calendar: why
+    Reason problem;                 // the file is no calendar: why
     bool stopped = false;           // the read was stopped before its end
 };
 

@@ -10,6 +10,21 @@
 
 namespace ScheduleSlots {
 
+namespace {
+
+inline constexpr ReasonKind kPowerOff{"ScheduleSlots",
+                                      QT_TRANSLATE_NOOP("ScheduleSlots", "power-off")};
+inline constexpr ReasonKind kPowerOn{"ScheduleSlots",
+                                     QT_TRANSLATE_NOOP("ScheduleSlots", "power-on")};
+// %1 the group, %2 the action, %3 the date, %4 the time of day.
+inline constexpr ReasonKind kMissed{"ScheduleSlots",
+                                    QT_TRANSLATE_NOOP("ScheduleSlots", "Missed: %1 %2 of %3 %4.")};
+inline constexpr ReasonKind kMissedDate{
+    "ScheduleSlots", QT_TRANSLATE_NOOP3("ScheduleSlots", "ddd d MMM",
+                                        "the date of a missed slot, as QDate::toString")};
+
+} // namespace
+
 QDateTime fireInstant(const QDate& date, const QTime& time, const QTimeZone& zone)
 {
     // The local reading taken as UTC, less each offset in force around it:
@@ -76,40 +91,32 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
     return found;
 }
 
-QString actionName(ScheduleAction action)
+Reason actionReason(ScheduleAction action)
 {
-    return action == ScheduleAction::PowerOn ? QStringLiteral("power-on")
-                                             : QStringLiteral("power-off");
+    return Reason(action == ScheduleAction::PowerOn ? kPowerOn : kPowerOff);
 }
 
-QString missedText(const ScheduleSlot& slot)
+QString actionName(ScheduleAction action)
 {
-    // English day and month names, as every text of log.txt.
-    const QLocale c = QLocale::c();
-    return QStringLiteral("Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, actionName(slot.action),
-             c.toString(slot.date, QStringLiteral("ddd d MMM")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return actionReason(action).english();
 }
 
 QString shownActionName(ScheduleAction action)
 {
-    return action == ScheduleAction::PowerOn
-               ? QCoreApplication::translate("ScheduleSlots", "power-on")
-               : QCoreApplication::translate("ScheduleSlots", "power-off");
+    return actionReason(action).shown();
 }
 
-QString shownMissedText(const ScheduleSlot& slot)
+Reason missedReason(const ScheduleSlot& slot)
 {
-    // The names of the user's locale; under C and English ones the same
-    // text as missedText().
-    const QLocale locale = LocalText::shownLocale();
-    return QCoreApplication::translate("ScheduleSlots", "Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, shownActionName(slot.action),
-             locale.toString(slot.date, QCoreApplication::translate(
-                                            "ScheduleSlots", "ddd d MMM",
-                                            "the date of a missed slot, as QDate::toString")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return Reason(kMissed, slot.group)
+        .with(actionReason(slot.action))
+        .withDate(slot.date, kMissedDate)
+        .with(slot.time.toString(QStringLiteral("HH:mm")));
+}
+
+QString missedText(const ScheduleSlot& slot)
+{
+    return missedReason(slot).english();
 }
 
 QDateTime localFireTime(const ScheduleSlot& slot, const QTimeZone& zone)

@@ -35,14 +35,16 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
 
 constexpr int kMaxDays = 400;
 
-// "power-off" or "power-on".
+// "power-off" or "power-on": english() for log.txt and the console, shown()
+// for a window.
+Reason actionReason(ScheduleAction action);
 QString actionName(ScheduleAction action);
-// "Missed: Lab A power-off of Fri 18 Dec 22:00."
-QString missedText(const ScheduleSlot& slot);
-// The two above for the windows, in the user's language and with the day and
-// month names of LocalText::shownLocale(); log.txt and the console keep the English ones.
 QString shownActionName(ScheduleAction action);
-QString shownMissedText(const ScheduleSlot& slot);
+// "Missed: Lab A power-off of Fri 18 Dec 22:00.", made of the slot's values:
+// in a window with the day and month names of the user's locale, in
+// log.txt and the console with the English ones.
+Reason missedReason(const ScheduleSlot& slot);
+QString missedText(const ScheduleSlot& slot);
 // The local date and time at which the slot fires: its rule's, but for a
 // time that a clock change skips (02:30 fires at 03:00).
 QDateTime localFireTime(const ScheduleSlot& slot,

@@ -2,7 +2,7 @@
 // price never do, so a line is cut at its last '='.
 #include "store/EnergyFile.h"
 
-#include "errors/ErrorReason.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
@@ -198,9 +198,9 @@ Expected<EnergySettings> read(const QStringList* groups)
     } catch (const IoError& error) {
         if (error.code() == ENOENT)
             return parse({}, groups);
-        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(reasonOf(error)));
+        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(error.withFile()));
     } catch (const UserError& error) {
-        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(reasonOf(error)));
+        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(error.withFile()));
     }
 }
 

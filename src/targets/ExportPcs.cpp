@@ -156,7 +156,7 @@ QString groupCandidate(const QString& group)
 // "a[1:3]" three hosts. Only plain names stay keys.
 bool plainHost(const QString& pc)
 {
-    return ToolInput::pcProblem(pc).isEmpty() && !pc.contains(u':');
+    return ToolInput::checkPc(pc).ok() && !pc.contains(u':');
 }
 
 PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settings)
@@ -165,7 +165,7 @@ PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settin
     connection.transport = QString::fromStdString(poweroff::transportName(settings.transport));
     connection.sshConnectTimeout = settings.sshConnectTimeout;
     // A PC the tool refuses is reached by nothing.
-    if (!ToolInput::pcProblem(pc).isEmpty())
+    if (!ToolInput::checkPc(pc).ok())
         return connection;
     if (settings.transport == poweroff::Transport::Ssh) {
         connection.address = pc;

@@ -76,9 +76,9 @@ void TestConsoleText::resultLineKeepsItsFourFields()
     ResultRow row;
     row.group = group;
     row.pc = QStringLiteral("lab01");
-    row.action = QStringLiteral("Check");
+    row.action = Reason::verbatim(QStringLiteral("Check"));
     row.outcome = Outcome::Ready;
-    row.detail = detail;
+    row.detail = Reason::verbatim(detail);
     const QString shown = ConsoleText::resultLine(row);
     QCOMPARE(shown, line);
     QCOMPARE(shown.split(u'\t').size(), 4);

@@ -599,7 +599,7 @@ void TestPowerDownRun::aLogThatCannotBeWrittenIsSaidAndTheRunEndsAsAlways()
     QCOMPARE(m_errors->take(), QStringList());
     QCOMPARE(m_host.starts.size(), 2);
     QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
-    QCOMPARE(m_run->logProblem(),
+    QCOMPARE(m_run->logProblem().english(),
              QStringLiteral("log.txt could not be written: File access denied."));
     QVERIFY(m_host.clockWatch);
     QCOMPARE(readFile("log.txt"), QByteArray("an earlier run\r\n"));
@@ -671,9 +671,9 @@ void TestPowerDownRun::outcomesArriveAfterTheWalk()
     m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable: Connection refused"});
     m_host.endings[0](ToolEnd{false, 0, "pc1: power-off now requested"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Accepted);
-    QCOMPARE(results->rows().at(1).detail,
+    QCOMPARE(results->rows().at(1).detail.english(),
              QStringLiteral("pc2: not reachable: Connection refused"));
-    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power off now"));
+    QCOMPARE(results->rows().at(0).action.english(), QStringLiteral("Power off now"));
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
 }
@@ -710,7 +710,7 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
                    "Not Powered Down : pc 4 (PC name holds a blank)", kRule,
                    "Group : H - 12/18/26 9:05:00 AM", kRule, "Powering Down : h1"}));
     QCOMPARE(m_run->results()->total(), 3);
-    QCOMPARE(m_run->results()->rows().at(0).action, QStringLiteral("Power off in 45 s"));
+    QCOMPARE(m_run->results()->rows().at(0).action.english(), QStringLiteral("Power off in 45 s"));
     // Paced as any run: a gauge pass per group, the flash after each.
     QCOMPARE(m_host.gauges(), (QList<int>{0, 50, 100, 100, 0, 0, 100, 100, 0}));
 }
@@ -747,7 +747,7 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
     m_host.endings[2](ToolEnd{false, 0, "pc3: ok"});
     RunResults* results = m_run->results();
-    QCOMPARE(results->rows().at(0).action, actionText);
+    QCOMPARE(results->rows().at(0).action.english(), actionText);
     QCOMPARE(results->rows().at(0).outcome, Outcome::Skipped);
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 3 accepted, 1 failed, 1 skipped: see Results."));
@@ -760,7 +760,7 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     runRequest(retry);
     QCOMPARE(m_host.starts,
              (QList<QStringList>{{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc2"}}));
-    QCOMPARE(m_run->results()->rows().at(0).action, actionText);
+    QCOMPARE(m_run->results()->rows().at(0).action.english(), actionText);
 }
 
 // A retry into the run's own results: the retried PCs' rows wait again with
@@ -951,7 +951,8 @@ void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
     QCOMPARE(m_host.starts, QList<QStringList>());
     const ResultRow row = m_run->results()->rows().at(0);
     QCOMPARE(row.outcome, Outcome::NotStarted);
-    QVERIFY2(row.detail.startsWith(QStringLiteral("macs.ini line 2: ")), qPrintable(row.detail));
+    QVERIFY2(row.detail.english().startsWith(QStringLiteral("macs.ini line 2: ")),
+             qPrintable(row.detail.english()));
 }
 
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
@@ -977,13 +978,13 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
                    "Powering On : pc3"}));
     RunResults* results = m_run->results();
     QCOMPARE(results->rows().at(1).outcome, Outcome::NotStarted);
-    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power on"));
+    QCOMPARE(results->rows().at(0).action.english(), QStringLiteral("Power on"));
 
     // The packets are out: the PCs are checked, one interval later.
     m_host.endings[0](ToolEnd{false, 0, "pc1: wake-up sent (3 packets to 255.255.255.255:9)"});
     m_host.endings[1](ToolEnd{false, 0, "pc3: wake-up sent (3 packets to 255.255.255.255:9)"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Waiting);
-    QCOMPARE(results->rows().at(0).detail,
+    QCOMPARE(results->rows().at(0).detail.english(),
              QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
     QCOMPARE(m_host.pending.size(), 2);
     m_host.drain();
@@ -999,7 +1000,8 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     QCOMPARE(m_host.starts.size(), 6); // pc3's two checks are over
     QCOMPARE(results->rows().at(0).outcome, Outcome::Awake);
     QCOMPARE(results->rows().at(2).outcome, Outcome::DidNotWake);
-    QCOMPARE(results->rows().at(2).detail, QStringLiteral("pc3: not reachable: No route to host"));
+    QCOMPARE(results->rows().at(2).detail.english(),
+             QStringLiteral("pc3: not reachable: No route to host"));
     QVERIFY(results->complete());
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."));

@@ -75,7 +75,7 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
         "END:VCALENDAR\r\n";
     const CalendarImport imported =
         ScheduleCalendar::read(calendar, QDate(2026, 12, 1), QDate(2028, 12, 31));
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
     QCOMPARE(imported.timedEvents, 1);
     QStringList texts;
     for (const NoRunSpan& span : imported.spans)
@@ -89,9 +89,9 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
 void TestScheduleCalendar::notACalendar()
 {
     QVERIFY(
-        !ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.isEmpty());
+        !ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.isNone());
     QVERIFY(!ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
-                 .problem.isEmpty());
+                 .problem.isNone());
     QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem,
              ScheduleRules::notARegularFileReason());
 }
@@ -100,7 +100,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("rule");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<Reason>("reason");
     using ScheduleRules::RepeatUnit;
     const auto reason = [](RepeatUnit unit) { return ScheduleRules::repeatsTooOftenReason(unit); };
     QTest::newRow("by the second")
@@ -131,7 +131,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
 {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, rule);
-    QFETCH(QString, reason);
+    QFETCH(Reason, reason);
     // The refused event stands at lines 8 to 14, the rule that refuses it
     // at line 13; the events around it are taken.
     const QByteArray calendar = calendarOf(
@@ -142,7 +142,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20261231", "SUMMARY:Eve", "END:VEVENT"});
     QCOMPARE(calendar.split('\n').indexOf(rule + '\r') + 1, 13);
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>({{13, reason}}));
     QCOMPARE(textsOf(imported), QStringList({"2026-12-24", "2026-12-31 Eve"}));
     QCOMPARE(imported.timedEvents, 0);
@@ -165,13 +165,13 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
     const qint64 read = bytesRead() - before;
     QCOMPARE(imported.problem, ScheduleRules::calendarTooLargeReason(50'000'000));
     QCOMPARE(
-        imported.problem,
+        imported.problem.english(),
         QStringLiteral("the file has 50000000 bytes, more than the 16 MiB a calendar may have"));
     QVERIFY2(before >= 0 && read < 1024 * 1024, qPrintable(QString::number(read)));
 
     // At the bound itself the file is read (and is a calendar with nothing in it).
     QVERIFY(QFile::resize(path, ScheduleCalendar::kMaxFileBytes));
-    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem, QString());
+    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem, Reason());
 }
 
 void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded_data()
@@ -227,7 +227,7 @@ void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded()
         ScheduleCalendar::read(calendarOf(QList<QByteArray>{"BEGIN:VEVENT", "UID:x"} + event +
                                           QList<QByteArray>{"END:VEVENT"}),
                                kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>());
     QCOMPARE(textsOf(imported), spans);
 }
@@ -291,7 +291,7 @@ void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
          "BEGIN:VEVENT", "UID:t", "DTSTART;VALUE=DATE:20270301", "STATUS:TENTATIVE", "END:VEVENT",
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20270302", "STATUS:CONFIRMED", "END:VEVENT"});
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
     QCOMPARE(textsOf(imported), QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)",
                                              "2027-03-01", "2027-03-02"}));
     QCOMPARE(imported.cancelledEvents, 2);

@@ -35,7 +35,7 @@ Schedule scheduleOf(const QStringList& rules, const QStringList& noRuns = {})
 {
     Schedule schedule = ScheduleRules::parse(rules, noRuns);
     if (!schedule.problems.isEmpty())
-        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason));
+        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason.english()));
     return schedule;
 }
 

@@ -205,6 +205,8 @@ void TestResultsHistory::folderThatIsNoFolderIsRefused()
                                                           QDateTime::currentDateTime()));
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(ResultsHistory::save(ResultsHistory::Kind::Run, oneRow("a"))
+                .reason()
+                .english()
                 .startsWith(QStringLiteral("The results could not be kept in data/results: ")));
 }
 
