@@ -168,6 +168,8 @@ private slots:
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn();
     void powerOnSaysWhyMacsIniIsRefused();
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
+    void powerOnGoesByTheToolsReportNotItsWords_data();
+    void powerOnGoesByTheToolsReportNotItsWords();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -1007,6 +1009,52 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
              QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."));
     // Retry Failed wakes the ones that did not wake, and the one without a MAC.
     QCOMPARE(results->retryTargets(), (QList<RetryGroup>{{"G", {"pc2", "pc3"}}}));
+}
+
+void TestPowerDownRun::powerOnGoesByTheToolsReportNotItsWords_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("report");
+    QTest::addColumn<Outcome>("outcome"); // at once; Waiting: checked
+    QTest::addColumn<QString>("detail");
+    const QString on = QStringLiteral("pc1: already on (it answered before any wake-up packet)");
+    const QString tried =
+        QStringLiteral("pc1: did not wake: relay gw: 3 packets, no answer in 90 s");
+    QTest::newRow("a PC that was on is awake at once")
+        << 0 << on << int(ToolReport::AlreadyOn) << Outcome::Awake << "Already on";
+    QTest::newRow("the words of being on without the report are a wake-up to check")
+        << 0 << on << int(ToolReport::None) << Outcome::Waiting << on;
+    QTest::newRow("a list of ways without an answer did not wake")
+        << 1 << tried << int(ToolReport::DidNotWake) << Outcome::DidNotWake << tried;
+    QTest::newRow("the words of a list without the report are a failure")
+        << 1 << tried << int(ToolReport::None) << Outcome::Failed << tried;
+}
+
+void TestPowerDownRun::powerOnGoesByTheToolsReportNotItsWords()
+{
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, report);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, detail);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+    QCOMPARE(m_host.starts, (QList<QStringList>{{"-w", "\\\\pc1"}}));
+    ToolEnd end{false, status, line};
+    end.report = ToolReport(report);
+    m_host.endings[0](end);
+    RunResults* results = m_run->results();
+    QCOMPARE(results->rows().at(0).outcome, outcome);
+    QCOMPARE(results->rows().at(0).detail.english(), detail);
+    // Only a woken PC is checked after the interval.
+    m_host.drain();
+    QCOMPARE(m_host.starts.size(), outcome == Outcome::Waiting ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)
