@@ -32,12 +32,12 @@ struct ReasonKind {
     const char* english;
     const char* comment = nullptr;
 
-    constexpr ReasonKind(const char* context, const char* english)
-        : context(context), english(english)
+    constexpr ReasonKind(const char* inContext, const char* words)
+        : context(inContext), english(words)
     {
     }
-    constexpr ReasonKind(const char* context, Commented words)
-        : context(context), english(words.english), comment(words.comment)
+    constexpr ReasonKind(const char* inContext, Commented words)
+        : context(inContext), english(words.english), comment(words.comment)
     {
     }
     ReasonKind(const ReasonKind&) = delete;

@@ -63,13 +63,13 @@ struct ToolOutcome {
     bool signalled = false; // the tool was ended by a signal: it did not do its job
 
     ToolOutcome() = default;
-    ToolOutcome(Outcome outcome, Reason detail, bool signalled = false)
-        : outcome(outcome), detail(std::move(detail)), signalled(signalled)
+    ToolOutcome(Outcome what, Reason why, bool bySignal = false)
+        : outcome(what), detail(std::move(why)), signalled(bySignal)
     {
     }
     // A tool's line, or another text from outside the program, as it came.
-    ToolOutcome(Outcome outcome, const QString& line, bool signalled = false)
-        : ToolOutcome(outcome, Reason::verbatim(line), signalled)
+    ToolOutcome(Outcome what, const QString& line, bool bySignal = false)
+        : ToolOutcome(what, Reason::verbatim(line), bySignal)
     {
     }
 };
