@@ -54,6 +54,53 @@
     </message>
 </context>
 <context>
+    <name>EnergyFile</name>
+    <message>
+        <source>no &apos;=&apos; between the group and its watts</source>
+        <translation>kein „=“ zwischen der Gruppe und ihren Watt</translation>
+    </message>
+    <message>
+        <source>no group before &apos;=&apos;</source>
+        <translation>keine Gruppe vor „=“</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>expected the watts on and the watts off (55 2)</source>
+        <translation>erwartet: die Watt eingeschaltet und ausgeschaltet (55 2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number of watts (55 or 2.5)</source>
+        <translation>„%1“ ist keine Wattzahl (55 oder 2.5)</translation>
+    </message>
+    <message>
+        <source>the watts off (%2) are more than the watts on (%1)</source>
+        <translation>die Watt ausgeschaltet (%2) sind mehr als die Watt eingeschaltet (%1)</translation>
+    </message>
+    <message>
+        <source>expected the price of a kWh and its currency (0.30 EUR)</source>
+        <translation>erwartet: der Preis einer kWh und seine Währung (0.30 EUR)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a price (0.30)</source>
+        <translation>„%1“ ist kein Preis (0.30)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a currency (EUR, USD, €)</source>
+        <translation>„%1“ ist keine Währung (EUR, USD, €)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has its line already (line %2)</source>
+        <translation>„%1“ hat schon eine Zeile (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>The energy settings could not be read: %1</source>
+        <translation>Die Energieeinstellungen konnten nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Halvern Help</source>
@@ -92,6 +139,37 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>Find in the guide</source>
         <translation>In der Anleitung suchen</translation>
+    </message>
+</context>
+<context>
+    <name>HostName</name>
+    <message>
+        <source>PC name holds &apos;:&apos; but is no IPv6 address</source>
+        <translation>PC-Name enthält „:“, ist aber keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name of numbers is no IPv4 address</source>
+        <translation>PC-Name aus Zahlen ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name ends with a dot</source>
+        <translation>PC-Name endet mit einem Punkt</translation>
+    </message>
+    <message>
+        <source>PC name longer than 253 characters</source>
+        <translation>PC-Name länger als 253 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name has an empty part between dots</source>
+        <translation>PC-Name hat einen leeren Teil zwischen Punkten</translation>
+    </message>
+    <message>
+        <source>PC name has a part longer than 63 characters</source>
+        <translation>PC-Name hat einen Teil, der länger als 63 Zeichen ist</translation>
+    </message>
+    <message>
+        <source>PC name has a part that starts or ends with &apos;-&apos;</source>
+        <translation>PC-Name hat einen Teil, der mit „-“ beginnt oder endet</translation>
     </message>
 </context>
 <context>
@@ -219,6 +297,10 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>; lease ended %1</source>
         <translation>; Lease endete %1</translation>
+    </message>
+    <message>
+        <source>; lease end unreadable</source>
+        <translation>; Ende der Lease nicht lesbar</translation>
     </message>
 </context>
 <context>
@@ -483,6 +565,208 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>Logging Off..</source>
         <translation>Melde ab..</translation>
+    </message>
+</context>
+<context>
+    <name>PowerHistory</name>
+    <message>
+        <source>The power history could not be written: %1</source>
+        <translation>Der Betriebsverlauf konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The power history could not be read: %1</source>
+        <translation>Der Betriebsverlauf konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 has no valid time for the power history</source>
+        <translation>%1 von %2 hat keine gültige Zeit für den Betriebsverlauf</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be kept in the power history: a name is never empty nor holds a control character</source>
+        <translation>„%1“ kann nicht im Betriebsverlauf stehen: ein Name ist nie leer und enthält kein Steuerzeichen</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWindow</name>
+    <message>
+        <source>What the lab saved</source>
+        <translation>Was das Labor eingespart hat</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <translation>Diese Woche</translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <translation>Letzte Woche</translation>
+    </message>
+    <message>
+        <source>This month</source>
+        <translation>Dieser Monat</translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation>Letzter Monat</translation>
+    </message>
+    <message>
+        <source>Range of dates</source>
+        <translation>Datumsbereich</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>All groups</source>
+        <translation>Alle Gruppen</translation>
+    </message>
+    <message>
+        <source>&amp;Period:</source>
+        <translation>&amp;Zeitraum:</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>&amp;Group:</source>
+        <translation>&amp;Gruppe:</translation>
+    </message>
+    <message>
+        <source>Savings</source>
+        <translation>Einsparungen</translation>
+    </message>
+    <message>
+        <source>Most often left on</source>
+        <translation>Am häufigsten angelassen</translation>
+    </message>
+    <message>
+        <source>Lines of energy.ini not used</source>
+        <translation>Nicht verwendete Zeilen von energy.ini</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save C&amp;hart...</source>
+        <translation>&amp;Diagramm speichern...</translation>
+    </message>
+    <message>
+        <source>This week, last week, this month, last month or the dates beside it</source>
+        <translation>Diese Woche, letzte Woche, dieser Monat, letzter Monat oder die Daten daneben</translation>
+    </message>
+    <message>
+        <source>All groups, or one group PC by PC</source>
+        <translation>Alle Gruppen oder eine Gruppe PC für PC</translation>
+    </message>
+    <message>
+        <source>Hours off, nights left on, kWh saved and cost</source>
+        <translation>Stunden aus, angelassene Nächte, eingesparte kWh und Kosten</translation>
+    </message>
+    <message>
+        <source>The PCs left on most nights, with their last outcome</source>
+        <translation>Die PCs, die die meisten Nächte angelassen wurden, mit ihrem letzten Ausgang</translation>
+    </message>
+    <message>
+        <source>No report: %1.</source>
+        <translation>Kein Bericht: %1.</translation>
+    </message>
+    <message>
+        <source>Reading the power history...</source>
+        <translation>Der Betriebsverlauf wird gelesen...</translation>
+    </message>
+    <message>
+        <source>What the lab saved from %1 to %2, all groups</source>
+        <translation>Was das Labor vom %1 bis %2 eingespart hat, alle Gruppen</translation>
+    </message>
+    <message>
+        <source>What the lab saved from %1 to %2, group %3</source>
+        <translation>Was das Labor vom %1 bis %2 eingespart hat, Gruppe %3</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3 (%4)</source>
+        <translation>%1 Zeile %2: %3 (%4)</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>PCs</source>
+        <translation>PCs</translation>
+    </message>
+    <message>
+        <source>Hours off</source>
+        <translation>Stunden aus</translation>
+    </message>
+    <message>
+        <source>Nights left on</source>
+        <translation>Nächte an</translation>
+    </message>
+    <message>
+        <source>kWh saved</source>
+        <translation>kWh gespart</translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation>Kosten</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Summe</translation>
+    </message>
+    <message>
+        <source>none kept</source>
+        <translation>keiner gespeichert</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Letzter Ausgang</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Save Report As</source>
+        <translation>Bericht speichern unter</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save Chart As</source>
+        <translation>Diagramm speichern unter</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG images (*.svg)</source>
+        <translation>SVG-Bilder (*.svg)</translation>
     </message>
 </context>
 <context>
@@ -928,6 +1212,114 @@ Die Befehlszeile des Werkzeugs:
     </message>
 </context>
 <context>
+    <name>SavingsChart</name>
+    <message>
+        <source>Chart of the kWh saved</source>
+        <translation>Diagramm der eingesparten kWh</translation>
+    </message>
+    <message>
+        <source>kWh saved per month: %1 kWh in all</source>
+        <translation>Eingesparte kWh pro Monat: %1 kWh insgesamt</translation>
+    </message>
+    <message>
+        <source>kWh saved per day: %1 kWh in all</source>
+        <translation>Eingesparte kWh pro Tag: %1 kWh insgesamt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other group(s)</source>
+        <translation>
+            <numerusform>%n andere Gruppe</numerusform>
+            <numerusform>%n andere Gruppen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>kWh</source>
+        <translation>kWh</translation>
+    </message>
+</context>
+<context>
+    <name>SavingsReport</name>
+    <message>
+        <source>&apos;%1&apos; is not a date (YYYY-MM-DD)</source>
+        <translation>„%1“ ist kein Datum (JJJJ-MM-TT)</translation>
+    </message>
+    <message>
+        <source>the period ends before it begins</source>
+        <translation>der Zeitraum endet, bevor er beginnt</translation>
+    </message>
+    <message>
+        <source>the period is longer than ten years</source>
+        <translation>der Zeitraum ist länger als zehn Jahre</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>The group list could not be read: %1</source>
+        <translation>Die Gruppenliste konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The power history holds no entries: nothing is counted.</source>
+        <translation>Der Betriebsverlauf hat keine Einträge: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The history begins on %1: earlier hours are not counted.</source>
+        <translation>Der Verlauf beginnt am %1: frühere Stunden werden nicht gezählt.</translation>
+    </message>
+    <message>
+        <source>The history begins on %1, after the period: nothing is counted.</source>
+        <translation>Der Verlauf beginnt am %1, nach dem Zeitraum: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The period begins after now: nothing is counted.</source>
+        <translation>Der Zeitraum beginnt erst nach jetzt: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The power history holds nothing of %1.</source>
+        <translation>Der Betriebsverlauf enthält nichts von %1.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 is first seen at %3: before it, unknown.</source>
+        <translation>%1 in %2 wurde zuerst am %3 gesehen: davor unbekannt.</translation>
+    </message>
+    <message>
+        <source>%1 more PCs are first seen inside the period: before that, unknown.</source>
+        <translation>%1 weitere PCs wurden zuerst im Zeitraum gesehen: davor unbekannt.</translation>
+    </message>
+    <message>
+        <source>1 line of the power history is no entry (cut short or damaged) and is left out.</source>
+        <translation>1 Zeile des Betriebsverlaufs ist kein Eintrag (abgeschnitten oder beschädigt) und wird ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the power history are no entries (cut short or damaged) and are left out.</source>
+        <translation>%1 Zeilen des Betriebsverlaufs sind keine Einträge (abgeschnitten oder beschädigt) und werden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The last outcomes could not be read: %1</source>
+        <translation>Die letzten Ausgänge konnten nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCalendar</name>
+    <message>
+        <source>the calendar reader of another build of the program is installed</source>
+        <translation>der Kalenderleser einer anderen Version des Programms ist installiert</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 is not installed in %2</source>
+        <translation>der Kalenderleser %1 ist nicht in %2 installiert</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 may be changed by other users, so it is not loaded</source>
+        <translation>der Kalenderleser %1 kann von anderen Benutzern geändert werden und wird deshalb nicht geladen</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 cannot be loaded: %2</source>
+        <translation>der Kalenderleser %1 kann nicht geladen werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleRules</name>
     <message>
         <source>&apos;%1&apos; is not a day or a range of days</source>
@@ -1059,12 +1451,28 @@ Die Befehlszeile des Werkzeugs:
         <comment>the date of a missed slot, as QDate::toString</comment>
         <translation>ddd d. MMM</translation>
     </message>
+    <message>
+        <source>No runs: data/schedule.ini holds no rule.</source>
+        <translation>Keine Läufe: data/schedule.ini enthält keine Regel.</translation>
+    </message>
+    <message>
+        <source>No runs: every day from %1 on is a day without runs.</source>
+        <translation>Keine Läufe: Jeder Tag ab %1 ist ein Tag ohne Läufe.</translation>
+    </message>
+    <message>
+        <source>No runs within %1 days: each day of the rules is a day without runs.</source>
+        <translation>Keine Läufe innerhalb von %1 Tagen: Jeder Tag der Regeln ist ein Tag ohne Läufe.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleState</name>
     <message>
         <source>The clock was later than now: the schedule goes on from now.</source>
         <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
+    </message>
+    <message>
+        <source>The schedule&apos;s state could not be read: the schedule goes on from now.</source>
+        <translation>Der Stand des Zeitplans war nicht lesbar: Der Zeitplan geht ab jetzt weiter.</translation>
     </message>
 </context>
 <context>
@@ -1749,6 +2157,10 @@ Die Befehlszeile des Werkzeugs:
         <source>Not started: %1</source>
         <translation>Nicht gestartet: %1</translation>
     </message>
+    <message>
+        <source>R&amp;eport</source>
+        <translation>Ber&amp;icht</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -2210,6 +2622,21 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
+    </message>
+</context>
+<context>
+    <name>UserFolder</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the program carries no starter data</source>
+        <translation>das Programm enthält keine Startdaten</translation>
+    </message>
+    <message>
+        <source>%1: cannot be entered</source>
+        <translation>%1: kann nicht geöffnet werden</translation>
     </message>
 </context>
 </TS>

@@ -2,8 +2,9 @@
 // as a child process watched by the event loop.
 #include "app/ImportWindow.h"
 
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
+#include "run/RunWorld.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
@@ -282,8 +283,7 @@ void ImportWindow::FileButtonClick()
         return;
     }
     const QByteArray bytes = file.read(LineFile::kMaxFileBytes);
-    setLines(
-        ImportSource::read(bytes, ImportSource::detect(bytes), QDateTime::currentDateTimeUtc()));
+    setLines(ImportSource::read(bytes, ImportSource::detect(bytes), RunWorld::real().nowUtc()));
     // The file's lines stay those of the preview until the paste box is edited.
     m_pasteIsSource = false;
     m_source = info.fileName();

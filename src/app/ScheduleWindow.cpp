@@ -99,6 +99,9 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     m_nextRuns->verticalHeader()->hide();
     m_nextRuns->horizontalHeader()->setStretchLastSection(true);
     nextLayout->addWidget(m_nextRuns);
+    m_noNextRun = named(new QLabel(nextBox), "NoNextRun");
+    m_noNextRun->setWordWrap(true);
+    nextLayout->addWidget(m_noNextRun);
     lower->addWidget(nextBox, 3);
     layout->addLayout(lower, 3);
 
@@ -172,7 +175,11 @@ void ScheduleWindow::refresh()
         m_noRunLines << span.line;
     }
 
-    m_next = ScheduleSlots::next(schedule, m_clock().toUTC());
+    const QDateTime now = m_clock().toUTC();
+    m_next = ScheduleSlots::next(schedule, now);
+    m_noNextRun->setText(m_next.isEmpty() ? ScheduleSlots::noNextRunReason(schedule, now).shown()
+                                          : QString());
+    m_noNextRun->setVisible(m_next.isEmpty());
     m_nextRuns->setRowCount(int(m_next.size()));
     for (int row = 0; row < m_next.size(); ++row) {
         const ScheduleSlot& slot = m_next[row];

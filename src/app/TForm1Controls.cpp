@@ -4,8 +4,8 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
-#include "app/Skins.h"
 #include "app/TrayLogic.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
 #include "targets/TargetLists.h"
@@ -241,6 +241,7 @@ void TForm1::createMenus()
     addItem(main1, "LogOff1", tr("Log &Off"), &TForm1::LogOff1Click, DuringRun::Off);
     addItem(main1, "Results1", tr("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(main1, "Report1", tr("R&eport"), &TForm1::Report1Click, DuringRun::On);
     addItem(main1, "CheckPCs1", tr("&Check PCs"), &TForm1::CheckPCs1Click, DuringRun::Off);
     main1->addSeparator();
     addItem(main1, "Save1", tr("&Save Config"), &TForm1::Save1Click, DuringRun::Off);
@@ -412,11 +413,12 @@ void TForm1::bindCommands()
     connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer2Timer(); }));
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
+    connect(&m_runs, &RunController::runStarted, this, [this] { setRunInProgress(true); });
+    connect(&m_runs, &RunController::startRefused, this, &TForm1::showRefusal);
     connect(&m_runs, &RunController::runFinished, this, &TForm1::runFinished);
     connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
     connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
     connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
-    connect(&m_runs, &RunController::runFinished, this, [this] { startScheduledRun(); });
 
     m_targets.setInitialAvailability();
 }

@@ -5,7 +5,7 @@
 
 #include "app/ResultsWindow.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
 #include "run/RunResults.h"

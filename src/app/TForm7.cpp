@@ -3,8 +3,8 @@
 
 #include "app/BoxWidth.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/DelaySteps.h"
 #include "store/ToolInput.h"
@@ -160,10 +160,8 @@ void TForm7::Open()
     m_messageOn->setChecked(options.messageOn);
     CheckBox2Click();
     m_delayText->setText(options.delayText);
-    // The first row is the one the box shows, so it must be laid out at its
-    // real width first.
     showCentred(this);
-    replaceFirstMemoRow(options.messageText);
+    loadMemo(options.messageText);
 }
 
 void TForm7::CheckBox1Click()
@@ -245,14 +243,14 @@ QString TForm7::memoMessage() const
     return memoDisplayRows().mid(0, kSavedRows).join(QString());
 }
 
-void TForm7::replaceFirstMemoRow(const QString& text)
+// The saved message on the first line and the nine empty lines below, as
+// at the first Open: rows of an earlier message that the box had wrapped,
+// or lines typed and not saved, would be joined onto the message again at
+// the next OK, so that each Open and OK made it longer.
+void TForm7::loadMemo(const QString& message)
 {
-    const QString firstRow = memoDisplayRows().value(0);
-    QTextCursor cursor(m_memo->document());
-    cursor.setPosition(0);
-    cursor.setPosition(int(firstRow.size()), QTextCursor::KeepAnchor);
     m_loading = true;
-    cursor.insertText(text);
+    m_memo->setPlainText(message + QString(9, u'\n'));
     m_loading = false;
 }
 

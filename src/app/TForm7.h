@@ -55,7 +55,7 @@ public:
 
 private:
     void limitMemo(int position, int removed, int added);
-    void replaceFirstMemoRow(const QString& text);
+    void loadMemo(const QString& message);
 
     QCheckBox* m_delayOn = nullptr;
     QLineEdit* m_delayText = nullptr;

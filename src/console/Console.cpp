@@ -1,5 +1,5 @@
-// The console commands. A run is the one PowerDownRun, on a ConsoleHost; a
-// listing and a check walk the same run as a plan (RunPlan).
+// The console commands. A run is the one PowerDownRun, on a ConsoleHost in
+// the real world; a listing and a check walk the same run as a plan (RunPlan).
 #include "console/Console.h"
 
 #include "console/ConsoleHost.h"
@@ -11,7 +11,7 @@
 #include "run/RunController.h"
 #include "run/RunLock.h"
 #include "run/RunPlan.h"
-#include "run/ShutdownTool.h"
+#include "run/RunWorld.h"
 #include "run/ToolUse.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleState.h"
@@ -204,7 +204,7 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
 {
     ErrorLines errors(printer);
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
     if (const Expected<Done> locked = runs.takeRunLock(); !locked) {
         printer.err(locked.reason().english() + QStringLiteral(" Nothing was started."));
         return kRefused;
@@ -300,8 +300,8 @@ int check(const Printer& printer)
         return kRefused;
     }
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
-    const Expected<PcCheck*> prepared = runs.prepareCheck(startShutdownTool);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
+    const Expected<PcCheck*> prepared = runs.prepareCheck();
     if (!prepared) {
         printNoTool(prepared.reason(), printer);
         return kRefused;
@@ -328,7 +328,7 @@ int runDue(const Printer& printer)
 {
     ErrorLines errors(printer);
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
     if (const Expected<Done> locked = runs.takeRunLock(); !locked) {
         printer.err(locked.reason().english() + QStringLiteral(" The due runs wait for it."));
         return kAllDone;
@@ -337,11 +337,13 @@ int runDue(const Printer& printer)
     ErrorReport::run([&claimed] {
         LineFile::recoverPendingWrites();
         ResultsHistory::recoverInterruptedWrites();
-        claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
+        claimed = ScheduleState::claim(ScheduleRules::read(), RunWorld::real().now());
         ScheduleRuns::logClaim(*claimed);
     });
     if (!claimed)
         return kRefused;
+    if (claimed->stateUnreadable)
+        printer.out(ScheduleState::stateUnreadableText());
     if (claimed->clockWasLater)
         printer.out(ScheduleState::clockWasLaterText());
     for (const ScheduleSlot& slot : claimed->missed)
@@ -394,7 +396,8 @@ int runDue(const Printer& printer)
 }
 
 // Halvern --schedule: the next firings; the lines that are no rule go to
-// standard error with their file and line, and make the status 2.
+// standard error with their file and line, and make the status 2; when no
+// firing is listed, a line there says why.
 int printSchedule(const Printer& printer)
 {
     const ErrorLines errors(printer);
@@ -407,8 +410,12 @@ int printSchedule(const Printer& printer)
                         .arg(problem.file)
                         .arg(problem.line)
                         .arg(problem.text, problem.reason.english()));
-    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, QDateTime::currentDateTimeUtc()))
+    const QDateTime now = RunWorld::real().nowUtc();
+    const QList<ScheduleSlot> next = ScheduleSlots::next(*schedule, now);
+    for (const ScheduleSlot& slot : next)
         printer.out(ScheduleSlots::tabLine(slot));
+    if (next.isEmpty())
+        printer.err(ScheduleSlots::noNextRunReason(*schedule, now).english());
     return schedule->problems.isEmpty() ? kAllDone : kRefused;
 }
 

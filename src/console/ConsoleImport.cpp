@@ -4,12 +4,13 @@
 #include "console/Console.h"
 #include "console/ConsoleText.h"
 #include "errors/UserError.h"
+#include "poweroff/ResultsLog.h"
+#include "run/RunWorld.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
 #include "targets/ImportPlan.h"
-#include "tool/src/ResultsLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out,
     }
     const QByteArray& bytes = input.value();
     const QList<ImportLine> lines =
-        ImportSource::read(bytes, ImportSource::detect(bytes), QDateTime::currentDateTimeUtc());
+        ImportSource::read(bytes, ImportSource::detect(bytes), RunWorld::real().nowUtc());
     try {
         const ImportPlan plan =
             dryRun ? ImportPlanner::preview(lines, group) : ImportPlanner::apply(lines, group);
@@ -127,11 +128,11 @@ int exportPcs(bool ansible, FILE* out, FILE* err)
         }
         const QList<InventoryPc> pcs = ExportPcs::inventoryPcs(rows);
         print(out, ExportPcs::ansibleInventory(pcs, groups));
-        // A PC the tool refuses is in the inventory, reached by nothing.
+        // A PC the tool refuses is left out of the inventory.
         for (const InventoryPc& pc : pcs) {
             if (const Expected<Done> named = ToolInput::checkPc(pc.name); !named)
                 printLines(err, ConsoleText::field(pc.name) +
-                                    QStringLiteral(" is in the inventory without an address: ") +
+                                    QStringLiteral(" is left out of the inventory: ") +
                                     named.reason().english() + u'.');
         }
         return Console::kAllDone;

@@ -17,9 +17,8 @@ inline constexpr ReasonKind kAlreadyOn{"AwakeWatch", QT_TRANSLATE_NOOP("AwakeWat
 
 } // namespace
 
-AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int intervalMs)
-    : QObject(results), m_results(results), m_startTool(std::move(startTool)),
-      m_wait(std::move(wait)), m_intervalMs(intervalMs)
+AwakeWatch::AwakeWatch(RunResults* results, RunWorld& world, int intervalMs)
+    : QObject(results), m_results(results), m_world(world), m_intervalMs(intervalMs)
 {
     connect(results, &RunResults::startsStopped, this, &AwakeWatch::stop);
 }
@@ -69,7 +68,7 @@ void AwakeWatch::watch(int index, const QString& pc, int waitSeconds, ToolReport
 void AwakeWatch::checkLater(Check check)
 {
     m_between.insert(check.index);
-    m_wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
+    m_world.wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
         // A stop gave the row its outcome meanwhile.
         if (!watch || !watch->m_between.remove(check.index))
             return;
@@ -101,11 +100,11 @@ void AwakeWatch::start(const Check& check)
             if (watch)
                 watch->startDue();
         };
-        QString startProblem;
-        if (m_startTool(arguments.value(), &startProblem, done))
+        const Expected<Done> started = m_world.startTool(arguments.value(), done);
+        if (started)
             return;
         --m_running;
-        reason = Reason::verbatim(startProblem);
+        reason = started.reason();
     }
     m_results->arrive(check.index, ToolOutcome{Outcome::DidNotWake, reason});
 }

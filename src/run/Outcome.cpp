@@ -1,8 +1,8 @@
 // Outcome classes.
 #include "run/Outcome.h"
 
+#include "poweroff/ResultsLog.h"
 #include "store/LocalText.h"
-#include "tool/src/ResultsLog.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // own that a socket notifier watches, so no thread waits for any tool: the
 // tool's end is seen when the pipe closes, and its status is collected then.
 #include "run/ShutdownTool.h"
-#include "tool/src/ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
@@ -284,14 +284,9 @@ Expected<Done> checkToolTrusted()
     return Done{};
 }
 
-bool startShutdownTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> done)
+Expected<Done> startShutdownTool(const QStringList& arguments,
+                                 std::function<void(const ToolEnd&)> done)
 {
-    const auto fail = [reason](const Expected<Done>& refusal) {
-        if (reason)
-            *reason = refusal.reason().english();
-        return false;
-    };
     const auto failed = [](int error) {
         return Expected<Done>::failure(Reason(kCannotStart, DataPaths::tool())
                                            .with(QString::fromLocal8Bit(std::strerror(error))));
@@ -300,11 +295,11 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
 
     const QFileInfo tool(QDir::current().absoluteFilePath(DataPaths::tool()));
     if (!tool.exists() && !tool.isSymLink())
-        return fail(refused(kMissing));
+        return refused(kMissing);
     if (const Expected<Done> trusted = checkToolTrusted(); !trusted)
-        return fail(trusted);
+        return trusted;
     if (!tool.isFile() || !tool.isExecutable())
-        return fail(refused(kNotExecutable));
+        return refused(kNotExecutable);
 
     const QByteArray program = QFile::encodeName(tool.absoluteFilePath());
     QList<QByteArray> words{program};
@@ -317,7 +312,7 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return fail(failed(errno));
+        return failed(errno);
 
     // The tool's output and errors go into the pipe, and it must not wait on
     // the program's terminal: a session of its own.
@@ -327,11 +322,11 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
     ::close(fds[1]);
     if (error != 0) {
         ::close(fds[0]);
-        return fail(failed(error));
+        return failed(error);
     }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     new ToolWatch(pid, fds[0], std::move(done));
-    return true;
+    return Done{};
 }
 
 int unreapedShutdownTools()

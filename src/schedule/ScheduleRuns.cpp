@@ -72,6 +72,8 @@ void logMissed(const QList<ScheduleSlot>& missed)
 void logClaim(const ScheduleClaim& claimed)
 {
     QStringList lines;
+    if (claimed.stateUnreadable)
+        lines << ScheduleState::stateUnreadableText();
     if (claimed.clockWasLater)
         lines << ScheduleState::clockWasLaterText();
     appendToLog(lines + missedTexts(claimed.missed));

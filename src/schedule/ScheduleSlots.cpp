@@ -22,6 +22,51 @@ inline constexpr ReasonKind kMissed{"ScheduleSlots",
 inline constexpr ReasonKind kMissedDate{
     "ScheduleSlots", QT_TRANSLATE_NOOP3("ScheduleSlots", "ddd d MMM",
                                         "the date of a missed slot, as QDate::toString")};
+// The last day data/no-runs.ini can name: a stretch to it leaves no day after.
+const QDate kLastDay(9999, 12, 31);
+
+// The days without runs as stretches of days in date order, those that meet
+// or overlap joined.
+QList<std::pair<QDate, QDate>> stretchesWithoutRuns(const Schedule& schedule)
+{
+    QList<std::pair<QDate, QDate>> spans;
+    spans.reserve(schedule.noRuns.size());
+    for (const NoRunSpan& span : schedule.noRuns)
+        spans.append({span.first, span.last});
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<QDate, QDate>> joined;
+    for (const auto& span : spans) {
+        if (!joined.isEmpty() && span.first <= joined.back().second.addDays(1))
+            joined.back().second = std::max(joined.back().second, span.second);
+        else
+            joined.append(span);
+    }
+    return joined;
+}
+
+// The first day on or after day that is no day without runs; an invalid
+// date when every day from then on to kLastDay is one.
+QDate firstDayWithRuns(const QList<std::pair<QDate, QDate>>& stretches, QDate day)
+{
+    for (const auto& [first, last] : stretches) {
+        if (first > day)
+            break;
+        if (last >= day)
+            day = last.addDays(1);
+    }
+    return day > kLastDay ? QDate() : day;
+}
+
+inline constexpr ReasonKind kNoRules{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: data/schedule.ini holds no rule.")};
+inline constexpr ReasonKind kNoDaysWithRuns{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: every day from %1 on is a day without runs.")};
+inline constexpr ReasonKind kNoneWithinLook{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots",
+                      "No runs within %1 days: each day of the rules is a day without runs.")};
 
 } // namespace
 
@@ -71,7 +116,27 @@ QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, con
     std::stable_sort(found.begin(), found.end(), [](const ScheduleSlot& a, const ScheduleSlot& b) {
         return a.fireAt < b.fireAt;
     });
-    return found;
+    // Two rules that give one group the same action at one instant are one
+    // firing: a time that a clock change skips lands on the rule of the first
+    // minute after (02:30 and 03:00 on the spring night), or a rule is
+    // written twice. The rule whose own time it is stands for both.
+    QList<ScheduleSlot> once;
+    once.reserve(found.size());
+    for (const ScheduleSlot& slot : found) {
+        auto same = once.end();
+        for (auto it = once.end(); it != once.begin() && (it - 1)->fireAt == slot.fireAt; --it) {
+            if ((it - 1)->group == slot.group && (it - 1)->action == slot.action) {
+                same = it - 1;
+                break;
+            }
+        }
+        if (same == once.end())
+            once.append(slot);
+        else if (localFireTime(*same, zone).time() != same->time &&
+                 localFireTime(slot, zone).time() == slot.time)
+            *same = slot;
+    }
+    return once;
 }
 
 QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count,
@@ -80,15 +145,38 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
     QList<ScheduleSlot> found;
     if (schedule.rules.isEmpty())
         return found;
-    // A week at a time, so that a long break without runs costs little.
+    const QList<std::pair<QDate, QDate>> breaks = stretchesWithoutRuns(schedule);
+    // A week at a time, so that a long break without runs costs little; a
+    // stretch of days without runs is stepped over at once and uses up none
+    // of the days looked at, however long it lasts.
     QDateTime start = from;
     for (int days = 0; days < kMaxDays && found.size() < count; days += 7) {
+        const QDate today = start.toTimeZone(zone).date();
+        const QDate resume = firstDayWithRuns(breaks, today);
+        if (!resume.isValid())
+            break; // days without runs to the end of the calendar
+        // Noon of the day before, itself without runs: no slot of the days
+        // after fires before it, whatever the offset.
+        if (resume > today)
+            start = std::max(start, QDateTime(resume.addDays(-1), QTime(12, 0), zone).toUTC());
         const QDateTime end = start.addDays(7);
         found += between(schedule, start, end, zone);
         start = end;
     }
     found.resize(std::min<qsizetype>(found.size(), count));
     return found;
+}
+
+Reason noNextRunReason(const Schedule& schedule, const QDateTime& from, const QTimeZone& zone)
+{
+    if (schedule.rules.isEmpty())
+        return Reason(kNoRules);
+    const QList<std::pair<QDate, QDate>> stretches = stretchesWithoutRuns(schedule);
+    if (!stretches.isEmpty() && stretches.back().second >= kLastDay)
+        return Reason(
+            kNoDaysWithRuns,
+            std::max(from.toTimeZone(zone).date(), stretches.back().first).toString(Qt::ISODate));
+    return Reason(kNoneWithinLook, QString::number(kMaxDays));
 }
 
 Reason actionReason(ScheduleAction action)

@@ -29,11 +29,20 @@ QDateTime fireInstant(const QDate& date, const QTime& time, const QTimeZone& zon
 QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, const QDateTime& to,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-// The next count slots after from, looking at most kMaxDays ahead.
+// The next count slots after from, looking at most kMaxDays ahead; a
+// stretch of days without runs is stepped over and does not count among
+// them.
 QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count = 20,
                          const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 constexpr int kMaxDays = 400;
+
+// Why next() lists nothing after from: "No runs: data/schedule.ini holds
+// no rule.", "No runs: every day from 2026-12-18 on is a day without runs."
+// or "No runs within 400 days: each day of the rules is a day without runs.";
+// english() for the console, shown() for the windows.
+Reason noNextRunReason(const Schedule& schedule, const QDateTime& from,
+                       const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // "power-off" or "power-on": english() for log.txt and the console, shown()
 // for a window.

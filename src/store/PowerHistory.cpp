@@ -4,8 +4,8 @@
 #include "store/PowerHistory.h"
 
 #include "errors/UserError.h"
+#include "store/AppendFile.h"
 #include "store/DataPaths.h"
-#include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
 

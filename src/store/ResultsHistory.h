@@ -43,7 +43,7 @@ Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
 
 // add() for the end of a run, which a history that cannot be written must not
 // change: done, or the one line that says why.
-Expected<Done> save(Kind kind, const QList<ResultsRecord>& records);
+Expected<Done> save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
 
 // The entries, newest first; files of other names are not entries.
 QList<Entry> entries();

@@ -2,12 +2,12 @@
 #include "store/ToolFiles.h"
 
 #include "errors/UserError.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/Settings.h"
+#include "poweroff/WakeLines.h"
 #include "store/DataPaths.h"
 #include "store/ToolInput.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/Settings.h"
-#include "tool/src/WakeWays.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Checks of the tool's input over the bytes of argv.
 #include "store/ToolInput.h"
 
+#include "poweroff/InputChecks.h"
 #include "store/LocalText.h"
-#include "tool/src/InputChecks.h"
 
 #include <QCoreApplication>
 

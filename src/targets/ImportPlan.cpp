@@ -4,24 +4,28 @@
 #include "targets/ImportPlan.h"
 
 #include "errors/UserError.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ToolInput.h"
+#include "targets/HostName.h"
 #include "targets/TargetLists.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/RegularFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -122,6 +126,8 @@ QString ImportRow::actionText() const
     case ImportAction::Skipped:
         return QCoreApplication::translate("ImportPlan", "Skipped: ") + detail.shown();
     }
+    if (input.leaseEndUnreadable)
+        text += QCoreApplication::translate("ImportPlan", "; lease end unreadable");
     if (input.leaseEnded.isValid())
         text +=
             QCoreApplication::translate("ImportPlan", "; lease ended %1")
@@ -156,9 +162,11 @@ int ImportPlan::skipped() const
 QStringList ImportPlan::targetGroups() const
 {
     QStringList groups;
+    QSet<QString> met;
     for (const ImportRow& row : rows) {
-        if (row.action != ImportAction::Refused && row.action != ImportAction::Skipped &&
-            !groups.contains(row.group))
+        if (row.action == ImportAction::Refused || row.action == ImportAction::Skipped)
+            continue;
+        if (const qsizetype before = met.size(); met.insert(row.group), met.size() > before)
             groups.append(row.group);
     }
     return groups;
@@ -213,18 +221,53 @@ struct Folder {
     std::string macsText;
     QString macsProblem;
 
-    const QSet<QString>& pcs(const QString& group)
+    // A listed group's PCs, read at its first line; none for a new group.
+    const QSet<QString>& pcs(const QString& group, bool listed)
     {
         auto found = pcsOfGroup.find(group);
         if (found != pcsOfGroup.end())
             return *found;
         QSet<QString> names;
-        if (groups.contains(group)) {
+        if (listed) {
             for (const QString& name : LineFile::readListFile(DataPaths::pcList(group)))
                 names.insert(name.toLower());
         }
         return *pcsOfGroup.insert(group, names);
     }
+};
+
+// The groups a new group's name is compared with, found by hash: the
+// listed ones, then the new ones, each under its folded name with its place.
+class GroupNames {
+public:
+    explicit GroupNames(const QStringList& listed)
+    {
+        for (const QString& group : listed)
+            add(group);
+    }
+    void add(const QString& group) { m_byFolded[group.toCaseFolded()].append({m_count++, group}); }
+    // Why Add Group would not make name (as checkNewGroupName says it), with
+    // only the groups it could clash with: the same name without case, or
+    // one that is the other's followed by "config"; none when it would. The
+    // same answer as over every group, in their order.
+    Reason refusal(const QString& name) const
+    {
+        const QString folded = name.toCaseFolded();
+        const QString suffix = QStringLiteral("config");
+        QList<std::pair<int, QString>> near = m_byFolded.value(folded);
+        near += m_byFolded.value(folded + suffix);
+        if (folded.endsWith(suffix))
+            near += m_byFolded.value(folded.chopped(suffix.size()));
+        std::sort(near.begin(), near.end());
+        QStringList groups;
+        for (const auto& [place, group] : near)
+            groups.append(group);
+        return checkNewGroupName(name, groups).reason();
+    }
+
+private:
+    QHash<QString, QList<std::pair<int, QString>>> m_byFolded;
+    int m_count = 0;
 };
 
 Folder readFolder()
@@ -244,38 +287,47 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     ImportPlan result;
     result.macsProblem = folder.macsProblem;
     result.rows.reserve(lines.size());
+    // Every lookup of a line is by hash, so that the preview's time grows
+    // with the lines, not with the lines times the groups.
     // Groups are matched without case, as Add Group compares them; a group
-    // not listed is made, once, if Add Group would make it.
-    QHash<QString, Reason> groupProblems;
-    const auto resolve = [&](const QString& name, Reason& problem, bool& listed) -> QString {
-        if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
-            found != folder.groupByFolded.constEnd()) {
-            listed = true;
-            return *found;
-        }
-        listed = false;
-        if (const auto known = groupProblems.constFind(name); known != groupProblems.constEnd()) {
-            problem = *known;
-            return name;
-        }
-        problem = checkNewGroupName(name, folder.groups + result.newGroups).reason();
-        groupProblems.insert(name, problem);
-        return name;
+    // not listed is made, once, if Add Group would make it. Each name as
+    // written is resolved once.
+    struct Resolved {
+        QString group; // as listed, or as written for a new one
+        Reason problem;
+        bool listed = false;
     };
-    QHash<QString, int> nameLines; // group + NUL + lower-case name: its first line
+    QHash<QString, Resolved> resolved;
+    GroupNames groupNames(folder.groups);
+    QSet<QString> newGroups;
+    const auto resolve = [&](const QString& name) -> const Resolved& {
+        if (const auto known = resolved.constFind(name); known != resolved.constEnd())
+            return *known;
+        Resolved group{name, {}, false};
+        if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
+            found != folder.groupByFolded.constEnd())
+            group = Resolved{*found, {}, true};
+        else
+            group.problem = groupNames.refusal(name);
+        return *resolved.insert(name, group);
+    };
+    // Per group, the lower-case names met: their first line.
+    QHash<QString, QHash<QString, int>> nameLines;
     QHash<QString, std::pair<int, QString>> macLines; // address: first line and its name
+    macLines.reserve(lines.size());
+    folder.macs.reserve(folder.macs.size() + lines.size());
     for (const ImportLine& line : lines) {
         ImportRow row;
         row.input = line;
         const auto refuse = [&](const Reason& reason) {
             row.action = ImportAction::Refused;
             row.detail = reason;
-            result.rows.append(row);
+            result.rows.append(std::move(row));
         };
         if (line.skip != ImportSkip::None) {
             row.action = ImportAction::Skipped;
             row.detail = skipReason(line);
-            result.rows.append(row);
+            result.rows.append(std::move(row));
             continue;
         }
         if (line.name.isEmpty()) {
@@ -284,6 +336,10 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
         }
         if (const Expected<Done> refusal = checkNewPcName(line.name); !refusal) {
             refuse(refusal.reason());
+            continue;
+        }
+        if (const Expected<Done> host = HostName::check(line.name); !host) {
+            refuse(host.reason());
             continue;
         }
         poweroff::MacAddress mac{};
@@ -303,16 +359,15 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             refuse(Reason(kNoGroup));
             continue;
         }
-        Reason groupProblem;
-        bool listed = false;
-        row.group = resolve(wanted, groupProblem, listed);
-        if (groupProblem) {
-            refuse(Reason(kGroupRefused, wanted).with(groupProblem));
+        const Resolved& group = resolve(wanted);
+        row.group = group.group;
+        if (group.problem) {
+            refuse(Reason(kGroupRefused, wanted).with(group.problem));
             continue;
         }
         const QString pc = line.name.toLower();
-        const QString key = row.group + QChar(0) + pc;
-        if (const auto first = nameLines.constFind(key); first != nameLines.constEnd()) {
+        QHash<QString, int>& namesOfGroup = nameLines[row.group];
+        if (const auto first = namesOfGroup.constFind(pc); first != namesOfGroup.constEnd()) {
             refuse(Reason(kDuplicate, QString::number(*first)));
             continue;
         }
@@ -323,19 +378,22 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
                 continue;
             }
         }
-        nameLines.insert(key, line.line);
+        namesOfGroup.insert(pc, line.line);
         if (!row.mac.isEmpty() && !macLines.contains(row.mac))
             macLines.insert(row.mac, {line.line, pc});
-        if (!folder.groups.contains(row.group) && !result.newGroups.contains(row.group))
+        if (!group.listed && !newGroups.contains(row.group)) {
+            newGroups.insert(row.group);
             result.newGroups.append(row.group);
+            groupNames.add(row.group);
+        }
         const QString known = folder.macs.value(pc);
         row.writesMac = !row.mac.isEmpty() && row.mac != known;
         // A PC met again (in another group) compares with what this import gives it.
         if (row.writesMac)
             folder.macs.insert(pc, row.mac);
-        if (!folder.pcs(row.group).contains(pc)) {
+        if (!folder.pcs(row.group, group.listed).contains(pc)) {
             row.action = ImportAction::Add;
-            row.newGroup = !listed;
+            row.newGroup = !group.listed;
         } else if (!row.writesMac)
             row.action = ImportAction::Present;
         else if (known.isEmpty())
@@ -344,7 +402,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             row.action = ImportAction::MacChanges;
             row.detail = Reason::verbatim(known);
         }
-        result.rows.append(row);
+        result.rows.append(std::move(row));
     }
     return result;
 }
@@ -457,9 +515,10 @@ ImportPlan apply(const QList<ImportLine>& lines, const QString& group)
             groups.append(Row{name, false});
         addPair(files, DataPaths::groupList(), DataPaths::groupChecks(), groups);
     }
+    const QSet<QString> newGroups(result.newGroups.cbegin(), result.newGroups.cend());
     for (const QString& name : result.targetGroups()) {
         const auto found = added.constFind(name);
-        const bool isNew = result.newGroups.contains(name);
+        const bool isNew = newGroups.contains(name);
         if (found == added.constEnd() && !isNew)
             continue;
         QList<Row> rows;

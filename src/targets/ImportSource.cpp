@@ -36,21 +36,34 @@ QString text(const QByteArray& bytes)
 }
 
 // RFC 4180: a field in double quotes may hold the separator, line breaks and
-// doubled double quotes. Line ends are CR LF, LF or CR.
+// doubled double quotes. Line ends are CR LF or LF; in a file without a LF
+// (an old Mac's), CR. A CR alone in a file of LF lines ends nothing: it
+// stays in its field, which the preview then refuses, whole.
 QList<Record> records(const QString& text, QChar separator)
 {
+    const bool crEndsLines = !text.contains(u'\n');
+    const auto lineEnd = [&](qsizetype i) {
+        return text[i] == u'\n' || (crEndsLines && text[i] == u'\r');
+    };
     QList<Record> all;
     Record current{1, {}};
+    // The field is gathered in one buffer kept for the whole text; each
+    // field is then stored at its own size, so that a line costs as many
+    // allocations as it has fields.
     QString field;
+    field.reserve(64);
+    const auto takeField = [&] {
+        current.fields.append(QString(field.constData(), field.size()));
+        field.truncate(0);
+    };
     bool quoted = false;
     bool anything = false;
     int line = 1;
     const qsizetype n = text.size();
     const auto endRecord = [&] {
-        current.fields.append(field);
+        takeField();
         if (anything)
-            all.append(current);
-        field.clear();
+            all.append(std::move(current));
         anything = false;
         current = Record{line, {}};
     };
@@ -65,21 +78,20 @@ QList<Record> records(const QString& text, QChar separator)
                     quoted = false;
                 }
             } else {
-                if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n')))
+                if (lineEnd(i))
                     ++line;
                 field += c;
             }
             continue;
         }
         if (c == u'"' && field.trimmed().isEmpty()) {
-            field.clear();
+            field.truncate(0);
             quoted = true;
             anything = true;
         } else if (c == separator) {
-            current.fields.append(field);
-            field.clear();
+            takeField();
             anything = true;
-        } else if (c == u'\r' || c == u'\n') {
+        } else if (lineEnd(i) || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             ++line;
@@ -462,6 +474,7 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
         qsizetype entry = 0;
         std::optional<qint64> starts;
         std::optional<qint64> ends;
+        bool endUnreadable = false; // an ends statement of no time dhcpd writes
         bool active = true;
         qsizetype replacedBy = -1; // the later lease of its address
     };
@@ -555,9 +568,10 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
                 deleted = true;
             else if (key == u"starts")
                 state.starts = leaseTime(words.mid(1));
-            else if (key == u"ends")
+            else if (key == u"ends") {
                 state.ends = leaseTime(words.mid(1));
-            else if (key == u"binding" && words.value(1) == u"state")
+                state.endUnreadable = !state.ends;
+            } else if (key == u"binding" && words.value(1) == u"state")
                 state.active = words.value(2) == u"active";
             else if (key == u"client-hostname" && words.size() >= 2 && lease)
                 entry.name = words[1];
@@ -588,6 +602,13 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
     }
     for (const Lease& lease : leases) {
         const bool replaced = lease.replacedBy >= 0;
+        // An end that cannot be read (2026/13/45 99:99:99) tells neither
+        // that the lease lasts nor when it ended; a later lease of its
+        // address still does.
+        if (lease.endUnreadable && !replaced) {
+            lines[lease.entry].leaseEndUnreadable = true;
+            continue;
+        }
         if (lease.active && !replaced && (!lease.ends || *lease.ends > seconds))
             continue;
         // The earliest end known, and none later than now.

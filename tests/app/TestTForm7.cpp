@@ -33,7 +33,8 @@ private slots:
     void okJoinsTheTypedLines();
     void okSavesTheWrappedRowsUpToTheEighth();
     void memoTakesAtMost255Characters();
-    void laterOpenReplacesOnlyTheFirstRow();
+    void openAndOkKeepTheMessage_data();
+    void openAndOkKeepTheMessage();
     void okRefusesAMessageTheToolRefuses();
     void okThatCannotWriteKeepsTheDialog();
     void cancelWritesNothing();
@@ -269,14 +270,45 @@ void TestTForm7::memoTakesAtMost255Characters()
     QCOMPARE(memo()->toPlainText().size(), 255);
 }
 
-void TestTForm7::laterOpenReplacesOnlyTheFirstRow()
+void TestTForm7::openAndOkKeepTheMessage_data()
 {
-    m_form->Open();
-    typeMessage(QString(60, u'x') + QStringLiteral(" tail"));
-    const QStringList rows = m_form->memoDisplayRows();
-    QVERIFY2(rows.size() >= 2, qPrintable(rows.join(u'|')));
-    m_form->Open();
-    QCOMPARE(memo()->toPlainText(), QStringLiteral("Going down") + rows.mid(1).join(QString()));
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("typedBefore");
+    QTest::newRow("a message the box wraps")
+        << QStringLiteral("This PC is being switched off by the administrator.") << QStringList{};
+    QTest::newRow("a long message of one word")
+        << QString(70, u'x') + QStringLiteral(" tail") << QStringList{};
+    QTest::newRow("a short message after a longer one was typed")
+        << QStringLiteral("Hi") << QStringList{QString(60, u'y') + QStringLiteral(" more")};
+    QTest::newRow("lines typed and not saved")
+        << QStringLiteral("Good night") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+}
+
+// Every Open shows the saved message as it is, so that an Open and an OK,
+// however often, save it unchanged.
+void TestTForm7::openAndOkKeepTheMessage()
+{
+    QFETCH(QString, message);
+    QFETCH(QStringList, typedBefore);
+    const QByteArray file = "unchecked\r\nchecked\r\n45 sec\r\n" + message.toUtf8() + "\r\n";
+    m_folder->writeBytes("data/options.ini", file);
+    if (!typedBefore.isEmpty()) {
+        m_form->Open();
+        typeMessage(typedBefore.first());
+        for (const QString& line : typedBefore.mid(1)) {
+            QTest::keyClick(memo(), Qt::Key_Return);
+            QTest::keyClicks(memo(), line);
+        }
+        click("SpeedButton2");
+    }
+    for (int round = 0; round < 3; ++round) {
+        m_form->Open();
+        QCOMPARE(memo()->toPlainText(), message + QString(9, u'\n'));
+        click("SpeedButton2");
+        m_form->Open();
+        click("SpeedButton1");
+        QCOMPARE(m_folder->read("data/options.ini"), file);
+    }
 }
 
 void TestTForm7::okRefusesAMessageTheToolRefuses()

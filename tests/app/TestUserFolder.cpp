@@ -1,10 +1,10 @@
 // The user's working folder of a start with --user-folder: where it is, the
 // starter data folder it gets, the window that data opens, and folders that
 // are already there.
-#include "Settings.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
+#include "poweroff/Settings.h"
 #include "schedule/ClockWatch.h"
 #include "support/ErrorRecorder.h"
 

@@ -12,6 +12,14 @@
 
 namespace {
 
+// What the error box shows of a failure: its text, and the file on a line
+// of its own.
+QStringList boxOf(const UserError& error)
+{
+    return {errorBoxText(error),
+            error.file().isEmpty() ? QStringLiteral("(no file)") : error.file()};
+}
+
 // A translation of every error box text, without a .qm file: the English in
 // capitals.
 class Capitals : public QTranslator {
@@ -27,14 +35,16 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::shared_ptr<const UserError>)
+
 class TestErrorReason : public QObject {
     Q_OBJECT
 private slots:
     void sameWordsAsTheErrorBox_data();
     void sameWordsAsTheErrorBox();
     void otherFailures();
-    void handedOnFailureShowsAsTheErrorDid_data();
-    void handedOnFailureShowsAsTheErrorDid();
+    void errorBoxGetsTheStoresOwnFailureBack_data();
+    void errorBoxGetsTheStoresOwnFailureBack();
 };
 
 void TestErrorReason::sameWordsAsTheErrorBox_data()
@@ -70,38 +80,40 @@ void TestErrorReason::otherFailures()
              QStringLiteral("line 2 has 3 fields, not 7"));
 }
 
-// A failure handed on past a room's edge reaches the error box later with the
-// words and file the error itself would have given it.
-void TestErrorReason::handedOnFailureShowsAsTheErrorDid_data()
+void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("a file that is missing") << "io";
-    QTest::newRow("a file operation about no file") << "io without a file";
-    QTest::newRow("a text that is no integer") << "convert";
-    QTest::newRow("a damaged file") << "format";
+    QTest::addColumn<std::shared_ptr<const UserError>>("error");
+    for (const int code : {ENOENT, ENAMETOOLONG, ENFILE, EROFS, EDQUOT, EIO}) {
+        QTest::addRow("error number %d of a file", code) << std::shared_ptr<const UserError>(
+            std::make_shared<IoError>(code, QStringLiteral("data/Lab A: %2.ini")));
+        QTest::addRow("error number %d of no file", code)
+            << std::shared_ptr<const UserError>(std::make_shared<IoError>(code, QString()));
+    }
+    QTest::newRow("a text that is no integer")
+        << std::shared_ptr<const UserError>(std::make_shared<ConvertError>(QStringLiteral("1x")));
+    QTest::newRow("a file that is not what it must be") << std::shared_ptr<const UserError>(
+        std::make_shared<FormatError>(QStringLiteral("line 2 has 3 fields, not 7")));
 }
 
-void TestErrorReason::handedOnFailureShowsAsTheErrorDid()
+// A failure handed on past a room's edge as a reason reaches the error box
+// later as the failure itself would: the same text in the user's language,
+// the same file.
+void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack()
 {
-    QFETCH(QString, kind);
-    std::unique_ptr<UserError> error;
-    if (kind == u"io")
-        error = std::make_unique<IoError>(ENOENT, QStringLiteral("data/Lab A: B.ini"));
-    else if (kind == u"io without a file")
-        error = std::make_unique<IoError>(ENOSPC, QString());
-    else if (kind == u"convert")
-        error = std::make_unique<ConvertError>(QStringLiteral("45 s"));
-    else
-        error = std::make_unique<FormatError>(QStringLiteral("line 2 has 3 fields, not 7"));
+    QFETCH(std::shared_ptr<const UserError>, error);
+    const Reason reason = error->withFile();
     QStringList shown;
-    const ErrorReport::Handler before = ErrorReport::setHandler([&shown](const UserError& e) {
-        shown << errorBoxText(e) << e.file() << e.withFile().english();
-    });
-    ErrorReport::show(error->withFile());
+    const ErrorReport::Handler before = ErrorReport::setHandler(
+        [&shown](const UserError& e) { shown = boxOf(e) << e.withFile().english(); });
+    ErrorReport::show(reason);
+    QCOMPARE(shown, boxOf(*error) << reason.english());
+    Capitals capitals;
+    QCoreApplication::installTranslator(&capitals);
+    ErrorReport::show(reason);
+    QCOMPARE(shown, boxOf(*error) << reason.english());
+    QCoreApplication::removeTranslator(&capitals);
     ErrorReport::setHandler(before);
-    QCOMPARE(shown,
-             (QStringList{errorBoxText(*error), error->file(), error->withFile().english()}));
-    QVERIFY(HandedOnError(error->withFile()).withFile() == error->withFile());
+    QVERIFY(HandedOnError(reason).withFile() == reason);
 }
 
 QTEST_GUILESS_MAIN(TestErrorReason)

@@ -281,10 +281,12 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
     QList<QByteArray> packets;
     for (const UdpListener::Datagram& datagram : listener.receive(7, 100))
         packets.append(QByteArray::fromStdString(datagram.bytes));
+    // The two PCs' tools run side by side, so their packets may interleave.
     QCOMPARE(packets.size(), 6);
-    const QByteArray lab01Mac = QByteArray::fromHex("525400123401");
-    QCOMPARE(packets.at(0), QByteArray(6, char(0xFF)) + lab01Mac.repeated(16));
-    QCOMPARE(packets.at(5).right(6), QByteArray::fromHex("525400123403"));
+    for (const char* mac : {"525400123401", "525400123403"}) {
+        const QByteArray magic = QByteArray(6, char(0xFF)) + QByteArray::fromHex(mac).repeated(16);
+        QCOMPARE(packets.count(magic), 3);
+    }
     QCOMPARE(errors.texts(), QStringList());
 }
 

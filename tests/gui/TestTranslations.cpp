@@ -3,11 +3,14 @@
 // results file keeps its English words in either language. ctest runs this
 // test once per language (HALVERN_TEST_LANGUAGE de or C).
 #include "app/ImportWindow.h"
+#include "app/ReportWindow.h"
 #include "app/ResultsWindow.h"
+#include "app/SavingsChart.h"
 #include "app/ScheduleWindow.h"
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "report/SavingsTable.h"
 #include "run/AwakeWatch.h"
 #include "run/ResultsModel.h"
 #include "run/RunLock.h"
@@ -25,6 +28,8 @@
 #include "targets/ImportPlan.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -117,6 +122,7 @@ private slots:
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
+    void reportWindowSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
     void actionQuestionCountsInTheLanguage_data();
     void actionQuestionCountsInTheLanguage();
@@ -213,9 +219,10 @@ void TestTranslations::mainWindowTexts()
         text = form.findChild<QToolButton*>(name)->text();
     else if (kind == u"status")
         text = form.status();
-    else if (kind == u"title")
+    else if (kind == u"title") {
+        form.Options1Click();
         text = m_windows->options().windowTitle();
-    else if (kind == u"spoken")
+    } else if (kind == u"spoken")
         text = form.findChild<QWidget*>(name)->accessibleName();
     QCOMPARE(text, m_german ? german : english);
 }
@@ -649,6 +656,57 @@ void TestTranslations::unusableGroupSpeaksTheLanguage()
                             "\\ / : * ? \" < > |."));
 }
 
+void TestTranslations::reportWindowSpeaksTheLanguage()
+{
+    // pc1 off for 33 hours; a line of energy.ini for a group that is not
+    // there; the history's last line cut short.
+    m_data->writeBytes(
+        QStringLiteral("data/power-history.csv"),
+        DataFolder::crlf({"Time,Group,PC,State,Seen", "2027-02-20T08:00:00Z,Lab A,pc1,on,look",
+                          "2027-02-20T21:00:00Z,Lab A,pc1,off,confirmed",
+                          "2027-02-22T06:00:00Z,Lab A,pc1,on,power-on"}) +
+            "2027-02-22T07:0");
+    m_data->write(QStringLiteral("data/energy.ini"),
+                  {QStringLiteral("price = 0.30 EUR"), QStringLiteral("Lab Media = 60 2")});
+    ReportWindow window([] { return QDateTime(QDate(2027, 3, 1), QTime(8, 0)); });
+    window.refresh();
+    auto* from = window.findChild<QDateEdit*>(QStringLiteral("FromDate"));
+    auto* to = window.findChild<QDateEdit*>(QStringLiteral("ToDate"));
+    from->setDate(QDate(2027, 2, 1));
+    to->setDate(QDate(2027, 2, 28));
+    QTRY_VERIFY(!window.reading());
+    QCOMPARE(window.windowTitle(), expected("What the lab saved", "Was das Labor eingespart hat"));
+    const auto* table = window.findChild<QTableWidget*>(QStringLiteral("SavingsTable"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), expected("Hours off", "Stunden aus"));
+    QCOMPARE(table->item(1, 0)->text(), expected("Total", "Summe"));
+    // The user's decimal mark: 33 hours at 48 W, 1.58 kWh, 0.48 EUR.
+    QCOMPARE(table->item(0, 2)->text(), expected("33.0", "33,0"));
+    QCOMPARE(table->item(0, 5)->text(), expected("0.48 EUR", "0,48 EUR"));
+    QCOMPARE(window.chart()->chart()->title(),
+             expected("kWh saved per day: 1.58 kWh in all",
+                      "Eingesparte kWh pro Tag: 1,58 kWh insgesamt"));
+    // The report's notes and energy.ini's reasons, made in the report room.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ReportNotes"))->text(),
+             expected("The history begins on 2027-02-20: earlier hours are not counted.\n"
+                      "1 line of the power history is no entry (cut short or damaged) and is "
+                      "left out.",
+                      "Der Verlauf beginnt am 2027-02-20: frühere Stunden werden nicht gezählt.\n"
+                      "1 Zeile des Betriebsverlaufs ist kein Eintrag (abgeschnitten oder "
+                      "beschädigt) und wird ausgelassen."));
+    QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("EnergyProblems"))->item(0)->text(),
+             expected("data/energy.ini line 2: Lab Media = 60 2 (there is no group 'Lab Media')",
+                      "data/energy.ini Zeile 2: Lab Media = 60 2 (es gibt keine Gruppe „Lab "
+                      "Media“)"));
+    from->setDate(QDate(2027, 3, 2));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ReportMessage"))->text(),
+             expected("No report: the period ends before it begins.",
+                      "Kein Bericht: der Zeitraum endet, bevor er beginnt."));
+    // What Save As writes keeps the English words and the point.
+    QCOMPARE(SavingsTable::csv(*window.shownSavings()),
+             DataFolder::crlf({"Group,PC,PCs,Hours off,Nights left on,kWh saved,Cost,Currency",
+                               "Lab A,,1,33.0,7,1.58,0.48,EUR"}));
+}
+
 void TestTranslations::questionBoxSpeaksTheLanguage()
 {
     TForm1& form = m_windows->form();
@@ -748,6 +806,8 @@ void TestTranslations::mnemonicsAreUniqueInEveryMenuAndWindow()
     captions.insert(QStringLiteral("Schedule"), widgetCaptions(schedule));
     ImportWindow import(nullptr, QStringLiteral("Lab A"));
     captions.insert(QStringLiteral("Import PCs"), widgetCaptions(import));
+    ReportWindow report([] { return QDateTime(ProgramWindows::day(), QTime(8, 0)); });
+    captions.insert(QStringLiteral("Report"), widgetCaptions(report));
     for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         QVERIFY2(clashes(it.value()).isEmpty(),

@@ -3,6 +3,7 @@
 
 #include "Loopback.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -636,11 +637,17 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
     const QString dir = folder();
     QDir().mkpath(dir + "/desktop/run");
     QByteArray table;
+    // The idle hint went on at a moment fixed now, as logind's is: a guard
+    // that takes its time reading the sessions still sees the same minutes.
+    const qint64 setAt = QDateTime::currentSecsSinceEpoch();
     for (const Session& session : sessions) {
         table += session.id.toUtf8() + " " + QByteArray::number(session.uid) + " " +
                  session.user.toUtf8() + " " + session.type.toUtf8() + " " +
                  session.sessionClass.toUtf8() + " " + QByteArray::number(session.idleMinutes) +
-                 " " + (session.remote ? "yes" : "no") + "\n";
+                 " " + (session.remote ? "yes" : "no") + " " +
+                 QByteArray::number(
+                     session.idleMinutes < 0 ? 0 : setAt - qint64(session.idleMinutes) * 60 - 5) +
+                 "\n";
         QDir().mkpath(runtimeFolder(session.uid));
     }
     writeFile(dir + "/desktop/sessions", table);
@@ -677,7 +684,7 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
         "-v now=\"$(/bin/date +%s)\" '\n"
         "    $1 == sid \"\" {\n"
         "      found = 1; hint = \"no\"; since = (now - 3600) * 1000000\n"
-        "      if ($6 >= 0) { hint = \"yes\"; since = (now - $6 * 60 - 5) * 1000000 }\n"
+        "      if ($6 >= 0) { hint = \"yes\"; since = $8 * 1000000 }\n"
         "      v[\"Name\"] = $3; v[\"Remote\"] = $7; v[\"Type\"] = $4; v[\"Class\"] = $5\n"
         "      v[\"IdleHint\"] = hint; v[\"IdleSinceHint\"] = sprintf(\"%.0f\", since)\n"
         "      n = split(\"Name Remote Type Class IdleHint IdleSinceHint\", order, \" \")\n"

@@ -1,5 +1,6 @@
 // Days without runs from calendars written for the test.
 #include "schedule/ScheduleCalendar.h"
+#include "support/CalendarReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 class TestScheduleCalendar : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useBuiltCalendarReader(); }
     void allDayEventsBecomeDays();
     void notACalendar();
     void repeatsWithinADayAreRefusedWithTheirLine_data();
@@ -18,6 +20,7 @@ private slots:
     void onlyTheDaysAskedForAreExpanded_data();
     void onlyTheDaysAskedForAreExpanded();
     void thousandsOfDailyEventsThatBeganLongAgo();
+    void eventsThatMeetOrOverlapBecomeOneRange();
     void cancelledEventsAndOccurrencesAreLeftOut();
     void stoppedReadEnds();
 };
@@ -75,7 +78,7 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
         "END:VCALENDAR\r\n";
     const CalendarImport imported =
         ScheduleCalendar::read(calendar, QDate(2026, 12, 1), QDate(2028, 12, 31));
-    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.timedEvents, 1);
     QStringList texts;
     for (const NoRunSpan& span : imported.spans)
@@ -88,10 +91,10 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
 
 void TestScheduleCalendar::notACalendar()
 {
-    QVERIFY(
-        !ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.isNone());
-    QVERIFY(!ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
-                 .problem.isNone());
+    QCOMPARE(ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem,
+             ScheduleRules::noCalendarReason());
+    QVERIFY(ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
+                .problem);
     QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem,
              ScheduleRules::notARegularFileReason());
 }
@@ -142,7 +145,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20261231", "SUMMARY:Eve", "END:VEVENT"});
     QCOMPARE(calendar.split('\n').indexOf(rule + '\r') + 1, 13);
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>({{13, reason}}));
     QCOMPARE(textsOf(imported), QStringList({"2026-12-24", "2026-12-31 Eve"}));
     QCOMPARE(imported.timedEvents, 0);
@@ -227,15 +230,15 @@ void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded()
         ScheduleCalendar::read(calendarOf(QList<QByteArray>{"BEGIN:VEVENT", "UID:x"} + event +
                                           QList<QByteArray>{"END:VEVENT"}),
                                kFrom, kTo);
-    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>());
     QCOMPARE(textsOf(imported), spans);
 }
 
 void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
 {
-    // 2,000 daily events since 2000, each its own range, and the same file
-    // twice over: each range once.
+    // 2,000 daily events since 2000 and the same file twice over: one
+    // range, each label counted once.
     QList<QByteArray> lines;
     for (int event = 0; event < 2000; ++event)
         lines << "BEGIN:VEVENT"
@@ -243,9 +246,8 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
               << "RRULE:FREQ=DAILY"
               << "SUMMARY:Event " + QByteArray::number(event) << "END:VEVENT";
     const CalendarImport imported = ScheduleCalendar::read(calendarOf(lines + lines), kFrom, kTo);
-    QCOMPARE(imported.spans.size(), 2000);
-    QCOMPARE(ScheduleRules::noRunText(imported.spans.front()),
-             QStringLiteral("2026-12-18..2028-12-17 Event 0"));
+    QCOMPARE(textsOf(imported),
+             QStringList{"2026-12-18..2028-12-17 Event 0, Event 1, Event 10 and 1997 more"});
     QCOMPARE(imported.refused, QList<CalendarRefusal>());
 
     // 1,000 events every Monday since 1990: each starts at the days asked
@@ -258,8 +260,9 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
                 << "SUMMARY:Monday " + QByteArray::number(event) << "END:VEVENT";
     const CalendarImport weekly = ScheduleCalendar::read(calendarOf(mondays), kFrom, kTo);
     QCOMPARE(weekly.refused, QList<CalendarRefusal>());
-    QCOMPARE(weekly.spans.size(), 1000 * 104);
-    QCOMPARE(ScheduleRules::noRunText(weekly.spans.front()), QStringLiteral("2026-12-21 Monday 0"));
+    QCOMPARE(weekly.spans.size(), 104);
+    QCOMPARE(ScheduleRules::noRunText(weekly.spans.front()),
+             QStringLiteral("2026-12-21 Monday 0, Monday 1, Monday 10 and 997 more"));
 
     // A rule that must be counted from a first day long ago is refused.
     const CalendarImport counted = ScheduleCalendar::read(
@@ -269,6 +272,48 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
     QCOMPARE(counted.refused,
              QList<CalendarRefusal>({{7, ScheduleRules::tooManyOccurrencesReason()}}));
     QVERIFY(counted.spans.isEmpty());
+}
+
+void TestScheduleCalendar::eventsThatMeetOrOverlapBecomeOneRange()
+{
+    const auto day = [](const char* uid, const char* start, const char* end, const char* label) {
+        QList<QByteArray> lines{"BEGIN:VEVENT", QByteArray("UID:") + uid,
+                                QByteArray("DTSTART;VALUE=DATE:") + start};
+        if (*end)
+            lines << QByteArray("DTEND;VALUE=DATE:") + end;
+        if (*label)
+            lines << QByteArray("SUMMARY:") + label;
+        return lines << "END:VEVENT";
+    };
+    const QByteArray calendar = calendarOf(
+        day("1", "20261224", "", "Christmas Eve") + day("2", "20261225", "20261227", "Holidays") +
+        day("3", "20261226", "", "Boxing Day") + day("4", "20261224", "", "Christmas Eve") +
+        // A day between: a range of its own, of two events and one without label.
+        day("5", "20261228", "", "Staff day") + day("6", "20261228", "", "") +
+        day("7", "20261228", "", "Inventory") +
+        // A yearly event meets a range in one year only.
+        day("8", "20270102", "", "") + day("9", "20261231", "20270102", "New Year") + [] {
+            QList<QByteArray> yearly{
+                "BEGIN:VEVENT",     "UID:y",     "DTSTART;VALUE=DATE:20260103", "RRULE:FREQ=YEARLY",
+                "SUMMARY:Founders", "END:VEVENT"};
+            return yearly;
+        }());
+    const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
+    QCOMPARE(textsOf(imported),
+             QStringList({"2026-12-24..2026-12-26 Christmas Eve, Holidays, Boxing Day",
+                          "2026-12-28 Inventory, Staff day",
+                          "2026-12-31..2027-01-03 New Year, Founders", "2028-01-03 Founders"}));
+
+    // The days of 82,000 events on 700 days in a row, as a school's shared
+    // calendar exports them: one line.
+    QList<QByteArray> many;
+    for (int event = 0; event < 82000; ++event)
+        many << day(QByteArray::number(event).constData(),
+                    kFrom.addDays(event % 700).toString("yyyyMMdd").toLatin1().constData(), "",
+                    "Closed");
+    QCOMPARE(textsOf(ScheduleCalendar::read(calendarOf(many), kFrom, kTo)),
+             QStringList{"2026-12-18..2028-11-16 Closed"});
 }
 
 void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
@@ -291,9 +336,9 @@ void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
          "BEGIN:VEVENT", "UID:t", "DTSTART;VALUE=DATE:20270301", "STATUS:TENTATIVE", "END:VEVENT",
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20270302", "STATUS:CONFIRMED", "END:VEVENT"});
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isNone(), qPrintable(imported.problem.english()));
-    QCOMPARE(textsOf(imported), QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)",
-                                             "2027-03-01", "2027-03-02"}));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
+    QCOMPARE(textsOf(imported),
+             QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)", "2027-03-01..2027-03-02"}));
     QCOMPARE(imported.cancelledEvents, 2);
 
     // A cancellation as mail sends it calls off the events it holds.

@@ -1,7 +1,7 @@
 // Tests of the checks that keep outside PC names and messages from changing a command.
-#include "InputChecks.h"
-#include "Ipv4Net.h"
-#include "MacAddress.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/MacAddress.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Tests of the MAC address reader that macs.ini, the wake-up and the program's
 // Set MAC command share.
-#include "MacAddress.h"
+#include "poweroff/MacAddress.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Tests of macs.ini: which line counts for a PC, refused lines, compaction,
 // and writers that run at once, by hand and learning.
-#include "MacsFile.h"
+#include "poweroff/MacsFile.h"
 #include "support/Children.h"
 
 #include <QRegularExpression>

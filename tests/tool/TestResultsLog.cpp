@@ -1,5 +1,5 @@
 // Tests of the results log: stamps, and lines of tools that write at once.
-#include "ResultsLog.h"
+#include "poweroff/ResultsLog.h"
 #include "support/Children.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Reads the tool's command line strictly: anything but its forms is refused.
 #include "Arguments.h"
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 

@@ -1,5 +1,5 @@
 // Checks of the outside input that reaches a remote command.
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 

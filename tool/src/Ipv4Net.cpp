@@ -1,7 +1,7 @@
 // Dotted IPv4 addresses and prefixes, read strictly.
-#include "Ipv4Net.h"
+#include "poweroff/Ipv4Net.h"
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 #include <arpa/inet.h>
 

@@ -1,6 +1,8 @@
 // Reading and writing MAC addresses; the checks every MAC passes before it is
 // kept in macs.ini or sent.
-#include "MacAddress.h"
+#include "poweroff/MacAddress.h"
+
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 

@@ -1,10 +1,10 @@
 // Reading macs.ini line by line, and its writers under one flock: appends of
 // whole lines, rewrites through a temporary file renamed over it.
-#include "MacsFile.h"
+#include "poweroff/MacsFile.h"
 
-#include "InputChecks.h"
-#include "RegularFiles.h"
-#include "ResultsLog.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/ResultsLog.h"
 
 #include <algorithm>
 #include <cerrno>

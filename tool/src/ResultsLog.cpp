@@ -1,8 +1,8 @@
 // Appending to the results log without a lock: O_APPEND and one write per line.
-#include "ResultsLog.h"
+#include "poweroff/ResultsLog.h"
 
-#include "InputChecks.h"
-#include "RegularFiles.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Reads poweroff.ini: key = value lines, # comments, [glob ...] sections.
-#include "Settings.h"
+#include "poweroff/Settings.h"
 
-#include "InputChecks.h"
-#include "Ipv4Net.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
 
-#include "RegularFiles.h"
+#include "poweroff/RegularFiles.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -2,20 +2,21 @@
 #include "ToolMain.h"
 
 #include "Arguments.h"
-#include "ChildRunner.h"
 #include "MacLearning.h"
-#include "MacsFile.h"
-#include "RegularFiles.h"
-#include "ResultsLog.h"
-#include "Settings.h"
 #include "Transports.h"
 #include "WakeOnLan.h"
 #include "WakeWays.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/ResultsLog.h"
+#include "poweroff/Settings.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -58,12 +59,12 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
 // Best effort: the outcome stays the PC's; only a macs.ini that cannot be
 // written is told, at the end of the line, since the wake-up will miss it.
 void learn(const Request& request, const PcSettings& settings, const std::string& output,
-           const std::string& folder, Outcome& outcome)
+           const std::string& folder, Outcome& outcome, ResolveBeside* beside)
 {
     if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
         settings.transport == Transport::DryRun)
         return;
-    const LearnedMac learned = learnMac(request, settings, output);
+    const LearnedMac learned = learnMac(request, settings, output, beside);
     if (!learned.found)
         return;
     const std::string problem =
@@ -243,6 +244,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;
     ChildResult child;
+    std::optional<ResolveBeside> beside;
     switch (settings.transport) {
     case Transport::DryRun:
         outcome = dryRunOutcome(request);
@@ -261,6 +263,10 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
             outcome = sshCheckOutcome(request, settings, child, token);
             break;
         }
+        // What learning the MAC asks of this machine runs beside the
+        // session, not after it.
+        if (request.action == Action::PowerOff && settings.wolLearn)
+            beside.emplace(request, settings);
         child = runChild(sshCommand(request, settings, token), limit);
         outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
                              token, sshInUseGuard(request, settings));
@@ -281,7 +287,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
-    learn(request, settings, child.output, folder, outcome);
+    learn(request, settings, child.output, folder, outcome, beside ? &*beside : nullptr);
     return finish(outcome.status, outcome.line, log);
 }
 

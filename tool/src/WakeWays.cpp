@@ -1,11 +1,11 @@
 // Where each way sends, the relay's script, and the ways in turn.
 #include "WakeWays.h"
 
-#include "InputChecks.h"
-#include "Ipv4Net.h"
 #include "MacLearning.h"
-#include "ResultsLog.h"
 #include "WakeOnLan.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/ResultsLog.h"
 
 #include <algorithm>
 

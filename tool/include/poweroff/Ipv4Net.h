@@ -2,7 +2,7 @@
 // and the subnet broadcast a directed wake-up goes to.
 #pragma once
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 #include <cstdint>
 #include <optional>

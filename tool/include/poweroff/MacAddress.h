@@ -2,7 +2,7 @@
 // forms people copy from ip, ipconfig and switches, written in one form.
 #pragma once
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 #include <array>
 #include <string>
