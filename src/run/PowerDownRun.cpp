@@ -86,7 +86,7 @@ void PowerDownRun::step()
         // A ticked group whose name cannot form a file name (a hand-edited
         // group list) ends the run with a status text that names it.
         resumeClockWatch();
-        m_host.setStatus(m_unusableGroup.shown());
+        m_host.setStatus(m_unusableGroup);
         end();
         return;
     }
