@@ -37,8 +37,6 @@ public:
     T& value() { return *m_value; }
     // Why it failed; none when it did not.
     const Reason& reason() const { return m_reason; }
-    // The reason in English, for a file, log.txt or the console.
-    QString problem() const { return m_reason.english(); }
 
 private:
     Expected() = default;
