@@ -33,7 +33,7 @@ double reportMs(const QDate& first, const QDate& last, Savings* savings)
         [&] {
             const Expected<Savings> made = SavingsReport::make({{first, last}, {}}, now);
             if (!made)
-                std::fprintf(stderr, "no report: %s\n", qPrintable(made.problem()));
+                std::fprintf(stderr, "no report: %s\n", qPrintable(made.reason().english()));
             else
                 *savings = made.value();
         });

@@ -2,6 +2,20 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AwakeWatch</name>
+    <message>
+        <source>Already on</source>
+        <translation>Bereits an</translation>
+    </message>
+</context>
+<context>
+    <name>CarriedTool</name>
+    <message>
+        <source>the program carries no shutdown tool</source>
+        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
+    </message>
+</context>
+<context>
     <name>DataPaths</name>
     <message>
         <source>a group needs a name</source>
@@ -84,13 +98,6 @@
     <message>
         <source>The energy settings could not be read: %1</source>
         <translation>Die Energieeinstellungen konnten nicht gelesen werden: %1</translation>
-    </message>
-</context>
-<context>
-    <name>ErrorReason</name>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -464,6 +471,37 @@ Diesem Programm fehlt die Anleitung.
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>the run was stopped while its tool ran</source>
+        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the run was stopped before the PC answered its check</source>
+        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
+    </message>
+    <message>
+        <source>the check was stopped before its tool ran</source>
+        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the shutdown tool could not be started</source>
+        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>the tool ended with signal %1</source>
+        <translation>das Werkzeug endete mit Signal %1</translation>
+    </message>
+    <message>
+        <source>the tool ended with status %1</source>
+        <translation>das Werkzeug endete mit Status %1</translation>
+    </message>
+    <message>
+        <source>the tool ended with status %1: %2</source>
+        <translation>das Werkzeug endete mit Status %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>PcCheck</name>
     <message>
         <source>Checked.</source>
@@ -757,6 +795,17 @@ Diesem Programm fehlt die Anleitung.
         <source>line %1 has &quot;%2&quot; as its tries</source>
         <translation>Zeile %1 hat „%2“ als Zahl der Versuche</translation>
     </message>
+    <message>
+        <source>results.csv could not be written: %1</source>
+        <translation>results.csv konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsHistory</name>
+    <message>
+        <source>The results could not be kept in data/results: %1</source>
+        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>ResultsModel</name>
@@ -899,97 +948,8 @@ Diesem Programm fehlt die Anleitung.
         <translation>dd.MM.yyyy HH:mm:ss</translation>
     </message>
     <message>
-        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
-        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
-    </message>
-    <message>
-        <source>the shutdown tool could not be started</source>
-        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
-    </message>
-    <message>
-        <source>countdown below 0 seconds</source>
-        <translation>Countdown unter 0 Sekunden</translation>
-    </message>
-    <message>
-        <source>it was deleted again and again while it was being written</source>
-        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
-    </message>
-    <message>
-        <source>%1 is missing</source>
-        <translation>%1 fehlt</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link</source>
-        <translation>%1 ist ein symbolischer Link</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 ist keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 gehört einem anderen Benutzer</translation>
-    </message>
-    <message>
-        <source>%1 is writable by other users</source>
-        <translation>%1 ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>%1 is not executable</source>
-        <translation>%1 ist nicht ausführbar</translation>
-    </message>
-    <message>
-        <source>%1 could not be started: %2</source>
-        <translation>%1 konnte nicht gestartet werden: %2</translation>
-    </message>
-    <message>
-        <source>the data folder is writable by other users</source>
-        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>the working directory is writable by other users</source>
-        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>the program carries no shutdown tool</source>
-        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
-    </message>
-    <message>
-        <source>power-off</source>
-        <translation>Ausschalten</translation>
-    </message>
-    <message>
-        <source>power-on</source>
-        <translation>Einschalten</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3</source>
-        <comment>the day name, day and month of a missed slot</comment>
-        <translation>%1 %2. %3</translation>
-    </message>
-    <message>
-        <source>Missed: %1 %2 of %3 %4.</source>
-        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
-    </message>
-    <message>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
-    </message>
-    <message>
-        <source>the run was stopped while its tool ran</source>
-        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
-    </message>
-    <message>
-        <source>the run was stopped before the PC answered its check</source>
-        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
-    </message>
-    <message>
-        <source>the check was stopped before its tool ran</source>
-        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
-    </message>
-    <message>
-        <source>Already on</source>
-        <translation>Bereits an</translation>
     </message>
 </context>
 <context>
@@ -1173,20 +1133,8 @@ Die Befehlszeile des Werkzeugs:
         <translation>ddd d. MMM yyyy HH:mm:ss</translation>
     </message>
     <message>
-        <source>results.csv could not be written: </source>
-        <translation>results.csv konnte nicht geschrieben werden: </translation>
-    </message>
-    <message>
-        <source>The results could not be kept in data/results: </source>
-        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: </translation>
-    </message>
-    <message>
         <source>Runs of the schedule that were missed: nothing was started.</source>
         <translation>Verpasste Läufe des Zeitplans: nichts wurde gestartet.</translation>
-    </message>
-    <message>
-        <source>log.txt could not be written: </source>
-        <translation>log.txt konnte nicht geschrieben werden: </translation>
     </message>
     <message>
         <source>None: no tool is started for this action</source>
@@ -1257,6 +1205,10 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>, %1 unknown</source>
         <translation>, %1 unbekannt</translation>
+    </message>
+    <message>
+        <source>log.txt could not be written: %1</source>
+        <translation>log.txt konnte nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>
@@ -1735,6 +1687,45 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>The address and prefix are for a wake-up across subnets: the directed and unicast ways. Leave it empty otherwise.</source>
         <translation>Adresse und Präfix dienen dem Wecken über Subnetze hinweg: auf dem gerichteten und dem Unicast-Weg. Sonst leer lassen.</translation>
+    </message>
+</context>
+<context>
+    <name>ShutdownTool</name>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link</source>
+        <translation>%1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is writable by other users</source>
+        <translation>%1 ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>%1 is not executable</source>
+        <translation>%1 ist nicht ausführbar</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>the data folder is writable by other users</source>
+        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the working directory is writable by other users</source>
+        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
     </message>
 </context>
 <context>
@@ -2391,24 +2382,8 @@ Die Befehlszeile des Werkzeugs:
         <translation>Bereit.</translation>
     </message>
     <message>
-        <source>Cancelled. A PC cannot be named EOF.</source>
-        <translation>Abgebrochen. Ein PC darf nicht EOF heißen.</translation>
-    </message>
-    <message>
-        <source>Cancelled. A PC name cannot hold a blank, a tab or a double quote.</source>
-        <translation>Abgebrochen. Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
-    </message>
-    <message>
         <source>Cancelled. </source>
         <translation>Abgebrochen. </translation>
-    </message>
-    <message>
-        <source>Cancelled. Group Already Exists.</source>
-        <translation>Abgebrochen. Gruppe existiert bereits.</translation>
-    </message>
-    <message>
-        <source>Cancelled. The files of group %1 would be those of group %2.</source>
-        <translation>Abgebrochen. Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
     </message>
     <message>
         <source>Viewing Group : </source>
@@ -2421,10 +2396,6 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>Enter Group Name :</source>
         <translation>Name der Gruppe :</translation>
-    </message>
-    <message>
-        <source>Cancelled. A group cannot be named EOF.</source>
-        <translation>Abgebrochen. Eine Gruppe darf nicht EOF heißen.</translation>
     </message>
     <message>
         <source>Group Added : </source>
@@ -2473,6 +2444,40 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>PC Deleted : </source>
         <translation>PC gelöscht : </translation>
+    </message>
+    <message>
+        <source>A PC cannot be named EOF.</source>
+        <translation>Ein PC darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>A PC name cannot hold a blank, a tab or a double quote.</source>
+        <translation>Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>A group cannot be named EOF.</source>
+        <translation>Eine Gruppe darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>Group Already Exists.</source>
+        <translation>Gruppe existiert bereits.</translation>
+    </message>
+    <message>
+        <source>The files of group %1 would be those of group %2.</source>
+        <translation>Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolCommandLine</name>
+    <message>
+        <source>countdown below 0 seconds</source>
+        <translation>Countdown unter 0 Sekunden</translation>
+    </message>
+</context>
+<context>
+    <name>ToolFiles</name>
+    <message>
+        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
+        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
     </message>
 </context>
 <context>
@@ -2568,6 +2573,13 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>%1 is the broadcast address of its subnet</source>
         <translation>%1 ist die Broadcast-Adresse ihres Subnetzes</translation>
+    </message>
+</context>
+<context>
+    <name>ToolUse</name>
+    <message>
+        <source>it was deleted again and again while it was being written</source>
+        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
     </message>
 </context>
 <context>

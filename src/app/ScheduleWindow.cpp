@@ -168,7 +168,7 @@ void ScheduleWindow::refresh()
         m_problems->addItem(tr("%1 line %2: %3 (%4)")
                                 .arg(problem.file)
                                 .arg(problem.line)
-                                .arg(problem.text, ScheduleRules::shownReason(problem.reason)));
+                                .arg(problem.text, problem.reason.shown()));
     m_problems->setVisible(!schedule.problems.isEmpty());
 
     m_noRuns->clear();
@@ -180,7 +180,7 @@ void ScheduleWindow::refresh()
 
     const QDateTime now = m_clock().toUTC();
     m_next = ScheduleSlots::next(schedule, now);
-    m_noNextRun->setText(m_next.isEmpty() ? ScheduleSlots::shownNoNextRunText(schedule, now)
+    m_noNextRun->setText(m_next.isEmpty() ? ScheduleSlots::noNextRunReason(schedule, now).shown()
                                           : QString());
     m_noNextRun->setVisible(m_next.isEmpty());
     m_nextRuns->setRowCount(int(m_next.size()));
@@ -240,9 +240,8 @@ void ScheduleWindow::AddRuleClick()
                                   m_time->time().toString(QStringLiteral("HH:mm")),
                                   m_action->currentData().toString());
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
-    QString reason;
-    if (!ScheduleRules::parseRule(line, &reason, &groups)) {
-        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
+    if (const Expected<ScheduleRule> rule = ScheduleRules::parseRule(line, &groups); !rule) {
+        tell(tr("Not added: %1.").arg(rule.reason().shown()));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::rulesFile(), {line});
@@ -270,9 +269,8 @@ void ScheduleWindow::RemoveRuleClick()
 void ScheduleWindow::AddNoRunClick()
 {
     const QString line = m_noRunDates->text().simplified();
-    QString reason;
-    if (!ScheduleRules::parseNoRun(line, &reason)) {
-        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
+    if (const Expected<NoRunSpan> span = ScheduleRules::parseNoRun(line); !span) {
+        tell(tr("Not added: %1.").arg(span.reason().shown()));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::noRunsFile(), {line});
@@ -347,7 +345,7 @@ void ScheduleWindow::calendarRead(const QString& path, const CalendarImport& imp
     constexpr qsizetype kShownRefusals = 5;
     for (qsizetype i = 0; i < std::min(imported.refused.size(), kShownRefusals); ++i) {
         const CalendarRefusal& refusal = imported.refused[i];
-        const QString reason = ScheduleRules::shownReason(refusal.reason);
+        const QString reason = refusal.reason.shown();
         texts << (refusal.line > 0
                       ? tr("Not imported: %1 line %2: %3.").arg(name).arg(refusal.line).arg(reason)
                       : tr("Not imported: an event of %1: %2.").arg(name, reason));

@@ -33,7 +33,7 @@ void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)
 {
     QStringList texts;
     for (const ScheduleSlot& slot : missed)
-        texts << ScheduleSlots::shownMissedText(slot);
+        texts << ScheduleSlots::missedReason(slot).shown();
     setStatus(texts.join(u' '));
     // In Results too, unless they show a run under way.
     if (!runInProgress())

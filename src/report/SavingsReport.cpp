@@ -3,7 +3,7 @@
 // local time, so the count itself is arithmetic on milliseconds.
 #include "report/SavingsReport.h"
 
-#include "errors/ErrorReason.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/PowerHistory.h"
@@ -148,7 +148,7 @@ void findLastOutcomes(QList<LeftOnPc>& pcs, QList<Reason>& notes)
                 break;
         }
     } catch (const UserError& error) {
-        notes.append(Reason(kResultsUnread).with(reasonOf(error)));
+        notes.append(Reason(kResultsUnread).with(error.withFile()));
     }
 }
 
@@ -159,9 +159,9 @@ Expected<QStringList> listedGroups()
     } catch (const IoError& error) {
         if (error.code() == ENOENT)
             return QStringList();
-        return failedWith<QStringList>(Reason(kGroupsUnread).with(reasonOf(error)));
+        return failedWith<QStringList>(Reason(kGroupsUnread).with(error.withFile()));
     } catch (const UserError& error) {
-        return failedWith<QStringList>(Reason(kGroupsUnread).with(reasonOf(error)));
+        return failedWith<QStringList>(Reason(kGroupsUnread).with(error.withFile()));
     }
 }
 

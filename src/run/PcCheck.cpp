@@ -28,16 +28,16 @@ PcCheck::~PcCheck() = default;
 
 void PcCheck::start(const QList<PlannedPc>& pcs)
 {
-    QList<std::pair<int, QString>> notStarted;
+    QList<std::pair<int, Reason>> notStarted;
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
-        QString reason = planned.reason;
-        const QStringList arguments =
-            planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
-        if (arguments.isEmpty())
-            notStarted.append({row, reason});
+        const Expected<QStringList> arguments =
+            planned.handedToTool() ? ToolCommandLine::check(planned.pc)
+                                   : Expected<QStringList>::failure(planned.reason);
+        if (!arguments)
+            notStarted.append({row, arguments.reason()});
         else
-            m_queue.append({row, arguments});
+            m_queue.append({row, arguments.value()});
     }
     for (const auto& [row, reason] : notStarted)
         m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
@@ -61,10 +61,9 @@ void PcCheck::startNext()
         ++m_running;
         if (const Expected<Done> started = m_world.startTool(arguments, ended); !started) {
             --m_running;
-            QString reason = started.reason().english();
-            if (reason.isEmpty())
-                reason = QStringLiteral("the shutdown tool could not be started");
-            m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+            m_results->arrive(row,
+                              ToolOutcome{Outcome::NotStarted,
+                                          started.reason() ? started.reason() : toolNotStarted()});
         }
     }
 }

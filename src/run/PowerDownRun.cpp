@@ -34,12 +34,6 @@ int roundHalfEven(double value)
     return std::fmod(below, 2.0) == 0.0 ? int(below) : int(below) + 1;
 }
 
-// A ticked group whose name cannot form a file name (a hand-edited group
-// list) ends the run with a status text that names it.
-struct UnusableGroup {
-    QString status;
-};
-
 } // namespace
 
 QString runRequestedText(bool abortRequested, bool wakeUp)
@@ -84,20 +78,22 @@ void PowerDownRun::step()
     // The next run must not turn into an abort run, nor may the daily timer
     // stay off, however this run ends; the error box tells the user what
     // went wrong.
-    try {
-        if (const std::optional<int> pause = m_steps.advance()) {
-            pauseThen(*pause, &PowerDownRun::step);
-            return;
-        }
-    } catch (const UnusableGroup& unusable) {
+    if (const std::optional<int> pause = m_steps.advance()) {
+        pauseThen(*pause, &PowerDownRun::step);
+        return;
+    }
+    if (m_unusableGroup) {
+        // A ticked group whose name cannot form a file name (a hand-edited
+        // group list) ends the run with a status text that names it.
         resumeClockWatch();
-        m_host.setStatus(unusable.status);
+        m_host.setStatus(m_unusableGroup);
         end();
         return;
-    } catch (const UserError& error) {
+    }
+    if (m_steps.failure()) {
         resumeClockWatch();
-        m_failure = error.copy();
-        ErrorReport::show(error);
+        m_failure = m_steps.failure();
+        ErrorReport::show(m_failure);
         end();
         return;
     }
@@ -148,7 +144,7 @@ void PowerDownRun::writeLog()
     try {
         LineFile::writeLines(DataPaths::runLog(), *m_log);
     } catch (const UserError& error) {
-        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+        m_logProblem = RunResults::logNotWritten(error);
     }
 }
 
@@ -243,6 +239,8 @@ RunSteps PowerDownRun::walk()
                 if (m_request.retry)
                     pcs = m_request.retry->at(row).pcs;
                 co_yield walkGroup(entry, pcs);
+                if (m_unusableGroup)
+                    co_return;
             }
             m_tickedEntryMet = true;
         }
@@ -271,8 +269,10 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
         for (const QString& pc : *pcNames)
             pcs.append(Row{pc, true});
     } else {
-        if (const QString unusable = DataPaths::shownUnusableGroupText(group); !unusable.isEmpty())
-            throw UnusableGroup{unusable};
+        if (const Expected<Done> usable = DataPaths::checkUsableGroup(group); !usable) {
+            m_unusableGroup = usable.reason();
+            co_return;
+        }
         pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
     }
     int checked = 0;
@@ -309,16 +309,12 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                         : m_request.retry && m_request.retryInto
                             ? m_results->retry(group, pc, asked)
                             : m_results->add(group, pc, asked);
-        QString refused;
-        QStringList arguments = ToolCommandLine::build(m_order, pc, &refused);
+        Expected<QStringList> arguments = ToolCommandLine::build(m_order, pc);
         // A PC whose MAC address nobody knows cannot be woken: the tool is
         // not started for it.
-        if (wakeUp && !arguments.isEmpty()) {
-            if (const QString noMac = ToolFiles::noMacReason(pc); !noMac.isEmpty()) {
-                arguments.clear();
-                refused = noMac;
-            }
-        }
+        if (wakeUp && arguments)
+            if (const Expected<Done> wakeable = ToolFiles::checkWakeable(pc); !wakeable)
+                arguments = Expected<QStringList>::failure(wakeable.reason());
         const auto arrived = [results = m_results, awake = m_awake, row, pc,
                               wakeUp](const ToolEnd& end) {
             if (!results)
@@ -326,29 +322,25 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
             // Sent: the PC is awake once it answers the check.
             if (wakeUp && !end.signalled && end.code == 0 && awake) {
                 results->note(row, end.line);
-                awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc));
+                awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc), end.report);
                 return;
             }
             // A list of ways that the tool tried in turn without an answer.
-            if (wakeUp && !end.signalled && end.code == 1 &&
-                end.line.contains(QLatin1String(": did not wake: "))) {
+            if (wakeUp && !end.signalled && end.code == 1 && end.report == ToolReport::DidNotWake) {
                 results->arrive(row, ToolOutcome{Outcome::DidNotWake, end.line});
                 return;
             }
             results->arrive(row, outcomeOf(end));
         };
-        const Expected<Done> started = arguments.isEmpty()
-                                           ? Expected<Done>::failure(Reason::verbatim(refused))
-                                           : m_world.startTool(arguments, arrived);
+        const Expected<Done> started = !arguments ? Expected<Done>::failure(arguments.reason())
+                                                  : m_world.startTool(arguments.value(), arrived);
         if (started) {
             *m_log << done + pc;
             if (m_results)
                 m_results->setLogLine(row, int(m_log->size()) - 1);
         } else {
-            QString reason = started.reason().english();
-            if (reason.isEmpty())
-                reason = QStringLiteral("the shutdown tool could not be started");
-            *m_log << notDone + pc + QStringLiteral(" (") + reason + u')';
+            const Reason reason = started.reason() ? started.reason() : toolNotStarted();
+            *m_log << notDone + pc + QStringLiteral(" (") + reason.english() + u')';
             ++m_notStarted;
             if (m_results)
                 m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});

@@ -16,23 +16,12 @@ namespace ScheduleCalendar {
 
 namespace {
 
-// The words of the schedule's own reasons, which the windows translate in
-// the same context.
-inline constexpr ReasonKind kNoCalendar{
-    "ScheduleRules",
-    QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)")};
-inline constexpr ReasonKind kNotARegularFile{
-    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "it is not a regular file")};
-inline constexpr ReasonKind kTooLarge{
-    "ScheduleRules",
-    QT_TRANSLATE_NOOP("ScheduleRules",
-                      "the file has %1 bytes, more than the 16 MiB a calendar may have")};
 inline constexpr ReasonKind kOtherBuild{
     "ScheduleCalendar",
     QT_TRANSLATE_NOOP("ScheduleCalendar",
                       "the calendar reader of another build of the program is installed")};
 
-QString refusalReason(const CalendarEvents::Refusal& refusal)
+Reason refusalReason(const CalendarEvents::Refusal& refusal)
 {
     if (refusal.repeatsWithinADay)
         return ScheduleRules::repeatsTooOftenReason(*refusal.repeatsWithinADay);
@@ -99,7 +88,7 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
         return imported;
     }
     if (!events.calendar) {
-        imported.problem = Reason(kNoCalendar);
+        imported.problem = ScheduleRules::noCalendarReason();
         return imported;
     }
     // The days of every event that meet or overlap as one.
@@ -120,11 +109,11 @@ CalendarImport readFile(const QString& path, const QDate& from, const QDate& to,
     // would wait for a writer) is not opened at all.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        failed.problem = Reason(kNotARegularFile);
+        failed.problem = ScheduleRules::notARegularFileReason();
         return failed;
     }
     if (info.size() > kMaxFileBytes) {
-        failed.problem = Reason(kTooLarge, QString::number(info.size()));
+        failed.problem = ScheduleRules::calendarTooLargeReason(info.size());
         return failed;
     }
     QFile file(path);
@@ -135,7 +124,7 @@ CalendarImport readFile(const QString& path, const QDate& from, const QDate& to,
     const QByteArray text = file.read(kMaxFileBytes + 1);
     if (text.size() > kMaxFileBytes) { // it grew since
         failed.problem =
-            Reason(kTooLarge, QString::number(std::max<qint64>(file.size(), text.size())));
+            ScheduleRules::calendarTooLargeReason(std::max<qint64>(file.size(), text.size()));
         return failed;
     }
     return read(text, from, to, stop);

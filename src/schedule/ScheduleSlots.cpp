@@ -12,6 +12,16 @@ namespace ScheduleSlots {
 
 namespace {
 
+inline constexpr ReasonKind kPowerOff{"ScheduleSlots",
+                                      QT_TRANSLATE_NOOP("ScheduleSlots", "power-off")};
+inline constexpr ReasonKind kPowerOn{"ScheduleSlots",
+                                     QT_TRANSLATE_NOOP("ScheduleSlots", "power-on")};
+// %1 the group, %2 the action, %3 the date, %4 the time of day.
+inline constexpr ReasonKind kMissed{"ScheduleSlots",
+                                    QT_TRANSLATE_NOOP("ScheduleSlots", "Missed: %1 %2 of %3 %4.")};
+inline constexpr ReasonKind kMissedDate{
+    "ScheduleSlots", QT_TRANSLATE_NOOP3("ScheduleSlots", "ddd d MMM",
+                                        "the date of a missed slot, as QDate::toString")};
 // The last day data/no-runs.ini can name: a stretch to it leaves no day after.
 const QDate kLastDay(9999, 12, 31);
 
@@ -47,26 +57,16 @@ QDate firstDayWithRuns(const QList<std::pair<QDate, QDate>>& stretches, QDate da
     return day > kLastDay ? QDate() : day;
 }
 
-const char* const kNoRules =
-    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: data/schedule.ini holds no rule.");
-const char* const kNoDaysWithRuns =
-    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: every day from %1 on is a day without runs.");
-const char* const kNoneWithinLook = QT_TRANSLATE_NOOP(
-    "ScheduleSlots", "No runs within %1 days: each day of the rules is a day without runs.");
-
-// Why next() finds nothing: the text and its argument.
-std::pair<const char*, QString> noNextRun(const Schedule& schedule, const QDateTime& from,
-                                          const QTimeZone& zone)
-{
-    if (schedule.rules.isEmpty())
-        return {kNoRules, QString()};
-    const QList<std::pair<QDate, QDate>> stretches = stretchesWithoutRuns(schedule);
-    if (!stretches.isEmpty() && stretches.back().second >= kLastDay)
-        return {
-            kNoDaysWithRuns,
-            std::max(from.toTimeZone(zone).date(), stretches.back().first).toString(Qt::ISODate)};
-    return {kNoneWithinLook, QString::number(kMaxDays)};
-}
+inline constexpr ReasonKind kNoRules{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: data/schedule.ini holds no rule.")};
+inline constexpr ReasonKind kNoDaysWithRuns{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: every day from %1 on is a day without runs.")};
+inline constexpr ReasonKind kNoneWithinLook{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots",
+                      "No runs within %1 days: each day of the rules is a day without runs.")};
 
 } // namespace
 
@@ -167,54 +167,44 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
     return found;
 }
 
-QString noNextRunText(const Schedule& schedule, const QDateTime& from, const QTimeZone& zone)
+Reason noNextRunReason(const Schedule& schedule, const QDateTime& from, const QTimeZone& zone)
 {
-    const auto [text, argument] = noNextRun(schedule, from, zone);
-    const QString english = QString::fromLatin1(text);
-    return argument.isEmpty() ? english : english.arg(argument);
+    if (schedule.rules.isEmpty())
+        return Reason(kNoRules);
+    const QList<std::pair<QDate, QDate>> stretches = stretchesWithoutRuns(schedule);
+    if (!stretches.isEmpty() && stretches.back().second >= kLastDay)
+        return Reason(
+            kNoDaysWithRuns,
+            std::max(from.toTimeZone(zone).date(), stretches.back().first).toString(Qt::ISODate));
+    return Reason(kNoneWithinLook, QString::number(kMaxDays));
 }
 
-QString shownNoNextRunText(const Schedule& schedule, const QDateTime& from, const QTimeZone& zone)
+Reason actionReason(ScheduleAction action)
 {
-    const auto [text, argument] = noNextRun(schedule, from, zone);
-    const QString shown = QCoreApplication::translate("ScheduleSlots", text);
-    return argument.isEmpty() ? shown : shown.arg(argument);
+    return Reason(action == ScheduleAction::PowerOn ? kPowerOn : kPowerOff);
 }
 
 QString actionName(ScheduleAction action)
 {
-    return action == ScheduleAction::PowerOn ? QStringLiteral("power-on")
-                                             : QStringLiteral("power-off");
-}
-
-QString missedText(const ScheduleSlot& slot)
-{
-    // English day and month names, as every text of log.txt.
-    const QLocale c = QLocale::c();
-    return QStringLiteral("Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, actionName(slot.action),
-             c.toString(slot.date, QStringLiteral("ddd d MMM")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return actionReason(action).english();
 }
 
 QString shownActionName(ScheduleAction action)
 {
-    return action == ScheduleAction::PowerOn
-               ? QCoreApplication::translate("ScheduleSlots", "power-on")
-               : QCoreApplication::translate("ScheduleSlots", "power-off");
+    return actionReason(action).shown();
 }
 
-QString shownMissedText(const ScheduleSlot& slot)
+Reason missedReason(const ScheduleSlot& slot)
 {
-    // The names of the user's locale; under C and English ones the same
-    // text as missedText().
-    const QLocale locale = LocalText::shownLocale();
-    return QCoreApplication::translate("ScheduleSlots", "Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, shownActionName(slot.action),
-             locale.toString(slot.date, QCoreApplication::translate(
-                                            "ScheduleSlots", "ddd d MMM",
-                                            "the date of a missed slot, as QDate::toString")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return Reason(kMissed, slot.group)
+        .with(actionReason(slot.action))
+        .withDate(slot.date, kMissedDate)
+        .with(slot.time.toString(QStringLiteral("HH:mm")));
+}
+
+QString missedText(const ScheduleSlot& slot)
+{
+    return missedReason(slot).english();
 }
 
 QDateTime localFireTime(const ScheduleSlot& slot, const QTimeZone& zone)

@@ -162,7 +162,7 @@ QString groupCandidate(const QString& group)
 // "a[1:3]" three hosts. Only plain names stay keys.
 bool plainHost(const QString& pc)
 {
-    return ToolInput::pcProblem(pc).isEmpty() && !pc.contains(u':');
+    return ToolInput::checkPc(pc).ok() && !pc.contains(u':');
 }
 
 PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settings)
@@ -171,7 +171,7 @@ PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settin
     connection.transport = QString::fromStdString(poweroff::transportName(settings.transport));
     connection.sshConnectTimeout = settings.sshConnectTimeout;
     // A PC the tool refuses is reached by nothing.
-    if (!ToolInput::pcProblem(pc).isEmpty())
+    if (!ToolInput::checkPc(pc).ok())
         return connection;
     if (settings.transport == poweroff::Transport::Ssh) {
         connection.address = pc;
@@ -283,7 +283,7 @@ QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& gr
     // look its key up as a host name and reach some other machine.
     QList<InventoryPc> reached;
     for (const InventoryPc& pc : pcs) {
-        if (ToolInput::pcProblem(pc.name).isEmpty())
+        if (ToolInput::checkPc(pc.name).ok())
             reached.append(pc);
     }
     QStringList names;

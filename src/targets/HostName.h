@@ -3,15 +3,17 @@
 // name may hold; these say which of those names a PC can be reached by.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 namespace HostName {
 
-// Why name can be no host, in the user's language, or an empty text: a name
-// of numbers and dots is an IPv4 address, one with ':' an IPv6 address;
-// another has at most 253 characters, and parts between its dots of 1 to 63
-// characters that neither start nor end with '-'. A trailing dot is refused,
-// so that "lab01." and "lab01" are never two PCs of one list.
-QString problem(const QString& name);
+// Whether name can stand for a host, or why not: a name of numbers and dots
+// is an IPv4 address, one with ':' an IPv6 address; another has at most 253
+// characters, and parts between its dots of 1 to 63 characters that neither
+// start nor end with '-'. A trailing dot is refused, so that "lab01." and
+// "lab01" are never two PCs of one list.
+Expected<Done> check(const QString& name);
 
 } // namespace HostName

@@ -119,7 +119,7 @@ std::optional<Columns> heading(const QStringList& fields)
     Columns columns{-1, -1, -1};
     for (int i = 0; i < fields.size(); ++i) {
         const QString word = fields[i].trimmed().toCaseFolded();
-        if (ToolFiles::macProblem(fields[i].trimmed()).isEmpty())
+        if (ToolFiles::checkMac(fields[i].trimmed()).ok())
             return std::nullopt;
         if (columns.name < 0 && (word == u"name" || word == u"pc" || word == u"host" ||
                                  word == u"hostname" || word == u"pc name" || word == u"host name"))

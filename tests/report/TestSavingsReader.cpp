@@ -31,7 +31,7 @@ struct Received {
                          [this](const SavingsRequest& request, const Expected<Savings>& made) {
                              groups.append(request.group);
                              made.ok() ? tables.append(SavingsTable::cells(made.value()))
-                                       : problems.append(made.problem());
+                                       : problems.append(made.reason().english());
                          });
     }
     QStringList groups;

@@ -56,7 +56,7 @@ Savings TestSavingsReport::made(const QString& first, const QString& last, const
         {{QDate::fromString(first, Qt::ISODate), QDate::fromString(last, Qt::ISODate)}, group},
         now);
     if (!savings)
-        qWarning("no report: %s", qPrintable(savings.problem()));
+        qWarning("no report: %s", qPrintable(savings.reason().english()));
     return savings.ok() ? savings.value() : Savings{};
 }
 
@@ -239,7 +239,7 @@ void TestSavingsReport::emptyHistoryAndUnknownGroup()
     const Expected<Savings> unknown = SavingsReport::make(
         {{day("2026-10-23"), day("2026-10-25")}, QStringLiteral("Lab Z")}, kSavingsNow);
     QVERIFY(!unknown);
-    QCOMPARE(unknown.problem(), QStringLiteral("there is no group 'Lab Z'"));
+    QCOMPARE(unknown.reason().english(), QStringLiteral("there is no group 'Lab Z'"));
 
     DataFolder weekend;
     writeSavingsFixture(weekend);
@@ -299,7 +299,7 @@ void TestSavingsReport::periodOfTheConsolesDates()
     QFETCH(QDate, last);
     QFETCH(QString, problem);
     const Expected<SavingsPeriod> period = SavingsReport::periodOf(from, to, day("2026-12-19"));
-    QCOMPARE(period.problem(), problem);
+    QCOMPARE(period.reason().english(), problem);
     if (problem.isEmpty())
         QCOMPARE(period.value(), (SavingsPeriod{first, last}));
 }

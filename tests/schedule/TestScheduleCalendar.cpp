@@ -91,12 +91,11 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
 
 void TestScheduleCalendar::notACalendar()
 {
-    QCOMPARE(
-        ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.english(),
-        ScheduleRules::noCalendarReason());
+    QCOMPARE(ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem,
+             ScheduleRules::noCalendarReason());
     QVERIFY(ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
                 .problem);
-    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem.english(),
+    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem,
              ScheduleRules::notARegularFileReason());
 }
 
@@ -104,7 +103,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("rule");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<Reason>("reason");
     using ScheduleRules::RepeatUnit;
     const auto reason = [](RepeatUnit unit) { return ScheduleRules::repeatsTooOftenReason(unit); };
     QTest::newRow("by the second")
@@ -135,7 +134,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
 {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, rule);
-    QFETCH(QString, reason);
+    QFETCH(Reason, reason);
     // The refused event stands at lines 8 to 14, the rule that refuses it
     // at line 13; the events around it are taken.
     const QByteArray calendar = calendarOf(
@@ -167,7 +166,7 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
     const qint64 before = bytesRead();
     const CalendarImport imported = ScheduleCalendar::readFile(path, kFrom, kTo);
     const qint64 read = bytesRead() - before;
-    QCOMPARE(imported.problem.english(), ScheduleRules::calendarTooLargeReason(50'000'000));
+    QCOMPARE(imported.problem, ScheduleRules::calendarTooLargeReason(50'000'000));
     QCOMPARE(
         imported.problem.english(),
         QStringLiteral("the file has 50000000 bytes, more than the 16 MiB a calendar may have"));
@@ -175,7 +174,7 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
 
     // At the bound itself the file is read (and is a calendar with nothing in it).
     QVERIFY(QFile::resize(path, ScheduleCalendar::kMaxFileBytes));
-    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem.english(), QString());
+    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem, Reason());
 }
 
 void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded_data()

@@ -38,7 +38,7 @@ Schedule scheduleOf(const QStringList& rules, const QStringList& noRuns = {})
 {
     Schedule schedule = ScheduleRules::parse(rules, noRuns);
     if (!schedule.problems.isEmpty())
-        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason));
+        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason.english()));
     return schedule;
 }
 
@@ -199,7 +199,7 @@ void TestScheduleSlots::nextLooksPastYearsWithoutRuns()
     const QList<ScheduleSlot> next = ScheduleSlots::next(schedule, from);
     if (first.isEmpty()) {
         QVERIFY(next.isEmpty());
-        QCOMPARE(ScheduleSlots::noNextRunText(schedule, from), why);
+        QCOMPARE(ScheduleSlots::noNextRunReason(schedule, from).english(), why);
         return;
     }
     QCOMPARE(next.size(), 20);

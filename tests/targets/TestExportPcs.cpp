@@ -364,14 +364,14 @@ void TestExportPcs::ansibleReadsTheListsAsListed()
         // As a UTF-8 reader sees the name.
         QStringList listed;
         for (const QString& pc : group.pcs) {
-            if (ToolInput::pcProblem(pc).isEmpty())
+            if (ToolInput::checkPc(pc).ok())
                 listed.append(QString::fromUtf8(LocalText::encode(pc)));
         }
         hosts.sort();
         listed.sort();
         QCOMPARE(hosts, listed);
         for (const QString& pc : group.pcs) {
-            if (!pcs.contains(pc) && ToolInput::pcProblem(pc).isEmpty())
+            if (!pcs.contains(pc) && ToolInput::checkPc(pc).ok())
                 pcs.append(pc);
         }
     }

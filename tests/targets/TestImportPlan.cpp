@@ -281,7 +281,7 @@ void TestImportPlan::chosenGroup()
     QFETCH(QString, problem);
     DataFolder data;
     writeFixture(data);
-    QCOMPARE(ImportPlanner::groupProblem(group), problem);
+    QCOMPARE(ImportPlanner::checkGroup(group).reason().english(), problem);
 }
 
 void TestImportPlan::applyWritesEveryFileOnce()

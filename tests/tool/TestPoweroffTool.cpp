@@ -36,6 +36,7 @@ private slots:
     void wakeUpWithoutARoute();
     void wakeUpLooksFirst_data();
     void wakeUpLooksFirst();
+    void wakeUpOfAListWithoutAnAnswerSaysSo();
     void learning_data();
     void learning();
     void learningAsksBesideThePowerOff_data();
@@ -711,10 +712,10 @@ void TestPoweroffTool::wakeUpLooksFirst_data()
     QTest::addColumn<int>("packets");
     QTest::newRow("a PC that answers is already on, and gets no packet")
         << QByteArray("halvern-check %TOKEN% root 0") << 0
-        << "lab07: already on (it answered before any wake-up packet)" << 0;
+        << "lab07: already on (it answered before any wake-up packet)\tcode=already-on" << 0;
     QTest::newRow("logged in but not ready is on too")
         << QByteArray("halvern-check %TOKEN% root 1") << 0
-        << "lab07: already on (it answered before any wake-up packet)" << 0;
+        << "lab07: already on (it answered before any wake-up packet)\tcode=already-on" << 0;
     QTest::newRow("a PC that is off gets its packets")
         << QByteArray("ssh: connect to host lab07 port 22: No route to host") << 255
         << "lab07: wake-up sent (3 packets to 127.0.0.1:%1)" << 3;
@@ -745,6 +746,31 @@ void TestPoweroffTool::wakeUpLooksFirst()
     QVERIFY2(recorded.startsWith("ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n"),
              recorded.constData());
     QVERIFY(recorded.contains("halvern-check"));
+}
+
+void TestPoweroffTool::wakeUpOfAListWithoutAnAnswerSaysSo()
+{
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    writeFile("data/ssh_config", "");
+    writeIni("wol-method = unicast, broadcast\nwol-broadcast = 127.0.0.1\nwol-port = " +
+             QByteArray::number(listener.port()) +
+             "\nwol-gap = 0\nwol-count = 1\nwol-wait = 15\nssh-config = ssh_config\n");
+    writeFile("data/macs.ini", "lab07 = 02:42:ac:11:00:07 127.0.0.1/8\n");
+    // The look and every check find nothing.
+    qputenv("STANDIN_SAY", "ssh: connect to host lab07 port 22: No route to host");
+    qputenv("STANDIN_EXIT", "255");
+    const Run r = run({"-w", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    qunsetenv("STANDIN_EXIT");
+    QCOMPARE(r.status, 1);
+    // The words as always, for a person and the log, and the code for the
+    // program that reads the line.
+    const QString words = r.err.section(u'\t', 0, 0);
+    QVERIFY2(words.startsWith("lab07: did not wake: unicast to 127.0.0.1: 1 packet, no answer in "),
+             qPrintable(words));
+    QCOMPARE(r.err, words + "\tcode=did-not-wake\n");
+    QVERIFY(logText().endsWith(" " + r.err.toUtf8()));
 }
 
 void TestPoweroffTool::learning_data()

@@ -52,6 +52,28 @@ std::string cleanLine(std::string_view line, std::size_t maxBytes)
     return clean;
 }
 
+CodedLine splitCode(std::string_view line)
+{
+    const std::size_t field = line.rfind(kCodeField);
+    if (field == std::string_view::npos)
+        return {line, {}};
+    const std::string_view code = line.substr(field + kCodeField.size());
+    if (code != kCodeAlreadyOn && code != kCodeDidNotWake)
+        return {line, {}};
+    return {line.substr(0, field), code};
+}
+
+std::string codedLine(std::string line, std::string_view code)
+{
+    if (const CodedLine look = splitCode(line); !look.code.empty())
+        line.replace(look.words.size(), 1, "\\x09");
+    if (!code.empty()) {
+        line += kCodeField;
+        line += code;
+    }
+    return line;
+}
+
 std::string isoStamp(std::time_t when)
 {
     std::tm local{};

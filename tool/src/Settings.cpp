@@ -191,13 +191,13 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "wol-subnet") {
         if (!value.empty()) {
             Ipv4Net net;
-            if (const std::string why = ipv4NetProblem(value, &net); !why.empty())
-                return "wol-subnet must be the PC's subnet such as 10.1.2.0/24: " + why;
+            if (const InputProblem why = ipv4NetProblem(value, &net))
+                return "wol-subnet must be the PC's subnet such as 10.1.2.0/24: " + why.text();
         }
         settings.wolSubnet = std::string(value);
     } else if (key == "wol-relay") {
-        if (!value.empty() && !hostProblem(value).empty())
-            return "wol-relay must be a host name: " + hostProblem(value);
+        if (const InputProblem why = value.empty() ? InputProblem{} : hostProblem(value))
+            return "wol-relay must be a host name: " + why.text();
         settings.wolRelay = std::string(value);
     } else {
         return "unknown key '" + key + "'";

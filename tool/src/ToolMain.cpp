@@ -37,12 +37,14 @@ struct Log {
     std::string problem; // why it cannot be used, when fd < 0
 };
 
-// Prints the results line and appends it to the results log; a log that
-// cannot be written is reported but does not change the outcome.
-int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false)
+// Prints the results line, with its code if it has one, and appends it to
+// the results log; a log that cannot be written is reported but does not
+// change the outcome.
+int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false,
+           std::string_view code = {})
 {
     // Settings keys, paths and remote output all reach the line.
-    const std::string line = cleanLine(rawLine);
+    const std::string line = codedLine(cleanLine(rawLine), code);
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
@@ -130,25 +132,30 @@ constexpr int kLookSeconds = 10;
 // wol-method (nothing contacted in a dry run). One way sends and leaves the
 // check to the program; a list checks between its ways, as the next one goes
 // only to a PC that did not wake.
-Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
+struct WakeOutcome {
+    Outcome outcome;
+    std::string_view code; // kCodeAlreadyOn, kCodeDidNotWake or none
+};
+
+WakeOutcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
 {
     Outcome outcome;
     const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
     if (!lookup.problem.empty()) {
         outcome.status = kRefused;
         outcome.line = request.host + ": settings refused: " + lookup.problem;
-        return outcome;
+        return {outcome, {}};
     }
     if (!lookup.found) {
         outcome.line = request.host +
                        ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
-        return outcome;
+        return {outcome, {}};
     }
     const WakePlan plan = planWake(settings, request.host, lookup.entry);
     if (!plan.problem.empty()) {
         outcome.status = kRefused;
         outcome.line = request.host + ": settings refused: " + plan.problem;
-        return outcome;
+        return {outcome, {}};
     }
     if (settings.transport == Transport::DryRun) {
         outcome = wakeDryRunOutcome(request, settings);
@@ -160,7 +167,7 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
             outcome.line = request.host + ": wake-up (" + ways + ", " + packets(settings.wolCount) +
                            ") recorded (dry run, nothing contacted)";
         }
-        return outcome;
+        return {outcome, {}};
     }
     // A PC that answers already needs no packet, and did not wake: it was on.
     // The look is short, so that a PC that is off is not kept waiting long.
@@ -168,15 +175,18 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
     look.timeLimit = std::min(settings.timeLimit, kLookSeconds);
     look.sshConnectTimeout = std::min(settings.sshConnectTimeout, kLookSeconds);
     if (answersCheck(request, look))
-        return {kDone, request.host + ": " + kAlreadyOn};
+        return {{kDone, request.host + ": " + kAlreadyOn}, kCodeAlreadyOn};
     if (plan.ways.size() == 1)
-        return sentOutcome(request, settings, plan.ways.front(),
-                           sendWay(settings, plan.ways.front(), lookup.entry.mac));
+        return {sentOutcome(request, settings, plan.ways.front(),
+                            sendWay(settings, plan.ways.front(), lookup.entry.mac)),
+                {}};
     WakeSteps steps;
     steps.send = [&](const PlannedWay& way) { return sendWay(settings, way, lookup.entry.mac); };
     steps.awake = [&] { return answersCheck(request, settings); };
     steps.sleep = [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
-    return wakeInTurn(request, plan.ways, settings.wolWait, steps);
+    // Every way of the list tried, and the PC still silent.
+    outcome = wakeInTurn(request, plan.ways, settings.wolWait, steps);
+    return {outcome, outcome.status == kDone ? std::string_view() : kCodeDidNotWake};
 }
 
 } // namespace
@@ -228,8 +238,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
 
     const PcSettings& settings = read.settings;
     if (request.action == Action::Wake) {
-        const Outcome outcome = wake(request, settings, folder);
-        return finish(outcome.status, outcome.line, log);
+        const WakeOutcome woken = wake(request, settings, folder);
+        return finish(woken.outcome.status, woken.outcome.line, log, false, woken.code);
     }
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;

@@ -257,8 +257,6 @@ std::string wokeDetail(std::string_view line)
     if (colon == std::string_view::npos)
         return {};
     const std::string_view rest = line.substr(colon + 2);
-    if (rest == kAlreadyOn)
-        return "Already on";
     if (rest.starts_with("woke after "))
         return std::string(rest);
     constexpr std::string_view sent = "wake-up sent (";

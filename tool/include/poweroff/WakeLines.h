@@ -11,8 +11,8 @@ namespace poweroff {
 // after broadcast to 255.255.255.255 (3 packets)", "woke after directed
 // broadcast to 10.1.2.255 (3 packets)", "woke after relay lab-gw", from the
 // sentOutcome() line of one way; the wakeInTurn() line of a list without
-// its PC name; "Already on" for the line of a PC that answered before any
-// packet. Empty for any other line.
+// its PC name. Empty for any other line, that of a PC that answered before
+// any packet among them (its code, kCodeAlreadyOn, says so).
 std::string wokeDetail(std::string_view line);
 
 } // namespace poweroff
