@@ -12,3 +12,15 @@ function(halvern_add_test name)
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${T_ENV}")
 endfunction()
+
+# halvern_add_corpus_test(NAME SOURCES ... LIBS ... CORPUS DIR): a test of
+# every build that replays a kept fuzzing corpus through the entry functions
+# of its folder's fuzz/FuzzEntries.cpp (tests/support/CorpusReplay.h).
+function(halvern_add_corpus_test name)
+    cmake_parse_arguments(T "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    halvern_add_test(${name} SOURCES ${T_SOURCES} fuzz/FuzzEntries.cpp fuzz/FuzzEntries.h
+                     LIBS ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+                               ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE HALVERN_CORPUS="${T_CORPUS}")
+endfunction()

@@ -97,7 +97,7 @@ public:
 // An event posted by the probe thread, stamped with the moment it was posted.
 class Probe : public QEvent {
 public:
-    explicit Probe(Clock::time_point posted) : QEvent(QEvent::User), posted(posted) {}
+    explicit Probe(Clock::time_point at) : QEvent(QEvent::User), posted(at) {}
     Clock::time_point posted;
 };
 

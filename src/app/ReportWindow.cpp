@@ -375,7 +375,7 @@ void ReportWindow::fillTable(const Savings& savings)
         heading << tr("Cost");
     QList<bool> numeric(heading.size(), true);
     numeric[0] = false;
-    const auto cells = [&](const SavingsRow& row, const QString& name) {
+    const auto cellsOf = [&](const SavingsRow& row, const QString& name) {
         QStringList cells{name};
         if (!perPc)
             cells << QString::number(row.pcs);
@@ -386,8 +386,8 @@ void ReportWindow::fillTable(const Savings& savings)
     };
     QList<QStringList> rows;
     for (const SavingsRow& row : savings.rows)
-        rows.append(cells(row, perPc ? row.pc : row.group));
-    rows.append(cells(savings.total, tr("Total")));
+        rows.append(cellsOf(row, perPc ? row.pc : row.group));
+    rows.append(cellsOf(savings.total, tr("Total")));
     setTable(m_table, heading, rows, numeric, true);
 }
 

@@ -17,7 +17,7 @@ struct Done {};
 
 template <class T> class [[nodiscard]] Expected {
 public:
-    Expected(T value) : m_value(std::move(value)) {}
+    Expected(T given) : m_value(std::move(given)) {}
     static Expected failure(Reason reason)
     {
         Expected failed;

@@ -435,9 +435,9 @@ Expected<Savings> make(const SavingsRequest& request, const QDateTime& now)
             notes.append(Reason(kNothingOfGroup, request.group));
         // PCs that came later than the history's first day, named.
         QList<FirstSeen> later;
-        for (const FirstSeen& seen : firstSeen) {
-            if (firstLine <= periodStart || localDay(seen.at) != firstDay)
-                later.append(seen);
+        for (const FirstSeen& first : firstSeen) {
+            if (firstLine <= periodStart || localDay(first.at) != firstDay)
+                later.append(first);
         }
         std::sort(later.begin(), later.end(), [&pcRows](const FirstSeen& a, const FirstSeen& b) {
             if (a.at != b.at)

@@ -111,7 +111,7 @@ QByteArray csv(const Savings& savings)
     line({QStringLiteral("Group"), QStringLiteral("PC"), QStringLiteral("PCs"),
           QStringLiteral("Hours off"), QStringLiteral("Nights left on"),
           QStringLiteral("kWh saved"), QStringLiteral("Cost"), QStringLiteral("Currency")});
-    const auto row = [&](const SavingsRow& row) {
+    const auto lineOf = [&](const SavingsRow& row) {
         const bool priced = row.cost && savings.price;
         line({row.group, row.pc, QString::number(row.pcs), hoursText(row.hoursOff),
               QString::number(row.nightsLeftOn), kwhText(row.kwh),
@@ -119,9 +119,9 @@ QByteArray csv(const Savings& savings)
               priced ? savings.price->currency : QString()});
     };
     for (const SavingsRow& r : savings.rows)
-        row(r);
+        lineOf(r);
     if (!savings.request.group.isEmpty())
-        row(savings.total);
+        lineOf(savings.total);
     return bytes;
 }
 

@@ -3,44 +3,22 @@
 // when it gives the main window a background and plain-... when not; none
 // breaks a rule that the entry function checks (it would abort).
 #include "FuzzEntries.h"
-
-#include <QDir>
-#include <QFile>
-#include <QtTest>
+#include "support/CorpusReplay.h"
 
 class TestSkinFuzzCorpus : public QObject {
     Q_OBJECT
 private slots:
-    void corpusIsKept();
-    void replay_data();
+    void corpusIsKept() { CorpusReplay::verifyKept(HALVERN_CORPUS, {""}); }
+    void replay_data() { CorpusReplay::addRows(HALVERN_CORPUS, {""}); }
     void replay();
 };
 
-void TestSkinFuzzCorpus::corpusIsKept()
-{
-    QVERIFY(QDir(HALVERN_CORPUS).entryList(QDir::Files).size() >= 10);
-}
-
-void TestSkinFuzzCorpus::replay_data()
-{
-    QTest::addColumn<QString>("path");
-    const QDir folder(HALVERN_CORPUS);
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
-        QTest::addRow("%s", qPrintable(name)) << folder.filePath(name);
-}
-
 void TestSkinFuzzCorpus::replay()
 {
-    QFETCH(QString, path);
-    const QString name = QFileInfo(path).fileName();
-    QVERIFY2(name.startsWith("styled-") || name.startsWith("plain-"),
-             "a corpus file is named styled-... or plain-...");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray data = file.readAll();
-    const AppFuzz::Verdict verdict =
-        AppFuzz::skinSheet(std::string_view(data.constData(), data.size()));
-    QCOMPARE(verdict == AppFuzz::Verdict::Styled, name.startsWith("styled-"));
+    CorpusReplay::replay({"styled", "plain"}, [](const QString&, std::string_view sheet) {
+        return AppFuzz::skinSheet(sheet) == AppFuzz::Verdict::Styled ? QString("styled")
+                                                                     : QString("plain");
+    });
 }
 
 QTEST_MAIN(TestSkinFuzzCorpus)

@@ -74,7 +74,9 @@ protected:
 
 private:
     struct Stamp : QEvent {
-        explicit Stamp(std::chrono::steady_clock::time_point t) : QEvent(QEvent::User), posted(t) {}
+        explicit Stamp(std::chrono::steady_clock::time_point at) : QEvent(QEvent::User), posted(at)
+        {
+        }
         std::chrono::steady_clock::time_point posted;
     };
     std::thread m_thread;

@@ -328,8 +328,8 @@ void TestSshTransport::noticesReachEveryDesktop()
     const QStringList& words = timers[0].words;
     QVERIFY(words.contains("--unit=halvern-notice"));
     QStringList onActive;
-    for (const int seconds : remind)
-        onActive << QString("--on-active=%1s").arg(seconds);
+    for (const int ahead : remind)
+        onActive << QString("--on-active=%1s").arg(ahead);
     QCOMPARE(words.filter("--on-active="), onActive);
     QVERIFY(words.contains("--setenv=HALVERN_MESSAGE=" + message));
     QVERIFY(words.contains("--setenv=HALVERN_TITLE=" + title));
