@@ -443,26 +443,33 @@ void TestTransports::postponedReports_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("report");
-    QTest::newRow("the PC's record") << "halvern-check root 0\nhalvern-postponed alice 22:45\n"
+    const QString mark = "halvern-postponed " + QString::fromStdString(kToken) + " ";
+    QTest::newRow("the PC's record") << "halvern-check root 0\n" + mark + "alice 22:45\n"
                                      << "; Postponed by alice until 22:45";
-    QTest::newRow("CR LF") << "halvern-postponed j.doe-2 07:05\r\n"
+    QTest::newRow("CR LF") << mark + "j.doe-2 07:05\r\n"
                            << "; Postponed by j.doe-2 until 07:05";
     QTest::newRow("none") << "halvern-check root 0\n"
                           << "";
     QTest::newRow("a name that could be anything is not repeated")
-        << "halvern-postponed =cmd|'/c calc'! 22:45\n"
+        << mark + "=cmd|'/c calc'! 22:45\n"
         << "";
-    QTest::newRow("no time") << "halvern-postponed alice later\n"
+    QTest::newRow("no time") << mark + "alice later\n"
                              << "";
-    QTest::newRow("the PC's other output cannot say it") << "said: halvern-postponed alice 22:45\n"
+    QTest::newRow("the PC's other output cannot say it") << "said: " + mark + "alice 22:45\n"
                                                          << "";
+    QTest::newRow("a login script's line without the call's token is not believed")
+        << "halvern-postponed mallory 23:59\n"
+        << "";
+    QTest::newRow("nor one with another call's token")
+        << "halvern-postponed fedcba9876543210fedcba9876543210 mallory 23:59\n"
+        << "";
 }
 
 void TestTransports::postponedReports()
 {
     QFETCH(QString, output);
     QFETCH(QString, report);
-    QCOMPARE(QString::fromStdString(postponedReport(output.toStdString())), report);
+    QCOMPARE(QString::fromStdString(postponedReport(output.toStdString(), kToken)), report);
 }
 
 void TestTransports::rpcArguments_data()

@@ -181,7 +181,7 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             outcome.line += "; no answer after it";
         else if (broken)
             outcome.line += "; the connection closed as the PC went down";
-        outcome.line += postponedReport(child.output);
+        outcome.line += postponedReport(child.output, token);
         if (notices)
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
         if (request.action == Action::LogOff)
@@ -284,7 +284,7 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         return outcome;
     }
     const std::string host = request.host + ": ";
-    const std::string postponed = postponedReport(child.output);
+    const std::string postponed = postponedReport(child.output, token);
     const auto done = [&](int status, const std::string& text) {
         return Outcome{status, host + text + postponed};
     };

@@ -140,8 +140,8 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
     std::vector<std::string> words;
     if (request.action == Action::Check) {
-        words = {"/bin/sh", "-c", postponedFunction() + "; halvern_postponed; " + kCheckScript,
-                 "sh", token};
+        words = {"/bin/sh", "-c",
+                 postponedFunction() + "; tok=$1; halvern_postponed; " + kCheckScript, "sh", token};
         if (sshCheckAsksSudo(settings)) {
             words.push_back("sudo");
             words.push_back(settings.sshPrefix.front());

@@ -440,7 +440,10 @@ Verdict inUseAnswer(std::string_view data)
 
 Verdict postponeAnswer(std::string_view data)
 {
-    const std::string report = postponedReport(data);
+    const std::string report = postponedReport(data, kToken);
+    require(postponedReport(data, kOtherToken).empty() ||
+                data.find("halvern-postponed " + kOtherToken + " ") != std::string_view::npos,
+            "a postponement of a token that the answer does not hold");
     if (!report.empty()) {
         constexpr std::string_view mark = "; Postponed by ";
         require(report.starts_with(mark), "a postponement that reads otherwise");
