@@ -404,16 +404,33 @@ void TestTransports::noticeReports()
     QFETCH(QString, output);
     QFETCH(QString, report);
     QCOMPARE(QString::fromStdString(noticeReport(output.toStdString(), abort)), report);
+    // Accepted, the line tells what became of the notice (what the PC said
+    // beside its reports follows).
     ChildResult child;
     child.started = true;
     child.exitCode = 0;
-    child.output = output.toStdString();
+    child.output = output.toStdString() + "halvern-ok " + kToken + "\n";
     const Request request = abort ? abortRequest() : powerOff(300, "bye");
     const QString action = abort ? "abort" : "power-off in 5 min";
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true, kToken).line),
-             "lab07: " + action + " requested" + report);
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line),
-             "lab07: " + action + " requested");
+    const QString withNotice =
+        QString::fromStdString(sshOutcome(request, child, 30, true, kToken).line);
+    QVERIFY2(withNotice.startsWith("lab07: " + action + " requested" + report) &&
+                 !withNotice.mid(("lab07: " + action + " requested" + report).size())
+                      .contains("message"),
+             qPrintable(withNotice));
+    const QString without =
+        QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line);
+    QVERIFY2(without.startsWith("lab07: " + action + " requested") &&
+                 !without.contains("desktop session") && !without.contains(" shown"),
+             qPrintable(without));
+    // Without the report, no notice makes it accepted.
+    child.output = output.toStdString();
+    const Outcome unreported = sshOutcome(request, child, 30, true, kToken);
+    QCOMPARE(unreported.status, 1);
+    QVERIFY2(QString::fromStdString(unreported.line)
+                 .startsWith("lab07: failed: " + action +
+                             " requested, but no acceptance report came back"),
+             qPrintable(QString::fromStdString(unreported.line)));
 }
 
 void TestTransports::logOffReports_data()
@@ -552,8 +569,14 @@ void TestTransports::outcomes_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ssh done") << false << true << false << 0 << "" << 0
-                              << "lab07: power-off in 1 min requested";
+    QTest::newRow("ssh exit 0 without the report is no acceptance")
+        << false << true << false << 0 << "" << 1
+        << "lab07: failed: power-off in 1 min requested, but no acceptance report came back";
+    QTest::newRow("ssh exit 0 with words but no report is no acceptance either")
+        << false << true << false << 0 << "Welcome to lab07\n"
+        << 1
+        << "lab07: failed: power-off in 1 min requested, but no acceptance report came back; "
+           "PC said: Welcome to lab07";
     QTest::newRow("ssh connection refused")
         << false << true << false << 255
         << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"

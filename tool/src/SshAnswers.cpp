@@ -200,10 +200,13 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
         return outcome;
     }
     if (child.exitCode == 0) {
-        outcome.status = kDone;
-        outcome.line = requested;
-        if (notices)
-            outcome.line += noticeReport(child.output, request.action == Action::Abort);
+        // Only the report says that the PC's shutdown took it: a login that
+        // ends with 0 may not have run it at all (a shell that ignores its
+        // command, a forced command, a prefix that said nothing).
+        outcome.line = request.host + ": failed: " + actionText(request, Transport::Ssh) +
+                       " requested, but no acceptance report came back";
+        if (const std::string said = pcSaid(child.output, false); !said.empty())
+            outcome.line += "; PC said: " + said;
         return outcome;
     }
     std::string reason = lastLine(child.output);
