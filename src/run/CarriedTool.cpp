@@ -102,6 +102,24 @@ Copy copyFromProgramFile(int fd, const char* bytes, qint64 size)
     return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? Copy::NotDone : Copy::Failed;
 }
 
+// Writes all of bytes to fd: 0, or the system's error. A write cut short by
+// a full disk says so on the next call, which QFile does not ask.
+int writeAll(int fd, const char* bytes, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        bytes += n;
+        size -= n;
+    }
+    return 0;
+}
+
 bool present(const QString& path)
 {
     const QFileInfo info(path);
@@ -176,8 +194,10 @@ bool write(QString* reason, bool* written)
         *reason = file.errorString();
         return false;
     }
-    const auto fail = [&file, reason] {
-        *reason = file.errorString();
+    // The system's reason where the failing call was not QFile's own (a
+    // write, fsync), so that a full disk says so.
+    const auto fail = [&file, reason](int error = 0) {
+        *reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
         file.remove();
         return false;
     };
@@ -186,16 +206,16 @@ bool write(QString* reason, bool* written)
     case Copy::Done:
         break;
     case Copy::NotDone:
-        if (file.write(bytes, carried.size()) != carried.size())
-            return fail();
+        if (const int error = writeAll(file.handle(), bytes, carried.size()); error != 0)
+            return fail(error);
         break;
     case Copy::Failed:
-        return fail();
+        return fail(errno);
     }
     // On disk before it is moved into place, so that no crash leaves a tool
     // file that exists but is not whole.
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        return fail();
+    if (::fsync(file.handle()) != 0)
+        return fail(errno);
     file.close();
     releasePages(bytes, carried.size());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 
 #include "peers/Loopback.h"
+#include "support/SmallDisk.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@ class TestPoweroffTool : public QObject {
 private slots:
     void init();
     void dryRunRecordsAndContactsNothing();
+    void fullDiskIsSaidOnTheLine_data();
+    void fullDiskIsSaidOnTheLine();
     void sshArgumentsAsStarted();
     void refusedInputStartsNothing_data();
     void refusedInputStartsNothing();
@@ -208,6 +211,51 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
                                "\\S+ lab09: ready \\(dry run, nothing contacted\\)\n$")
                 .match(QString::fromUtf8(logText()))
                 .hasMatch());
+}
+
+void TestPoweroffTool::fullDiskIsSaidOnTheLine_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("say");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("start");
+    // The line's end; %LOG% the log's path, %WHY% the system's reason.
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a dry run recorded nothing, and fails")
+        << QByteArray("transport = dry-run\n") << QByteArray() << 1
+        << "lab07: power-off in 45 s not recorded (dry run, nothing contacted): "
+        << "cannot write %LOG%: %WHY%";
+    // (The stand-in ssh, on the same full disk, says that it could not record.)
+    QTest::newRow("an accepted power-off stays accepted, and says it is not in the log")
+        << QByteArray("ssh-notify = no\nwol-learn = no\n") << QByteArray("halvern-ok %TOKEN%") << 0
+        << "lab07: power-off in 1 min requested"
+        << "; not in the results log: cannot write %LOG%: %WHY%";
+}
+
+void TestPoweroffTool::fullDiskIsSaidOnTheLine()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, say);
+    QFETCH(int, status);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    writeIni(ini);
+    // The log is there, as after earlier runs; nothing more fits.
+    writeFile("data/poweroff.log", "");
+    SmallDisk disk(m_dir->path());
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.problem()));
+    QVERIFY(disk.fill());
+    qputenv("STANDIN_SAY", say);
+    const Run r = run({"-f", "-k", "-t", "45", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    QCOMPARE(r.status, status);
+    const QString tail = QString(end)
+                             .replace("%LOG%", m_dir->filePath("data/poweroff.log"))
+                             .replace("%WHY%", QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    const QString line = status == 0 ? r.out : r.err;
+    QVERIFY2(line.startsWith(start) && line.endsWith(tail + "\n"), qPrintable(line));
+    QCOMPARE(status == 0 ? r.err : r.out, QString());
 }
 
 void TestPoweroffTool::sshArgumentsAsStarted()
