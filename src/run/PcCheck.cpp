@@ -26,14 +26,15 @@ void PcCheck::stop()
 
 PcCheck::~PcCheck() = default;
 
-void PcCheck::start(const QList<PlannedPc>& pcs)
+void PcCheck::start(const QList<PlannedPc>& pcs, const std::optional<ToolCommandLine::Order>& order)
 {
     QList<std::pair<int, QString>> notStarted;
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
         QString reason = planned.reason;
-        const QStringList arguments =
-            planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
+        const QStringList arguments = !planned.handedToTool() ? QStringList()
+                                      : order ? ToolCommandLine::check(*order, planned.pc, &reason)
+                                              : ToolCommandLine::check(planned.pc, &reason);
         if (arguments.isEmpty())
             notStarted.append({row, reason});
         else

@@ -43,4 +43,16 @@ QStringList check(const QString& pc, QString* reason)
     return {QStringLiteral("-c"), QStringLiteral("\\\\") + pc};
 }
 
+QStringList check(const Order& order, const QString& pc, QString* reason)
+{
+    if (order.abort || order.wakeUp)
+        return check(pc, reason);
+    // The run's own words, checked as the run checks them.
+    QStringList arguments = build(order, pc, reason);
+    if (arguments.isEmpty())
+        return {};
+    arguments[0] = QStringLiteral("-c");
+    return arguments;
+}
+
 } // namespace ToolCommandLine

@@ -35,4 +35,11 @@ QStringList build(const Order& order, const QString& pc, QString* reason);
 // An empty list and the reason when pc is refused.
 QStringList check(const QString& pc, QString* reason);
 
+// The check of the command line the run of order would send pc, changing
+// nothing: its action, countdown and message,
+//   -c -k -t D [-m M] \\P   (-r, -s or -l in place of -k)
+// or the plain check for an abort or a Power On. An empty list and the
+// reason when pc, the message or the countdown is refused.
+QStringList check(const Order& order, const QString& pc, QString* reason);
+
 } // namespace ToolCommandLine

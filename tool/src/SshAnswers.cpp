@@ -243,11 +243,10 @@ std::string sudoRunAs(const std::vector<std::string>& prefix)
 }
 
 // The line of said that is sudo's listing of the command line the check
-// asked about: an absolute path, ending in shutdown -P -- +1 (after the
-// prefix' own command words, if it has any).
-std::string listedCommand(const std::vector<std::string>& said)
+// asked about: an absolute path, ending in asked (after the prefix' own
+// command words, if it has any).
+std::string listedCommand(const std::vector<std::string>& said, const std::string& asked)
 {
-    constexpr std::string_view asked = "shutdown -P -- +1";
     for (const std::string& line : said) {
         if (!line.starts_with("/") || !line.ends_with(asked) || line.size() == asked.size())
             continue;
@@ -256,6 +255,18 @@ std::string listedCommand(const std::vector<std::string>& said)
             return line;
     }
     return {};
+}
+
+// The command line the check asked sudo to list, as sudo prints it (its
+// words joined by blanks) and as lines() reads it back.
+std::string askedCommand(const Request& request)
+{
+    std::string asked;
+    for (const std::string& word : checkedCommandWords(request))
+        asked += (asked.empty() ? "" : " ") + word;
+    while (!asked.empty() && (asked.back() == ' ' || asked.back() == '\r'))
+        asked.pop_back();
+    return asked;
 }
 
 // sudo's refusals under -n, in the C locale.
@@ -340,10 +351,25 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
                                    oneLine(command->value),
                                command->said);
         }
-        const std::string listed = listedCommand(command->said);
+        const std::string listed = listedCommand(command->said, askedCommand(request));
         if (listed.empty())
             return uncheckable("its listing of shutdown (sudo -n -l) names no command",
                                command->said);
+        // Sleep and log off send systemctl, systemd-run and loginctl with
+        // words known only then (the sessions to end): no listing proves them.
+        if (request.checked == Action::Sleep || request.checked == Action::LogOff)
+            return uncheckable("only a power-off's or a restart's command line can be listed", {});
+        // ssh -T gives no terminal: under requiretty sudo refuses the run's
+        // command whatever its rules.
+        switch (sudoTerminalFor(listing)) {
+        case SudoTerminal::Required:
+            return done(kNotReady, "sudo wants a terminal (requiretty), which the tool's ssh "
+                                   "session does not have");
+        case SudoTerminal::Unknown:
+            return uncheckable("its Defaults for commands or users set requiretty or use_pty", {});
+        case SudoTerminal::NotNeeded:
+            break;
+        }
         // sudo asks root for no password, whatever its rules say.
         const CheckStep* uid = findStep(steps, "uid");
         if (uid && uid->value == "0")

@@ -130,6 +130,12 @@ void checkRemote(const Request& request, const PcSettings& settings)
         if (sshCheckAsksSudo(settings)) {
             expected.push_back("sudo");
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
+            // The run's own command line, for sudo to list.
+            expected.insert(
+                expected.end(),
+                {"shutdown", request.checked == Action::Restart ? "-r" : "-P", "--", time});
+            if (request.hasMessage)
+                expected.push_back(request.message);
         } else {
             expected.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }
@@ -372,7 +378,8 @@ Request lab07(Action action)
     Request request;
     request.action = action;
     request.host = "lab07";
-    request.countdown = 300;
+    // A check as the tool reads a plain -c: of a power-off in a minute.
+    request.countdown = action == Action::Check ? 60 : 300;
     return request;
 }
 
