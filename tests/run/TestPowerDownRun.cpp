@@ -141,6 +141,7 @@ private slots:
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn();
     void powerOnSaysWhyMacsIniIsRefused();
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
+    void powerOnOfAPcAlreadyOnIsAwakeWithoutWaiting();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -980,6 +981,29 @@ void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
     const ResultRow row = m_run->results()->rows().at(0);
     QCOMPARE(row.outcome, Outcome::NotStarted);
     QVERIFY2(row.detail.startsWith(QStringLiteral("macs.ini line 2: ")), qPrintable(row.detail));
+}
+
+void TestPowerDownRun::powerOnOfAPcAlreadyOnIsAwakeWithoutWaiting()
+{
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+    RunResults* results = m_run->results();
+    // Every change of the row, as the console prints it.
+    QList<Outcome> seen;
+    connect(results, &RunResults::rowChanged, this,
+            [&seen, results](int index) { seen << results->rows().at(index).outcome; });
+    m_world.endings[0](
+        ToolEnd{false, 0, "pc1: already on (it answered before any wake-up packet)"});
+    QCOMPARE(seen, QList<Outcome>{Outcome::Awake});
+    QCOMPARE(results->rows().at(0).detail, QStringLiteral("Already on"));
+    // No check follows: it answered already.
+    QCOMPARE(m_world.waiting(), 0);
+    QCOMPARE(m_world.starts.size(), 1);
 }
 
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
