@@ -573,7 +573,7 @@ void TForm1::CheckPCs1Click()
     connect(check, &PcCheck::finished, this, showSummary);
     Results1Click();
     m_resultsWindow->setResults(check->results());
-    check->start(plan.pcs);
+    check->start(plan.pcs, plan.order);
     showSummary();
 }
 void TForm1::RetryFailedClick()

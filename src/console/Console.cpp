@@ -310,7 +310,7 @@ int check(const Printer& printer)
     printRows(*pcCheck->results(), printer);
     const EndSignals ends;
     const int stoppedBy = runUntil(
-        ends, pcCheck, &PcCheck::finished, [&] { pcCheck->start(plan.pcs); },
+        ends, pcCheck, &PcCheck::finished, [&] { pcCheck->start(plan.pcs, plan.order); },
         [&pcCheck] { return pcCheck->isFinished(); });
     finishRuns(runs, ends, printer);
     if (stoppedBy != 0) {

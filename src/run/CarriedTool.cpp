@@ -102,6 +102,24 @@ Copy copyFromProgramFile(int fd, const char* bytes, qint64 size)
     return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? Copy::NotDone : Copy::Failed;
 }
 
+// Writes all of bytes to fd: 0, or the system's error. A write cut short by
+// a full disk says so on the next call, which QFile does not ask.
+int writeAll(int fd, const char* bytes, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        bytes += n;
+        size -= n;
+    }
+    return 0;
+}
+
 bool present(const QString& path)
 {
     const QFileInfo info(path);
@@ -174,8 +192,11 @@ Expected<bool> write()
     // Read too: the copy is checked against the bytes in memory.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return Expected<bool>::failure(Reason::verbatim(file.errorString()));
-    const auto fail = [&file] {
-        const Reason reason = Reason::verbatim(file.errorString());
+    // The system's reason where the failing call was not QFile's own (a
+    // write, fsync), so that a full disk says so.
+    const auto fail = [&file](int error = 0) {
+        const Reason reason = Reason::verbatim(
+            error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
         file.remove();
         return Expected<bool>::failure(reason);
     };
@@ -184,16 +205,16 @@ Expected<bool> write()
     case Copy::Done:
         break;
     case Copy::NotDone:
-        if (file.write(bytes, carried.size()) != carried.size())
-            return fail();
+        if (const int error = writeAll(file.handle(), bytes, carried.size()); error != 0)
+            return fail(error);
         break;
     case Copy::Failed:
-        return fail();
+        return fail(errno);
     }
     // On disk before it is moved into place, so that no crash leaves a tool
     // file that exists but is not whole.
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        return fail();
+    if (::fsync(file.handle()) != 0)
+        return fail(errno);
     file.close();
     releasePages(bytes, carried.size());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -26,14 +26,15 @@ void PcCheck::stop()
 
 PcCheck::~PcCheck() = default;
 
-void PcCheck::start(const QList<PlannedPc>& pcs)
+void PcCheck::start(const QList<PlannedPc>& pcs, const std::optional<ToolCommandLine::Order>& order)
 {
     QList<std::pair<int, Reason>> notStarted;
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
-        const Expected<QStringList> arguments =
-            planned.handedToTool() ? ToolCommandLine::check(planned.pc)
-                                   : Expected<QStringList>::failure(planned.reason);
+        const Expected<QStringList> arguments = !planned.handedToTool()
+                                                    ? Expected<QStringList>::failure(planned.reason)
+                                                : order ? ToolCommandLine::check(*order, planned.pc)
+                                                        : ToolCommandLine::check(planned.pc);
         if (!arguments)
             notStarted.append({row, arguments.reason()});
         else

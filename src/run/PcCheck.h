@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class PcCheck : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +31,10 @@ public:
     // with the action "Check". A PC that the run could not hand to the tool is
     // "Not started" at once with the plan's reason. finished() may be emitted
     // before this returns (a plan without a PC to check).
-    void start(const QList<PlannedPc>& pcs);
+    // With the run's order, each check is of the command line that run would
+    // send (its action, countdown and message); without, the plain check.
+    void start(const QList<PlannedPc>& pcs,
+               const std::optional<ToolCommandLine::Order>& order = std::nullopt);
 
     RunResults* results() const { return m_results; }
     bool isFinished() const { return m_finished; }

@@ -319,6 +319,12 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                               wakeUp](const ToolEnd& end) {
             if (!results)
                 return;
+            // A PC that answered before any packet is awake already: its
+            // outcome comes at once, with no Waiting row before it.
+            if (wakeUp && !end.signalled && end.code == 0 && end.report == ToolReport::AlreadyOn) {
+                results->arrive(row, ToolOutcome{Outcome::Awake, AwakeWatch::alreadyOnDetail()});
+                return;
+            }
             // Sent: the PC is awake once it answers the check.
             if (wakeUp && !end.signalled && end.code == 0 && awake) {
                 results->note(row, end.line);

@@ -46,4 +46,17 @@ Expected<QStringList> check(const QString& pc)
     return QStringList{QStringLiteral("-c"), QStringLiteral("\\\\") + pc};
 }
 
+Expected<QStringList> check(const Order& order, const QString& pc)
+{
+    if (order.abort || order.wakeUp)
+        return check(pc);
+    // The run's own words, checked as the run checks them.
+    Expected<QStringList> arguments = build(order, pc);
+    if (!arguments)
+        return arguments;
+    QStringList words = arguments.value();
+    words[0] = QStringLiteral("-c");
+    return words;
+}
+
 } // namespace ToolCommandLine

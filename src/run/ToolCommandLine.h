@@ -36,4 +36,11 @@ Expected<QStringList> build(const Order& order, const QString& pc);
 // Why not, when pc is refused.
 Expected<QStringList> check(const QString& pc);
 
+// The check of the command line the run of order would send pc, changing
+// nothing: its action, countdown and message,
+//   -c -k -t D [-m M] \\P   (-r, -s or -l in place of -k)
+// or the plain check for an abort or a Power On. Why not, when pc, the
+// message or the countdown is refused.
+Expected<QStringList> check(const Order& order, const QString& pc);
+
 } // namespace ToolCommandLine

@@ -106,9 +106,16 @@ Expected<Done> checkGroupFileName(const QString& group)
 {
     if (group.isEmpty())
         return refused(kNeedsName);
-    for (const QChar c : group) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+    // Invisible format characters (bidi overrides and isolates, zero-width
+    // characters, the byte order mark) and the line separators are refused
+    // as controls are: a name that shows as another group's, or turns the
+    // text around it, is no name to pick from a list.
+    for (const char32_t c : group.toUcs4()) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::category(c) == QChar::Other_Format ||
+            c == 0x2028 || c == 0x2029)
             return refused(kControl);
+    }
+    for (const QChar c : group) {
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             return refused(kForbidden);
     }

@@ -262,10 +262,13 @@ void TestConsoleRun::checkAgainstTheLoopbackSshd()
                           "Lab A\tlab03\tFailed\tlab03: sudo may not run shutdown"}));
     QCOMPARE(check.outLines().last(), QStringLiteral("Checked. 1 of 4 ready, 3 failed."));
     // A check changes nothing: no shutdown reached a PC, only sudo's
-    // listings ran; the run's log and results are as they were.
+    // listings ran, of the run's own command line (the countdown and message
+    // of options.ini, the message as one word); the run's log and results
+    // are as they were.
     QCOMPARE(peer.callTexts(),
              (QStringList{QStringLiteral("lab03:sudo|-n|-ll"),
-                          QStringLiteral("lab03:sudo|-n|-l|-n|shutdown|-P|--|+1")}));
+                          QStringLiteral("lab03:sudo|-n|-l|-n|shutdown|-P|--|+2|Save your work; "
+                                         "it's $(date) now")}));
     QCOMPARE(data.read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
     QVERIFY(!data.exists(QStringLiteral("results.csv")));
     QVERIFY(!data.exists(QStringLiteral("data/poweroff")));

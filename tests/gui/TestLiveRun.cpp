@@ -414,7 +414,8 @@ void TestLiveRun::checkPcsFillsResultsAndPowersNothingDown()
     QCOMPARE(rows, texts({"good1 Check Ready", "bad1 Check Failed"}));
     QStringList calls = ProgramWindows::toolCalls(*m_data);
     calls.sort(); // the checks run side by side
-    QCOMPARE(calls, texts({"-c \\\\bad1", "-c \\\\good1"}));
+    // Each check is of the run's own command line: its action and countdown.
+    QCOMPARE(calls, texts({"-c -k -t 0 \\\\bad1", "-c -k -t 0 \\\\good1"}));
     // No run: nothing to retry, no log, and the last run's results stay.
     QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("RetryFailed"))->isEnabled());
     QVERIFY(!m_data->exists("log.txt"));

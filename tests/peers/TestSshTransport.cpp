@@ -30,6 +30,8 @@ private slots:
     void refusedPowerOffNowTakesItsNoticeBack();
     void checkChangesNothing_data();
     void checkChangesNothing();
+    void checkListsTheRunsOwnCommandLine_data();
+    void checkListsTheRunsOwnCommandLine();
     void hostileCheckAnswers_data();
     void hostileCheckAnswers();
     void powerOffEnds_data();
@@ -595,8 +597,13 @@ void TestSshTransport::checkChangesNothing()
     const QList<QPair<QString, QString>> commands = m_peer->originalCommands();
     QCOMPARE(commands.size(), parameters.isEmpty() ? 0 : 1);
     if (!parameters.isEmpty()) {
+        // Through sudo the script is handed the command line to list: that
+        // of a plain check, a power-off in a minute.
+        const QString words = parameters.startsWith("'sudo'")
+                                  ? parameters + " 'shutdown' '-P' '--' '+1'"
+                                  : parameters;
         QVERIFY2(QRegularExpression("^'/bin/sh' '-c' '[^\\n]*' 'sh' '[0-9a-f]{32}' " +
-                                    QRegularExpression::escape(parameters) + "$")
+                                    QRegularExpression::escape(words) + "$")
                      .match(commands[0].second)
                      .hasMatch(),
                  qPrintable(commands[0].second));
@@ -607,6 +614,40 @@ void TestSshTransport::checkChangesNothing()
         seen << call.words.join(' ');
     QCOMPARE(seen, calls);
     QCOMPARE(m_peer->pcRunFile("systemd/shutdown/scheduled"), pending);
+}
+
+void TestSshTransport::checkListsTheRunsOwnCommandLine_data()
+{
+    QTest::addColumn<int>("rule"); // SshPeer::SudoRule
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a rule for shutdown without a password")
+        << int(SshPeer::SudoRule::NoPassword) << 0 << "lab01: ready";
+    QTest::newRow("a rule that wants a password for it")
+        << int(SshPeer::SudoRule::Password) << 3 << "lab01: sudo needs a password for shutdown";
+}
+
+void TestSshTransport::checkListsTheRunsOwnCommandLine()
+{
+    QFETCH(int, rule);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    m_peer->writePoweroffIni(m_data, "ssh-prefix = sudo -n\n");
+    m_peer->setSudoRule(SshPeer::SudoRule(rule));
+    m_peer->setLoginUser(1000, "alice");
+    const ToolRun run =
+        runTool(m_data, {"-c", "-k", "-t", "900", "-m", "Lab closes; save your work", "\\\\lab01"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.line(), line);
+    // sudo was asked to list the power-off the run would send, countdown
+    // and message included; nothing ran.
+    QStringList seen;
+    for (const SshPeer::Call& call : m_peer->calls())
+        seen << call.words.join(' ');
+    QCOMPARE(seen, (status == 0
+                        ? QStringList{"sudo -n -ll",
+                                      "sudo -n -l -n shutdown -P -- +15 Lab closes; save your work"}
+                        : QStringList{"sudo -n -ll"}));
 }
 
 void TestSshTransport::hostileCheckAnswers_data()

@@ -143,6 +143,7 @@ private slots:
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
     void powerOnGoesByTheToolsReportNotItsWords_data();
     void powerOnGoesByTheToolsReportNotItsWords();
+    void powerOnOfAPcAlreadyOnIsAwakeWithoutWaiting();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -983,6 +984,30 @@ void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
     QCOMPARE(row.outcome, Outcome::NotStarted);
     QVERIFY2(row.detail.english().startsWith(QStringLiteral("macs.ini line 2: ")),
              qPrintable(row.detail.english()));
+}
+
+void TestPowerDownRun::powerOnOfAPcAlreadyOnIsAwakeWithoutWaiting()
+{
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+    RunResults* results = m_run->results();
+    // Every change of the row, as the console prints it.
+    QList<Outcome> seen;
+    connect(results, &RunResults::rowChanged, this,
+            [&seen, results](int index) { seen << results->rows().at(index).outcome; });
+    ToolEnd end;
+    end.setResultsLine("pc1: already on (it answered before any wake-up packet)\tcode=already-on");
+    m_world.endings[0](end);
+    QCOMPARE(seen, QList<Outcome>{Outcome::Awake});
+    QCOMPARE(results->rows().at(0).detail.english(), QStringLiteral("Already on"));
+    // No check follows: it answered already.
+    QCOMPARE(m_world.waiting(), 0);
+    QCOMPARE(m_world.starts.size(), 1);
 }
 
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()

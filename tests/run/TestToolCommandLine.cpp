@@ -13,6 +13,8 @@ private slots:
     void build();
     void check_data();
     void check();
+    void checkOfARun_data();
+    void checkOfARun();
     void wakeUp();
 };
 
@@ -117,6 +119,49 @@ void TestToolCommandLine::check()
     const Expected<QStringList> checked = ToolCommandLine::check(pc);
     QCOMPARE(checked ? checked.value() : QStringList(), arguments);
     QCOMPARE(checked.reason().english(), reason);
+}
+
+void TestToolCommandLine::checkOfARun_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<bool>("messageOn");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("the run's countdown and message are checked with it")
+        << 300 << true << "Going home; it's $(late)" << int(PowerAction::PowerOff) << false
+        << QStringList{"-c", "-k", "-t", "300", "-m", "Going home; it's $(late)", "\\\\lab07"};
+    QTest::newRow("a message option that is off sends none")
+        << 45 << false << "unsent" << int(PowerAction::PowerOff) << false
+        << QStringList{"-c", "-k", "-t", "45", "\\\\lab07"};
+    QTest::newRow("a restart is checked as a restart")
+        << 0 << false << "" << int(PowerAction::Restart) << false
+        << QStringList{"-c", "-r", "-t", "0", "\\\\lab07"};
+    QTest::newRow("an abort run's check is the plain check")
+        << 300 << true << "bye" << int(PowerAction::PowerOff) << true
+        << QStringList{"-c", "\\\\lab07"};
+    QTest::newRow("a message the tool refuses is never checked")
+        << 300 << true << "say \"hi\"" << int(PowerAction::PowerOff) << false << QStringList();
+}
+
+void TestToolCommandLine::checkOfARun()
+{
+    QFETCH(int, delay);
+    QFETCH(bool, messageOn);
+    QFETCH(QString, message);
+    QFETCH(int, action);
+    QFETCH(bool, abort);
+    QFETCH(QStringList, arguments);
+    ToolCommandLine::Order order;
+    order.delaySeconds = delay;
+    order.messageOn = messageOn;
+    order.message = message;
+    order.action = PowerAction(action);
+    order.abort = abort;
+    const Expected<QStringList> check = ToolCommandLine::check(order, QStringLiteral("lab07"));
+    QCOMPARE(bool(check), !arguments.isEmpty());
+    QCOMPARE(check ? check.value() : QStringList(), arguments);
 }
 
 void TestToolCommandLine::wakeUp()

@@ -5,13 +5,16 @@
 #include "run/RunController.h"
 #include "run/ToolWrite.h"
 #include "support/DataFolder.h"
+#include "support/SmallDisk.h"
 #include "support/TestWorld.h"
 #include "targets/PlainCheckList.h"
 
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -52,6 +55,8 @@ private slots:
     void initTestCase() { CarriedTool::registerResource(); }
     void checkAwaitsTheWrite();
     void endGivesUpTheLeaseStillBeingTaken();
+    void fullDiskNamesTheSystemsReason_data();
+    void fullDiskNamesTheSystemsReason();
 };
 
 void TestToolWrite::checkAwaitsTheWrite()
@@ -82,6 +87,32 @@ void TestToolWrite::endGivesUpTheLeaseStillBeingTaken()
     runs.finish();
     QVERIFY(written);
     QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+}
+
+void TestToolWrite::fullDiskNamesTheSystemsReason_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("a disk without a byte free") << true;
+    QTest::newRow("a disk with room for part of the tool") << false;
+}
+
+void TestToolWrite::fullDiskNamesTheSystemsReason()
+{
+    QFETCH(bool, fill);
+    DataFolder data;
+    // Smaller than the tool.
+    SmallDisk disk(data.folder(), 256);
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.problem()));
+    if (fill)
+        QVERIFY(disk.fill());
+    const Expected<bool> written = CarriedTool::writeIfMissing();
+    QVERIFY(!written);
+    QCOMPARE(written.reason().english(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    // Nothing is left behind that a later start would take for the tool.
+    QCOMPARE(QDir(QStringLiteral("data"))
+                 .entryList({QStringLiteral("poweroff*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestToolWrite)

@@ -70,6 +70,17 @@ void TestDataPaths::refusedGroupNames_data()
     QTest::newRow("the name .") << ".";
     QTest::newRow("a name holding a tab") << "a\tb";
     QTest::newRow("a name holding a line end") << "a\rb";
+    // "Lab" + one invisible character + "A".
+    const auto holding = [](char32_t c) {
+        const char32_t name[] = {U'L', U'a', U'b', c, U'A'};
+        return QString::fromUcs4(name, 5);
+    };
+    QTest::newRow("a name holding a right-to-left override") << holding(0x202E);
+    QTest::newRow("a name holding a first-strong isolate") << holding(0x2068);
+    QTest::newRow("a name holding a zero-width space") << holding(0x200B);
+    QTest::newRow("a name holding a byte order mark") << holding(0xFEFF);
+    QTest::newRow("a name holding a line separator") << holding(0x2028);
+    QTest::newRow("a name holding a tag beyond U+FFFF") << holding(0xE0041);
     QTest::newRow("a name of 246 bytes") << QString(246, u'g');
     QTest::newRow("a name of 123 two-byte characters") << QString(123, QChar(0xfc));
     QTest::newRow("the name of the group list") << "groups";

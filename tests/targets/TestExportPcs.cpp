@@ -24,11 +24,11 @@ struct Group {
 };
 
 // Group names of symbols YAML gives a meaning, and of separators and
-// characters beyond ASCII (the group's files cannot hold controls, ':', '*'
-// or '"': PC names have those).
+// characters beyond ASCII (the group's files cannot hold controls, line
+// separators and invisible characters, ':', '*' or '"': PC names have those).
 const QString kSymbols = "&anchor !tag %TAG @at #hash [flow], {map} `tick` $HOME ^+=";
 const QString kSeparators =
-    QString::fromUtf8("B\u00fcro \u2603 \U0001F600 line\u2028sep\u00a0nbsp");
+    QString::fromUtf8("B\u00fcro \u2603 \U0001F600 wide\u3000space\u00a0nbsp");
 
 // Lists whose names YAML, Jinja or Ansible would read as something else;
 // each group has a PC of its own, so that a group lost takes a PC with it.

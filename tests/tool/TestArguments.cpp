@@ -141,7 +141,7 @@ void TestArguments::refused_data()
     QTest::newRow("check with a power-off")
         << QStringList{"-f", "-k", "-t", "5", "-c", "\\\\lab07"} << "-c takes no other";
     QTest::newRow("check with a message")
-        << QStringList{"-c", "-m", "hi", "\\\\lab07"} << "-c takes no other";
+        << QStringList{"-c", "-m", "hi", "\\\\lab07"} << "-c takes -t and -m only with";
     QTest::newRow("check given twice")
         << QStringList{"-c", "-c", "\\\\lab07"} << "'-c' given twice";
     QTest::newRow("check without a PC") << QStringList{"-c"} << "\\\\NAME";

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 
 #include "peers/Loopback.h"
+#include "support/SmallDisk.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@ class TestPoweroffTool : public QObject {
 private slots:
     void init();
     void dryRunRecordsAndContactsNothing();
+    void fullDiskIsSaidOnTheLine_data();
+    void fullDiskIsSaidOnTheLine();
     void sshArgumentsAsStarted();
     void refusedInputStartsNothing_data();
     void refusedInputStartsNothing();
@@ -211,21 +214,68 @@ void TestPoweroffTool::dryRunRecordsAndContactsNothing()
                 .hasMatch());
 }
 
+void TestPoweroffTool::fullDiskIsSaidOnTheLine_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("say");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("start");
+    // The line's end; %LOG% the log's path, %WHY% the system's reason.
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a dry run recorded nothing, and fails")
+        << QByteArray("transport = dry-run\n") << QByteArray() << 1
+        << "lab07: power-off in 45 s not recorded (dry run, nothing contacted): "
+        << "cannot write %LOG%: %WHY%";
+    // (The stand-in ssh, on the same full disk, says that it could not record.)
+    QTest::newRow("an accepted power-off stays accepted, and says it is not in the log")
+        << QByteArray("ssh-notify = no\nwol-learn = no\n") << QByteArray("halvern-ok %TOKEN%") << 0
+        << "lab07: power-off in 1 min requested"
+        << "; not in the results log: cannot write %LOG%: %WHY%";
+}
+
+void TestPoweroffTool::fullDiskIsSaidOnTheLine()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, say);
+    QFETCH(int, status);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    writeIni(ini);
+    // The log is there, as after earlier runs; nothing more fits.
+    writeFile("data/poweroff.log", "");
+    SmallDisk disk(m_dir->path());
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.problem()));
+    QVERIFY(disk.fill());
+    qputenv("STANDIN_SAY", say);
+    const Run r = run({"-f", "-k", "-t", "45", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    QCOMPARE(r.status, status);
+    const QString tail = QString(end)
+                             .replace("%LOG%", m_dir->filePath("data/poweroff.log"))
+                             .replace("%WHY%", QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    const QString line = status == 0 ? r.out : r.err;
+    QVERIFY2(line.startsWith(start) && line.endsWith(tail + "\n"), qPrintable(line));
+    QCOMPARE(status == 0 ? r.err : r.out, QString());
+}
+
 void TestPoweroffTool::sshArgumentsAsStarted()
 {
     // No settings file: the defaults, ssh without a config file of its own,
     // and the message also for the desktops: the notice script with the
-    // message as a parameter. This ssh runs nothing, so no report comes back.
+    // message as a parameter. This ssh runs nothing, so no report comes back:
+    // however ssh ends, no report means no acceptance.
     const QByteArray sshOptions =
         "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
     // This ssh reports no MAC address either: beside the power-off the tool
     // asks ssh -G for the host it reaches, for the neighbour table.
     const QByteArray resolve = "ssh\n[-G]\n[-T]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
-    QCOMPARE(r.status, 0);
-    QCOMPARE(
-        r.out,
-        QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+    const QString unreported =
+        "lab07: failed: power-off in 2 min requested, but no acceptance report came back";
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, unreported + "\n");
     // Each script takes a token of its own for the report of an accepted shutdown.
     const QRegularExpression token("' 'sh' '[0-9a-f]{32}' ");
     // ssh -G runs beside the power-off: its record comes before or after.
@@ -235,28 +285,27 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     QVERIFY2(calls.startsWith(sshOptions + "['/bin/sh' '-c' '"), calls.constData());
     QVERIFY2(calls.endsWith("' '+2' '60' '-r it'\\''s' '0' '1']\n"), calls.constData());
     QVERIFY2(token.match(QString::fromUtf8(calls)).hasMatch(), calls.constData());
-    QVERIFY(logText().endsWith(
-        " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
+    QVERIFY(logText().endsWith(" " + unreported.toUtf8() + "\n"));
 
     QFile::remove(m_dir->filePath("recorded"));
     writeIni("ssh-notify = no\n");
     const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
-    QCOMPARE(plain.status, 0);
-    QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
+    QCOMPARE(plain.status, 1);
+    QCOMPARE(plain.err, unreported + "\n");
     calls = recorded();
     QVERIFY2(calls.count(resolve) == 1, calls.constData());
     calls.replace(resolve, "");
     QVERIFY2(calls.startsWith(sshOptions + "['/bin/sh' '-c' '"), calls.constData());
     QVERIFY2(calls.endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n"), calls.constData());
     QVERIFY2(token.match(QString::fromUtf8(calls)).hasMatch(), calls.constData());
-    QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
+    QVERIFY(logText().endsWith(" " + unreported.toUtf8() + "\n"));
 
     // Without learning, the shutdown in the script that reports its
     // acceptance, no MAC report, and nothing after it.
     QFile::remove(m_dir->filePath("recorded"));
     writeIni("ssh-notify = no\nwol-learn = no\n");
     const Run bare = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
-    QCOMPARE(bare.status, 0);
+    QCOMPARE(bare.status, 1);
     QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' 'halvern_postponed() { "),
              recorded().constData());
     QVERIFY2(recorded().contains("; tok=$1; shift; halvern_postponed; \"$@\" || exit; "),
@@ -865,7 +914,9 @@ void TestPoweroffTool::learning()
     writeFile("data/arp", kNeighbours);
     writeFile("data/auth", "username = admin\npassword = secret\n", 0600);
     writeIni("wol-neighbour-table = arp\n" + ini);
-    qputenv("STANDIN_SAY", say);
+    // A PC whose shutdown accepted says so with the call's token.
+    qputenv("STANDIN_SAY",
+            exit == 0 ? (say.isEmpty() ? say : say + "\n") + "halvern-ok %TOKEN%" : say);
     qputenv("STANDIN_EXIT", QByteArray::number(exit));
     qputenv("STANDIN_HOSTNAME", hostName);
     qputenv("STANDIN_PROXY", proxy);
@@ -891,8 +942,8 @@ void TestPoweroffTool::learning()
 void TestPoweroffTool::learningAsksBesideThePowerOff_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("say"); // what the PC prints before its session lingers
-    QTest::addColumn<QByteArray>("learned");
+    QTest::addColumn<QByteArray>("say");     // what the PC prints before its session lingers
+    QTest::addColumn<QByteArray>("learned"); // empty: not accepted, nothing learned
     const QStringList inAMinute{"-f", "-k", "-t", "60", "\\\\lab07"};
     const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
     const QByteArray fromTable = "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n";
@@ -904,8 +955,8 @@ void TestPoweroffTool::learningAsksBesideThePowerOff_data()
     QTest::newRow("a power-off now that reported its MAC first keeps it")
         << QStringList{"-f", "-k", "-t", "0", "\\\\lab07"}
         << QByteArray("halvern-mac eth0 02:00:00:00:00:07\nhalvern-ok %TOKEN%") << fromPc;
-    QTest::newRow("another call's acceptance reads the table all the same")
-        << inAMinute << "halvern-ok " + QByteArray(32, 'f') << fromTable;
+    QTest::newRow("another call's acceptance is none: nothing is learned")
+        << inAMinute << "halvern-ok " + QByteArray(32, 'f') << QByteArray();
 }
 
 void TestPoweroffTool::learningAsksBesideThePowerOff()
@@ -921,12 +972,16 @@ void TestPoweroffTool::learningAsksBesideThePowerOff()
     const Run r = run(arguments);
     for (const char* name : {"STANDIN_SAY", "STANDIN_HOSTNAME", "STANDIN_LINGER"})
         qunsetenv(name);
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, learned.isEmpty() ? 1 : 0);
     // ssh -G is asked once, and while the power-off's session is still open.
     const QByteArray calls = recorded();
     const qsizetype asked = calls.indexOf("[-G]"), ended = calls.indexOf("ended\n");
     QVERIFY2(asked >= 0 && ended > asked, calls.constData());
     QCOMPARE(calls.count("[-G]"), 1);
+    if (learned.isEmpty()) {
+        QVERIFY(!QFile::exists(m_dir->filePath("data/macs.ini")));
+        return;
+    }
     QVERIFY2(QRegularExpression("^" + QString::fromUtf8(learned) + "$")
                  .match(QString::fromUtf8(macsText()))
                  .hasMatch(),
@@ -937,7 +992,7 @@ void TestPoweroffTool::macsIniThatCannotBeWrittenIsTold()
 {
     writeFile("data/elsewhere", "");
     QVERIFY(QFile::link("elsewhere", m_dir->filePath("data/macs.ini")));
-    qputenv("STANDIN_SAY", "halvern-mac eth0 02:00:00:00:00:07");
+    qputenv("STANDIN_SAY", "halvern-ok %TOKEN%\nhalvern-mac eth0 02:00:00:00:00:07");
     const Run r = run({"-f", "-k", "-t", "60", "\\\\lab07"});
     qunsetenv("STANDIN_SAY");
     // The PC accepted: the status stays 0; the wake-up will miss the address.
@@ -969,8 +1024,8 @@ void TestPoweroffTool::concurrentLearnersLoseNoLine()
     std::vector<std::unique_ptr<QProcess>> tools;
     for (int i = 1; i <= kTools; ++i) {
         const QString pc = QString("lab%1").arg(i, 2, 10, QChar('0'));
-        env.insert("STANDIN_SAY",
-                   QString("halvern-mac eth0 02:00:00:00:01:%1").arg(i, 2, 16, QChar('0')));
+        env.insert("STANDIN_SAY", QString("halvern-ok %TOKEN%\nhalvern-mac eth0 02:00:00:00:01:%1")
+                                      .arg(i, 2, 16, QChar('0')));
         auto tool = std::make_unique<QProcess>();
         tool->setProcessEnvironment(env);
         tool->start(m_dir->filePath("data/poweroff"), {"-f", "-k", "-t", "60", "\\\\" + pc});

@@ -108,6 +108,36 @@ void TestResultsLog::cleanLineShowsControlsAsEscapes_data()
         << QByteArray("a\xc2\x85z\xc2\x9b") << QByteArray("a\\u0085z\\u009b");
     QTest::newRow("line and paragraph separators")
         << QByteArray("a\xe2\x80\xa8z\xe2\x80\xa9") << QByteArray("a\\u2028z\\u2029");
+    // Each character apart: a hex escape in C++ would take the letters after it.
+    QTest::newRow("bidi overrides, embeddings and isolates cannot turn the line around")
+        << QByteArray("lab07: \xe2\x80\xae"
+                      "evil"
+                      "\xe2\x80\xac"
+                      " \xe2\x80\xaa"
+                      "\xe2\x80\xad"
+                      "\xe2\x81\xa6"
+                      "\xe2\x81\xa7"
+                      "\xe2\x81\xa8"
+                      "\xe2\x81\xa9")
+        << QByteArray("lab07: \\u202eevil\\u202c \\u202a\\u202d\\u2066\\u2067\\u2068\\u2069");
+    QTest::newRow("zero-width characters, marks and the byte order mark")
+        << QByteArray("a\xe2\x80\x8b"
+                      "b\xe2\x80\x8d"
+                      "c\xe2\x80\x8f"
+                      "d\xef\xbb\xbf")
+        << QByteArray("a\\u200bb\\u200dc\\u200fd\\ufeff");
+    QTest::newRow("other format characters: word joiner, soft hyphen, a tag")
+        << QByteArray("a\xe2\x81\xa0"
+                      "b\xc2\xad"
+                      "c\xf3\xa0\x80\x81")
+        << QByteArray("a\\u2060b\\u00adc\\U000e0001");
+    QTest::newRow("visible neighbours stay: en dash, ellipsis, narrow no-break space")
+        << QByteArray("a\xe2\x80\x93"
+                      "b\xe2\x80\xa6"
+                      "c\xe2\x80\xaf")
+        << QByteArray("a\xe2\x80\x93"
+                      "b\xe2\x80\xa6"
+                      "c\xe2\x80\xaf");
     QTest::newRow("bytes that are not UTF-8, overlong and surrogate forms")
         << QByteArray("\xff\xc0\xaf\xed\xa0\x80\xc3")
         << QByteArray("\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3");

@@ -39,6 +39,8 @@ Request checkRequest()
     Request request;
     request.action = Action::Check;
     request.host = "lab07";
+    // As the tool reads a plain -c: a power-off in a minute.
+    request.countdown = 60;
     return request;
 }
 
@@ -112,6 +114,8 @@ private slots:
     void checkScriptAsksAndChangesNothing();
     void checkOutcomes_data();
     void checkOutcomes();
+    void checkOfTheRunsCommandLine_data();
+    void checkOfTheRunsCommandLine();
     void rpcCheckOutcomes_data();
     void rpcCheckOutcomes();
     void otherActionsCommands_data();
@@ -404,16 +408,33 @@ void TestTransports::noticeReports()
     QFETCH(QString, output);
     QFETCH(QString, report);
     QCOMPARE(QString::fromStdString(noticeReport(output.toStdString(), abort)), report);
+    // Accepted, the line tells what became of the notice (what the PC said
+    // beside its reports follows).
     ChildResult child;
     child.started = true;
     child.exitCode = 0;
-    child.output = output.toStdString();
+    child.output = output.toStdString() + "halvern-ok " + kToken + "\n";
     const Request request = abort ? abortRequest() : powerOff(300, "bye");
     const QString action = abort ? "abort" : "power-off in 5 min";
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, true, kToken).line),
-             "lab07: " + action + " requested" + report);
-    QCOMPARE(QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line),
-             "lab07: " + action + " requested");
+    const QString withNotice =
+        QString::fromStdString(sshOutcome(request, child, 30, true, kToken).line);
+    QVERIFY2(withNotice.startsWith("lab07: " + action + " requested" + report) &&
+                 !withNotice.mid(("lab07: " + action + " requested" + report).size())
+                      .contains("message"),
+             qPrintable(withNotice));
+    const QString without =
+        QString::fromStdString(sshOutcome(request, child, 30, false, kToken).line);
+    QVERIFY2(without.startsWith("lab07: " + action + " requested") &&
+                 !without.contains("desktop session") && !without.contains(" shown"),
+             qPrintable(without));
+    // Without the report, no notice makes it accepted.
+    child.output = output.toStdString();
+    const Outcome unreported = sshOutcome(request, child, 30, true, kToken);
+    QCOMPARE(unreported.status, 1);
+    QVERIFY2(QString::fromStdString(unreported.line)
+                 .startsWith("lab07: failed: " + action +
+                             " requested, but no acceptance report came back"),
+             qPrintable(QString::fromStdString(unreported.line)));
 }
 
 void TestTransports::logOffReports_data()
@@ -443,26 +464,33 @@ void TestTransports::postponedReports_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("report");
-    QTest::newRow("the PC's record") << "halvern-check root 0\nhalvern-postponed alice 22:45\n"
+    const QString mark = "halvern-postponed " + QString::fromStdString(kToken) + " ";
+    QTest::newRow("the PC's record") << "halvern-check root 0\n" + mark + "alice 22:45\n"
                                      << "; Postponed by alice until 22:45";
-    QTest::newRow("CR LF") << "halvern-postponed j.doe-2 07:05\r\n"
+    QTest::newRow("CR LF") << mark + "j.doe-2 07:05\r\n"
                            << "; Postponed by j.doe-2 until 07:05";
     QTest::newRow("none") << "halvern-check root 0\n"
                           << "";
     QTest::newRow("a name that could be anything is not repeated")
-        << "halvern-postponed =cmd|'/c calc'! 22:45\n"
+        << mark + "=cmd|'/c calc'! 22:45\n"
         << "";
-    QTest::newRow("no time") << "halvern-postponed alice later\n"
+    QTest::newRow("no time") << mark + "alice later\n"
                              << "";
-    QTest::newRow("the PC's other output cannot say it") << "said: halvern-postponed alice 22:45\n"
+    QTest::newRow("the PC's other output cannot say it") << "said: " + mark + "alice 22:45\n"
                                                          << "";
+    QTest::newRow("a login script's line without the call's token is not believed")
+        << "halvern-postponed mallory 23:59\n"
+        << "";
+    QTest::newRow("nor one with another call's token")
+        << "halvern-postponed fedcba9876543210fedcba9876543210 mallory 23:59\n"
+        << "";
 }
 
 void TestTransports::postponedReports()
 {
     QFETCH(QString, output);
     QFETCH(QString, report);
-    QCOMPARE(QString::fromStdString(postponedReport(output.toStdString())), report);
+    QCOMPARE(QString::fromStdString(postponedReport(output.toStdString(), kToken)), report);
 }
 
 void TestTransports::rpcArguments_data()
@@ -545,8 +573,14 @@ void TestTransports::outcomes_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ssh done") << false << true << false << 0 << "" << 0
-                              << "lab07: power-off in 1 min requested";
+    QTest::newRow("ssh exit 0 without the report is no acceptance")
+        << false << true << false << 0 << "" << 1
+        << "lab07: failed: power-off in 1 min requested, but no acceptance report came back";
+    QTest::newRow("ssh exit 0 with words but no report is no acceptance either")
+        << false << true << false << 0 << "Welcome to lab07\n"
+        << 1
+        << "lab07: failed: power-off in 1 min requested, but no acceptance report came back; "
+           "PC said: Welcome to lab07";
     QTest::newRow("ssh connection refused")
         << false << true << false << 255
         << "ssh: connect to host 127.0.0.1 port 1: Connection refused\n"
@@ -715,10 +749,11 @@ void TestTransports::checkCommands_data()
     QTest::addColumn<QStringList>("parameters"); // of the check script, after its token
     QTest::newRow("no prefix") << QStringList{} << QStringList{"none"};
     QTest::newRow("sudo: its words after the mode")
-        << QStringList{"sudo", "-n"} << QStringList{"sudo", "sudo", "-n"};
+        << QStringList{"sudo", "-n"}
+        << QStringList{"sudo", "sudo", "-n", "shutdown", "-P", "--", "+1"};
     QTest::newRow("sudo by path with its own options")
         << QStringList{"/usr/bin/sudo", "-n", "-u", "root"}
-        << QStringList{"sudo", "/usr/bin/sudo", "-n", "-u", "root"};
+        << QStringList{"sudo", "/usr/bin/sudo", "-n", "-u", "root", "shutdown", "-P", "--", "+1"};
     QTest::newRow("a prefix that is not sudo is not run")
         << QStringList{"doas", "-n"} << QStringList{"prefix"};
 }
@@ -895,6 +930,39 @@ void TestTransports::checkOutcomes_data()
                "Commands:\n\tALL\n" +
                t + "rules 0\n" + listed
         << 3 << "lab07: sudo needs a password for shutdown";
+    // ssh -T gives the session no terminal.
+    const auto withDefaults = [&](const QString& defaults, const QString& commandDefaults) {
+        QString text = "Matching Defaults entries for alice on lab07:\n    " + defaults + "\n\n";
+        if (!commandDefaults.isEmpty())
+            text +=
+                "Runas and Command-specific defaults for alice:\n    " + commandDefaults + "\n\n";
+        return text +
+               "User alice may run the following commands on lab07:\n"
+               "\nSudoers entry:\n    RunAsUsers: root\n    Options: !authenticate\n"
+               "    Commands:\n\t/usr/sbin/shutdown\n" +
+               t + "rules 0\n" + listed;
+    };
+    QTest::newRow("requiretty among the Defaults: sudo would refuse the run")
+        << sudo << 0 << withDefaults("env_reset, requiretty", "") << 3
+        << "lab07: sudo wants a terminal (requiretty), which the tool's ssh session does not "
+           "have";
+    QTest::newRow("requiretty taken back by !requiretty")
+        << sudo << 0 << withDefaults("requiretty, env_reset, !requiretty", "") << 0
+        << "lab07: ready";
+    QTest::newRow("requiretty for a command cannot be checked")
+        << sudo << 0 << withDefaults("env_reset", "Defaults!/usr/sbin/shutdown requiretty") << 4
+        << "lab07: logged in; sudo cannot be checked: its Defaults for commands or users set "
+           "requiretty or use_pty";
+    QTest::newRow("use_pty for a run-as user cannot be checked")
+        << sudo << 0 << withDefaults("env_reset", "Defaults>root use_pty") << 4
+        << "lab07: logged in; sudo cannot be checked: its Defaults for commands or users set "
+           "requiretty or use_pty";
+    QTest::newRow("Debian's use_pty for everyone needs no terminal")
+        << sudo << 0 << withDefaults("env_reset, mail_badpass, use_pty", "") << 0 << "lab07: ready";
+    QTest::newRow("root through sudo under requiretty is refused too")
+        << sudo << 0 << t + "uid 0\n" + withDefaults("requiretty", "") << 3
+        << "lab07: sudo wants a terminal (requiretty), which the tool's ssh session does not "
+           "have";
     QTest::newRow("a shim that lists nothing cannot be checked")
         << sudo << 0 << t + "rules 0\n"
         << 4 << "lab07: logged in; sudo cannot be checked: it listed no rules (sudo -n -ll)";
@@ -1010,6 +1078,71 @@ void TestTransports::checkOutcomes()
     if (status == 0)
         QCOMPARE(sshCheckOutcome(checkRequest(), settings, child, std::string(32, 'e')).status,
                  kUnproven);
+}
+
+void TestTransports::checkOfTheRunsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // of the check, without the PC
+    QTest::addColumn<QStringList>("asked");     // what sudo is asked to list
+    QTest::addColumn<QString>("listed");        // what sudo printed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    const QString cannot = "lab07: logged in; sudo cannot be checked: ";
+    QTest::newRow("the run's countdown and message are listed, and ready")
+        << QStringList{"-c", "-k", "-t", "300", "-m", "Going home"}
+        << QStringList{"shutdown", "-P", "--", "+5", "Going home"}
+        << "/usr/sbin/shutdown -P -- +5 Going home" << 0 << "lab07: ready";
+    QTest::newRow("a listing of a power-off in a minute does not stand for the run's")
+        << QStringList{"-c", "-k", "-t", "300", "-m", "Going home"}
+        << QStringList{"shutdown", "-P", "--", "+5", "Going home"} << "/usr/sbin/shutdown -P -- +1"
+        << 4
+        << cannot + "its listing of shutdown (sudo -n -l) names no command; sudo said: "
+                    "/usr/sbin/shutdown -P -- +1";
+    QTest::newRow("a power-off now")
+        << QStringList{"-c", "-k", "-t", "0"} << QStringList{"shutdown", "-P", "--", "now"}
+        << "/usr/sbin/shutdown -P -- now" << 0 << "lab07: ready";
+    QTest::newRow("a restart lists shutdown -r")
+        << QStringList{"-c", "-r", "-t", "90"} << QStringList{"shutdown", "-r", "--", "+2"}
+        << "/usr/sbin/shutdown -r -- +2" << 0 << "lab07: ready";
+    QTest::newRow("a plain check lists a power-off in a minute")
+        << QStringList{"-c"} << QStringList{"shutdown", "-P", "--", "+1"}
+        << "/usr/sbin/shutdown -P -- +1" << 0 << "lab07: ready";
+    QTest::newRow("sleep through sudo cannot be proven by a listing")
+        << QStringList{"-c", "-s", "-t", "0"} << QStringList{"shutdown", "-P", "--", "now"}
+        << "/usr/sbin/shutdown -P -- now" << 4
+        << cannot + "only a power-off's or a restart's command line can be listed";
+}
+
+void TestTransports::checkOfTheRunsCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, listed);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    std::vector<std::string> words;
+    for (const QString& argument : arguments + QStringList{"\\\\lab07"})
+        words.push_back(argument.toStdString());
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    const ParsedArguments parsed = parseArguments(views);
+    QCOMPARE(int(parsed.kind), int(ParsedArguments::Kind::Run));
+    QCOMPARE(int(parsed.request.action), int(Action::Check));
+    PcSettings settings;
+    settings.sshPrefix = {"sudo", "-n"};
+    const QStringList remote = shellWords(sshRemoteCommand(parsed.request, settings, kToken));
+    QCOMPARE(remote.mid(5), QStringList({"sudo", "sudo", "-n"}) + asked);
+    ChildResult child;
+    child.started = true;
+    child.exitCode = 0;
+    const std::string t = "halvern-check " + kToken + " ";
+    child.output = "Matching Defaults entries for alice on lab07:\n    env_reset\n\n"
+                   "User alice may run the following commands on lab07:\n\nSudoers entry:\n"
+                   "    RunAsUsers: root\n    Options: !authenticate\n    Commands:\n"
+                   "\t/usr/sbin/shutdown\n" +
+                   t + "rules 0\n" + listed.toStdString() + "\n" + t + "command 0\n";
+    const Outcome outcome = sshCheckOutcome(parsed.request, settings, child, kToken);
+    QCOMPARE(QString::fromStdString(outcome.line), line);
+    QCOMPARE(outcome.status, status);
 }
 
 void TestTransports::rpcCheckOutcomes_data()

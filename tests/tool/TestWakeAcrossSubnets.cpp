@@ -286,7 +286,10 @@ void TestWakeAcrossSubnets::relayScriptSendsWithPython()
                   "02:00:00:00:00:04", "2", "0.0", "9"},
                  &said),
              qPrintable(said));
-    QCOMPARE(said, "halvern-relay " + QString(32, 'a') + " sent python3\n");
+    // Each packet as it went, then the end.
+    const QString report = "halvern-relay " + QString(32, 'a');
+    QCOMPARE(said, report + " packet python3\n" + report + " packet python3\n" + report +
+                       " sent python3\n");
     QCOMPARE(text(listener.next()), text(kRelayMac));
     QCOMPARE(text(listener.next()), text(kRelayMac));
 }

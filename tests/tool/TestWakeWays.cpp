@@ -30,11 +30,14 @@ PlannedWay way(WakeWay kind, const std::string& address, const std::string& text
     return planned;
 }
 
+// code -1: stopped at the time limit.
 ChildResult ended(int code, const std::string& output)
 {
     ChildResult child;
     child.started = true;
     child.exitCode = code;
+    child.timedOut = code == -1;
+    child.signal = code == -1 ? 9 : 0;
     child.output = output;
     return child;
 }
@@ -154,6 +157,19 @@ void TestWakeWays::relayAnswers_data()
     QTest::newRow("a tool the script does not have is only words")
         << 0 << "halvern-relay %T% sent \x1b[2Jnc\n"
         << false << "relay lab-gw failed: ssh ended with status 0";
+    const QString packet = "halvern-relay %T% packet wakeonlan\n";
+    QTest::newRow("a relay slower than the time limit had sent its packets")
+        << -1 << packet + packet + packet << true
+        << "3 packets with wakeonlan, then no answer within 30 s, ssh stopped";
+    QTest::newRow("a relay stopped after one packet of three sent that one")
+        << -1 << "banner\n" + packet << true
+        << "1 of 3 packets with wakeonlan, then no answer within 30 s, ssh stopped";
+    QTest::newRow("a relay stopped before any packet sent none")
+        << -1 << "banner\n"
+        << false << "relay lab-gw not reachable: no answer within 30 s, ssh stopped";
+    QTest::newRow("another call's packets are none")
+        << -1 << "halvern-relay " + QString(32, 'd') + " packet wakeonlan\n"
+        << false << "relay lab-gw not reachable: no answer within 30 s, ssh stopped";
     QTest::newRow("what the relay said is cleaned and cut")
         << 1 << "\x1b]0;x\x07" + QString(300, 'y') + "\n"
         << false << "relay lab-gw failed: \\x1b]0;x\\x07" + QString(182, 'y') + " [cut]";

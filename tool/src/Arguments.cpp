@@ -110,8 +110,20 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
             return refused("-w takes no other switch", request.host);
         request.action = Action::Wake;
     } else if (check) {
-        if (abort || force || powerOff || countdown || request.hasMessage)
+        // A check alone, or of the run it comes before: -c -k -t SECONDS
+        // [-m MESSAGE], in this order (-r, -s or -l in place of -k).
+        if (abort || force)
             return refused("-c takes no other switch", request.host);
+        if (!powerOff && (countdown || request.hasMessage))
+            return refused("-c takes -t and -m only with -k, -r, -s or -l", request.host);
+        if (powerOff && (!countdown || arguments[0] != "-c" || arguments[1] != timedSwitch ||
+                         arguments[2] != "-t" || (request.hasMessage && arguments[4] != "-m")))
+            return refused("a check of a run's action must come as -c -k -t SECONDS "
+                           "[-m MESSAGE]",
+                           request.host);
+        request.checked = powerOff ? request.action : Action::PowerOff;
+        if (!powerOff)
+            request.countdown = 60;
         request.action = Action::Check;
     } else if (abort) {
         if (force || powerOff || countdown || request.hasMessage)
@@ -139,6 +151,9 @@ std::string usageText()
     return "usage: poweroff -a \\\\PC                          abort the pending shutdown of PC\n"
            "       poweroff -c \\\\PC                          check, changing nothing, that PC\n"
            "                                                 may be powered off\n"
+           "       poweroff -c -k|-r|-s|-l -t SECONDS [-m MESSAGE] \\\\PC\n"
+           "                                                 the same for that action's own\n"
+           "                                                 command line\n"
            "       poweroff -w \\\\PC                          wake PC up: Wake-on-LAN packets to\n"
            "                                                 its MAC address from macs.ini\n"
            "       poweroff -f -k -t SECONDS \\\\PC            power PC off after SECONDS\n"

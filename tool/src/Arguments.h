@@ -22,6 +22,10 @@ struct Request {
     long countdown = 0; // seconds, timed actions only
     bool hasMessage = false;
     std::string message;
+    // For a check: the timed action whose command line the check proves,
+    // with countdown and message above (-c -k -t D [-m M]); a plain -c
+    // proves a power-off in a minute without a message.
+    Action checked = Action::PowerOff;
 };
 
 struct ParsedArguments {
@@ -31,9 +35,10 @@ struct ParsedArguments {
     std::string host;    // the PC name when it was readable, for the results line
 };
 
-// Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P", "-c \\P" or
-// "-w \\P" (arguments without the program name), or "-h"; -r (restart), -s
-// (sleep) or -l (log off) in place of -k.
+// Reads "-a \\P", "-f -k -t D \\P", "-f -k -t D -m M \\P", "-c \\P",
+// "-c -k -t D [-m M] \\P" (the check of that run's command line) or "-w \\P"
+// (arguments without the program name), or "-h"; -r (restart), -s (sleep) or
+// -l (log off) in place of -k.
 ParsedArguments parseArguments(const std::vector<std::string_view>& arguments);
 
 std::string usageText();

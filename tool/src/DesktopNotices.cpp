@@ -274,14 +274,16 @@ std::string postponedFunction()
            "read -r pw pu ps <\"$f\"; "
            "while IFS='=' read -r k v; do [ \"$k\" = USEC ] && s=$v; done <\"$g\"; "
            "if [ -n \"$ps\" ] && [ \"$s\" = \"$ps\" ]; then "
-           "printf 'halvern-postponed %s %s\\n' \"$pw\" \"$pu\"; fi; return 0; }";
+           "printf 'halvern-postponed %s %s %s\\n' \"$tok\" \"$pw\" \"$pu\"; fi; return 0; }";
 }
 
-std::string postponedReport(std::string_view output)
+std::string postponedReport(std::string_view output, std::string_view token)
 {
+    if (token.empty())
+        return {};
+    const std::string mark = "halvern-postponed " + std::string(token) + " ";
     for (const std::string& reported : reportLines(output)) {
         std::string_view line = reported;
-        constexpr std::string_view mark = "halvern-postponed ";
         if (!line.starts_with(mark))
             continue;
         line.remove_prefix(mark.size());

@@ -46,14 +46,17 @@ std::vector<std::string> noticePowerOffWords(const std::string& token, const std
 std::string actionNoticeFunctions();
 
 // The shell function halvern_postponed, which prints
-// "halvern-postponed USER HH:MM" when the PC's pending shutdown is one that
-// USER postponed until HH:MM (the record in /run/halvern/postponed names the
-// shutdown systemd has scheduled); it prints nothing else and returns 0.
+// "halvern-postponed TOKEN USER HH:MM" (TOKEN the call's, from $tok) when
+// the PC's pending shutdown is one that USER postponed until HH:MM (the
+// record in /run/halvern/postponed names the shutdown systemd has
+// scheduled); it prints nothing else and returns 0.
 std::string postponedFunction();
 
-// What a "halvern-postponed" line in output says, as the end of a results
-// line: "; Postponed by alice until 22:45"; empty without one.
-std::string postponedReport(std::string_view output);
+// What the "halvern-postponed" line of token in output says, as the end of
+// a results line: "; Postponed by alice until 22:45"; empty without one. A
+// line of another token, or none, is only the PC's words: a login script can
+// print anything.
+std::string postponedReport(std::string_view output, std::string_view token);
 
 // The same for an abort: cancel, report, stop the timer, replace the shown
 // notices by "Shutdown cancelled":  /bin/sh -c SCRIPT sh TOKEN [PREFIX ...]

@@ -9,8 +9,44 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace poweroff {
+
+namespace {
+
+// The code point of a valid UTF-8 character of length bytes.
+char32_t codePoint(std::string_view piece)
+{
+    const unsigned char lead = piece[0];
+    char32_t point = piece.size() == 1   ? lead
+                     : piece.size() == 2 ? lead & 0x1F
+                     : piece.size() == 3 ? lead & 0x0F
+                                         : lead & 0x07;
+    for (std::size_t k = 1; k < piece.size(); ++k)
+        point = (point << 6) | (static_cast<unsigned char>(piece[k]) & 0x3F);
+    return point;
+}
+
+} // namespace
+
+// The format characters of Unicode 15 (category Cf), and U+2028/U+2029.
+bool invisibleCharacter(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& [first, last] : kRanges) {
+        if (c >= first && c <= last)
+            return true;
+    }
+    return false;
+}
 
 std::string cleanLine(std::string_view line, std::size_t maxBytes)
 {
@@ -29,15 +65,16 @@ std::string cleanLine(std::string_view line, std::size_t maxBytes)
             i += 1;
         } else {
             const std::string_view piece = line.substr(i, length);
-            const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(piece[1]) < 0xA0;
-            const bool separator = piece == "\xe2\x80\xa8" || piece == "\xe2\x80\xa9";
-            if (c1)
-                clean += std::string("\\u00") + hex[static_cast<unsigned char>(piece[1]) >> 4] +
-                         hex[piece[1] & 0xF];
-            else if (separator)
-                clean += piece[2] == '\xa8' ? "\\u2028" : "\\u2029";
-            else
+            const char32_t point = codePoint(piece);
+            if ((point >= 0x80 && point <= 0x9F) || invisibleCharacter(point)) {
+                // \uNNNN, or \UNNNNNNNN beyond U+FFFF.
+                const int digits = point > 0xFFFF ? 8 : 4;
+                clean += point > 0xFFFF ? "\\U" : "\\u";
+                for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+                    clean += hex[(point >> shift) & 0xF];
+            } else {
                 clean += piece;
+            }
             i += length;
         }
         if (clean.size() <= room)

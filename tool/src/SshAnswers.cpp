@@ -181,7 +181,7 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
             outcome.line += "; no answer after it";
         else if (broken)
             outcome.line += "; the connection closed as the PC went down";
-        outcome.line += postponedReport(child.output);
+        outcome.line += postponedReport(child.output, token);
         if (notices)
             outcome.line += noticeReport(child.output, request.action == Action::Abort);
         if (request.action == Action::LogOff)
@@ -200,10 +200,13 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
         return outcome;
     }
     if (child.exitCode == 0) {
-        outcome.status = kDone;
-        outcome.line = requested;
-        if (notices)
-            outcome.line += noticeReport(child.output, request.action == Action::Abort);
+        // Only the report says that the PC's shutdown took it: a login that
+        // ends with 0 may not have run it at all (a shell that ignores its
+        // command, a forced command, a prefix that said nothing).
+        outcome.line = request.host + ": failed: " + actionText(request, Transport::Ssh) +
+                       " requested, but no acceptance report came back";
+        if (const std::string said = pcSaid(child.output, false); !said.empty())
+            outcome.line += "; PC said: " + said;
         return outcome;
     }
     std::string reason = lastLine(child.output);
@@ -240,11 +243,10 @@ std::string sudoRunAs(const std::vector<std::string>& prefix)
 }
 
 // The line of said that is sudo's listing of the command line the check
-// asked about: an absolute path, ending in shutdown -P -- +1 (after the
-// prefix' own command words, if it has any).
-std::string listedCommand(const std::vector<std::string>& said)
+// asked about: an absolute path, ending in asked (after the prefix' own
+// command words, if it has any).
+std::string listedCommand(const std::vector<std::string>& said, const std::string& asked)
 {
-    constexpr std::string_view asked = "shutdown -P -- +1";
     for (const std::string& line : said) {
         if (!line.starts_with("/") || !line.ends_with(asked) || line.size() == asked.size())
             continue;
@@ -253,6 +255,18 @@ std::string listedCommand(const std::vector<std::string>& said)
             return line;
     }
     return {};
+}
+
+// The command line the check asked sudo to list, as sudo prints it (its
+// words joined by blanks) and as lines() reads it back.
+std::string askedCommand(const Request& request)
+{
+    std::string asked;
+    for (const std::string& word : checkedCommandWords(request))
+        asked += (asked.empty() ? "" : " ") + word;
+    while (!asked.empty() && (asked.back() == ' ' || asked.back() == '\r'))
+        asked.pop_back();
+    return asked;
 }
 
 // sudo's refusals under -n, in the C locale.
@@ -284,7 +298,7 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         return outcome;
     }
     const std::string host = request.host + ": ";
-    const std::string postponed = postponedReport(child.output);
+    const std::string postponed = postponedReport(child.output, token);
     const auto done = [&](int status, const std::string& text) {
         return Outcome{status, host + text + postponed};
     };
@@ -337,10 +351,25 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
                                    oneLine(command->value),
                                command->said);
         }
-        const std::string listed = listedCommand(command->said);
+        const std::string listed = listedCommand(command->said, askedCommand(request));
         if (listed.empty())
             return uncheckable("its listing of shutdown (sudo -n -l) names no command",
                                command->said);
+        // Sleep and log off send systemctl, systemd-run and loginctl with
+        // words known only then (the sessions to end): no listing proves them.
+        if (request.checked == Action::Sleep || request.checked == Action::LogOff)
+            return uncheckable("only a power-off's or a restart's command line can be listed", {});
+        // ssh -T gives no terminal: under requiretty sudo refuses the run's
+        // command whatever its rules.
+        switch (sudoTerminalFor(listing)) {
+        case SudoTerminal::Required:
+            return done(kNotReady, "sudo wants a terminal (requiretty), which the tool's ssh "
+                                   "session does not have");
+        case SudoTerminal::Unknown:
+            return uncheckable("its Defaults for commands or users set requiretty or use_pty", {});
+        case SudoTerminal::NotNeeded:
+            break;
+        }
         // sudo asks root for no password, whatever its rules say.
         const CheckStep* uid = findStep(steps, "uid");
         if (uid && uid->value == "0")

@@ -26,11 +26,11 @@ std::string postponeReport(const Request& request, const PcSettings& settings,
 // An ssh power-off or abort. With the report of token in the output the PC
 // accepted, whatever became of the connection after it: the line says when
 // it closed or stayed silent until the time limit, and what else the PC said
-// (its own report lines aside). Without the report, the status of ssh
-// decides. With notices, a done power-off or abort also tells what became of
-// the notice.
-// guarded: the request ran inside the in-use guard (sshInUseGuard()), whose
-// answer must be the PC's acceptance or its skip: an end without either is
+// (its own report lines aside). Without the report it is never accepted,
+// whatever ssh's status: an exit 0 is a failure that says no acceptance
+// report came back; other statuses say what ssh or the PC said. With notices, a done power-off or
+// abort also tells what became of the notice. guarded: the request ran inside the in-use guard
+// (sshInUseGuard()), whose answer must be the PC's acceptance or its skip: an end without either is
 // a failure, whatever ssh's status.
 Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLimit, bool notices,
                    const std::string& token, bool guarded = false);

@@ -120,7 +120,7 @@ const char* const kCheckScript =
     "r=$(LC_ALL=C \"$p\" -n -ll </dev/null 2>&1); s=$?; printf '%s\\n' \"$r\"; "
     "echo \"halvern-check $tok rules $s\"; "
     "case $s:$r in 0:*'Sudoers entry:'*|0:*'LDAP Role:'*) ;; *) exit 0 ;; esac; "
-    "LC_ALL=C \"$p\" -n -l \"$@\" shutdown -P -- +1 </dev/null 2>&1; "
+    "LC_ALL=C \"$p\" -n -l \"$@\" </dev/null 2>&1; "
     "echo \"halvern-check $tok command $?\"; exit 0; fi; "
     "command -v shutdown >/dev/null 2>&1; f=$?; "
     "if [ \"$m\" = prefix ]; then echo \"halvern-check $tok found $f\"; exit 0; fi; "
@@ -133,6 +133,16 @@ const char* const kCheckScript =
 
 } // namespace
 
+std::vector<std::string> checkedCommandWords(const Request& request)
+{
+    std::vector<std::string> words{
+        "shutdown", request.checked == Action::Restart ? "-r" : "-P", "--",
+        request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown))};
+    if (request.hasMessage)
+        words.push_back(request.message);
+    return words;
+}
+
 std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
                              const std::string& token)
 {
@@ -140,13 +150,15 @@ std::string sshRemoteCommand(const Request& request, const PcSettings& settings,
         request.countdown == 0 ? "now" : "+" + std::to_string(minutesUp(request.countdown));
     std::vector<std::string> words;
     if (request.action == Action::Check) {
-        words = {"/bin/sh", "-c", postponedFunction() + "; halvern_postponed; " + kCheckScript,
-                 "sh", token};
+        words = {"/bin/sh", "-c",
+                 postponedFunction() + "; tok=$1; halvern_postponed; " + kCheckScript, "sh", token};
         if (sshCheckAsksSudo(settings)) {
             words.push_back("sudo");
             words.push_back(settings.sshPrefix.front());
             // The probe's own -n comes first; the prefix' -n again does no harm.
             words.insert(words.end(), settings.sshPrefix.begin() + 1, settings.sshPrefix.end());
+            const std::vector<std::string> checked = checkedCommandWords(request);
+            words.insert(words.end(), checked.begin(), checked.end());
         } else {
             words.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }

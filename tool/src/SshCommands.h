@@ -52,6 +52,12 @@ bool sshInUseGuard(const Request& request, const PcSettings& settings);
 // unless ssh-notify = no.
 bool sshNotices(const Request& request, const PcSettings& settings);
 
+// The command line after the prefix that a check through sudo asks sudo to
+// list: the one its run would send, shutdown -P -- TIME [MESSAGE] (-r for a
+// restart), TIME as the run sends it. Sleep and log off send other commands,
+// which a check through sudo cannot prove (sshCheckOutcome()).
+std::vector<std::string> checkedCommandWords(const Request& request);
+
 // The remote command as the remote shell receives it, every word quoted: the
 // script of reportingWords() around [prefix ...] shutdown -P -- TIME
 // [MESSAGE] or [prefix ...] shutdown -c, or, with desktop notices, the notice
@@ -66,9 +72,10 @@ bool sshNotices(const Request& request, const PcSettings& settings);
 // sshCheckOutcome() reads:
 //   a sudo prefix: sudo's own listings, which run nothing: sudo -n -ll, the
 //     user's rules, and only after a real listing sudo -n -l [rest of
-//     prefix] shutdown -P -- +1; ready when sudo lists that command line
-//     and the rule that decides it needs no password (SudoListing.h); a
-//     sudo that gives no listing cannot be checked;
+//     prefix] followed by checkedCommandWords(); ready when sudo lists that
+//     command line, the rule that decides it needs no password and no
+//     Defaults want a terminal (SudoListing.h); a sudo that gives no
+//     listing cannot be checked;
 //   another prefix: only whether shutdown is there;
 //   no prefix, as root: whether shutdown is there;
 //   no prefix, as another user: whether shutdown is there, and logind's

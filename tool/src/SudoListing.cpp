@@ -223,10 +223,11 @@ SudoPassword sudoPasswordFor(std::string_view listing, std::string_view command,
                 break;
             }
             bool negated = false;
-            const Match command = commandMatch(line, path, args, negated);
-            const Match both = command == Match::No || entryRunAs == Match::No     ? Match::No
-                               : command == Match::Yes && entryRunAs == Match::Yes ? Match::Yes
-                                                                                   : Match::Maybe;
+            const Match commandMatched = commandMatch(line, path, args, negated);
+            const Match both = commandMatched == Match::No || entryRunAs == Match::No ? Match::No
+                               : commandMatched == Match::Yes && entryRunAs == Match::Yes
+                                   ? Match::Yes
+                                   : Match::Maybe;
             if (both == Match::Yes && negated) {
                 // Taken away again; only a later entry could give it back.
                 decided = Decided::No;
@@ -246,6 +247,50 @@ SudoPassword sudoPasswordFor(std::string_view listing, std::string_view command,
     if (decided == Decided::Asks && commandDefaults)
         return SudoPassword::Unknown;
     return decided == Decided::Free ? SudoPassword::NotNeeded : SudoPassword::Needed;
+}
+
+SudoTerminal sudoTerminalFor(std::string_view listing)
+{
+    enum class Part { Other, Defaults, OtherDefaults };
+    Part part = Part::Other;
+    bool required = false;
+    bool unknown = false;
+    for (const std::string_view raw : listingLines(listing)) {
+        const std::string_view line = trim(raw);
+        if (line.starts_with("Matching Defaults entries for ")) {
+            part = Part::Defaults;
+            continue;
+        }
+        if (line.starts_with("Runas and Command-specific defaults for ")) {
+            part = Part::OtherDefaults;
+            continue;
+        }
+        if (isRulesHeader(raw)) {
+            part = Part::Other;
+            continue;
+        }
+        if (part == Part::Defaults) {
+            for (const std::string_view item : items(line)) {
+                if (item == "requiretty")
+                    required = true;
+                else if (item == "!requiretty")
+                    required = false;
+            }
+        } else if (part == Part::OtherDefaults) {
+            // "Defaults!/usr/sbin/shutdown requiretty", "Defaults>root use_pty":
+            // the settings after the first blank.
+            const std::size_t blank = line.find_first_of(" \t");
+            if (blank == std::string_view::npos)
+                continue;
+            for (const std::string_view item : items(line.substr(blank + 1))) {
+                if (item == "requiretty" || item == "use_pty")
+                    unknown = true;
+            }
+        }
+    }
+    if (required)
+        return SudoTerminal::Required;
+    return unknown ? SudoTerminal::Unknown : SudoTerminal::NotNeeded;
 }
 
 } // namespace poweroff

@@ -32,4 +32,21 @@ enum class SudoPassword {
 SudoPassword sudoPasswordFor(std::string_view listing, std::string_view command,
                              std::string_view runAs = "root");
 
+// What sudo's Defaults in the listing say of a terminal, which the tool's
+// ssh sessions never have (ssh -T).
+enum class SudoTerminal {
+    NotNeeded, // no Defaults want one
+    Required,  // requiretty among the matching Defaults (global or the
+               // user's), not taken back by a later !requiretty: sudo refuses
+               // every command
+    Unknown,   // a Defaults line for commands or run-as users sets requiretty
+               // or use_pty, which may hold for the command line; the check
+               // cannot tell
+};
+
+// use_pty among the matching Defaults is none of these: sudo runs the
+// command in a pseudo-terminal only when it runs in a terminal itself, and
+// Debian sets it for everyone.
+SudoTerminal sudoTerminalFor(std::string_view listing);
+
 } // namespace poweroff

@@ -37,21 +37,34 @@ struct Log {
     std::string problem; // why it cannot be used, when fd < 0
 };
 
-// Prints the results line, with its code if it has one, and appends it to
-// the results log; a log that cannot be written is reported but does not
-// change the outcome.
+// What a dry run's line says once its results line is in the log.
+constexpr std::string_view kRecorded = " recorded (dry run, nothing contacted)";
+
+// Appends the results line, with its code if it has one, to the results
+// log, then prints it. A log that cannot take it is said on the line itself:
+// the outcome stays the PC's (a PC that accepted is going down), but a dry
+// run, whose only deed is the record, then recorded nothing and fails.
 int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false,
            std::string_view code = {})
 {
     // Settings keys, paths and remote output all reach the line.
-    const std::string line = codedLine(cleanLine(rawLine), code);
+    std::string words = cleanLine(rawLine);
+    std::string line = codedLine(words, code);
+    const std::string problem =
+        log.fd >= 0 ? appendResultLine(log.fd, log.path, line, std::time(nullptr)) : log.problem;
+    if (!problem.empty()) {
+        if (status == kDone && words.ends_with(kRecorded)) {
+            words.resize(words.size() - kRecorded.size());
+            words += " not recorded (dry run, nothing contacted): " + problem;
+            status = kFailed;
+        } else {
+            words += "; not in the results log: " + problem;
+        }
+        line = codedLine(cleanLine(words), code);
+    }
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
-    const std::string problem =
-        log.fd >= 0 ? appendResultLine(log.fd, log.path, line, std::time(nullptr)) : log.problem;
-    if (!problem.empty())
-        say(stderr, cleanLine("poweroff: results log: " + problem) + "\n");
     return status;
 }
 

@@ -13,8 +13,10 @@ namespace poweroff {
 
 namespace {
 
-// Runs on the relay with TOKEN MAC COUNT GAP PORT; it only sends, and
-// always ends with one "halvern-relay TOKEN" line. Each tool sends one
+// Runs on the relay with TOKEN MAC COUNT GAP PORT; it only sends, reports
+// each packet sent ("halvern-relay TOKEN packet TOOL"), so that a relay
+// slower than the time limit still tells what went out, and always ends with
+// one more "halvern-relay TOKEN" line. Each tool sends one
 // packet a call; the gap is best effort, as not every sleep takes fractions.
 const char* const kRelayScript =
     "tok=$1 m=$2 n=$3 g=$4 p=$5; "
@@ -32,6 +34,7 @@ const char* const kRelayScript =
     "s.sendto(b\"\\xff\"*6+bytes.fromhex(sys.argv[1].replace(\":\",\"\"))*16,"
     "(\"255.255.255.255\",int(sys.argv[2])))' \"$m\" \"$p\" ;; "
     "esac || { echo \"halvern-relay $tok failed $t\"; exit 0; }; "
+    "echo \"halvern-relay $tok packet $t\"; "
     "i=$((i+1)); done; echo \"halvern-relay $tok sent $t\"";
 
 std::string gapSeconds(int milliseconds)
@@ -162,13 +165,42 @@ WayResult relayResult(const std::string& relay, const ChildResult& child, int co
         result.what = "could not start ssh: " + child.startError;
         return result;
     }
-    if (child.timedOut) {
-        result.what = name + " not reachable: no answer within " + std::to_string(timeLimit) +
-                      " s, ssh stopped";
-        return result;
-    }
     // Only this call's report counts; the rest is what the relay said.
     const std::string mark = "halvern-relay " + token + " ";
+    const auto tool = [](std::string_view word) {
+        return word == "wakeonlan" || word == "etherwake" || word == "python3";
+    };
+    if (child.timedOut) {
+        // Stopped at the time limit: what went out before counts as sent,
+        // the PC may wake all the same.
+        int sentPackets = 0;
+        std::string with;
+        for (const std::string_view line : splitLines(child.output)) {
+            const std::string_view text = trimmed(line);
+            constexpr std::string_view packet = "packet ";
+            if (token.empty() || !text.starts_with(mark))
+                continue;
+            const std::string_view report = text.substr(mark.size());
+            if (report.starts_with(packet) && tool(report.substr(packet.size())) &&
+                sentPackets < count) {
+                ++sentPackets;
+                with = report.substr(packet.size());
+            }
+        }
+        if (sentPackets == 0) {
+            result.what = name + " not reachable: no answer within " + std::to_string(timeLimit) +
+                          " s, ssh stopped";
+            return result;
+        }
+        result.sent = true;
+        result.status = 0;
+        result.what =
+            (sentPackets == count ? packets(count)
+                                  : std::to_string(sentPackets) + " of " + packets(count)) +
+            " with " + with + ", then no answer within " + std::to_string(timeLimit) +
+            " s, ssh stopped";
+        return result;
+    }
     std::string said;
     for (const std::string_view line : splitLines(child.output)) {
         const std::string_view text = trimmed(line);
@@ -182,9 +214,6 @@ WayResult relayResult(const std::string& relay, const ChildResult& child, int co
         // The relay's script names one of its three tools.
         constexpr std::string_view sent = "sent ";
         constexpr std::string_view failed = "failed ";
-        const auto tool = [](std::string_view word) {
-            return word == "wakeonlan" || word == "etherwake" || word == "python3";
-        };
         if (report.starts_with(sent) && tool(report.substr(sent.size())) && child.exitCode == 0) {
             result.sent = true;
             result.status = 0;

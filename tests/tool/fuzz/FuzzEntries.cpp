@@ -39,7 +39,8 @@ bool contains(std::string_view text, char c)
     return text.find(c) != std::string_view::npos;
 }
 
-// True when line has no control character, separator or broken UTF-8 left.
+// True when line has no control character, separator, invisible character
+// or broken UTF-8 left.
 bool clean(std::string_view line)
 {
     for (std::size_t i = 0; i < line.size();) {
@@ -51,8 +52,16 @@ bool clean(std::string_view line)
             return false;
         if (length == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0)
             return false;
-        const std::string_view piece = line.substr(i, length);
-        if (piece == "\xe2\x80\xa8" || piece == "\xe2\x80\xa9")
+        char32_t point = length == 1   ? c
+                         : length == 2 ? c & 0x1F
+                         : length == 3 ? c & 0x0F
+                                       : c & 0x07;
+        for (std::size_t k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+        // The bidi controls, zero-width characters and the byte order mark
+        // by name, then every other invisible one.
+        if ((point >= 0x200B && point <= 0x200F) || (point >= 0x202A && point <= 0x202E) ||
+            (point >= 0x2066 && point <= 0x2069) || point == 0xFEFF || invisibleCharacter(point))
             return false;
         i += length;
     }
@@ -121,6 +130,12 @@ void checkRemote(const Request& request, const PcSettings& settings)
         if (sshCheckAsksSudo(settings)) {
             expected.push_back("sudo");
             expected.insert(expected.end(), settings.sshPrefix.begin(), settings.sshPrefix.end());
+            // The run's own command line, for sudo to list.
+            expected.insert(
+                expected.end(),
+                {"shutdown", request.checked == Action::Restart ? "-r" : "-P", "--", time});
+            if (request.hasMessage)
+                expected.push_back(request.message);
         } else {
             expected.push_back(settings.sshPrefix.empty() ? "none" : "prefix");
         }
@@ -363,7 +378,8 @@ Request lab07(Action action)
     Request request;
     request.action = action;
     request.host = "lab07";
-    request.countdown = 300;
+    // A check as the tool reads a plain -c: of a power-off in a minute.
+    request.countdown = action == Action::Check ? 60 : 300;
     return request;
 }
 
@@ -440,7 +456,10 @@ Verdict inUseAnswer(std::string_view data)
 
 Verdict postponeAnswer(std::string_view data)
 {
-    const std::string report = postponedReport(data);
+    const std::string report = postponedReport(data, kToken);
+    require(postponedReport(data, kOtherToken).empty() ||
+                data.find("halvern-postponed " + kOtherToken + " ") != std::string_view::npos,
+            "a postponement of a token that the answer does not hold");
     if (!report.empty()) {
         constexpr std::string_view mark = "; Postponed by ";
         require(report.starts_with(mark), "a postponement that reads otherwise");

@@ -12,9 +12,12 @@ constexpr std::size_t kMaxLineBytes = 4096;
 inline constexpr std::string_view kCutMarker = " [cut]";
 
 // A line as the tool prints and logs it, so that one line can never pose as
-// two or rewrite a terminal: C0 controls but tab, DEL and every byte that is
-// not part of valid UTF-8 as \xNN, the C1 controls and U+2028/U+2029 as
-// \uNNNN; other text unchanged. Longer than maxBytes, it is cut at a
+// two, rewrite a terminal or turn its own text around: C0 controls but tab,
+// DEL and every byte that is not part of valid UTF-8 as \xNN; the C1
+// controls, U+2028/U+2029 and the invisible format characters (bidi
+// embeddings, overrides and isolates, zero-width characters, the byte order
+// mark, tags: Unicode's category Cf) as \uNNNN (\UNNNNNNNN beyond U+FFFF);
+// other text unchanged. Longer than maxBytes, it is cut at a
 // character or escape and ends with " [cut]", maxBytes in all.
 std::string cleanLine(std::string_view line, std::size_t maxBytes = kMaxLineBytes);
 
@@ -39,6 +42,13 @@ CodedLine splitCode(std::string_view line);
 // own words end like a field (a PC's answer can) has that tab written as
 // \x09, so that only the tool's own field reads as one.
 std::string codedLine(std::string line, std::string_view code);
+
+// Whether c is a character that changes how a terminal or a viewer shows
+// the text around it without being seen: a format character (Unicode's
+// category Cf: bidi embeddings, overrides and isolates, zero-width spaces
+// and joiners, the byte order mark, tags, ...), or the line or paragraph
+// separator.
+bool invisibleCharacter(char32_t c);
 
 // Local time in ISO 8601 with its offset: 2026-12-18T10:40:05+01:00.
 std::string isoStamp(std::time_t when);
