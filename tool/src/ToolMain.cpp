@@ -52,25 +52,6 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
     return status;
 }
 
-// After a power-off the PC accepted, its MAC address goes into macs.ini.
-// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
-// written is told, at the end of the line, since the wake-up will miss it.
-void learn(const Request& request, const PcSettings& settings, const std::string& output,
-           const std::string& folder, Outcome& outcome)
-{
-    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
-        settings.transport == Transport::DryRun)
-        return;
-    const LearnedMac learned = learnMac(request, settings, output);
-    if (!learned.found)
-        return;
-    const std::string problem =
-        appendLearnedMac(folder + "/macs.ini", request.host, learned.mac, std::time(nullptr),
-                         learned.source, kCompactAboveBytes, learned.net);
-    if (!problem.empty())
-        outcome.line += "; MAC address not recorded: " + problem;
-}
-
 // An rpc check: the right's holders, then the members of those of them that
 // may be groups of the login, all within one time limit.
 Outcome checkRpc(const Request& request, const PcSettings& settings)
@@ -180,6 +161,25 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
 
 } // namespace
 
+// After a power-off the PC accepted, its MAC address goes into macs.ini.
+// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
+// written is told, at the end of the line, since the wake-up will miss it.
+void learnAcceptedMac(const Request& request, const PcSettings& settings, const std::string& output,
+                      const std::string& folder, Outcome& outcome)
+{
+    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
+        settings.transport == Transport::DryRun)
+        return;
+    const LearnedMac learned = learnMac(request, settings, output);
+    if (!learned.found)
+        return;
+    const std::string problem =
+        appendLearnedMac(folder + "/macs.ini", request.host, learned.mac, std::time(nullptr),
+                         learned.source, kCompactAboveBytes, learned.net);
+    if (!problem.empty())
+        outcome.line += "; MAC address not recorded: " + problem;
+}
+
 std::string toolFolder()
 {
     char path[PATH_MAX];
@@ -246,16 +246,8 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         const std::string token = newReportToken();
         if (token.empty())
             return finish(kFailed, request.host + ": no random bytes for the report token", log);
-        if (request.action == Action::Check) {
-            child = runChild(sshCommand(request, settings, token), limit);
-            outcome = sshCheckOutcome(request, settings, child, token);
-            break;
-        }
         child = runChild(sshCommand(request, settings, token), limit);
-        outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
-                             token, sshInUseGuard(request, settings));
-        if (outcome.status == kDone)
-            outcome.line += postponeReport(request, settings, child.output);
+        outcome = sshRequestOutcome(request, settings, child, token);
         break;
     }
     case Transport::Rpc:
@@ -271,7 +263,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
-    learn(request, settings, child.output, folder, outcome);
+    learnAcceptedMac(request, settings, child.output, folder, outcome);
     return finish(outcome.status, outcome.line, log);
 }
 

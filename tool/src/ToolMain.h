@@ -2,6 +2,10 @@
 // report one results line.
 #pragma once
 
+#include "Arguments.h"
+#include "Settings.h"
+#include "Transports.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +15,12 @@ namespace poweroff {
 // The folder of the running binary, from /proc/self/exe; settings, the
 // results log and macs.ini are found there.
 std::string toolFolder();
+
+// After a power-off that the PC accepted, its MAC address from the PC's
+// answer goes into folder's macs.ini (best effort: only a macs.ini that
+// cannot be written is told, at the end of the outcome's line).
+void learnAcceptedMac(const Request& request, const PcSettings& settings, const std::string& output,
+                      const std::string& folder, Outcome& outcome);
 
 // Runs the tool for arguments (without the program name) with its files in
 // folder. Exit status: 0 done, 1 refused or not reachable, 2 refused input or

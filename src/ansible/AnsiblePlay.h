@@ -1,0 +1,136 @@
+// One ansible-playbook call over the PCs of a run that poweroff.ini hands to
+// Ansible (engine = ansible): the private folder with the inventory (the
+// export's, or the site's own), the playbook, the run's choices as an
+// extra-vars file and Halvern's event callback; then each host's event as
+// the tool's exit status and results line for the same answer of the PC,
+// the moment it arrives.
+#pragma once
+
+#include "ansible/AnsibleEvents.h"
+#include "ansible/AnsibleFolder.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class AnsiblePlay : public QObject {
+    Q_OBJECT
+public:
+    // One PC of the call; a PC twice (in two groups) is one host, whose
+    // outcome each of its entries gets.
+    struct Host {
+        QString group;
+        QString pc;
+        poweroff::PcSettings settings; // poweroff.ini's for the PC
+    };
+
+    // What the hosts of one call share, from their settings: PCs whose
+    // sections differ in these go into calls of their own.
+    struct Setup {
+        QString dataFolder;    // absolute: poweroff.ini, macs.ini, the tool's folder
+        QString program;       // ansible-playbook, a name in PATH or a path
+        QString siteInventory; // empty: the inventory Halvern writes
+        QStringList args;      // ansible-args
+        int forks = 50;
+        friend bool operator==(const Setup&, const Setup&) = default;
+    };
+    static Setup setupOf(const poweroff::PcSettings& settings, const QString& dataFolder);
+
+    // The hosts of a PC's settings that Ansible can act on: engine = ansible
+    // over ssh (a dry run and rpc stay the tool's).
+    static bool handles(const poweroff::PcSettings& settings);
+
+    // The detail of a PC that cannot be handed to Ansible because its
+    // program is not there.
+    static QString missingProgramText()
+    {
+        return QStringLiteral("engine = ansible needs ansible-playbook (apt install ansible)");
+    }
+    // The detail of a host without an event when the call was stopped.
+    static QString stoppedText()
+    {
+        return QStringLiteral("the run was stopped before Ansible reported on the PC");
+    }
+
+    // order: the tool's request of every host (its host is set per PC).
+    AnsiblePlay(Setup setup, poweroff::Request order, QList<Host> hosts, QObject* parent = nullptr);
+    // A call still running is ended with everything it started, without
+    // events.
+    ~AnsiblePlay() override;
+
+    // Writes the private folder and starts ansible-playbook without waiting
+    // for it. Every host then ends in hostEnded() or hostNotStarted(), and
+    // finished() follows the last, all on the event loop, never from inside
+    // this call.
+    void start();
+    // Ends the call: SIGINT to ansible-playbook and what it started, SIGTERM
+    // after 10 s; the hosts without an event are not started.
+    void stop();
+    bool running() const { return m_process && m_process->state() != QProcess::NotRunning; }
+    bool isFinished() const { return m_finished; }
+
+    // While the call runs: the private folder, and the process's id.
+    QString folderPath() const { return m_folder ? m_folder->path() : QString(); }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
+
+    // How long stop() waits after SIGINT before SIGTERM (10 s; shorter only
+    // in a test), and after that before SIGKILL.
+    void setStopGraceMs(int milliseconds) { m_graceMs = milliseconds; }
+
+signals:
+    // Host index (of the list given) ended as the tool would have: its exit
+    // status (poweroff::kDone ...) and results line.
+    void hostEnded(int index, int status, const QString& line);
+    void hostNotStarted(int index, const QString& reason);
+    void finished();
+
+private:
+    struct Planned {
+        QString key;        // the inventory host name
+        QList<int> indexes; // the entries of this PC
+        std::string token;
+        poweroff::Request request;
+        bool ended = false;
+    };
+
+    void launch();
+    bool writeFolder(QString* reason);
+    QByteArray extraVars(const QHash<int, QString>& shims) const;
+    void readOutput();
+    void handle(const AnsibleEvent& event);
+    void processEnded(int exitCode, QProcess::ExitStatus status);
+    void endAll(const QString& reason);
+    void endHost(Planned& planned, int status, const std::string& line);
+    void notStarted(Planned& planned, const QString& reason);
+    void signalGroup(int signal);
+    void finish();
+
+    Setup m_setup;
+    poweroff::Request m_order;
+    QList<Host> m_hosts;
+    QList<Planned> m_planned;
+    QHash<QString, int> m_plannedOfKey;
+    std::shared_ptr<AnsibleFolder> m_folder;
+    QString m_programPath;
+    QByteArray m_mark;
+    QPointer<QProcess> m_process;
+    QByteArray m_buffer;
+    bool m_skipping = false; // within a line longer than the longest read
+    QByteArray m_errors;     // the last of standard error
+    std::optional<QSet<QString>> m_playHosts;
+    QTimer m_stopTimer;
+    int m_graceMs = 10000;
+    int m_stopStep = 0;
+    bool m_stopped = false;
+    bool m_finished = false;
+    bool m_started = false;
+};
