@@ -1,5 +1,7 @@
-// Start-up of Halvern against a minimal Qt Widgets window, side by side in one
-// run under a private Xvfb: the time from the start of the process until its
+// Start-up of Halvern against a minimal Qt Widgets window (MinimalWindow.cpp:
+// a main window with a menu bar and a list, of the same size and window
+// flags, built with the same flags), side by side in one run under a
+// private Xvfb: the time from the start of the process until its
 // first window is mapped and painted (the window's pixels are no longer the
 // black of an unpainted window), and the peak resident memory until then and
 // 300 ms after. The two programs are started in turn, and each figure is the
@@ -250,7 +252,7 @@ int main(int argc, char** argv)
     const auto [m1, m3] = spread(timeM);
     std::printf("quartiles of the times: Halvern %.1f-%.1f ms, minimal window %.1f-%.1f ms\n", h1,
                 h3, m1, m3);
-    std::printf("start-up time ratio:    %.3f (target <= 1.10)\n", th / tm);
-    std::printf("memory ratio:           %.3f (target <= 1.12)\n", mh / mm);
+    std::printf("start-up time ratio:    %.3f (target <= 1.05)\n", th / tm);
+    std::printf("memory ratio:           %.3f (target <= 1.08)\n", mh / mm);
     return 0;
 }

@@ -119,6 +119,35 @@ bool writeStandIn(double checkSeconds)
                                QFileDevice::ExeOwner);
 }
 
+// The real world, counting the checks it starts and those alive at once.
+class CountingWorld : public RunWorld {
+public:
+    int alive = 0;
+    int mostAlive = 0;
+    int checks = 0;
+
+    Expected<Done> startTool(const QStringList& arguments,
+                             std::function<void(const ToolEnd&)> ended) override
+    {
+        Expected<Done> started = RunWorld::real().startTool(
+            arguments, [this, ended = std::move(ended)](const ToolEnd& end) {
+                --alive;
+                ended(end);
+            });
+        if (started) {
+            ++checks;
+            mostAlive = std::max(mostAlive, ++alive);
+        }
+        return started;
+    }
+    void waitUntil(Moment deadline, std::function<void()> then) override
+    {
+        RunWorld::real().waitUntil(deadline, std::move(then));
+    }
+    Moment steadyNow() const override { return RunWorld::real().steadyNow(); }
+    QDateTime nowUtc() const override { return RunWorld::real().nowUtc(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,26 +170,8 @@ int main(int argc, char** argv)
                     QStringLiteral("Power on"));
     results.endWalk();
 
-    int alive = 0;
-    int mostAlive = 0;
-    int checks = 0;
-    const StartTool start = [&](const QStringList& arguments, QString* reason,
-                                std::function<void(const ToolEnd&)> ended) {
-        const bool started = startShutdownTool(
-            arguments, reason, [&alive, ended = std::move(ended)](const ToolEnd& end) {
-                --alive;
-                ended(end);
-            });
-        if (started) {
-            ++checks;
-            mostAlive = std::max(mostAlive, ++alive);
-        }
-        return started;
-    };
-    const AwakeWatch::Wait wait = [](int milliseconds, std::function<void()> then) {
-        QTimer::singleShot(milliseconds, std::move(then));
-    };
-    auto* watch = new AwakeWatch(&results, start, wait, kIntervalMs);
+    CountingWorld world;
+    auto* watch = new AwakeWatch(&results, world, kIntervalMs);
 
     Sample most;
     QTimer sampler;
@@ -186,10 +197,10 @@ int main(int argc, char** argv)
                 std::max(1, (wolWait + AwakeWatch::kCheckSeconds - 1) / AwakeWatch::kCheckSeconds),
                 kIntervalMs);
     std::printf("  %s in %.1f s, %d checks started\n", qPrintable(results.summaryText()),
-                wall.nsecsElapsed() / 1e9, checks);
+                wall.nsecsElapsed() / 1e9, world.checks);
     std::printf("  checks alive at once: at most %d as counted by the starts, %d tools and %d "
                 "processes seen in /proc (target: at most 32 tools)\n",
-                mostAlive, most.tools, most.processes);
+                world.mostAlive, most.tools, most.processes);
     std::printf("  resident memory, program and every process below it summed: at most %.1f MB "
                 "(target < 300 MB); the program's own peak %.1f MB\n",
                 most.residentKiB / 1024.0, peakOfProgramKiB() / 1024.0);

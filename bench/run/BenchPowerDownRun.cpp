@@ -1,5 +1,6 @@
 // Benchmark of whole power-down runs on the event loop, with real starts of
-// the carried tool (dry-run transport: it contacts nothing) and real pauses:
+// the carried tool (dry-run transport: it contacts nothing) and the real
+// world's pauses, each ending at its deadline from the run's start:
 // 100 and 2,000 ticked PCs in groups of 100. For each it prints the run's wall
 // time against the sum of its fixed pauses, the longest wait of an event that
 // another thread posts every 10 ms during the run, the time to start the tool
@@ -8,7 +9,6 @@
 // Run as
 //   build/bench/run/BenchPowerDownRun [PCS ...]   (default 100 2000)
 #include "run/PowerDownRun.h"
-#include "run/ShutdownTool.h"
 #include "targets/PlainCheckList.h"
 
 #include <QCoreApplication>
@@ -40,57 +40,58 @@ double cpuMs()
            usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
 }
 
-// A window without widgets: pauses are timers, starts really start.
-class TimedHost : public RunHost {
+// A window without widgets.
+class QuietHost : public RunHost {
 public:
     PlainCheckList groups;
-    qint64 pausedMs = 0;
-    double startMs = 0;    // wall time inside the starts
-    double startCpuMs = 0; // the program's CPU time inside the starts
-    int started = 0;
-    int failed = 0;
-    double overshootMs = 0; // how much later than asked the pauses ended
-    double stepMs = 0;      // the run's own steps between the pauses
-    double stepCpuMs = 0;   // the program's CPU time in those steps
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString&) override {}
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
-    bool startTool(const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) override
+};
+
+// The real world, timed: pauses are its timers, starts really start.
+class TimedWorld : public RunWorld {
+public:
+    double startMs = 0;    // wall time inside the starts
+    double startCpuMs = 0; // the program's CPU time inside the starts
+    int started = 0;
+    int failed = 0;
+    double overshootMs = 0; // how much later than their deadlines the pauses ended
+    double stepMs = 0;      // the run's own steps between the pauses
+    double stepCpuMs = 0;   // the program's CPU time in those steps
+
+    Expected<Done> startTool(const QStringList& arguments,
+                             std::function<void(const ToolEnd&)> ended) override
     {
         QElapsedTimer timer;
         timer.start();
         const double cpu = cpuMs();
-        const bool ok = startShutdownTool(arguments, reason, std::move(ended));
+        Expected<Done> ok = RunWorld::real().startTool(arguments, std::move(ended));
         startCpuMs += cpuMs() - cpu;
         startMs += timer.nsecsElapsed() / 1e6;
         ok ? ++started : ++failed;
         return ok;
     }
-    void pause(int milliseconds, std::function<void()> then) override
+    void waitUntil(Moment deadline, std::function<void()> then) override
     {
-        pausedMs += milliseconds;
-        QElapsedTimer waited;
-        waited.start();
-        QTimer::singleShot(milliseconds, Qt::PreciseTimer,
-                           [this, waited, milliseconds, then = std::move(then)] {
-                               overshootMs += waited.nsecsElapsed() / 1e6 - milliseconds;
-                               QElapsedTimer step;
-                               step.start();
-                               const double cpu = cpuMs();
-                               then();
-                               stepCpuMs += cpuMs() - cpu;
-                               stepMs += step.nsecsElapsed() / 1e6;
-                           });
+        RunWorld::real().waitUntil(deadline, [this, deadline, then = std::move(then)] {
+            overshootMs +=
+                std::chrono::duration<double, std::milli>(steadyNow() - deadline).count();
+            QElapsedTimer step;
+            step.start();
+            const double cpu = cpuMs();
+            then();
+            stepCpuMs += cpuMs() - cpu;
+            stepMs += step.nsecsElapsed() / 1e6;
+        });
     }
-    QString dateTimeText() const override
-    {
-        return QDateTime::currentDateTime().toString(Qt::ISODate);
-    }
+    Moment steadyNow() const override { return RunWorld::real().steadyNow(); }
+    QDateTime nowUtc() const override { return RunWorld::real().nowUtc(); }
 };
 
 // An event posted by the probe thread, stamped with the moment it was posted.
@@ -133,7 +134,8 @@ bool measure(int pcs)
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkdir("data"))
         return false;
-    TimedHost host;
+    QuietHost host;
+    TimedWorld world;
     QByteArray groupList;
     for (int g = 1; g <= (pcs + kPcsPerGroup - 1) / kPcsPerGroup; ++g) {
         const QString group = QStringLiteral("Lab%1").arg(g, 2, 10, QLatin1Char('0'));
@@ -167,7 +169,7 @@ bool measure(int pcs)
         }
     });
 
-    PowerDownRun run(host, RunRequest{});
+    PowerDownRun run(host, world, RunRequest{});
     RunResults* results = run.results();
     QElapsedTimer wall;
     double walkMs = 0;
@@ -195,30 +197,32 @@ bool measure(int pcs)
     probe.join();
     QCoreApplication::removePostedEvents(&receiver);
 
-    const int acted = host.started + host.failed;
-    std::printf("%d PCs (%d started, %d not started, %d accepted):\n", pcs, host.started,
-                host.failed, results->accepted());
+    const int acted = world.started + world.failed;
+    const auto pausedMs = static_cast<long long>(run.paused().count());
+    std::printf("%d PCs (%d started, %d not started, %d accepted):\n", pcs, world.started,
+                world.failed, results->accepted());
     std::printf("  run wall time %.1f ms, sum of fixed pauses %lld ms: ratio %.4f (target < "
-                "1.02)\n",
-                walkMs, static_cast<long long>(host.pausedMs), walkMs / double(host.pausedMs));
+                "1.01)\n",
+                walkMs, pausedMs, walkMs / double(pausedMs));
     std::printf("  longest wait of an event posted every 10 ms: %.2f ms over %d events (target "
                 "< 20 ms), %.0f ms into the run\n",
                 receiver.longestMs, receiver.received,
                 std::chrono::duration<double, std::milli>(receiver.longestAt - started).count());
     std::printf(
-        "  beyond the pauses: the pauses ended %.1f ms late in all, the steps took %.1f ms\n",
-        host.overshootMs, host.stepMs);
+        "  beyond the pauses: the pauses ended %.1f ms after their deadlines in all, the steps "
+        "took %.1f ms\n",
+        world.overshootMs, world.stepMs);
     std::printf("  last outcome %.1f ms after the walk ended\n", lastOutcomeMs - walkMs);
-    std::printf("  starting the tool: %.3f ms per PC (wall)\n", host.startMs / acted);
+    std::printf("  starting the tool: %.3f ms per PC (wall)\n", world.startMs / acted);
     std::printf(
         "  program CPU per PC: starting the tool %.3f ms, the walk's steps %.3f ms, "
         "the rest %.3f ms (reading the outcome: its pipe, its exit status, its results row; with "
         "the event loop's own work, the probe's 100 events a second included)\n",
-        host.startCpuMs / acted, host.stepCpuMs / acted,
-        (cpu - host.startCpuMs - host.stepCpuMs) / acted);
+        world.startCpuMs / acted, world.stepCpuMs / acted,
+        (cpu - world.startCpuMs - world.stepCpuMs) / acted);
     delete results;
     QDir::setCurrent(QDir::rootPath());
-    return host.failed == 0;
+    return world.failed == 0;
 }
 
 } // namespace

@@ -30,28 +30,39 @@ namespace {
 
 constexpr int kPcsPerGroup = 100;
 
-// A window without widgets: pauses are zero timers, a start keeps the tool's
-// end for later.
+// A window without widgets.
 class FastHost : public RunHost {
 public:
     PlainCheckList groups;
-    QList<std::function<void(const ToolEnd&)>> endings;
 
     const CheckList& checkList() const override { return groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString& text) override { status = text; }
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
-    bool startTool(const QStringList&, QString*, std::function<void(const ToolEnd&)> ended) override
-    {
-        endings.append(std::move(ended));
-        return true;
-    }
-    void pause(int, std::function<void()> then) override { QTimer::singleShot(0, std::move(then)); }
-    QString dateTimeText() const override { return QStringLiteral("12/18/26 9:05:00 AM"); }
 
     QString status;
+};
+
+// Pauses are zero timers, a start keeps the tool's end for later; the clock
+// is the real one.
+class FastWorld : public RunWorld {
+public:
+    QList<std::function<void(const ToolEnd&)>> endings;
+
+    Expected<Done> startTool(const QStringList&, std::function<void(const ToolEnd&)> ended) override
+    {
+        endings.append(std::move(ended));
+        return Done{};
+    }
+    void waitUntil(Moment, std::function<void()> then) override
+    {
+        QTimer::singleShot(0, std::move(then));
+    }
+    Moment steadyNow() const override { return RunWorld::real().steadyNow(); }
+    QDateTime nowUtc() const override { return RunWorld::real().nowUtc(); }
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -88,6 +99,7 @@ bool measure(int pcs)
     if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkdir("data"))
         return false;
     FastHost host;
+    FastWorld world;
     if (!writeData(host, pcs))
         return false;
 
@@ -99,7 +111,7 @@ bool measure(int pcs)
             renamedAt.append(wall.nsecsElapsed() / 1e6);
     });
 
-    PowerDownRun run(host, RunRequest{});
+    PowerDownRun run(host, world, RunRequest{});
     RunResults* results = run.results();
     ResultsModel model;
     model.setResults(results);
@@ -122,12 +134,13 @@ bool measure(int pcs)
     });
     // Once the walk has ended, the outcomes arrive one event each.
     QObject::connect(&run, &PowerDownRun::finished, [&] {
-        for (qsizetype i = 0; i < host.endings.size(); ++i) {
+        for (qsizetype i = 0; i < world.endings.size(); ++i) {
             QTimer::singleShot(0, [&, i] {
-                if (i == host.endings.size() - 1)
+                if (i == world.endings.size() - 1)
                     lastOutcomeMs = wall.nsecsElapsed() / 1e6;
-                host.endings[i](ToolEnd{false, i % 10 == 0 ? 1 : 0,
-                                        QStringLiteral("pc%1: accepted: shutdown in 30 s").arg(i)});
+                world.endings[i](
+                    ToolEnd{false, i % 10 == 0 ? 1 : 0,
+                            QStringLiteral("pc%1: accepted: shutdown in 30 s").arg(i)});
             });
         }
     });

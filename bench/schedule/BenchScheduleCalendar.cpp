@@ -5,6 +5,7 @@
 // several runs of ScheduleCalendar::read on text in memory.
 #include "MedianRun.h"
 #include "schedule/ScheduleCalendar.h"
+#include "support/CalendarReader.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +41,7 @@ double importMs(const QByteArray& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useBuiltCalendarReader();
     const struct {
         const char* name;
         std::function<QByteArray(int)> body;

@@ -969,6 +969,25 @@ Die Befehlszeile des Werkzeugs:
     </message>
 </context>
 <context>
+    <name>ScheduleCalendar</name>
+    <message>
+        <source>the calendar reader of another build of the program is installed</source>
+        <translation>der Kalenderleser einer anderen Version des Programms ist installiert</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 is not installed in %2</source>
+        <translation>der Kalenderleser %1 ist nicht in %2 installiert</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 may be changed by other users, so it is not loaded</source>
+        <translation>der Kalenderleser %1 kann von anderen Benutzern geändert werden und wird deshalb nicht geladen</translation>
+    </message>
+    <message>
+        <source>the calendar reader %1 cannot be loaded: %2</source>
+        <translation>der Kalenderleser %1 kann nicht geladen werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleRules</name>
     <message>
         <source>&apos;%1&apos; is not a day or a range of days</source>
@@ -2191,6 +2210,21 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
+    </message>
+</context>
+<context>
+    <name>UserFolder</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the program carries no starter data</source>
+        <translation>das Programm enthält keine Startdaten</translation>
+    </message>
+    <message>
+        <source>%1: cannot be entered</source>
+        <translation>%1: kann nicht geöffnet werden</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "app/Skins.h"
 #include "errors/ErrorReport.h"
+#include "run/RunWorld.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
@@ -273,8 +274,7 @@ void ImportWindow::FileButtonClick()
         return;
     }
     const QByteArray bytes = file.read(LineFile::kMaxFileBytes);
-    setLines(
-        ImportSource::read(bytes, ImportSource::detect(bytes), QDateTime::currentDateTimeUtc()));
+    setLines(ImportSource::read(bytes, ImportSource::detect(bytes), RunWorld::real().nowUtc()));
     // The file's lines stay those of the preview until the paste box is edited.
     m_pasteIsSource = false;
     m_source = info.fileName();

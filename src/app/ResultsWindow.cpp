@@ -4,6 +4,7 @@
 #include "app/ResultsColumns.h"
 #include "app/Skins.h"
 #include "errors/ErrorReport.h"
+#include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
@@ -359,7 +360,7 @@ void ResultsWindow::setResults(RunResults* results)
 {
     if (results != m_live) {
         m_live = results;
-        m_liveSince = QDateTime::currentDateTime();
+        m_liveSince = RunWorld::real().now();
         // The history gets each results' entry as their last outcome comes.
         if (results)
             connect(results, &RunResults::completed, this, [this, results] {

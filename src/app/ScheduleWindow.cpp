@@ -314,8 +314,8 @@ void ScheduleWindow::calendarRead(const QString& path, const CalendarImport& imp
 {
     m_importCalendar->setEnabled(true);
     const QString name = QFileInfo(path).fileName();
-    if (!imported.problem.isEmpty()) {
-        tell(tr("Not imported: %1: %2.").arg(name, ScheduleRules::shownReason(imported.problem)));
+    if (imported.problem) {
+        tell(tr("Not imported: %1: %2.").arg(name, imported.problem.shown()));
         emit importFinished();
         return;
     }

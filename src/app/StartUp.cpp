@@ -4,14 +4,13 @@
 #include "app/BoxWidth.h"
 #include "app/Skins.h"
 #include "app/TForm1.h"
-#include "app/TForm5.h"
-#include "app/TForm6.h"
-#include "app/TForm7.h"
 #include "console/ConsoleText.h"
+#include "errors/ErrorReason.h"
 #include "errors/ErrorReport.h"
 #include "run/CarriedTool.h"
 #include "run/EndSignals.h"
 #include "run/ToolUse.h"
+#include "run/ToolWrite.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ResultsHistory.h"
@@ -25,16 +24,15 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTranslator>
 
 #include <cerrno>
 #include <cstdio>
-#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace StartUp {
@@ -42,6 +40,25 @@ namespace StartUp {
 namespace {
 
 const EndWatch* g_endWatch = nullptr;
+// The tool's write while start() runs.
+ToolWrite* g_toolWrite = nullptr;
+
+// Whether start-up ends with the tool's own box: then it is the only box of
+// the start, as when the window waited for the tool before it was made.
+bool toolNotWritten()
+{
+    return g_toolWrite && !g_toolWrite->await();
+}
+
+Expected<Done> completeInterruptedSaves()
+{
+    try {
+        LineFile::recoverPendingWrites();
+    } catch (const UserError& error) {
+        return Expected<Done>::failure(reasonOf(error));
+    }
+    return Done{};
+}
 
 // A box of start-up, unless an end signal has come: then none is shown.
 void execBox(QDialog& box)
@@ -78,18 +95,14 @@ void loadTranslations()
         delete qt;
 }
 
-bool writeToolIfMissing(QString* reason)
+Expected<bool> writeToolIfMissing()
 {
-    const Expected<bool> written = CarriedTool::writeIfMissing();
-    *reason = written.problem();
-    return written.ok();
+    return CarriedTool::writeIfMissing();
 }
 
-bool writeToolIfMissing(ToolUse& tool, QString* reason)
+Expected<Done> writeToolIfMissing(ToolUse& tool)
 {
-    const Expected<Done> taken = tool.take();
-    *reason = taken.problem();
-    return taken.ok();
+    return tool.take();
 }
 
 // The console prints the same file on the second line of an error.
@@ -101,6 +114,8 @@ QString errorBoxFile(const UserError& error)
 void installErrorBox()
 {
     ErrorReport::setHandler([](const UserError& error) {
+        if (toolNotWritten())
+            return;
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), errorBoxText(error),
                         QMessageBox::Ok, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
@@ -116,10 +131,6 @@ Windows::Windows() : Windows(std::make_unique<TForm1>()) {}
 Windows::Windows(std::unique_ptr<TForm1> form1) : m_form1(std::move(form1))
 {
     m_form1->CheckListBox1Fill();
-    m_form5 = new TForm5(m_form1.get());
-    m_form6 = new TForm6(m_form1.get());
-    m_form7 = new TForm7(m_form1.get());
-    m_form1->setDialogs(m_form5, m_form6, m_form7);
 }
 
 Windows::~Windows() = default;
@@ -201,40 +212,37 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
         return nullptr;
     };
     // The tool is written, and waited for on the disk, while the main window
-    // is made; the window shows only once the tool is there. The writer
-    // touches data/poweroff and its own part file only.
-    QString reason;
-    bool toolWritten = false;
-    // The window holds the tool's lease from now until it closes.
-    auto tool = std::make_unique<ToolUse>(ToolUse::Holder::Window);
-    std::jthread writer(
-        [&reason, &toolWritten, &tool] { toolWritten = writeToolIfMissing(*tool, &reason); });
+    // is made and shows; the writer touches data/poweroff and its own part
+    // file only. A run, a check or the window's end before it is there
+    // awaits it, and so does the end of start-up, which reports a tool that
+    // cannot be written before the window can be used. The window holds
+    // the tool's lease from now until it closes.
+    const auto toolWrite =
+        std::make_shared<ToolWrite>(std::make_unique<ToolUse>(ToolUse::Holder::Window));
+    g_toolWrite = toolWrite.get();
+    const auto forget = qScopeGuard([] { g_toolWrite = nullptr; });
     // A save that a crash interrupted is completed before anything reads the
-    // data folder; what cannot be completed is reported once the tool is
-    // there, and start-up goes on.
-    std::exception_ptr recoveryError;
-    try {
-        LineFile::recoverPendingWrites();
-    } catch (const UserError&) {
-        recoveryError = std::current_exception();
-    }
+    // data folder; what cannot be completed is reported once the main window
+    // is made, and start-up goes on.
+    const Expected<Done> recovered = completeInterruptedSaves();
     ResultsHistory::recoverInterruptedWrites();
     auto form1 = std::make_unique<TForm1>();
-    writer.join();
-    if (!toolWritten) {
-        form1.reset();
-        box(QCoreApplication::translate("StartUp", "Cannot write the shutdown tool %1: %2.")
-                .arg(QDir::current().absoluteFilePath(DataPaths::tool()), reason));
-        return nullptr;
-    }
-    form1->holdTool(std::move(tool));
-    if (recoveryError)
-        ErrorReport::run([&recoveryError] { std::rethrow_exception(recoveryError); });
+    form1->holdTool(toolWrite);
+    if (!recovered)
+        ErrorReport::show(*userErrorOf(recovered.reason()));
     if (endedBySignal()) {
         form1.reset();
         return stopped();
     }
     auto windows = std::make_unique<Windows>(std::move(form1));
+    if (const Expected<Done>& written = toolWrite->await(); !written) {
+        // Destroyed without their close: nothing of the window is saved.
+        windows.reset();
+        box(QCoreApplication::translate("StartUp", "Cannot write the shutdown tool %1: %2.")
+                .arg(QDir::current().absoluteFilePath(DataPaths::tool()),
+                     written.reason().shown()));
+        return nullptr;
+    }
     if (endedBySignal()) {
         // Destroyed without their close, which would save the switches.
         windows.reset();

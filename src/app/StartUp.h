@@ -2,6 +2,7 @@
 // windows, created in their fixed order.
 #pragma once
 
+#include "errors/Expected.h"
 #include "store/FileLock.h"
 
 #include <QByteArray>
@@ -14,9 +15,6 @@
 class EndSignals;
 class TForm1;
 class UserError;
-class TForm5;
-class TForm6;
-class TForm7;
 
 class ToolUse;
 
@@ -36,10 +34,10 @@ void loadTranslations();
 
 // Writes the carried tool to data/poweroff under the working directory when
 // no file is there, with its run permission; a file already there is used
-// unchanged. False, with the reason, when it cannot be written.
-bool writeToolIfMissing(QString* reason);
+// unchanged. Whether this call wrote it, or why it cannot be written.
+Expected<bool> writeToolIfMissing();
 // The same, and the lease on it for as long as tool holds it.
-bool writeToolIfMissing(ToolUse& tool, QString* reason);
+Expected<Done> writeToolIfMissing(ToolUse& tool);
 
 // The error box: the application title, an error icon, the text and a full
 // stop; for a failed file operation, the file's path (relative to the working
@@ -49,9 +47,9 @@ void installErrorBox();
 // The file an error box names, or an empty text for an error about no file.
 QString errorBoxFile(const UserError& error);
 
-// The program's windows, created in order: the main window (whose creation
-// handler runs to its end first), then the About box, the Set Timer dialog
-// and the Options dialog.
+// The program's windows: the main window, whose creation handler runs to its
+// end here. The About box, the Set Timer dialog and the Options dialog are
+// the main window's, each made when it is first opened and centred on it.
 class Windows {
 public:
     Windows();
@@ -59,16 +57,9 @@ public:
     explicit Windows(std::unique_ptr<TForm1> form1);
     ~Windows();
     TForm1& form1() { return *m_form1; }
-    TForm5& form5() { return *m_form5; }
-    TForm6& form6() { return *m_form6; }
-    TForm7& form7() { return *m_form7; }
 
 private:
     std::unique_ptr<TForm1> m_form1;
-    // Owned by the main window, centred on it when shown.
-    TForm5* m_form5 = nullptr;
-    TForm6* m_form6 = nullptr;
-    TForm7* m_form7 = nullptr;
 };
 
 // The window's lock of the data folder, data/halvern.lock: a FileLock, as
@@ -115,9 +106,11 @@ private:
 // Whether an end signal has come while the watch of start-up is in force.
 bool endedBySignal();
 
-// Start-up after the application object exists: the tool, then the windows.
-// Returns the windows, or null after showing the "Application Error" box when
-// the tool cannot be written (the program then ends with exit code 1). Null
+// Start-up after the application object exists: the tool, written while the
+// windows are made. Returns the windows, or null after showing the
+// "Application Error" box when the tool cannot be written (the window is
+// then gone unsaved, its own error boxes left out, and the program ends
+// with exit code 1). Null
 // too, with stoppedBySignal set, when an end signal came before the windows
 // were ready: the tool file is gone again, and nothing is written, so no
 // file that start-up had not yet read, or not yet shown, is saved over.

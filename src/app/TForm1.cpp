@@ -15,15 +15,14 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
+#include "errors/ErrorReason.h"
 #include "errors/ErrorReport.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
 #include "run/ResultsModel.h"
 #include "run/RunPlan.h"
-#include "run/ShutdownTool.h"
 #include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
-#include "schedule/TimeText.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ResultsFile.h"
@@ -58,9 +57,18 @@ namespace {
 // How long creation waits for the window system to show the window.
 constexpr int kExposeWaitMs = 200;
 
+Expected<Switches> readSavedSwitches()
+{
+    try {
+        return SwitchesFile::read();
+    } catch (const UserError& error) {
+        return Expected<Switches>::failure(reasonOf(error));
+    }
+}
+
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_savedSwitches(readSavedSwitches())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Halvern - v 3.5"));
@@ -72,16 +80,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // data/halvern.ini is read once, here, so that the skin is in force
-    // before the first control exists and no control is styled twice; the
-    // creation handler reports a failure at its first step and restores the
-    // switches at its end.
-    try {
-        m_savedSwitches = SwitchesFile::read();
-    } catch (const UserError&) {
-        m_savedSwitchesError = std::current_exception();
-    }
-    m_skinName = Skins::resolve(m_savedSwitches ? m_savedSwitches->skinName : QString());
+    // data/halvern.ini is read once, before the first control exists (in
+    // the member's initialiser), so that the skin is in force and no control
+    // is styled twice; the creation handler reports a failure at its first
+    // step and restores the switches at its end.
+    m_skinName = Skins::resolve(m_savedSwitches ? m_savedSwitches.value().skinName : QString());
     Skins::apply(m_skinName);
 
     createControls();
@@ -90,13 +93,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::setDialogs(TForm5* about, TForm6* setTimer, TForm7* options)
-{
-    m_form5 = about;
-    m_form6 = setTimer;
-    m_form7 = options;
-}
 
 void TForm1::setPrompter(Prompter* prompter)
 {
@@ -108,8 +104,8 @@ void TForm1::setPrompter(Prompter* prompter)
 void TForm1::LoadSkinName()
 {
     // Read at construction; the skin is already in force.
-    if (m_savedSwitchesError)
-        ErrorReport::run([this] { std::rethrow_exception(m_savedSwitchesError); });
+    if (!m_savedSwitches)
+        ErrorReport::show(*userErrorOf(m_savedSwitches.reason()));
 }
 
 void TForm1::CheckListBox1Fill()
@@ -118,7 +114,6 @@ void TForm1::CheckListBox1Fill()
     // A missing one shows the error box; creation goes on with the first skin,
     // so the window and its tray icon are always set up.
     LoadSkinName();
-    const std::optional<Switches>& saved = m_savedSwitches;
 
     // A normal user may not raise a thread above normal on this platform; the
     // request is made and its refusal does not matter.
@@ -152,15 +147,16 @@ void TForm1::CheckListBox1Fill()
     // the close writes them back, and must not turn off what was saved.
     // One missing settings file is one error box: the switches keep their
     // first states.
-    if (!saved)
+    if (!m_savedSwitches)
         return;
-    if (saved->shutDownOn)
+    const Switches& saved = m_savedSwitches.value();
+    if (saved.shutDownOn)
         m_shutDownOn = true;
-    if (saved->cleanProfilesOn)
+    if (saved.cleanProfilesOn)
         m_cleanProfilesOn = true;
     m_checkBox1->setChecked(m_shutDownOn);
     m_checkBox2->setChecked(m_cleanProfilesOn);
-    if (saved->timerOn) {
+    if (saved.timerOn) {
         m_checkBox3->setChecked(true);
         m_timerOn1->setChecked(true);
         m_timerOn1->setIcon(trayPicture(TrayLogic::TimerOnImage));
@@ -235,6 +231,11 @@ void TForm1::holdTool(std::unique_ptr<ToolUse> tool)
     m_runs.holdTool(std::move(tool));
 }
 
+void TForm1::holdTool(std::shared_ptr<ToolWrite> pending)
+{
+    m_runs.holdTool(std::move(pending));
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && runInProgress()) {
@@ -247,10 +248,12 @@ void TForm1::closeEvent(QCloseEvent* event)
             return;
         }
         m_ending = true;
+        m_runs.close();
         m_runs.stop();
     }
     if (!m_closing) {
         m_ending = true;
+        m_runs.close();
         m_closing = true;
         FormClose();
         emit closed();
@@ -343,41 +346,15 @@ void TForm1::stopTriggers()
     m_timer3->stop();
 }
 
-bool TForm1::startTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> ended)
-{
-    return startShutdownTool(arguments, reason, std::move(ended));
-}
-
-// A pause is a wait on the event loop: the window repaints, moves and answers
-// the tray meanwhile, and the commands that could disturb the run are off.
-void TForm1::pause(int milliseconds, std::function<void()> then)
-{
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, ErrorReport::guarded(std::move(then)));
-}
-
-QString TForm1::dateTimeText() const
-{
-    return TimeText::dateTimeText(QDateTime::currentDateTime());
-}
-
 // Handlers of other subsystems ----------------------------------------------
 
 void TForm1::Button1Click()
 {
-    // A second request while a run is in progress starts no second run, and
-    // a closing window starts none.
-    if (runInProgress() || m_ending)
-        return;
-    const std::optional<RunRequest>& retry = m_runs.armedRetry();
-    const PowerAction action = retry && retry->order ? retry->order->action : m_actionRequested;
-    const bool abort =
-        retry ? retry->abort
-              : m_abortRequested && !m_wakeUpRequested && action == PowerAction::PowerOff;
-    const bool wakeUp = retry ? retry->wakeUp : m_wakeUpRequested;
-    setStatus(!abort && !wakeUp && action != PowerAction::PowerOff
-                  ? powerActionRequestedText(action)
-                  : runRequestedText(abort, wakeUp));
+    m_runs.request();
+}
+
+void TForm1::startTrigger()
+{
     // Restarting a running timer would push the run back with every request.
     if (!m_timer5->isActive())
         m_timer5->start();
@@ -385,18 +362,12 @@ void TForm1::Button1Click()
 
 void TForm1::PowerOn1Click()
 {
-    if (runInProgress())
-        return;
-    m_wakeUpRequested = true;
-    Button1Click();
+    m_runs.requestWakeUp();
 }
 
 void TForm1::requestAction(PowerAction action)
 {
-    if (runInProgress())
-        return;
-    m_actionRequested = action;
-    Button1Click();
+    m_runs.requestAction(action);
 }
 
 void TForm1::Restart1Click()
@@ -489,29 +460,19 @@ void TForm1::SpeedButton10Click()
 {
     if (!m_timer3->isActive())
         m_timer3->start();
-    m_abortRequested = true;
+    m_runs.requestAbort();
 }
 
 void TForm1::Timer5Timer()
 {
-    if (runInProgress() || m_ending)
-        return;
-    RunRequest request = shownRequest();
-    request.wakeUp = m_wakeUpRequested;
-    request.action = request.wakeUp ? PowerAction::PowerOff : m_actionRequested;
-    // Restart, Sleep and Log Off are asked for as such, never turned into an abort.
-    request.abort = m_abortRequested && !request.wakeUp && request.action == PowerAction::PowerOff;
-    request.wakeCheckMs = m_wakeCheckMs;
-    // A retry armed by Retry Failed takes this request's place.
-    const bool retry = m_runs.retryArmed();
-    switch (m_runs.start(request)) {
+    m_runs.startRequested(shownRequest());
+}
+
+void TForm1::showRefusal(RunController::Refusal refusal)
+{
+    switch (refusal) {
     case RunController::Refusal::None:
-        if (!retry) {
-            m_wakeUpRequested = false;
-            m_actionRequested = PowerAction::PowerOff;
-        }
-        setRunInProgress(true);
-        return;
+        break;
     case RunController::Refusal::LockHeld:
         // Another run (Halvern --run, another window) writing the folder's
         // log.txt: this trigger starts nothing.
@@ -528,12 +489,6 @@ void TForm1::Timer5Timer()
             setStatus(notStartedText(*failure));
         break;
     }
-    // Nothing was started: the next request is the one the user makes, not
-    // an abort or an action that was refused.
-    stopTriggers();
-    m_abortRequested = false;
-    m_wakeUpRequested = false;
-    m_actionRequested = PowerAction::PowerOff;
 }
 
 QString TForm1::notStartedText(const UserError& failure)
@@ -546,28 +501,17 @@ QString TForm1::notStartedText(const UserError& failure)
 
 void TForm1::Timer2Timer()
 {
-    // The set second passed during a run: that day's run starts when this
-    // one ends.
-    if (runInProgress()) {
-        m_timer2->stop();
-        m_timedRunPending = true;
-        return;
-    }
-    Button1Click();
+    m_runs.timedRunDue();
 }
 
 bool TForm1::runInProgress() const
 {
     return m_runs.running();
 }
-void TForm1::runFinished(bool abortStaysRequested, bool retried, bool wakeUp)
+void TForm1::runFinished()
 {
-    if (!retried && !wakeUp)
-        m_abortRequested = abortStaysRequested;
     setRunInProgress(false);
     showResultsSummary();
-    if (std::exchange(m_timedRunPending, false))
-        Button1Click();
 }
 void TForm1::setRunInProgress(bool inProgress)
 {
@@ -624,7 +568,7 @@ void TForm1::CheckPCs1Click()
         setStatus(plan.status);
         return;
     }
-    PcCheck* check = m_runs.prepareCheck(startShutdownTool);
+    PcCheck* check = m_runs.prepareCheck();
     if (!check) {
         setStatus(tr("Cannot write the shutdown tool: ") +
                   ResultsModel::shownDetail(m_runs.problem()));
@@ -643,9 +587,7 @@ void TForm1::CheckPCs1Click()
 }
 void TForm1::RetryFailedClick()
 {
-    if (runInProgress() || !m_runs.armRetry())
-        return;
-    Button1Click();
+    m_runs.requestRetry();
 }
 void TForm1::Button4Click()
 {
@@ -723,19 +665,22 @@ void TForm1::SetTimer1Click()
     // The watch stops while the dialog is filled and goes on again after,
     // also when the timer file cannot be read.
     ClockWatch::Pause pause(*m_clockWatch);
-    if (m_form6)
-        m_form6->Open();
+    if (!m_form6)
+        m_form6 = new TForm6(this);
+    m_form6->Open();
 }
 
 void TForm1::Options1Click()
 {
-    if (m_form7)
-        m_form7->Open();
+    if (!m_form7)
+        m_form7 = new TForm7(this);
+    m_form7->Open();
 }
 void TForm1::About2Click()
 {
-    if (m_form5)
-        m_form5->showBox();
+    if (!m_form5)
+        m_form5 = new TForm5(this);
+    m_form5->showBox();
 }
 
 void TForm1::Help2Click()

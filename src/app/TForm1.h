@@ -6,10 +6,12 @@
 
 #include "app/Prompter.h"
 #include "app/TrayLogic.h"
+#include "errors/Expected.h"
 #include "run/PowerDownRun.h"
 #include "run/RunController.h"
 #include "run/RunHost.h"
 #include "run/RunLock.h"
+#include "run/RunWorld.h"
 #include "store/SwitchesFile.h"
 #include "targets/TargetLists.h"
 #include "targets/TargetsHost.h"
@@ -18,7 +20,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include <exception>
 #include <map>
 #include <optional>
 #include <vector>
@@ -47,6 +48,7 @@ class RunResults;
 struct RunPlan;
 
 class ToolUse;
+class ToolWrite;
 
 class TForm1 : public QMainWindow, public TargetsHost, public RunHost {
     Q_OBJECT
@@ -56,15 +58,13 @@ public:
 
     // The creation handler: skin, show, tray icon, group view, switches.
     void CheckListBox1Fill();
-    // The dialogs created after the main window.
-    void setDialogs(TForm5* about, TForm6* setTimer, TForm7* options);
     // Replaces the question boxes (tests answer them through this).
     void setPrompter(Prompter* prompter);
 
     View view() const;
     QString currentGroup() const;
     RunRequest shownRequest() const;
-    bool abortRequested() const { return m_abortRequested; }
+    bool abortRequested() const { return m_runs.abortRequested(); }
     QString skinName() const { return m_skinName; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     ClockWatch* clockWatch() const { return m_clockWatch; }
@@ -74,6 +74,8 @@ public:
     bool runInProgress() const;
     // The lease on data/poweroff that start-up took for this window.
     void holdTool(std::unique_ptr<ToolUse> tool);
+    // The same while start-up still writes the tool: a run or check awaits it.
+    void holdTool(std::shared_ptr<ToolWrite> pending);
     // The results of the last run (of this session, or read back from
     // results.csv), or none.
     RunResults* lastResults() const { return m_runs.results(); }
@@ -92,13 +94,11 @@ public:
     // RunHost
     const CheckList& checkList() const override;
     void stopTriggers() override;
+    // Timer5, which starts the run asked for 10 ms after the request.
+    void startTrigger() override;
     void setGauge(int position) override;
     bool clockWatchRunning() const override;
     void setClockWatchRunning(bool running) override;
-    bool startTool(const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) override;
-    void pause(int milliseconds, std::function<void()> then) override;
-    QString dateTimeText() const override;
 
     // Handlers, named after the controls they were first written for.
     void Button1Click();
@@ -130,7 +130,7 @@ public:
     // The list's context menu at a place of its viewport.
     void showListMenu(const QPoint& at);
     // How long a woken PC waits between two checks (15 s; a test makes it short).
-    void setWakeCheckInterval(int milliseconds) { m_wakeCheckMs = milliseconds; }
+    void setWakeCheckInterval(int milliseconds) { m_runs.setWakeCheckInterval(milliseconds); }
     // SIGTERM, SIGINT or SIGHUP: the program closes as Exit closes it; a run
     // in progress stops before its next PC without a question.
     void endBySignal();
@@ -189,16 +189,15 @@ private:
     // start another run, is off while a run is in progress, and comes back as
     // it was when the run ends.
     void setRunInProgress(bool inProgress);
-    void runFinished(bool abortStaysRequested, bool retried, bool wakeUp);
+    void runFinished();
+    // The status of a run that the controller could not start.
+    void showRefusal(RunController::Refusal refusal);
     void showResults(RunResults* results);
     void showResultsSummary();
     void resultsCompleted();
     void readEarlierResults();
     // The schedule's watch, started with the window (TForm1Schedule.cpp).
     void startScheduleWatch();
-    // Starts the next run the schedule has queued, unless a run is under way
-    // or about to start: then it waits for that run's end.
-    void startScheduledRun();
     void showMissedSlots(const QList<ScheduleSlot>& missed);
     // "Not started: data/Lab A.ini: File not found.", the status of a run
     // that a file ended at its first step.
@@ -235,6 +234,7 @@ private:
     QMenu* m_popupMenu1 = nullptr;
     QAction* m_timerOn1 = nullptr;
 
+    // The About box, Set Timer and Options, each made when first opened.
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
     TForm7* m_form7 = nullptr;
@@ -246,30 +246,23 @@ private:
     Prompter* m_prompter = &m_dialogPrompter;
 
     QString m_skinName;
-    std::optional<Switches> m_savedSwitches;
-    std::exception_ptr m_savedSwitchesError;
-    bool m_abortRequested = false;
+    // data/halvern.ini as the window was made, or why it could not be read.
+    Expected<Switches> m_savedSwitches;
     bool m_closing = false;
     // The window is closing: no run or check starts any more.
     bool m_ending = false;
     bool m_endingBySignal = false;
-    bool m_wakeUpRequested = false;
-    PowerAction m_actionRequested = PowerAction::PowerOff;
     void requestAction(PowerAction action);
     // Restart and Log Off end the work of the people at the PCs: Yes to the
     // question that names the action, the PCs and when, or no start.
     bool actionConfirmed(PowerAction action);
-    int m_wakeCheckMs = 15000;
     QAction* m_setMac1 = nullptr;
 
     // The runs, checks and results of this window; it holds the tool's
     // lease from start to close.
-    RunController m_runs{*this, ToolUse::Holder::Window};
+    RunController m_runs{*this, RunWorld::real(), ToolUse::Holder::Window};
     ResultsWindow* m_resultsWindow = nullptr;
     QString m_resultsLoadProblem;
-    // The daily timer's set second passed during a run: its run starts when
-    // that run ends.
-    bool m_timedRunPending = false;
     // The last summary this window showed, which later outcomes may update.
     QString m_summaryShown;
     // What the commands were before a run turned them off.

@@ -412,11 +412,12 @@ void TForm1::bindCommands()
     connect(m_timer2, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer2Timer(); }));
     connect(m_timer3, &QTimer::timeout, this, ErrorReport::guarded([this] { Button1Click(); }));
     connect(m_timer5, &QTimer::timeout, this, ErrorReport::guarded([this] { Timer5Timer(); }));
+    connect(&m_runs, &RunController::runStarted, this, [this] { setRunInProgress(true); });
+    connect(&m_runs, &RunController::startRefused, this, &TForm1::showRefusal);
     connect(&m_runs, &RunController::runFinished, this, &TForm1::runFinished);
     connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
     connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
     connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
-    connect(&m_runs, &RunController::runFinished, this, [this] { startScheduledRun(); });
 
     m_targets.setInitialAvailability();
 }

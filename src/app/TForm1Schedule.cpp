@@ -1,64 +1,30 @@
-// The main window's part in the week's schedule: its watch, the runs it
-// queues, started as Halvern!'s are, the missed slots, and Tools -> Schedule.
+// The main window's part in the week's schedule: its watch, whose runs the
+// run controller starts, the missed slots, and Tools -> Schedule.
 #include "app/TForm1.h"
 
 #include "app/ScheduleWindow.h"
 #include "app/ShowCentred.h"
 #include "app/Skins.h"
 #include "errors/ErrorReport.h"
-#include "run/ResultsModel.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleWatch.h"
-
-#include <QTimer>
 
 void TForm1::startScheduleWatch()
 {
     // The schedule reads the daily timer's clock, also one a test set later;
     // its own timer ticks whether the daily timer is on or not.
     m_scheduleWatch = new ScheduleWatch([watch = m_clockWatch] { return watch->clock()(); }, this);
+    // Its runs start one after another as the run controller lets them.
+    m_runs.setQueue(m_scheduleWatch);
     connect(m_scheduleWatch, &ScheduleWatch::runsDue, this,
-            ErrorReport::guarded([this] { startScheduledRun(); }));
+            ErrorReport::guarded([this] { m_runs.startQueued(); }));
     connect(m_scheduleWatch, &ScheduleWatch::slotsMissed, this, &TForm1::showMissedSlots);
     connect(m_scheduleWatch, &ScheduleWatch::clockWasLater, this,
             [this] { setStatus(ScheduleState::shownClockWasLaterText()); });
     m_scheduleWatch->start();
     // Slots missed while the program was not running are told at once.
     m_scheduleWatch->ScheduleTimerTimer();
-}
-
-void TForm1::startScheduledRun()
-{
-    // Halvern! (or the daily timer) requested, a retry armed, a run under
-    // way: the schedule's run comes after it.
-    if (m_ending || !m_scheduleWatch || !m_scheduleWatch->hasPending() || runInProgress() ||
-        m_timer5->isActive() || m_timedRunPending || m_runs.retryArmed())
-        return;
-    RunRequest request = m_scheduleWatch->pendingRequest();
-    request.wakeCheckMs = m_wakeCheckMs;
-    setStatus(runRequestedText(false, request.wakeUp));
-    switch (m_runs.start(request)) {
-    case RunController::Refusal::None:
-        m_scheduleWatch->takePending();
-        setRunInProgress(true);
-        return;
-    case RunController::Refusal::LockHeld:
-        // Another program's run: this one is tried again at the next tick.
-        setStatus(RunLock::heldStatusText());
-        QTimer::singleShot(1000, this, ErrorReport::guarded([this] { startScheduledRun(); }));
-        return;
-    case RunController::Refusal::NoTool:
-        m_scheduleWatch->takePending();
-        setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
-        return;
-    case RunController::Refusal::EndedAtStart:
-        m_scheduleWatch->takePending();
-        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
-            setStatus(notStartedText(*failure));
-        return;
-    }
 }
 
 void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)

@@ -20,7 +20,8 @@ QString path();
 // The reason when the folder cannot be made or entered.
 Expected<Done> enter();
 
-// Writes the starter data folder as folder/data, which must not exist.
-bool writeStarterData(const QString& folder, QString* reason);
+// Writes the starter data folder as folder/data, which must not exist; the
+// reason when it cannot be written.
+Expected<Done> writeStarterData(const QString& folder);
 
 } // namespace UserFolder

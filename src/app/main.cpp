@@ -8,6 +8,7 @@
 #include "console/ConsoleImport.h"
 #include "console/ConsoleReport.h"
 #include "run/EndSignals.h"
+#include "run/RunWorld.h"
 #include "store/DataPaths.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
     if (request.userFolder) {
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
             const QByteArray text = QStringLiteral("Cannot make the folder %1: %2.\n")
-                                        .arg(UserFolder::path(), entered.problem())
+                                        .arg(UserFolder::path(), entered.reason().english())
                                         .toLocal8Bit();
             std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
             return Console::kRefused;
@@ -36,7 +37,7 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
         return ConsoleImport::exportPcs(request.ansible);
     if (request.command == Console::Command::Report)
         return ConsoleReport::report(request.reportFrom, request.reportTo, request.group,
-                                     request.reportCsv, QDateTime::currentDateTime());
+                                     request.reportCsv, RunWorld::real().now());
     return Console::run(request.command, request.abort, request.runAction);
 }
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
         if (const Expected<Done> entered = UserFolder::enter(); !entered) {
             StartUp::showApplicationError(
                 QCoreApplication::translate("StartUp", "Cannot make the folder %1: %2.")
-                    .arg(UserFolder::path(), entered.problem()));
+                    .arg(UserFolder::path(), entered.reason().shown()));
             return 1;
         }
     }

@@ -1,5 +1,5 @@
-// The console commands. A run is the one PowerDownRun, on a ConsoleHost; a
-// listing and a check walk the same run as a plan (RunPlan).
+// The console commands. A run is the one PowerDownRun, on a ConsoleHost in
+// the real world; a listing and a check walk the same run as a plan (RunPlan).
 #include "console/Console.h"
 
 #include "console/ConsoleHost.h"
@@ -11,7 +11,7 @@
 #include "run/RunController.h"
 #include "run/RunLock.h"
 #include "run/RunPlan.h"
-#include "run/ShutdownTool.h"
+#include "run/RunWorld.h"
 #include "run/ToolUse.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleState.h"
@@ -201,7 +201,7 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
 {
     ErrorLines errors(printer);
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
     if (!runs.takeRunLock()) {
         printer.err(runs.problem() + QStringLiteral(" Nothing was started."));
         return kRefused;
@@ -300,8 +300,8 @@ int check(const Printer& printer)
         return kRefused;
     }
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
-    PcCheck* pcCheck = runs.prepareCheck(startShutdownTool);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
+    PcCheck* pcCheck = runs.prepareCheck();
     if (!pcCheck) {
         printNoTool(runs, printer);
         return kRefused;
@@ -327,7 +327,7 @@ int runDue(const Printer& printer)
 {
     ErrorLines errors(printer);
     ConsoleHost host;
-    RunController runs(host, ToolUse::Holder::Console);
+    RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
     if (!runs.takeRunLock()) {
         printer.err(runs.problem() + QStringLiteral(" The due runs wait for it."));
         return kAllDone;
@@ -336,7 +336,7 @@ int runDue(const Printer& printer)
     ErrorReport::run([&claimed] {
         LineFile::recoverPendingWrites();
         ResultsHistory::recoverInterruptedWrites();
-        claimed = ScheduleState::claim(ScheduleRules::read(), QDateTime::currentDateTime());
+        claimed = ScheduleState::claim(ScheduleRules::read(), RunWorld::real().now());
         ScheduleRuns::logClaim(*claimed);
     });
     if (!claimed)
@@ -409,7 +409,7 @@ int printSchedule(const Printer& printer)
                         .arg(problem.file)
                         .arg(problem.line)
                         .arg(problem.text, problem.reason));
-    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, QDateTime::currentDateTimeUtc()))
+    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, RunWorld::real().nowUtc()))
         printer.out(ScheduleSlots::tabLine(slot));
     return schedule->problems.isEmpty() ? kAllDone : kRefused;
 }

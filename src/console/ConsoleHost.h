@@ -1,6 +1,6 @@
 // The host of a run started from the console: the group list read from the
-// files, real tools, pauses on the event loop, and no gauge, clock watch or
-// trigger timers to look after.
+// files, and no gauge, clock watch or trigger timers to look after. Its
+// tools, pauses and clock are the real world's.
 #pragma once
 
 #include "run/RunHost.h"
@@ -15,16 +15,13 @@ public:
 
     const CheckList& checkList() const override { return m_groups; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     // The status is not printed as it changes; the command prints the one the
     // run ends with.
     void setStatus(const QString& text) override { m_status = text; }
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
-    bool startTool(const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) override;
-    void pause(int milliseconds, std::function<void()> then) override;
-    QString dateTimeText() const override;
 
     const QString& status() const { return m_status; }
 

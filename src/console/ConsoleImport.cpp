@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "console/ConsoleText.h"
 #include "errors/UserError.h"
+#include "run/RunWorld.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
@@ -83,7 +84,7 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out,
         return Console::kRefused;
     }
     const QList<ImportLine> lines =
-        ImportSource::read(bytes, ImportSource::detect(bytes), QDateTime::currentDateTimeUtc());
+        ImportSource::read(bytes, ImportSource::detect(bytes), RunWorld::real().nowUtc());
     try {
         const ImportPlan plan =
             dryRun ? ImportPlanner::preview(lines, group) : ImportPlanner::apply(lines, group);

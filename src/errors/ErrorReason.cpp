@@ -62,3 +62,42 @@ Reason reasonOf(const UserError& error)
         return Reason(kNotAnInteger, convert->text());
     return Reason::verbatim(error.message());
 }
+
+namespace {
+
+// An error number whose words are those of a system reason.
+int codeOf(const Reason& reason)
+{
+    if (reason.is(kFileNotFound))
+        return ENOENT;
+    if (reason.is(kInvalidFilename))
+        return ENOTDIR;
+    if (reason.is(kTooManyOpenFiles))
+        return EMFILE;
+    if (reason.is(kAccessDenied))
+        return EACCES;
+    if (reason.is(kDiskFull))
+        return ENOSPC;
+    if (reason.is(kIoError)) {
+        bool number = false;
+        const int code = reason.argument(0).toInt(&number);
+        return number ? code : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<UserError> userErrorOf(const Reason& reason)
+{
+    if (const int code = codeOf(reason))
+        return std::make_unique<IoError>(code, QString());
+    if (reason.is(kFileFailed)) {
+        const Reason* system = reason.argumentReason(1);
+        if (const int code = system ? codeOf(*system) : 0)
+            return std::make_unique<IoError>(code, reason.argument(0));
+    }
+    if (reason.is(kNotAnInteger))
+        return std::make_unique<ConvertError>(reason.argument(0));
+    return std::make_unique<FormatError>(reason.shown());
+}

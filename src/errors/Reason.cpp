@@ -30,6 +30,13 @@ QString Reason::argument(int n) const
     return argument.reason ? argument.reason->english() : argument.text;
 }
 
+const Reason* Reason::argumentReason(int n) const
+{
+    if (n < 0 || n >= argumentCount())
+        return nullptr;
+    return m_arguments[size_t(n)].reason.get();
+}
+
 QString Reason::render(bool translated) const
 {
     if (!m_kind)

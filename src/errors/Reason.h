@@ -54,6 +54,8 @@ public:
     const ReasonKind* kind() const { return m_kind; }
     // The n-th argument's text, in English where it is a reason.
     QString argument(int n) const;
+    // The n-th argument where it is a reason of its own, else null.
+    const Reason* argumentReason(int n) const;
     int argumentCount() const { return int(m_arguments.size()); }
 
     // For files, log.txt and the console.

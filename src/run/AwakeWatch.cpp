@@ -8,9 +8,8 @@
 
 #include <algorithm>
 
-AwakeWatch::AwakeWatch(RunResults* results, StartTool startTool, Wait wait, int intervalMs)
-    : QObject(results), m_results(results), m_startTool(std::move(startTool)),
-      m_wait(std::move(wait)), m_intervalMs(intervalMs)
+AwakeWatch::AwakeWatch(RunResults* results, RunWorld& world, int intervalMs)
+    : QObject(results), m_results(results), m_world(world), m_intervalMs(intervalMs)
 {
     connect(results, &RunResults::startsStopped, this, &AwakeWatch::stop);
 }
@@ -59,7 +58,7 @@ void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
 void AwakeWatch::checkLater(Check check)
 {
     m_between.insert(check.index);
-    m_wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
+    m_world.wait(m_intervalMs, [watch = QPointer<AwakeWatch>(this), check = std::move(check)] {
         // A stop gave the row its outcome meanwhile.
         if (!watch || !watch->m_between.remove(check.index))
             return;
@@ -91,9 +90,11 @@ void AwakeWatch::start(const Check& check)
             if (watch)
                 watch->startDue();
         };
-        if (m_startTool(arguments, &reason, done))
+        const Expected<Done> started = m_world.startTool(arguments, done);
+        if (started)
             return;
         --m_running;
+        reason = started.reason().english();
     }
     m_results->arrive(check.index, ToolOutcome{Outcome::DidNotWake, reason});
 }

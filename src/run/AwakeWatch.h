@@ -8,7 +8,7 @@
 #pragma once
 
 #include "run/Outcome.h"
-#include "run/ShutdownTool.h"
+#include "run/RunWorld.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,16 +18,12 @@
 #include <QStringList>
 
 #include <deque>
-#include <functional>
 
 class RunResults;
 
 class AwakeWatch : public QObject {
     Q_OBJECT
 public:
-    // Calls then() after milliseconds, from the event loop.
-    using Wait = std::function<void(int milliseconds, std::function<void()> then)>;
-
     // The time between two checks of one PC, as the checks are counted.
     static constexpr int kCheckSeconds = 15;
 
@@ -36,10 +32,10 @@ public:
     // (as many as PcCheck runs).
     static constexpr int kMaxAtOnce = 32;
 
-    // Lives as long as the results it fills. intervalMs is the wait between
-    // two checks (kCheckSeconds, but for a test that must not wait that long).
-    AwakeWatch(RunResults* results, StartTool startTool, Wait wait,
-               int intervalMs = kCheckSeconds * 1000);
+    // Lives as long as the results it fills; the world starts the checks and
+    // times the waits, and outlives both. intervalMs is the wait between two
+    // checks (kCheckSeconds, but for a test that must not wait that long).
+    AwakeWatch(RunResults* results, RunWorld& world, int intervalMs = kCheckSeconds * 1000);
 
     // Checks pc, the PC of results row index, after every interval, at most
     // waitSeconds / 15 times (rounded up). A check that waits for a free slot
@@ -70,8 +66,7 @@ private:
     void ended(const Check& check, const ToolEnd& end);
 
     QPointer<RunResults> m_results;
-    StartTool m_startTool;
-    Wait m_wait;
+    RunWorld& m_world;
     int m_intervalMs;
     QHash<int, QString> m_wokeDetail; // row: "woke after ...", from its wake-up line
     std::deque<Check> m_due;          // oldest first

@@ -4,9 +4,10 @@
 
 #include "run/ToolCommandLine.h"
 
-PcCheck::PcCheck(StartTool startTool, QObject* parent)
-    : QObject(parent), m_startTool(std::move(startTool)), m_results(new RunResults(parent))
+PcCheck::PcCheck(RunWorld& world, QObject* parent)
+    : QObject(parent), m_world(world), m_results(new RunResults(parent))
 {
+    m_results->setClock(m_world);
     m_results->setRetryable(false);
     connect(m_results, &RunResults::completed, this, [this] {
         m_finished = true;
@@ -48,7 +49,6 @@ void PcCheck::startNext()
 {
     while (m_running < kMaxAtOnce && m_next < m_queue.size() && !m_stopped) {
         const auto& [row, arguments] = m_queue[m_next++];
-        QString reason;
         const auto ended = [check = QPointer<PcCheck>(this), results = m_results,
                             row = row](const ToolEnd& end) {
             if (results)
@@ -59,8 +59,9 @@ void PcCheck::startNext()
             }
         };
         ++m_running;
-        if (!m_startTool(arguments, &reason, ended)) {
+        if (const Expected<Done> started = m_world.startTool(arguments, ended); !started) {
             --m_running;
+            QString reason = started.reason().english();
             if (reason.isEmpty())
                 reason = QStringLiteral("the shutdown tool could not be started");
             m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});

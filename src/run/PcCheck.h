@@ -5,15 +5,13 @@
 
 #include "run/RunPlan.h"
 #include "run/RunResults.h"
-#include "run/ShutdownTool.h"
+#include "run/RunWorld.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class PcCheck : public QObject {
     Q_OBJECT
@@ -23,8 +21,8 @@ public:
     static constexpr int kMaxAtOnce = 32;
 
     // The results are made with the same parent as the check, so that they
-    // can outlive it.
-    explicit PcCheck(StartTool startTool, QObject* parent = nullptr);
+    // can outlive it. The world starts the tools and outlives the results.
+    explicit PcCheck(RunWorld& world, QObject* parent = nullptr);
     ~PcCheck() override;
 
     // Starts the checks: one results row per PC of the plan, in its order,
@@ -56,7 +54,7 @@ private:
     // The program ends: the checks not started yet are not started.
     void stop();
 
-    StartTool m_startTool;
+    RunWorld& m_world;
     QPointer<RunResults> m_results;
     QList<std::pair<int, QStringList>> m_queue; // row and arguments, next first
     qsizetype m_next = 0;

@@ -1,11 +1,13 @@
-// The power-down run, step by step, through the window's RunHost. The walk is
-// one coroutine: each co_yield Pause is a wait on the event loop, so the steps
-// stay in their order while the window keeps answering.
+// The power-down run, step by step, through the window's RunHost and its
+// RunWorld. The walk is one coroutine: each co_yield Pause is a wait on the
+// event loop, so the steps stay in their order while the window keeps
+// answering.
 #include "run/PowerDownRun.h"
 
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
 #include "run/AwakeWatch.h"
+#include "run/TimeText.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/OptionsFile.h"
@@ -48,28 +50,19 @@ QString runRequestedText(bool abortRequested, bool wakeUp)
                           : PowerDownRun::tr("Powering Down..");
 }
 
-PowerDownRun::PowerDownRun(RunHost& host, RunRequest request, QObject* parent)
-    : QObject(parent), m_host(host), m_request(std::move(request)),
+PowerDownRun::PowerDownRun(RunHost& host, RunWorld& world, RunRequest request, QObject* parent)
+    : QObject(parent), m_host(host), m_world(world), m_request(std::move(request)),
       m_results(m_request.retry && m_request.retryInto ? m_request.retryInto.data()
                                                        : new RunResults(parent))
 {
+    m_results->setClock(m_world);
     // A plan writes no log, so a late end of an earlier run may still
     // correct that run's.
     if (m_request.writesLog)
         m_results->attachLog(m_log);
     if (m_request.wakeUp) {
         m_results->setWakeUp(true);
-        RunHost* host = &m_host;
-        m_awake = new AwakeWatch(
-            m_results,
-            [host](const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) {
-                return host->startTool(arguments, reason, std::move(ended));
-            },
-            [host](int milliseconds, std::function<void()> then) {
-                host->pause(milliseconds, std::move(then));
-            },
-            m_request.wakeCheckMs);
+        m_awake = new AwakeWatch(m_results, m_world, m_request.wakeCheckMs);
     }
 }
 
@@ -80,6 +73,8 @@ void PowerDownRun::start()
     m_running = true;
     m_host.stopTriggers();
     m_rows = m_host.checkList().rows();
+    m_paceFrom = m_world.steadyNow();
+    m_paused = {};
     m_steps = walk();
     step();
 }
@@ -91,10 +86,7 @@ void PowerDownRun::step()
     // went wrong.
     try {
         if (const std::optional<int> pause = m_steps.advance()) {
-            m_host.pause(*pause, [run = QPointer<PowerDownRun>(this)] {
-                if (run && run->m_running)
-                    run->step();
-            });
+            pauseThen(*pause, &PowerDownRun::step);
             return;
         }
     } catch (const UnusableGroup& unusable) {
@@ -110,9 +102,24 @@ void PowerDownRun::step()
         return;
     }
     resumeClockWatch();
-    m_host.pause(kFinalPause, [run = QPointer<PowerDownRun>(this)] {
+    pauseThen(kFinalPause, &PowerDownRun::end);
+}
+
+void PowerDownRun::pauseThen(int milliseconds, void (PowerDownRun::*then)())
+{
+    const std::chrono::milliseconds pause(milliseconds);
+    m_paused += pause;
+    RunWorld::Moment deadline = m_paceFrom + m_paused;
+    // A step that took longer than a whole pause (a slow file, a busy
+    // machine) moves the later deadlines back, so that the PCs after it are
+    // not started without their pauses to catch up.
+    if (const RunWorld::Moment now = m_world.steadyNow(); now - deadline >= pause) {
+        m_paceFrom += now - deadline;
+        deadline = now;
+    }
+    m_world.waitUntil(deadline, [run = QPointer<PowerDownRun>(this), then] {
         if (run && run->m_running)
-            run->end();
+            (run->*then)();
     });
 }
 
@@ -222,7 +229,8 @@ RunSteps PowerDownRun::walk()
                     .size();
 
     if (pcView)
-        *m_log << kRule << QStringLiteral("PC Halvern - ") + m_host.dateTimeText() << kRule;
+        *m_log << kRule << QStringLiteral("PC Halvern - ") + TimeText::dateTimeText(m_world.now())
+               << kRule;
 
     const qsizetype count = qMin<qsizetype>(names, entries.size());
     for (qsizetype row = 0; row < count; ++row) {
@@ -277,7 +285,8 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
     m_progress = 0;
 
     *m_log << kRule
-           << QStringLiteral("Group : ") + group + QStringLiteral(" - ") + m_host.dateTimeText()
+           << QStringLiteral("Group : ") + group + QStringLiteral(" - ") +
+                  TimeText::dateTimeText(m_world.now())
            << kRule;
     for (const Row& pc : pcs) {
         if (!pc.ticked)
@@ -300,14 +309,14 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                         : m_request.retry && m_request.retryInto
                             ? m_results->retry(group, pc, asked)
                             : m_results->add(group, pc, asked);
-        QString reason;
-        QStringList arguments = ToolCommandLine::build(m_order, pc, &reason);
+        QString refused;
+        QStringList arguments = ToolCommandLine::build(m_order, pc, &refused);
         // A PC whose MAC address nobody knows cannot be woken: the tool is
         // not started for it.
         if (wakeUp && !arguments.isEmpty()) {
             if (const QString noMac = ToolFiles::noMacReason(pc); !noMac.isEmpty()) {
                 arguments.clear();
-                reason = noMac;
+                refused = noMac;
             }
         }
         const auto arrived = [results = m_results, awake = m_awake, row, pc,
@@ -328,11 +337,15 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
             }
             results->arrive(row, outcomeOf(end));
         };
-        if (!arguments.isEmpty() && m_host.startTool(arguments, &reason, arrived)) {
+        const Expected<Done> started = arguments.isEmpty()
+                                           ? Expected<Done>::failure(Reason::verbatim(refused))
+                                           : m_world.startTool(arguments, arrived);
+        if (started) {
             *m_log << done + pc;
             if (m_results)
                 m_results->setLogLine(row, int(m_log->size()) - 1);
         } else {
+            QString reason = started.reason().english();
             if (reason.isEmpty())
                 reason = QStringLiteral("the shutdown tool could not be started");
             *m_log << notDone + pc + QStringLiteral(" (") + reason + u')';

@@ -1,6 +1,6 @@
 // The power-down run: walks the ticked entries of the main list and starts the
 // shutdown tool for every PC they designate, with gauge, status and log.txt.
-// It advances on the event loop: every pause is a wait for a timer, and every
+// It advances on the event loop: every pause is a wait of its world, and every
 // tool's outcome arrives later into the run's results.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "run/RunHost.h"
 #include "run/RunResults.h"
 #include "run/RunSteps.h"
+#include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"
 #include "targets/View.h"
 
@@ -61,11 +62,15 @@ class AwakeWatch;
 class PowerDownRun : public QObject {
     Q_OBJECT
 public:
-    PowerDownRun(RunHost& host, RunRequest request, QObject* parent = nullptr);
+    // The world starts the tools, times the pauses and gives the log's time
+    // stamps; it outlives the run and its results.
+    PowerDownRun(RunHost& host, RunWorld& world, RunRequest request, QObject* parent = nullptr);
     ~PowerDownRun() override;
 
     // The run's steps up to its first pause; the rest
-    // follows on the event loop. A file that cannot be read or a delay count
+    // follows on the event loop. Each pause ends at a deadline: the run's
+    // start and every pause so far, so that the time of the steps and a
+    // timer's lateness do not add up over many PCs. A file that cannot be read or a delay count
     // that is not a number ends the run at that step and goes to the error
     // report; a paused clock watch is started again first.
     void start();
@@ -85,6 +90,8 @@ public:
     // What every start of this run shares, for a retry of its failures.
     const ToolCommandLine::Order& order() const { return m_order; }
     const RunRequest& request() const { return m_request; }
+    // The pauses so far, summed: the least time the walk takes.
+    std::chrono::milliseconds paused() const { return m_paused; }
     // Why log.txt could not be written ("log.txt could not be written: Disk
     // full."), or nothing: a record of the run, which changes no outcome.
     const QString& logProblem() const { return m_logProblem; }
@@ -107,8 +114,13 @@ private:
     void readOptions();
     void writeLog();
     void resumeClockWatch();
+    // Waits until the start and every pause so far, this one included.
+    void pauseThen(int milliseconds, void (PowerDownRun::*then)());
 
     RunHost& m_host;
+    RunWorld& m_world;
+    RunWorld::Moment m_paceFrom{};
+    std::chrono::milliseconds m_paused{0};
     RunRequest m_request;
     RunSteps m_steps;
     QList<Row> m_rows; // the main list as it was when the run started

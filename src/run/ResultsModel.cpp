@@ -1,6 +1,7 @@
 // Results table model.
 #include "run/ResultsModel.h"
 
+#include "run/RunWorld.h"
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
@@ -162,7 +163,7 @@ QString ResultsModel::timeText(const QDateTime& time)
     // English under C and English locales, as results.csv never holds it.
     const QDateTime local = time.toLocalTime();
     const QLocale locale = LocalText::shownLocale();
-    if (local.date() == QDate::currentDate())
+    if (local.date() == RunWorld::real().now().date())
         return locale.toString(
             local, QCoreApplication::translate("ResultsModel", "HH:mm:ss", "a time of today"));
     return locale.toString(local, QCoreApplication::translate("ResultsModel", "yyyy-MM-dd HH:mm:ss",

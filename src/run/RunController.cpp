@@ -1,6 +1,8 @@
 // The run controller.
 #include "run/RunController.h"
 
+#include "errors/ErrorReport.h"
+#include "run/PowerAction.h"
 #include "run/ShutdownTool.h"
 #include "store/ResultsFile.h"
 #include "store/ResultsHistory.h"
@@ -13,8 +15,9 @@
 #include <algorithm>
 #include <utility>
 
-RunController::RunController(RunHost& host, ToolUse::Holder holder, QObject* parent)
-    : QObject(parent), m_host(host), m_tool(std::make_unique<ToolUse>(holder))
+RunController::RunController(RunHost& host, RunWorld& world, ToolUse::Holder holder,
+                             QObject* parent)
+    : QObject(parent), m_host(host), m_world(world), m_tool(std::make_unique<ToolUse>(holder))
 {
 }
 
@@ -36,9 +39,18 @@ bool RunController::takeRunLock()
     return true;
 }
 
+ToolUse& RunController::tool()
+{
+    if (m_pendingTool) {
+        m_tool = m_pendingTool->lease();
+        m_pendingTool.reset();
+    }
+    return *m_tool;
+}
+
 bool RunController::takeTool()
 {
-    const Expected<Done> taken = m_tool->take();
+    const Expected<Done> taken = tool().take();
     if (!taken)
         m_problem = taken.problem();
     return taken.ok();
@@ -63,7 +75,7 @@ RunController::Refusal RunController::start(RunRequest request)
     if (m_retry)
         request = *std::exchange(m_retry, std::nullopt);
     const RunRequest asked = request;
-    auto* run = new PowerDownRun(m_host, std::move(request), this);
+    auto* run = new PowerDownRun(m_host, m_world, std::move(request), this);
     m_run = run;
     // The host sees the run's results from its first row on; the ones they
     // replace stay until the first step is done.
@@ -124,7 +136,133 @@ void RunController::runEnded(bool abortStaysRequested)
             m_lastRequest->order = run->order();
         run->deleteLater();
     }
+    if (!retried && !wakeUp)
+        m_abortRequested = abortStaysRequested;
     emit runFinished(abortStaysRequested, retried, wakeUp);
+    if (std::exchange(m_timedRunPending, false))
+        request();
+    startQueued();
+}
+
+void RunController::request()
+{
+    // A second request while a run is in progress starts no second run, and
+    // a closing host starts none.
+    if (running() || m_closed)
+        return;
+    const PowerAction action =
+        m_retry && m_retry->order ? m_retry->order->action : m_actionRequested;
+    const bool abort =
+        m_retry ? m_retry->abort
+                : m_abortRequested && !m_wakeUpRequested && action == PowerAction::PowerOff;
+    const bool wakeUp = m_retry ? m_retry->wakeUp : m_wakeUpRequested;
+    m_host.setStatus(!abort && !wakeUp && action != PowerAction::PowerOff
+                         ? powerActionRequestedText(action)
+                         : runRequestedText(abort, wakeUp));
+    m_triggered = true;
+    m_host.startTrigger();
+}
+
+void RunController::requestWakeUp()
+{
+    if (running())
+        return;
+    m_wakeUpRequested = true;
+    request();
+}
+
+void RunController::requestAction(PowerAction action)
+{
+    if (running())
+        return;
+    m_actionRequested = action;
+    request();
+}
+
+bool RunController::requestRetry()
+{
+    if (running() || !armRetry())
+        return false;
+    request();
+    return true;
+}
+
+void RunController::timedRunDue()
+{
+    // The set second passed during a run: that day's run starts when this
+    // one ends.
+    if (running()) {
+        m_host.stopTriggers();
+        m_timedRunPending = true;
+        return;
+    }
+    request();
+}
+
+void RunController::startRequested(RunRequest shown)
+{
+    if (running() || m_closed)
+        return;
+    m_triggered = false;
+    RunRequest request = std::move(shown);
+    request.wakeUp = m_wakeUpRequested;
+    request.action = request.wakeUp ? PowerAction::PowerOff : m_actionRequested;
+    // Restart, Sleep and Log Off are asked for as such, never turned into an abort.
+    request.abort = m_abortRequested && !request.wakeUp && request.action == PowerAction::PowerOff;
+    request.wakeCheckMs = m_wakeCheckMs;
+    // A retry armed by Retry Failed takes this request's place.
+    const bool retry = m_retry.has_value();
+    const Refusal refusal = start(request);
+    if (refusal == Refusal::None) {
+        if (!retry) {
+            m_wakeUpRequested = false;
+            m_actionRequested = PowerAction::PowerOff;
+        }
+        emit runStarted();
+        return;
+    }
+    emit startRefused(refusal);
+    // Nothing was started: the next request is the one the user makes, not
+    // an abort or an action that was refused.
+    m_host.stopTriggers();
+    m_abortRequested = false;
+    m_wakeUpRequested = false;
+    m_actionRequested = PowerAction::PowerOff;
+}
+
+void RunController::startQueued()
+{
+    // Halvern! (or the daily timer) requested, a retry armed, a run under
+    // way: the schedule's run comes after it.
+    if (m_closed || !m_queue || !m_queue->hasPending() || running() || m_triggered ||
+        m_timedRunPending || m_retry)
+        return;
+    std::optional<RunRequest> request;
+    ErrorReport::run([this, &request] { request = m_queue->pendingRequest(); });
+    // A run whose files cannot be read (the error report has said why) is
+    // refused as its first step would refuse it, and keeps no later one
+    // waiting.
+    if (!request) {
+        m_queue->takePending();
+        startQueued();
+        return;
+    }
+    request->wakeCheckMs = m_wakeCheckMs;
+    m_host.setStatus(runRequestedText(false, request->wakeUp));
+    const Refusal refusal = start(*request);
+    if (refusal != Refusal::LockHeld)
+        m_queue->takePending();
+    if (refusal == Refusal::None) {
+        emit runStarted();
+        return;
+    }
+    emit startRefused(refusal);
+    // Another program's run: this one is tried again in a moment.
+    if (refusal == Refusal::LockHeld)
+        m_world.wait(kQueueRetryMs, [self = QPointer<RunController>(this)] {
+            if (self)
+                self->startQueued();
+        });
 }
 
 bool RunController::armRetry()
@@ -141,7 +279,7 @@ bool RunController::armRetry()
     return true;
 }
 
-PcCheck* RunController::prepareCheck(StartTool startTool)
+PcCheck* RunController::prepareCheck()
 {
     if (running() || !takeTool())
         return nullptr;
@@ -149,7 +287,7 @@ PcCheck* RunController::prepareCheck(StartTool startTool)
         delete m_check->results();
         delete m_check;
     }
-    auto* check = new PcCheck(std::move(startTool), this);
+    auto* check = new PcCheck(m_world, this);
     m_check = check;
     connect(check, &PcCheck::finished, this, [this, check] {
         if (!check->results())
@@ -239,7 +377,7 @@ QString RunController::keepInHistory(RunResults* results)
     const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
                       : results->retryable() ? ResultsHistory::Kind::Run
                                              : ResultsHistory::Kind::Check;
-    return ResultsHistory::save(kind, results->records());
+    return ResultsHistory::save(kind, results->records(), m_world.now());
 }
 
 void RunController::settleOpenResults()
@@ -345,7 +483,7 @@ void RunController::finish()
     endShutdownTools();
     // The tool goes unless another program of the folder (Halvern --run)
     // still uses it; that one removes it when it ends.
-    m_tool->end();
+    tool().end();
     m_lock.release();
     m_lockUntilFinish = false;
 }

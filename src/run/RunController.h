@@ -1,15 +1,18 @@
 // What a run of the folder needs beside its walk, for the window and the
 // console alike: the run lock beside log.txt, the lease on the tool, the
 // results of the last run or check, a retry of their failures in the same
-// results, and results.csv, which only it writes. The host shows what the
-// controller tells it; the walk itself is PowerDownRun's.
+// results, and results.csv, which only it writes; and for the window, which
+// run comes next. The host shows what the controller tells it; the walk
+// itself is PowerDownRun's.
 #pragma once
 
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
 #include "run/RunLock.h"
+#include "run/RunQueue.h"
 #include "run/RunResults.h"
 #include "run/ToolUse.h"
+#include "run/ToolWrite.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -23,7 +26,10 @@
 class RunController : public QObject {
     Q_OBJECT
 public:
-    RunController(RunHost& host, ToolUse::Holder holder, QObject* parent = nullptr);
+    // The world starts the tools, times the pauses and tells the time, for
+    // every run and check of this controller; it outlives the controller.
+    RunController(RunHost& host, RunWorld& world, ToolUse::Holder holder,
+                  QObject* parent = nullptr);
     ~RunController() override;
 
     // Why a run or a check did not start.
@@ -57,15 +63,59 @@ public:
     // session, a check's results, nothing failed).
     bool armRetry();
     bool retryArmed() const { return m_retry.has_value(); }
-    // The request of the armed retry, if any.
-    const std::optional<RunRequest>& armedRetry() const { return m_retry; }
-    void disarmRetry() { m_retry.reset(); }
+
+    // Which run comes next, for a host with commands and triggers (the
+    // window): what was asked for, a timed run that waits for the run under
+    // way, the schedule's runs and a retry. A request shows what is asked for
+    // in the status and switches the host's run trigger on (startTrigger());
+    // the trigger then calls startRequested(), so that any number of
+    // requests before it fires start one run.
+
+    // Halvern!, and the triggers that end in it (Abort!'s, the daily
+    // timer's): nothing while a run is in progress or after close().
+    void request();
+    // Abort!: the next run that powers off is an abort run. Asked for during
+    // a run, the request ends with that run, unless it is a retry or a Power
+    // On. The host's own abort trigger then calls request().
+    void requestAbort() { m_abortRequested = true; }
+    bool abortRequested() const { return m_abortRequested; }
+    // Power On, Restart, Sleep, Log Off: request() with that in place of the
+    // power-off; nothing while a run is in progress.
+    void requestWakeUp();
+    void requestAction(PowerAction action);
+    // Retry Failed: armRetry(), then request(); false when there is nothing
+    // to retry or a run is in progress.
+    bool requestRetry();
+    // The daily timer's set second: request() now, or once when the run
+    // under way ends, however often the second comes meanwhile; the host's
+    // triggers go off until then.
+    void timedRunDue();
+    // The host's run trigger fired: the run asked for, with the host's list
+    // and switches as shown (the armed retry in its place). Started, the
+    // requests are done (an abort lasts until the run's end); refused
+    // (startRefused()), every request is cleared, the retry too, and the
+    // host's triggers go off, so that the next Halvern! is a plain one.
+    void startRequested(RunRequest shown);
+    // The schedule's runs, which start one after another when no run is under
+    // way or asked for, retry or timed run included: at startQueued() (new
+    // runs came due), and when a run ends. One that another program's run
+    // keeps from the lock is tried again after kQueueRetryMs; one that cannot
+    // be made or is refused otherwise is dropped. The queue outlives the
+    // controller, or is set to none first.
+    void setQueue(RunQueue* queue) { m_queue = queue; }
+    void startQueued();
+    static constexpr int kQueueRetryMs = 1000;
+    // How long a woken PC waits between two checks, for the runs that
+    // request() and the queue start (15 s; a test makes it short).
+    void setWakeCheckInterval(int milliseconds) { m_wakeCheckMs = milliseconds; }
+    // The host closes: nothing starts any more, also after a run that ends.
+    void close() { m_closed = true; }
 
     // A check, in place of the check before, for its caller to connect to
     // and start (PcCheck::start, at most PcCheck::kMaxAtOnce PCs at once);
     // the last run's results stay (and can be retried), and go when the next
     // run's come. Nothing, with problem(), when the tool cannot be written.
-    PcCheck* prepareCheck(StartTool startTool);
+    PcCheck* prepareCheck();
 
     // Stops a run before its next PC; its log is written as it ends.
     void stop();
@@ -100,13 +150,23 @@ public:
     void finish();
     // Ends the wait of finish() for the tools at once (a second end signal).
     void cutWaitShort();
-    // The lease taken before the controller was made (the window's start
-    // writes the tool while the window is made).
+    // The lease taken before the controller was made.
     void holdTool(std::unique_ptr<ToolUse> tool) { m_tool = std::move(tool); }
+    // The lease still being taken on another thread (the window's start
+    // writes the tool while the window is made and shown): every run, check
+    // and the end await it before they touch the tool.
+    void holdTool(std::shared_ptr<ToolWrite> pending) { m_pendingTool = std::move(pending); }
 
 signals:
+    // A run that startRequested() or the queue started is under way.
+    void runStarted();
+    // Why the run that startRequested() or the queue was to start did not
+    // start (never None), for the host's status.
+    void startRefused(RunController::Refusal refusal);
     // The run has ended its walk: the lock is free. abortStaysRequested as
     // PowerDownRun::finished gives it; retried and wakeUp say what the run was.
+    // The timed run that waited for it, or else the schedule's next, is asked
+    // for after this.
     void runFinished(bool abortStaysRequested, bool retried, bool wakeUp);
     // Other results than before are the last run's.
     void resultsReplaced(RunResults* results);
@@ -136,8 +196,12 @@ private:
     void settleOpenResults();
 
     RunHost& m_host;
+    RunWorld& m_world;
     RunLock m_lock;
     std::unique_ptr<ToolUse> m_tool;
+    std::shared_ptr<ToolWrite> m_pendingTool;
+    // The lease, once a pending write has ended.
+    ToolUse& tool();
     QPointer<PowerDownRun> m_run;
     QPointer<PcCheck> m_check;
     QPointer<RunResults> m_results;
@@ -152,4 +216,16 @@ private:
     // The lines of log.txt's problems of the walks into the last results.
     QStringList m_logProblems;
     QEventLoop* m_waitLoop = nullptr;
+
+    // Which run comes next.
+    bool m_abortRequested = false;
+    bool m_wakeUpRequested = false;
+    PowerAction m_actionRequested = PowerAction::PowerOff;
+    // A request has switched the host's run trigger on, and it has not fired.
+    bool m_triggered = false;
+    // The daily timer's second came during a run.
+    bool m_timedRunPending = false;
+    bool m_closed = false;
+    int m_wakeCheckMs = 15000;
+    RunQueue* m_queue = nullptr;
 };

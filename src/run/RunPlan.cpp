@@ -1,5 +1,5 @@
-// The plan of a run: the real walk through a host that starts nothing and
-// goes on at once at every pause.
+// The plan of a run: the real walk through a host and a world that start
+// nothing and go on at once at every pause.
 #include "run/RunPlan.h"
 
 #include "errors/ErrorReport.h"
@@ -14,19 +14,32 @@ public:
 
     const CheckList& checkList() const override { return m_list; }
     void stopTriggers() override {}
+    void startTrigger() override {}
     void setGauge(int) override {}
     void setStatus(const QString& text) override { status = text; }
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
+
+    QString status;
+
+private:
+    const CheckList& m_list;
+};
+
+// A world that starts nothing and where no time passes.
+class PlanWorld : public RunWorld {
+public:
     // The tool's end never comes: a plan only needs its arguments.
-    bool startTool(const QStringList& arguments, QString*,
-                   std::function<void(const ToolEnd&)>) override
+    Expected<Done> startTool(const QStringList& arguments,
+                             std::function<void(const ToolEnd&)>) override
     {
         starts.append(arguments);
-        return true;
+        return Done{};
     }
-    void pause(int, std::function<void()> then) override { pending = std::move(then); }
-    QString dateTimeText() const override { return {}; }
+    void waitUntil(Moment, std::function<void()> then) override { pending = std::move(then); }
+    Moment steadyNow() const override { return {}; }
+    // The plan writes no log; its rows' times are the real ones.
+    QDateTime nowUtc() const override { return RunWorld::real().nowUtc(); }
 
     // Goes on with the walk, one step after the other, until it ends.
     void drain()
@@ -35,11 +48,9 @@ public:
             std::exchange(pending, {})();
     }
 
-    QString status;
     QList<QStringList> starts;
 
 private:
-    const CheckList& m_list;
     std::function<void()> pending;
 };
 
@@ -49,15 +60,16 @@ RunPlan planRun(const CheckList& list, RunRequest request)
 {
     request.writesLog = false;
     PlanHost host(list);
+    PlanWorld world;
     RunPlan plan;
     // The run hands an error to the error report from inside its catch: the
     // plan keeps the error itself, for its caller to show or print.
     const ErrorReport::Handler previous =
         ErrorReport::setHandler([&plan](const UserError& error) { plan.error = error.copy(); });
-    PowerDownRun run(host, std::move(request));
+    PowerDownRun run(host, world, std::move(request));
     const std::unique_ptr<RunResults> results(run.results());
     run.start();
-    host.drain();
+    world.drain();
     ErrorReport::setHandler(previous);
 
     plan.status = host.status;
@@ -68,7 +80,7 @@ RunPlan planRun(const CheckList& list, RunRequest request)
         if (row.outcome == Outcome::NotStarted)
             pc.reason = row.detail;
         else
-            pc.arguments = host.starts.value(started++);
+            pc.arguments = world.starts.value(started++);
         plan.pcs.append(pc);
     }
     return plan;

@@ -91,11 +91,11 @@ int g_newestLog = 0;
 // Now as local time, held with its offset from UTC so that results.csv's
 // text needs no look-up in the time zone's rules per row. The rules are
 // looked up once a second: an offset only ever changes at a whole second.
-QDateTime localNow()
+QDateTime localNow(const RunWorld& world)
 {
     thread_local qint64 second = std::numeric_limits<qint64>::min();
     thread_local int offset = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = world.nowUtc().toMSecsSinceEpoch();
     const qint64 nowSecond = now / 1000;
     if (nowSecond != second) {
         second = nowSecond;
@@ -152,7 +152,7 @@ void RunResults::arrive(int index, const ToolOutcome& outcome, const QDateTime& 
     recount(row.outcome, outcome.outcome);
     row.outcome = outcome.outcome;
     row.detail = outcome.detail;
-    row.time = time.isValid() ? time : localNow();
+    row.time = time.isValid() ? time : localNow(*m_clock);
     if (outcome.signalled)
         correctLog(index);
     emit rowChanged(index);
@@ -224,7 +224,7 @@ void RunResults::settle(const QString& detail)
 {
     if (m_settled)
         return;
-    const QDateTime now = localNow();
+    const QDateTime now = localNow(*m_clock);
     for (int index = 0; index < m_rows.size(); ++index) {
         if (m_rows[index].outcome == Outcome::Waiting)
             arrive(index, ToolOutcome{Outcome::Unknown, detail}, now);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run/Outcome.h"
+#include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"
 #include "store/ResultsFile.h"
 
@@ -145,6 +146,9 @@ public:
     // wake are retried with the rest.
     bool wakeUp() const { return m_wakeUp; }
     void setWakeUp(bool wakeUp) { m_wakeUp = wakeUp; }
+    // The clock of the outcomes' times (the real world's unless set); it
+    // outlives the results.
+    void setClock(const RunWorld& world) { m_clock = &world; }
 
     // Rows for the slots of the schedule that passed while the program was
     // not running: runs that did not start, not a check.
@@ -202,6 +206,7 @@ private:
     std::shared_ptr<QStringList> m_log;
     QHash<int, LogLine> m_logLineOfRow;
     int m_generation = 0;
+    const RunWorld* m_clock = &RunWorld::real();
     bool m_walkEnded = false;
     bool m_completedSent = false;
     bool m_restored = false;

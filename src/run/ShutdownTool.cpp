@@ -29,6 +29,15 @@
 
 namespace {
 
+// Why the tool could not be started; the words are those of the Results
+// window's reasons.
+constexpr ReasonKind kToolMissing{"ResultsModel",
+                                  QT_TRANSLATE_NOOP("ResultsModel", "%1 is missing")};
+constexpr ReasonKind kToolNotExecutable{"ResultsModel",
+                                        QT_TRANSLATE_NOOP("ResultsModel", "%1 is not executable")};
+constexpr ReasonKind kToolNotStarted{
+    "ResultsModel", QT_TRANSLATE_NOOP("ResultsModel", "%1 could not be started: %2")};
+
 // The first line is the results line; anything after the first few KiB is
 // never looked at.
 constexpr qsizetype kMaxOutput = 16 * 1024;
@@ -256,23 +265,19 @@ QString toolTrustProblem()
     return {};
 }
 
-bool startShutdownTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> done)
+Expected<Done> startShutdownTool(const QStringList& arguments,
+                                 std::function<void(const ToolEnd&)> done)
 {
-    const auto fail = [reason](const QString& text) {
-        if (reason)
-            *reason = text;
-        return false;
-    };
+    const auto fail = [](Reason reason) { return Expected<Done>::failure(std::move(reason)); };
     allowManyPipes();
 
     const QFileInfo tool(QDir::current().absoluteFilePath(DataPaths::tool()));
     if (!tool.exists() && !tool.isSymLink())
-        return fail(DataPaths::tool() + QStringLiteral(" is missing"));
+        return fail(Reason(kToolMissing, DataPaths::tool()));
     if (const QString problem = toolTrustProblem(); !problem.isEmpty())
-        return fail(problem);
+        return Expected<Done>::failure(problem);
     if (!tool.isFile() || !tool.isExecutable())
-        return fail(DataPaths::tool() + QStringLiteral(" is not executable"));
+        return fail(Reason(kToolNotExecutable, DataPaths::tool()));
 
     const QByteArray program = QFile::encodeName(tool.absoluteFilePath());
     QList<QByteArray> words{program};
@@ -285,8 +290,8 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return fail(DataPaths::tool() + QStringLiteral(" could not be started: ") +
-                    QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(Reason(kToolNotStarted, DataPaths::tool(),
+                           QString::fromLocal8Bit(std::strerror(errno))));
 
     // The tool's output and errors go into the pipe, and it must not wait on
     // the program's terminal: a session of its own.
@@ -296,12 +301,12 @@ bool startShutdownTool(const QStringList& arguments, QString* reason,
     ::close(fds[1]);
     if (error != 0) {
         ::close(fds[0]);
-        return fail(DataPaths::tool() + QStringLiteral(" could not be started: ") +
-                    QString::fromLocal8Bit(std::strerror(error)));
+        return fail(Reason(kToolNotStarted, DataPaths::tool(),
+                           QString::fromLocal8Bit(std::strerror(error))));
     }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     new ToolWatch(pid, fds[0], std::move(done));
-    return true;
+    return Done{};
 }
 
 int unreapedShutdownTools()

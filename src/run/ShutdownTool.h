@@ -1,6 +1,7 @@
 // Starting the carried shutdown tool for real, and reading how it ended.
 #pragma once
 
+#include "errors/Expected.h"
 #include "run/Outcome.h"
 
 #include <QString>
@@ -13,15 +14,11 @@
 // in a session of its own, its input on the null device, without waiting for
 // it. Its standard output and error come back through one pipe that the event
 // loop watches; when the tool has ended, done() gets its exit status (or the
-// signal that ended it) and its first line, on the event loop. False, with
-// the reason, when the tool file is missing or not executable or the start
-// failed; done() is then never called.
-bool startShutdownTool(const QStringList& arguments, QString* reason,
-                       std::function<void(const ToolEnd&)> done = {});
-
-// How the checks start a tool: startShutdownTool, or a test's stand-in.
-using StartTool = std::function<bool(const QStringList& arguments, QString* reason,
-                                     std::function<void(const ToolEnd&)> ended)>;
+// signal that ended it) and its first line, on the event loop. The reason
+// when the tool file is missing or not executable or the start failed;
+// done() is then never called. RunWorld::real() starts tools through this.
+Expected<Done> startShutdownTool(const QStringList& arguments,
+                                 std::function<void(const ToolEnd&)> done = {});
 
 // Why data/poweroff may not be started, or an empty text: it must be a plain
 // file that belongs to this user or root, and neither it nor the data folder

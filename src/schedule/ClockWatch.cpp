@@ -3,12 +3,13 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "run/RunWorld.h"
 #include "schedule/SetTime.h"
 #include "store/TimerFile.h"
 
 QDateTime ClockWatch::systemClock()
 {
-    return QDateTime::currentDateTime();
+    return RunWorld::real().now();
 }
 
 ClockWatch::ClockWatch(QObject* parent) : ClockWatch(&ClockWatch::systemClock, parent) {}

@@ -17,6 +17,7 @@ class ClockWatch : public QObject {
 public:
     // The local date and time; tests pass their own.
     using Clock = std::function<QDateTime()>;
+    // The real world's (RunWorld::real()).
     static QDateTime systemClock();
 
     // objectName "ClockWatch", so a test finds it with findChild<ClockWatch*>().

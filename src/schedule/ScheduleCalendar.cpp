@@ -1,215 +1,39 @@
-// The calendar import, through libical.
+// The calendar import: the file's checks here, its events through the
+// calendar module, which the first import loads.
 #include "schedule/ScheduleCalendar.h"
+
+#include "schedule/CalendarModule.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
-
-#include <libical/ical.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
-#include <tuple>
 
 namespace ScheduleCalendar {
 
 namespace {
 
-// The steps of recurrences that lie before the days asked for, or that do
-// not move on to a later day: of one rule, and of the whole file. A rule
-// with COUNT is walked from its first occurrence (libical cannot start it
-// later); one that needs more is refused.
-constexpr int kStepsPerRule = 10000;
-constexpr int kStepsPerFile = 1000000;
+// The words of the schedule's own reasons, which the windows translate in
+// the same context.
+inline constexpr ReasonKind kNoCalendar{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)")};
+inline constexpr ReasonKind kNotARegularFile{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "it is not a regular file")};
+inline constexpr ReasonKind kTooLarge{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules",
+                      "the file has %1 bytes, more than the 16 MiB a calendar may have")};
+inline constexpr ReasonKind kOtherBuild{
+    "ScheduleCalendar",
+    QT_TRANSLATE_NOOP("ScheduleCalendar",
+                      "the calendar reader of another build of the program is installed")};
 
-bool stopped(const std::atomic<bool>* stop)
+QString refusalReason(const CalendarEvents::Refusal& refusal)
 {
-    return stop && stop->load(std::memory_order_relaxed);
-}
-
-// Where the events stand in the text, which libical does not keep: for each
-// event of the calendar in order, the line of its BEGIN and those of its
-// RRULE and EXRULE properties.
-struct EventLines {
-    int begin = 0;
-    QList<int> rrules;
-    QList<int> exrules;
-};
-
-QList<EventLines> eventLines(const QByteArray& text)
-{
-    QList<EventLines> events;
-    QList<QByteArray> open; // the components around a line, outermost first
-    int number = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line(text.constData() + at, end - at);
-        at = end + 1;
-        ++number;
-        // A line that begins with a blank goes on with the one before.
-        if (line.isEmpty() || line.front() == ' ' || line.front() == '\t')
-            continue;
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        qsizetype nameEnd = line.indexOf(';');
-        if (nameEnd < 0 || nameEnd > colon)
-            nameEnd = colon;
-        const QByteArray name = line.first(nameEnd).toByteArray().trimmed().toUpper();
-        if (name == "BEGIN") {
-            const QByteArray value = line.sliced(colon + 1).toByteArray().trimmed().toUpper();
-            if (value == "VEVENT" && open.size() == 1 && open.front() == "VCALENDAR")
-                events.append({number, {}, {}});
-            open.append(value);
-        } else if (name == "END") {
-            if (!open.isEmpty())
-                open.removeLast();
-        } else if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VEVENT") {
-            if (name == "RRULE")
-                events.back().rrules.append(number);
-            else if (name == "EXRULE")
-                events.back().exrules.append(number);
-        }
-    }
-    return events;
-}
-
-QDate dateOf(const icaltimetype& time)
-{
-    return QDate(time.year, time.month, time.day);
-}
-
-icaltimetype dayOf(const QDate& date)
-{
-    icaltimetype day = icaltime_null_date();
-    day.year = date.year();
-    day.month = date.month();
-    day.day = date.day();
-    return day;
-}
-
-bool listed(const short* values)
-{
-    return values[0] != ICAL_RECURRENCE_ARRAY_MAX;
-}
-
-// Whether a rule repeats an event within a day: by its frequency, or, for an
-// all-day event, by hours, minutes or seconds that libical would repeat the
-// day at.
-std::optional<ScheduleRules::RepeatUnit> repeatsWithinADay(const icalrecurrencetype& rule,
-                                                           bool allDay)
-{
-    using ScheduleRules::RepeatUnit;
-    switch (rule.freq) {
-    case ICAL_SECONDLY_RECURRENCE:
-        return RepeatUnit::Second;
-    case ICAL_MINUTELY_RECURRENCE:
-        return RepeatUnit::Minute;
-    case ICAL_HOURLY_RECURRENCE:
-        return RepeatUnit::Hour;
-    default:
-        break;
-    }
-    if (allDay && listed(rule.by_second))
-        return RepeatUnit::Second;
-    if (allDay && listed(rule.by_minute))
-        return RepeatUnit::Minute;
-    if (allDay && listed(rule.by_hour))
-        return RepeatUnit::Hour;
-    return std::nullopt;
-}
-
-struct Walk {
-    QDate from; // occurrences that begin before it are stepped over
-    QDate to;
-    int* fileSteps;
-    const std::atomic<bool>* stop;
-};
-
-enum class WalkEnd { Done, TooMany, Stopped };
-
-// A rule of every n-th day with nothing but INTERVAL, COUNT or UNTIL, the
-// most common of all-day events: its days are counted, not walked (libical
-// takes microseconds a step).
-bool everyNthDay(const icalrecurrencetype& rule)
-{
-    if (rule.freq != ICAL_DAILY_RECURRENCE || rule.interval < 1 || rule.rscale)
-        return false;
-    for (const short* values :
-         {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
-          rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
-        if (listed(values))
-            return false;
-    }
-    return true;
-}
-
-void countDays(const icalrecurrencetype& rule, const QDate& first, const Walk& walk,
-               QList<QDate>* days)
-{
-    const qint64 step = rule.interval;
-    QDate last = walk.to;
-    if (rule.count > 0)
-        last = std::min(last, first.addDays((rule.count - 1) * step));
-    if (!icaltime_is_null_time(rule.until))
-        last = std::min(last, dateOf(rule.until));
-    const qint64 skipped = first >= walk.from ? 0 : (first.daysTo(walk.from) + step - 1) / step;
-    for (QDate day = first.addDays(skipped * step); day.isValid() && day <= last;
-         day = day.addDays(step))
-        days->append(day);
-}
-
-// The days within [walk.from, walk.to] on which the rule's occurrences
-// begin, appended to days in order.
-WalkEnd walkRule(const icalrecurrencetype& rule, const icaltimetype& start, const Walk& walk,
-                 QList<QDate>* days)
-{
-    if (everyNthDay(rule)) {
-        countDays(rule, dateOf(start), walk, days);
-        return WalkEnd::Done;
-    }
-    const std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> iterator(
-        icalrecur_iterator_new(rule, start), icalrecur_iterator_free);
-    if (!iterator)
-        return WalkEnd::Done; // a rule that gives no day
-    // Without COUNT the iterator starts at the first day asked for, not at
-    // the event's first occurrence years before.
-    if (rule.count == 0 && walk.from > dateOf(start))
-        icalrecur_iterator_set_start(iterator.get(), dayOf(walk.from));
-    int steps = 0;
-    QDate last;
-    for (;;) {
-        const icaltimetype next = icalrecur_iterator_next(iterator.get());
-        if (icaltime_is_null_time(next))
-            return WalkEnd::Done;
-        const QDate day = dateOf(next);
-        if (!day.isValid() || day > walk.to)
-            return WalkEnd::Done;
-        if (day >= walk.from && (!last.isValid() || day > last)) {
-            days->append(day);
-            last = day;
-            continue;
-        }
-        if (++steps > kStepsPerRule || --*walk.fileSteps < 0)
-            return WalkEnd::TooMany;
-        if (steps % 1024 == 0 && stopped(walk.stop))
-            return WalkEnd::Stopped;
-    }
-}
-
-QByteArray uidOf(icalcomponent* event)
-{
-    const char* uid = icalcomponent_get_uid(event);
-    return QByteArray(uid ? uid : "");
-}
-
-bool isOverride(icalcomponent* event)
-{
-    return !icaltime_is_null_time(icalcomponent_get_recurrenceid(event));
+    if (refusal.repeatsWithinADay)
+        return ScheduleRules::repeatsTooOftenReason(*refusal.repeatsWithinADay);
+    return ScheduleRules::tooManyOccurrencesReason();
 }
 
 } // namespace
@@ -218,158 +42,26 @@ CalendarImport read(const QByteArray& text, const QDate& from, const QDate& to,
                     const std::atomic<bool>* stop)
 {
     CalendarImport imported;
-    const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(
-        icalparser_parse_string(text.constData()), icalcomponent_free);
-    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
-        imported.problem = ScheduleRules::noCalendarReason();
+    const Expected<CalendarRead> module = CalendarModule::read();
+    if (!module) {
+        imported.problem = module.reason();
         return imported;
     }
-    QList<icalcomponent*> events;
-    for (icalcomponent* event =
-             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
-         event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-        events.append(event);
-    const QList<EventLines> lines = eventLines(text);
-    const bool linesKnown = lines.size() == events.size();
-    const auto lineOf = [&](qsizetype event, icalproperty_kind kind, qsizetype index) {
-        if (!linesKnown)
-            return 0;
-        const EventLines& at = lines[event];
-        const QList<int>& rules = kind == ICAL_EXRULE_PROPERTY ? at.exrules : at.rrules;
-        return index < rules.size() ? rules[index] : at.begin;
-    };
-
-    // The occurrences that another event of the same UID stands for, moved,
-    // changed or cancelled (its RECURRENCE-ID).
-    QHash<QByteArray, QSet<QDate>> replaced;
-    for (icalcomponent* event : events) {
-        const QByteArray uid = uidOf(event);
-        if (isOverride(event) && !uid.isEmpty())
-            replaced[uid].insert(dateOf(icalcomponent_get_recurrenceid(event)));
+    CalendarEvents events;
+    if (!module.value()(text, from, to, stop, &events, sizeof(CalendarEvents))) {
+        imported.problem = Reason(kOtherBuild);
+        return imported;
     }
-
-    // A cancellation sent by mail (METHOD:CANCEL) calls off every event in it.
-    const bool allCancelled = icalcomponent_get_method(calendar.get()) == ICAL_METHOD_CANCEL;
-    int fileSteps = kStepsPerFile;
-    for (qsizetype index = 0; index < events.size(); ++index) {
-        if (stopped(stop)) {
-            imported.stopped = true;
-            return imported;
-        }
-        icalcomponent* event = events[index];
-        if (allCancelled || icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
-            ++imported.cancelledEvents;
-            continue;
-        }
-        const icaltimetype start = icalcomponent_get_dtstart(event);
-        if (icaltime_is_null_time(start))
-            continue;
-        std::optional<CalendarRefusal> refusal;
-        for (const icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY}) {
-            qsizetype ruleIndex = 0;
-            for (icalproperty* rule = icalcomponent_get_first_property(event, kind);
-                 rule && !refusal; rule = icalcomponent_get_next_property(event, kind)) {
-                const icalrecurrencetype recurrence = kind == ICAL_RRULE_PROPERTY
-                                                          ? icalproperty_get_rrule(rule)
-                                                          : icalproperty_get_exrule(rule);
-                if (const auto unit = repeatsWithinADay(recurrence, start.is_date))
-                    refusal = CalendarRefusal{lineOf(index, kind, ruleIndex),
-                                              ScheduleRules::repeatsTooOftenReason(*unit)};
-                ++ruleIndex;
-            }
-        }
-        if (refusal) {
-            imported.refused.append(*refusal);
-            continue;
-        }
-        if (!start.is_date) {
-            ++imported.timedEvents;
-            continue;
-        }
-
-        // DTEND is the day after the last; without one the event is a day.
-        const icaltimetype end = icalcomponent_get_dtend(event);
-        const QDate first = dateOf(start);
-        const QDate after = icaltime_is_null_time(end) ? first.addDays(1) : dateOf(end);
-        const int days = int(std::clamp<qint64>(first.daysTo(after), 1, 1000000));
-        // An occurrence that began up to days - 1 before from still lasts.
-        const Walk walk{from.addDays(1 - days), to, &fileSteps, stop};
-        QList<QDate> starts;
-        if (first >= walk.from && first <= to)
-            starts.append(first); // DTSTART is always an occurrence
-        // An event with a RECURRENCE-ID stands for that one occurrence.
-        const bool single = isOverride(event);
-        QSet<QDate> excluded;
-        if (!single)
-            excluded = replaced.value(uidOf(event));
-        for (const icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY}) {
-            if (single)
-                break;
-            qsizetype ruleIndex = 0;
-            for (icalproperty* rule = icalcomponent_get_first_property(event, kind);
-                 rule && !refusal; rule = icalcomponent_get_next_property(event, kind)) {
-                QList<QDate> ruleDays;
-                const WalkEnd ended =
-                    walkRule(kind == ICAL_RRULE_PROPERTY ? icalproperty_get_rrule(rule)
-                                                         : icalproperty_get_exrule(rule),
-                             start, walk, &ruleDays);
-                if (ended == WalkEnd::Stopped) {
-                    imported.stopped = true;
-                    return imported;
-                }
-                if (ended == WalkEnd::TooMany)
-                    refusal = CalendarRefusal{lineOf(index, kind, ruleIndex),
-                                              ScheduleRules::tooManyOccurrencesReason()};
-                if (kind == ICAL_RRULE_PROPERTY)
-                    starts += ruleDays;
-                else
-                    for (const QDate& day : ruleDays)
-                        excluded.insert(day);
-                ++ruleIndex;
-            }
-        }
-        if (refusal) {
-            imported.refused.append(*refusal);
-            continue;
-        }
-        for (icalproperty* date = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-             date && !single; date = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-            const icaldatetimeperiodtype value = icalproperty_get_rdate(date);
-            const QDate day =
-                dateOf(icaltime_is_null_time(value.time) ? value.period.start : value.time);
-            if (day.isValid() && day >= walk.from && day <= to)
-                starts.append(day);
-        }
-        for (icalproperty* date = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY);
-             date; date = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-            excluded.insert(dateOf(icalproperty_get_exdate(date)));
-
-        std::sort(starts.begin(), starts.end());
-        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-        const char* summary = icalcomponent_get_summary(event);
-        const QString label = QString::fromUtf8(summary ? summary : "").simplified();
-        // Occurrences that meet or overlap make one range.
-        const qsizetype firstSpan = imported.spans.size();
-        for (const QDate& day : starts) {
-            if (excluded.contains(day))
-                continue;
-            const QDate last = day.addDays(days - 1);
-            if (last < from)
-                continue;
-            if (imported.spans.size() > firstSpan && day <= imported.spans.back().last.addDays(1))
-                imported.spans.back().last = std::max(imported.spans.back().last, last);
-            else
-                imported.spans.append(NoRunSpan{0, day, last, label});
-        }
+    if (!events.calendar) {
+        imported.problem = Reason(kNoCalendar);
+        return imported;
     }
-    // In date order; an event that a file holds twice is taken once.
-    const auto key = [](const NoRunSpan& span) {
-        return std::tie(span.first, span.last, span.label);
-    };
-    std::sort(imported.spans.begin(), imported.spans.end(),
-              [&key](const NoRunSpan& a, const NoRunSpan& b) { return key(a) < key(b); });
-    imported.spans.erase(std::unique(imported.spans.begin(), imported.spans.end()),
-                         imported.spans.end());
+    imported.spans = std::move(events.spans);
+    imported.timedEvents = events.timedEvents;
+    imported.cancelledEvents = events.cancelledEvents;
+    for (const CalendarEvents::Refusal& refusal : events.refused)
+        imported.refused.append(CalendarRefusal{refusal.line, refusalReason(refusal)});
+    imported.stopped = events.stopped;
     return imported;
 }
 
@@ -381,22 +73,22 @@ CalendarImport readFile(const QString& path, const QDate& from, const QDate& to,
     // would wait for a writer) is not opened at all.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        failed.problem = ScheduleRules::notARegularFileReason();
+        failed.problem = Reason(kNotARegularFile);
         return failed;
     }
     if (info.size() > kMaxFileBytes) {
-        failed.problem = ScheduleRules::calendarTooLargeReason(info.size());
+        failed.problem = Reason(kTooLarge, QString::number(info.size()));
         return failed;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        failed.problem = file.errorString();
+        failed.problem = Reason::verbatim(file.errorString());
         return failed;
     }
     const QByteArray text = file.read(kMaxFileBytes + 1);
     if (text.size() > kMaxFileBytes) { // it grew since
         failed.problem =
-            ScheduleRules::calendarTooLargeReason(std::max<qint64>(file.size(), text.size()));
+            Reason(kTooLarge, QString::number(std::max<qint64>(file.size(), text.size())));
         return failed;
     }
     return read(text, from, to, stop);

@@ -6,6 +6,7 @@
 // for, not with how long ago an event began.
 #pragma once
 
+#include "errors/Reason.h"
 #include "schedule/ScheduleRules.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ struct CalendarImport {
     int timedEvents = 0;            // events with a time of day, not taken
     int cancelledEvents = 0;        // events and occurrences marked cancelled, not taken
     QList<CalendarRefusal> refused; // in file order
-    QString problem;                // the file is no calendar: why
+    Reason problem;                 // the file is not read as a calendar: why
     bool stopped = false;           // the read was stopped before its end
 };
 

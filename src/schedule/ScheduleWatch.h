@@ -1,10 +1,11 @@
 // The window's watch over the schedule: every second it looks, on the clock
 // the daily timer reads, whether a slot has come; then it claims the slots
-// under the run lock and queues their runs, which the window starts one
-// after another, each when no other run is under way.
+// under the run lock and queues their runs, which the window's run controller
+// starts one after another, each when no other run is under way.
 #pragma once
 
 #include "run/PowerDownRun.h"
+#include "run/RunQueue.h"
 #include "schedule/ScheduleState.h"
 
 #include <QDateTime>
@@ -13,7 +14,7 @@
 
 #include <functional>
 
-class ScheduleWatch : public QObject {
+class ScheduleWatch : public QObject, public RunQueue {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
@@ -31,10 +32,11 @@ public:
     // failing file once until it reads again.
     void ScheduleTimerTimer();
 
-    bool hasPending() const { return !m_pending.isEmpty(); }
-    // The next run waiting; taken once it has started.
-    RunRequest pendingRequest() const;
-    void takePending() { m_pending.removeFirst(); }
+    // The runs waiting, which the window's run controller starts.
+    bool hasPending() const override { return !m_pending.isEmpty(); }
+    // The next run waiting; taken once it has started. Throws IoError.
+    RunRequest pendingRequest() const override;
+    void takePending() override { m_pending.removeFirst(); }
 
 signals:
     // Slots were claimed: runs wait in the queue.

@@ -111,10 +111,10 @@ Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
     return entry;
 }
 
-QString save(Kind kind, const QList<ResultsRecord>& records)
+QString save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
 {
     try {
-        add(kind, records, QDateTime::currentDateTime());
+        add(kind, records, time);
         return {};
     } catch (const UserError& error) {
         return QStringLiteral("The results could not be kept in data/results: ") +

@@ -43,7 +43,7 @@ Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
 
 // add() for the end of a run, which a history that cannot be written must not
 // change: nothing when kept, else the one line that says why.
-QString save(Kind kind, const QList<ResultsRecord>& records);
+QString save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
 
 // The entries, newest first; files of other names are not entries.
 QList<Entry> entries();

@@ -15,13 +15,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -115,9 +118,11 @@ int ImportPlan::skipped() const
 QStringList ImportPlan::targetGroups() const
 {
     QStringList groups;
+    QSet<QString> met;
     for (const ImportRow& row : rows) {
-        if (row.action != ImportAction::Refused && row.action != ImportAction::Skipped &&
-            !groups.contains(row.group))
+        if (row.action == ImportAction::Refused || row.action == ImportAction::Skipped)
+            continue;
+        if (const qsizetype before = met.size(); met.insert(row.group), met.size() > before)
             groups.append(row.group);
     }
     return groups;
@@ -178,18 +183,53 @@ struct Folder {
     std::string macsText;
     QString macsProblem;
 
-    const QSet<QString>& pcs(const QString& group)
+    // A listed group's PCs, read at its first line; none for a new group.
+    const QSet<QString>& pcs(const QString& group, bool listed)
     {
         auto found = pcsOfGroup.find(group);
         if (found != pcsOfGroup.end())
             return *found;
         QSet<QString> names;
-        if (groups.contains(group)) {
+        if (listed) {
             for (const QString& name : LineFile::readListFile(DataPaths::pcList(group)))
                 names.insert(name.toLower());
         }
         return *pcsOfGroup.insert(group, names);
     }
+};
+
+// The groups a new group's name is compared with, found by hash: the
+// listed ones, then the new ones, each under its folded name with its place.
+class GroupNames {
+public:
+    explicit GroupNames(const QStringList& listed)
+    {
+        for (const QString& group : listed)
+            add(group);
+    }
+    void add(const QString& group) { m_byFolded[group.toCaseFolded()].append({m_count++, group}); }
+    // Why Add Group would not make name (as addGroupRefusal says it), with
+    // only the groups it could clash with: the same name without case, or
+    // one that is the other's followed by "config". The same answer as
+    // over every group, in their order.
+    QString refusal(const QString& name) const
+    {
+        const QString folded = name.toCaseFolded();
+        const QString suffix = QStringLiteral("config");
+        QList<std::pair<int, QString>> near = m_byFolded.value(folded);
+        near += m_byFolded.value(folded + suffix);
+        if (folded.endsWith(suffix))
+            near += m_byFolded.value(folded.chopped(suffix.size()));
+        std::sort(near.begin(), near.end());
+        QStringList groups;
+        for (const auto& [place, group] : near)
+            groups.append(group);
+        return addGroupRefusal(name, groups);
+    }
+
+private:
+    QHash<QString, QList<std::pair<int, QString>>> m_byFolded;
+    int m_count = 0;
 };
 
 Folder readFolder()
@@ -209,38 +249,47 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     ImportPlan result;
     result.macsProblem = folder.macsProblem;
     result.rows.reserve(lines.size());
+    // Every lookup of a line is by hash, so that the preview's time grows
+    // with the lines, not with the lines times the groups.
     // Groups are matched without case, as Add Group compares them; a group
-    // not listed is made, once, if Add Group would make it.
-    QHash<QString, QString> groupProblems;
-    const auto resolve = [&](const QString& name, QString& problem, bool& listed) -> QString {
-        if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
-            found != folder.groupByFolded.constEnd()) {
-            listed = true;
-            return *found;
-        }
-        listed = false;
-        if (const auto known = groupProblems.constFind(name); known != groupProblems.constEnd()) {
-            problem = *known;
-            return name;
-        }
-        problem = withoutCancelled(addGroupRefusal(name, folder.groups + result.newGroups));
-        groupProblems.insert(name, problem);
-        return name;
+    // not listed is made, once, if Add Group would make it. Each name as
+    // written is resolved once.
+    struct Resolved {
+        QString group; // as listed, or as written for a new one
+        QString problem;
+        bool listed = false;
     };
-    QHash<QString, int> nameLines; // group + NUL + lower-case name: its first line
+    QHash<QString, Resolved> resolved;
+    GroupNames groupNames(folder.groups);
+    QSet<QString> newGroups;
+    const auto resolve = [&](const QString& name) -> const Resolved& {
+        if (const auto known = resolved.constFind(name); known != resolved.constEnd())
+            return *known;
+        Resolved group{name, {}, false};
+        if (const auto found = folder.groupByFolded.constFind(name.toCaseFolded());
+            found != folder.groupByFolded.constEnd())
+            group = Resolved{*found, {}, true};
+        else
+            group.problem = withoutCancelled(groupNames.refusal(name));
+        return *resolved.insert(name, group);
+    };
+    // Per group, the lower-case names met: their first line.
+    QHash<QString, QHash<QString, int>> nameLines;
     QHash<QString, std::pair<int, QString>> macLines; // address: first line and its name
+    macLines.reserve(lines.size());
+    folder.macs.reserve(folder.macs.size() + lines.size());
     for (const ImportLine& line : lines) {
         ImportRow row;
         row.input = line;
         const auto refuse = [&](const QString& reason) {
             row.action = ImportAction::Refused;
             row.detail = reason;
-            result.rows.append(row);
+            result.rows.append(std::move(row));
         };
         if (line.skip != ImportSkip::None) {
             row.action = ImportAction::Skipped;
             row.detail = skipText(line);
-            result.rows.append(row);
+            result.rows.append(std::move(row));
             continue;
         }
         if (line.name.isEmpty()) {
@@ -269,17 +318,16 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             refuse(QCoreApplication::translate("ImportPlan", "no group"));
             continue;
         }
-        QString groupProblem;
-        bool listed = false;
-        row.group = resolve(wanted, groupProblem, listed);
-        if (!groupProblem.isEmpty()) {
+        const Resolved& group = resolve(wanted);
+        row.group = group.group;
+        if (!group.problem.isEmpty()) {
             refuse(QCoreApplication::translate("ImportPlan", "group %1: %2")
-                       .arg(wanted, groupProblem));
+                       .arg(wanted, group.problem));
             continue;
         }
         const QString pc = line.name.toLower();
-        const QString key = row.group + QChar(0) + pc;
-        if (const auto first = nameLines.constFind(key); first != nameLines.constEnd()) {
+        QHash<QString, int>& namesOfGroup = nameLines[row.group];
+        if (const auto first = namesOfGroup.constFind(pc); first != namesOfGroup.constEnd()) {
             refuse(QCoreApplication::translate("ImportPlan", "duplicate of line %1").arg(*first));
             continue;
         }
@@ -291,19 +339,22 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
                 continue;
             }
         }
-        nameLines.insert(key, line.line);
+        namesOfGroup.insert(pc, line.line);
         if (!row.mac.isEmpty() && !macLines.contains(row.mac))
             macLines.insert(row.mac, {line.line, pc});
-        if (!folder.groups.contains(row.group) && !result.newGroups.contains(row.group))
+        if (!group.listed && !newGroups.contains(row.group)) {
+            newGroups.insert(row.group);
             result.newGroups.append(row.group);
+            groupNames.add(row.group);
+        }
         const QString known = folder.macs.value(pc);
         row.writesMac = !row.mac.isEmpty() && row.mac != known;
         // A PC met again (in another group) compares with what this import gives it.
         if (row.writesMac)
             folder.macs.insert(pc, row.mac);
-        if (!folder.pcs(row.group).contains(pc)) {
+        if (!folder.pcs(row.group, group.listed).contains(pc)) {
             row.action = ImportAction::Add;
-            row.newGroup = !listed;
+            row.newGroup = !group.listed;
         } else if (!row.writesMac)
             row.action = ImportAction::Present;
         else if (known.isEmpty())
@@ -312,7 +363,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             row.action = ImportAction::MacChanges;
             row.detail = known;
         }
-        result.rows.append(row);
+        result.rows.append(std::move(row));
     }
     return result;
 }
@@ -425,9 +476,10 @@ ImportPlan apply(const QList<ImportLine>& lines, const QString& group)
             groups.append(Row{name, false});
         addPair(files, DataPaths::groupList(), DataPaths::groupChecks(), groups);
     }
+    const QSet<QString> newGroups(result.newGroups.cbegin(), result.newGroups.cend());
     for (const QString& name : result.targetGroups()) {
         const auto found = added.constFind(name);
-        const bool isNew = result.newGroups.contains(name);
+        const bool isNew = newGroups.contains(name);
         if (found == added.constEnd() && !isNew)
             continue;
         QList<Row> rows;

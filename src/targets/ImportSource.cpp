@@ -41,16 +41,23 @@ QList<Record> records(const QString& text, QChar separator)
 {
     QList<Record> all;
     Record current{1, {}};
+    // The field is gathered in one buffer kept for the whole text; each
+    // field is then stored at its own size, so that a line costs as many
+    // allocations as it has fields.
     QString field;
+    field.reserve(64);
+    const auto takeField = [&] {
+        current.fields.append(QString(field.constData(), field.size()));
+        field.truncate(0);
+    };
     bool quoted = false;
     bool anything = false;
     int line = 1;
     const qsizetype n = text.size();
     const auto endRecord = [&] {
-        current.fields.append(field);
+        takeField();
         if (anything)
-            all.append(current);
-        field.clear();
+            all.append(std::move(current));
         anything = false;
         current = Record{line, {}};
     };
@@ -72,12 +79,11 @@ QList<Record> records(const QString& text, QChar separator)
             continue;
         }
         if (c == u'"' && field.trimmed().isEmpty()) {
-            field.clear();
+            field.truncate(0);
             quoted = true;
             anything = true;
         } else if (c == separator) {
-            current.fields.append(field);
-            field.clear();
+            takeField();
             anything = true;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')

@@ -1,11 +1,13 @@
-// The three dialogs build their controls when they are first shown; shown
-// the way the program shows them, with nothing built before, every control
-// is on the screen.
+// The three dialogs are made when they are first opened, and build their
+// controls when they are first shown; shown the way the program shows them,
+// with nothing built before, every control is on the screen.
 #include "app/Skins.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "support/DataFolder.h"
+#include "support/ErrorRecorder.h"
+#include "support/ProgramWindows.h"
 
 #include <QDialog>
 #include <QTest>
@@ -19,6 +21,8 @@ private slots:
     void initTestCase() { Skins::apply(QStringLiteral("MacMetal (internal)")); }
     void everyControlShows_data();
     void everyControlShows();
+    void eachIsMadeWhenFirstOpened_data();
+    void eachIsMadeWhenFirstOpened();
 };
 
 using MakeAndShow = std::function<QDialog*(QWidget* owner)>;
@@ -65,6 +69,49 @@ void TestDialogFirstShow::everyControlShows()
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(control->isVisible(), qPrintable(name + QStringLiteral(" is not shown")));
     }
+}
+
+void TestDialogFirstShow::eachIsMadeWhenFirstOpened_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("About from the Help menu") << "About2"
+                                              << "TForm5";
+    QTest::newRow("Set Timer from the menu") << "SetTimer1"
+                                             << "TForm6";
+    QTest::newRow("Set Timer from the tray") << "SetTimer2"
+                                             << "TForm6";
+    QTest::newRow("Options from the menu") << "Options1"
+                                           << "TForm7";
+}
+
+// The window's start makes none of them; the first opening makes the one
+// opened, and a second opening shows that same dialog again.
+void TestDialogFirstShow::eachIsMadeWhenFirstOpened()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, dialog);
+    DataFolder data;
+    ErrorRecorder errors;
+    ProgramWindows program;
+    const auto made = [&program] {
+        QStringList names;
+        for (QDialog* child : program.form().findChildren<QDialog*>())
+            if (qobject_cast<TForm5*>(child) || qobject_cast<TForm6*>(child) ||
+                qobject_cast<TForm7*>(child))
+                names << QString::fromLatin1(child->metaObject()->className());
+        return names;
+    };
+    QCOMPARE(made(), QStringList());
+    program.item(qPrintable(item))->trigger();
+    QCOMPARE(made(), QStringList{dialog});
+    auto* opened = program.form().findChild<QDialog*>();
+    QTRY_VERIFY(opened->isVisible());
+    opened->hide();
+    program.item(qPrintable(item))->trigger();
+    QCOMPARE(made(), QStringList{dialog});
+    QVERIFY(opened->isVisible());
+    QCOMPARE(errors.texts(), QStringList());
 }
 
 QTEST_MAIN(TestDialogFirstShow)

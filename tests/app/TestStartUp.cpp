@@ -64,8 +64,7 @@ void TestStartUp::presentToolIsLeftUntouched()
 {
     DataFolder data;
     data.writeBytes(QStringLiteral("data/poweroff"), "#!/bin/sh\n");
-    QString reason;
-    QVERIFY(StartUp::writeToolIfMissing(&reason));
+    QVERIFY(StartUp::writeToolIfMissing());
     QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("#!/bin/sh\n"));
 }
 
@@ -76,8 +75,8 @@ void TestStartUp::emptyToolAndDeadWritersPartsAreReplaced()
     // writer that has ended (no process has PID 2^22 + 1 on Linux).
     data.writeBytes(QStringLiteral("data/poweroff"), QByteArray());
     data.writeBytes(QStringLiteral("data/poweroff.writing-4194305"), "half");
-    QString reason;
-    QVERIFY2(StartUp::writeToolIfMissing(&reason), qPrintable(reason));
+    const Expected<bool> written = StartUp::writeToolIfMissing();
+    QVERIFY2(written, qPrintable(written.reason().english()));
     QFile carried(QStringLiteral(":/poweroff"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
     QCOMPARE(data.read(QStringLiteral("data/poweroff")), carried.readAll());
@@ -89,8 +88,8 @@ void TestStartUp::emptyToolAndDeadWritersPartsAreReplaced()
 void TestStartUp::missingToolIsWrittenFromTheCarriedCopy()
 {
     DataFolder data;
-    QString reason;
-    QVERIFY2(StartUp::writeToolIfMissing(&reason), qPrintable(reason));
+    const Expected<bool> written = StartUp::writeToolIfMissing();
+    QVERIFY2(written, qPrintable(written.reason().english()));
     QFile carried(QStringLiteral(":/poweroff"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
     const QByteArray bytes = carried.readAll();

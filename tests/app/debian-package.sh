@@ -38,7 +38,7 @@ echo "package: $(basename "$deb")"
 [[ $(dpkg-deb -f "$deb" Package) == halvern ]] || fail "Package is $(dpkg-deb -f "$deb" Package)"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in openssh-client libqt6widgets6 libqt6core6 libc6; do
+for needed in openssh-client libqt6widgets6 libqt6core6 libc6 libical3; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == samba-common-bin ]] || fail "Recommends is $(dpkg-deb -f "$deb" Recommends)"
@@ -64,6 +64,9 @@ for file in usr/bin/Halvern \
     grep -q " \./$file\$" "$work/contents" || fail "the package lacks /$file"
 done
 awk '$2 != "root/root" { print }' "$work/contents" | grep . && fail "files not owned by root"
+# The calendar import's module in the package's library folder, not to be run.
+grep -qE '^-rw-r--r-- .* \./usr/lib/([^/]+/)?halvern/halvern-calendar\.so$' "$work/contents" ||
+    fail "the package lacks the calendar module in /usr/lib/.../halvern, mode 644"
 
 # --display-info shows the info-level tags too, where lintian puts
 # hardening-no-bindnow and hardening-no-fortify-functions; --info explains
@@ -159,6 +162,18 @@ systemd-analyze security --offline=yes --root="$unit_root" --threshold=25 \
     fail "systemd-analyze security: $(grep -i 'overall' "$work/security.log")"
 grep -i 'overall' "$work/security.log"
 
+# The calendar import of the packaged program: libical only in its module,
+# which a program in /usr/bin finds (the probe reads through the same
+# loader as Halvern).
+readelf -d "$root/usr/bin/Halvern" | grep -q 'NEEDED.*libical' && fail "Halvern links libical"
+cp "$build/tests/schedule/CalendarProbe" "$root/usr/bin/"
+printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 PRODID:-//test//EN BEGIN:VEVENT UID:a \
+    'DTSTART;VALUE=DATE:20261224' 'DTEND;VALUE=DATE:20261227' SUMMARY:Christmas END:VEVENT \
+    END:VCALENDAR >"$work/christmas.ics"
+read=$("$root/usr/bin/CalendarProbe" "$work/christmas.ics" 2>&1)
+[[ $read == "2026-12-24 2026-12-26 Christmas" ]] || fail "the packaged calendar import reads: $read"
+rm "$root/usr/bin/CalendarProbe"
+
 # The packaged program ----------------------------------------------------------
 mkdir -p "$work/home" "$work/xdg-runtime"
 chmod 700 "$work/xdg-runtime"
@@ -172,7 +187,7 @@ start() {
     program=$!
 }
 # Waits up to 10 s for the program to write its tool into the data folder,
-# which start-up does just before it creates the windows; then checks that
+# which start-up does while it creates the windows; then checks that
 # the program is still running a second later and ends it.
 started_and_stopped() {
     local i

@@ -4,8 +4,8 @@
 #include "ConsoleProgram.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
+#include "run/TimeText.h"
 #include "run/ToolUse.h"
-#include "schedule/TimeText.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
@@ -186,9 +186,8 @@ std::unique_ptr<TForm1> createStartedWindow()
 {
     auto window = createWindow();
     auto tool = std::make_unique<ToolUse>(ToolUse::Holder::Window);
-    QString reason;
-    if (!StartUp::writeToolIfMissing(*tool, &reason))
-        qFatal("the tool cannot be written: %s", qPrintable(reason));
+    if (const Expected<Done> taken = StartUp::writeToolIfMissing(*tool); !taken)
+        qFatal("the tool cannot be written: %s", qPrintable(taken.reason().english()));
     window->holdTool(std::move(tool));
     return window;
 }

@@ -7,7 +7,7 @@
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
 #include "peers/StartPeer.h"
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
 

@@ -7,8 +7,17 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
+
+// What the error box shows of a failure: its text, and the file on a line
+// of its own.
+QStringList boxOf(const UserError& error)
+{
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    return {errorBoxText(error), io ? io->path() : QStringLiteral("(no file)")};
+}
 
 // A translation of every error box text, without a .qm file: the English in
 // capitals.
@@ -25,12 +34,16 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::shared_ptr<const UserError>)
+
 class TestErrorReason : public QObject {
     Q_OBJECT
 private slots:
     void sameWordsAsTheErrorBox_data();
     void sameWordsAsTheErrorBox();
     void otherFailures();
+    void errorBoxGetsTheStoresOwnFailureBack_data();
+    void errorBoxGetsTheStoresOwnFailureBack();
 };
 
 void TestErrorReason::sameWordsAsTheErrorBox_data()
@@ -63,6 +76,34 @@ void TestErrorReason::otherFailures()
              QStringLiteral("' 1x' is not a valid integer value"));
     QCOMPARE(reasonOf(FormatError(QStringLiteral("line 2 has 3 fields, not 7"))).english(),
              QStringLiteral("line 2 has 3 fields, not 7"));
+}
+
+void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack_data()
+{
+    QTest::addColumn<std::shared_ptr<const UserError>>("error");
+    for (const int code : {ENOENT, ENAMETOOLONG, ENFILE, EROFS, EDQUOT, EIO}) {
+        QTest::addRow("error number %d of a file", code) << std::shared_ptr<const UserError>(
+            std::make_shared<IoError>(code, QStringLiteral("data/Lab %2.ini")));
+        QTest::addRow("error number %d of no file", code)
+            << std::shared_ptr<const UserError>(std::make_shared<IoError>(code, QString()));
+    }
+    QTest::newRow("a text that is no integer")
+        << std::shared_ptr<const UserError>(std::make_shared<ConvertError>(QStringLiteral("1x")));
+    QTest::newRow("a file that is not what it must be") << std::shared_ptr<const UserError>(
+        std::make_shared<FormatError>(QStringLiteral("line 2 has 3 fields, not 7")));
+}
+
+// A failure handed on as a reason reaches the error box as the failure
+// itself would: the same text in the user's language, the same file.
+void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack()
+{
+    QFETCH(std::shared_ptr<const UserError>, error);
+    const Reason reason = reasonOf(*error);
+    QCOMPARE(boxOf(*userErrorOf(reason)), boxOf(*error));
+    Capitals capitals;
+    QCoreApplication::installTranslator(&capitals);
+    QCOMPARE(boxOf(*userErrorOf(reason)), boxOf(*error));
+    QCoreApplication::removeTranslator(&capitals);
 }
 
 QTEST_GUILESS_MAIN(TestErrorReason)

@@ -3,6 +3,7 @@
 // clock the test holds.
 #include "app/ScheduleWindow.h"
 #include "app/TForm1.h"
+#include "support/CalendarReader.h"
 #include "support/DataFolder.h"
 #include "support/DrivenTimers.h"
 #include "support/ErrorRecorder.h"
@@ -22,6 +23,7 @@
 class TestScheduleWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useBuiltCalendarReader(); }
     void ruleMadeInTheWindowFiresAtItsTime();
     void scheduleGoesOnAfterAClockYearsAhead();
     void nextRunsShowWhenASlotFires();

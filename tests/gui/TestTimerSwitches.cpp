@@ -155,12 +155,12 @@ void TestTimerSwitches::setTimerWritesTheTimeFile()
     QFETCH(bool, fromTray);
     QFETCH(bool, ok);
     ProgramWindows program;
-    TForm6& dialog = program.setTimer();
-    QVERIFY(!dialog.isVisible());
+    QVERIFY(!program.made<TForm6>());
     if (fromTray)
         chooseFromTrayMenu(program, qPrintable(opener));
     else
         program.item(qPrintable(opener))->trigger();
+    TForm6& dialog = program.setTimer();
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isModal());
     QCOMPARE(
@@ -229,11 +229,12 @@ void TestTimerSwitches::optionsSavesTheDialog()
 {
     QFETCH(bool, fromTray);
     ProgramWindows program;
-    TForm7& dialog = program.options();
+    QVERIFY(!program.made<TForm7>());
     if (fromTray)
         chooseFromTrayMenu(program, "Options");
     else
         program.item("Options1")->trigger();
+    TForm7& dialog = program.options();
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isModal());
     auto* delayOn = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
@@ -263,8 +264,8 @@ void TestTimerSwitches::optionsSavesTheDialog()
 void TestTimerSwitches::optionsRefusesAMessageTheToolWouldRefuse()
 {
     ProgramWindows program;
-    TForm7& dialog = program.options();
     program.item("Options1")->trigger();
+    TForm7& dialog = program.options();
     auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->click();
     memo->selectAll();

@@ -208,9 +208,10 @@ void TestTranslations::mainWindowTexts()
         text = form.findChild<QToolButton*>(name)->text();
     else if (kind == u"status")
         text = form.status();
-    else if (kind == u"title")
+    else if (kind == u"title") {
+        form.Options1Click();
         text = m_windows->options().windowTitle();
-    else if (kind == u"spoken")
+    } else if (kind == u"spoken")
         text = form.findChild<QWidget*>(name)->accessibleName();
     QCOMPARE(text, m_german ? german : english);
 }

@@ -138,8 +138,9 @@ void TestTray::menuItemsWhileTheWindowIsHidden()
     program.closeTrayMenu();
 
     QCOMPARE(program.form().isVisible(), item == "Show1");
-    QCOMPARE(program.setTimer().isVisible(), item == "SetTimer2");
-    QCOMPARE(program.options().isVisible(), item == "Options");
+    // Each dialog is made when it is first opened.
+    QCOMPARE(program.made<TForm6>() && program.setTimer().isVisible(), item == "SetTimer2");
+    QCOMPARE(program.made<TForm7>() && program.options().isVisible(), item == "Options");
     if (item == "Halvern2") {
         // The run goes on with the window hidden, exactly as when shown.
         QCOMPARE(program.form().status(), QStringLiteral("Powering Down.."));
@@ -176,9 +177,9 @@ void TestTray::exitFromTheTrayMenuClosesTheProgram()
 void TestTray::aboutBoxIsModelessAndOkHidesIt()
 {
     ProgramWindows program;
-    TForm5& about = program.about();
-    QVERIFY(!about.isVisible());
+    QVERIFY(!program.made<TForm5>());
     program.item("About2")->trigger();
+    TForm5& about = program.about();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(!about.isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

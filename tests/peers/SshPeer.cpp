@@ -645,9 +645,8 @@ void SshPeer::setDesktop(const QList<Session>& sessions, bool withNotifySend)
                  session.user.toUtf8() + " " + session.type.toUtf8() + " " +
                  session.sessionClass.toUtf8() + " " + QByteArray::number(session.idleMinutes) +
                  " " + (session.remote ? "yes" : "no") + " " +
-                 QByteArray::number(session.idleMinutes < 0
-                                        ? 0
-                                        : setAt - qint64(session.idleMinutes) * 60 - 5) +
+                 QByteArray::number(
+                     session.idleMinutes < 0 ? 0 : setAt - qint64(session.idleMinutes) * 60 - 5) +
                  "\n";
         QDir().mkpath(runtimeFolder(session.uid));
     }

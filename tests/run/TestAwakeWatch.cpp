@@ -3,6 +3,7 @@
 #include "run/AwakeWatch.h"
 #include "run/RunResults.h"
 #include "store/ResultsFile.h"
+#include "support/TestWorld.h"
 
 #include <QTest>
 
@@ -16,32 +17,37 @@ namespace {
 
 constexpr int kIntervalMs = 15000;
 
-// Tool starts that the test ends when it likes, oldest first, with a count
-// of the checks alive at once.
-struct FakeTools {
+// A world whose tool starts the test ends when it likes, oldest first, with
+// a count of the checks alive at once, and whose waits between checks pass
+// when the test lets them.
+struct FakeTools : TestWorld {
     QStringList refusedPcs; // their start fails as a missing tool does
     std::map<QString, int> startsOf;
     QStringList startOrder;
     std::deque<std::pair<QString, std::function<void(const ToolEnd&)>>> alive;
     int mostAlive = 0;
+    QList<int> asked; // the length of every wait
 
-    StartTool starter()
+    Expected<Done> startTool(const QStringList& arguments,
+                             std::function<void(const ToolEnd&)> ended) override
     {
-        return [this](const QStringList& arguments, QString* reason,
-                      std::function<void(const ToolEnd&)> ended) {
-            const QString pc = arguments.value(1).mid(2);
-            if (arguments.value(0) != QStringLiteral("-c"))
-                return false;
-            if (refusedPcs.contains(pc)) {
-                *reason = QStringLiteral("data/poweroff is missing");
-                return false;
-            }
-            ++startsOf[pc];
-            startOrder.append(pc);
-            alive.emplace_back(pc, std::move(ended));
-            mostAlive = std::max(mostAlive, int(alive.size()));
-            return true;
-        };
+        const QString pc = arguments.value(1).mid(2);
+        if (arguments.value(0) != QStringLiteral("-c"))
+            return Expected<Done>::failure(Reason());
+        if (refusedPcs.contains(pc))
+            return Expected<Done>::failure(
+                Reason::verbatim(QStringLiteral("data/poweroff is missing")));
+        ++startsOf[pc];
+        startOrder.append(pc);
+        alive.emplace_back(pc, std::move(ended));
+        mostAlive = std::max(mostAlive, int(alive.size()));
+        return Done{};
+    }
+    void waitUntil(Moment deadline, std::function<void()> then) override
+    {
+        asked.append(
+            int(std::chrono::ceil<std::chrono::milliseconds>(deadline - steadyNow()).count()));
+        TestWorld::waitUntil(deadline, std::move(then));
     }
     // Ends the oldest check alive as a PC that is not up yet.
     void endOldest()
@@ -50,26 +56,8 @@ struct FakeTools {
         alive.pop_front();
         ended(ToolEnd{false, 1, pc + QStringLiteral(": not reachable: No route to host")});
     }
-};
-
-// The waits between checks: the test lets them pass when it likes.
-struct FakeWaits {
-    QList<std::function<void()>> pending;
-    QList<int> asked;
-
-    AwakeWatch::Wait waiter()
-    {
-        return [this](int milliseconds, std::function<void()> then) {
-            asked.append(milliseconds);
-            pending.append(std::move(then));
-        };
-    }
-    void passAll()
-    {
-        const QList<std::function<void()>> now = std::exchange(pending, {});
-        for (const auto& then : now)
-            then();
-    }
+    // One interval passes: every wait asked for so far is over.
+    void passAll() { pass(kIntervalMs); }
 };
 
 QString pcName(int i)
@@ -106,15 +94,14 @@ void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
     RunResults results;
     addWokenPcs(results, kPcs);
     FakeTools tools;
-    FakeWaits waits;
-    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
     // One to four checks: a wol-wait of 15, 30, 45 and 60 s; 50 s rounds up.
     const auto checksOf = [](int i) { return i % 5 == 4 ? 4 : i % 4 + 1; };
     for (int i = 0; i < kPcs; ++i)
         watch->watch(i, pcName(i), i % 5 == 4 ? 50 : 15 * (i % 4 + 1));
 
     // Every PC's first check is due at once: 32 run, the rest wait their turn.
-    waits.passAll();
+    tools.passAll();
     QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
     QCOMPARE(watch->runningCount(), AwakeWatch::kMaxAtOnce);
     QCOMPARE(watch->dueCount(), kPcs - AwakeWatch::kMaxAtOnce);
@@ -124,16 +111,16 @@ void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
     QCOMPARE(tools.startOrder.last(), pcName(AwakeWatch::kMaxAtOnce));
 
     // The next checks come due while the slots are still taken.
-    while (!tools.alive.empty() || !waits.pending.isEmpty()) {
-        if (!waits.pending.isEmpty())
-            waits.passAll();
+    while (!tools.alive.empty() || tools.waiting() > 0) {
+        if (tools.waiting() > 0)
+            tools.passAll();
         else
             tools.endOldest();
         QVERIFY(int(tools.alive.size()) <= AwakeWatch::kMaxAtOnce);
     }
     QCOMPARE(tools.mostAlive, AwakeWatch::kMaxAtOnce);
     QCOMPARE(watch->dueCount(), 0);
-    QVERIFY(std::all_of(waits.asked.begin(), waits.asked.end(),
+    QVERIFY(std::all_of(tools.asked.begin(), tools.asked.end(),
                         [](int ms) { return ms == kIntervalMs; }));
     for (int i = 0; i < kPcs; ++i) {
         QCOMPARE(tools.startsOf[pcName(i)], checksOf(i));
@@ -151,11 +138,10 @@ void TestAwakeWatch::aStartThatFailsFreesItsSlot()
     FakeTools tools;
     for (int i = 0; i < 10; ++i)
         tools.refusedPcs << pcName(i);
-    FakeWaits waits;
-    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
     for (int i = 0; i < 50; ++i)
         watch->watch(i, pcName(i), 180);
-    waits.passAll();
+    tools.passAll();
 
     QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
     QCOMPARE(watch->dueCount(), 50 - 10 - AwakeWatch::kMaxAtOnce);
@@ -187,12 +173,11 @@ void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
     RunResults results;
     addWokenPcs(results, 1);
     FakeTools tools;
-    FakeWaits waits;
-    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
     // Two checks: an answer ends the watch at the first, no answer after the second.
     watch->watch(0, pcName(0), 30);
     for (int check = 0; check < 2 && results.waiting() > 0; ++check) {
-        waits.passAll();
+        tools.passAll();
         QCOMPARE(int(tools.alive.size()), 1);
         auto [pc, ended] = std::move(tools.alive.front());
         tools.alive.pop_front();
@@ -203,7 +188,7 @@ void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
     QCOMPARE(tools.startsOf[pcName(0)], outcome == Outcome::Awake ? 1 : 2);
     QCOMPARE(row.detail, outcome == Outcome::Awake ? QStringLiteral("pc0: line 0")
                                                    : QStringLiteral("pc0: line 1"));
-    QVERIFY(waits.pending.isEmpty());
+    QVERIFY(tools.waiting() == 0);
     // A PC that did not wake is for Retry Failed; an awake one is not.
     QCOMPARE(results.hasRetryTargets(), outcome == Outcome::DidNotWake);
     QCOMPARE(results.retryTargets().isEmpty(), outcome == Outcome::Awake);
@@ -218,11 +203,10 @@ void TestAwakeWatch::aStopStartsNoMoreChecks()
     RunResults results;
     addWokenPcs(results, kPcs + 2);
     FakeTools tools;
-    FakeWaits waits;
-    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
     for (int i = 0; i < kPcs; ++i)
         watch->watch(i, pcName(i), 60);
-    waits.passAll();
+    tools.passAll();
     QCOMPARE(watch->dueCount(), 3);
     // pc0 did not answer: its next check waits for its time.
     tools.endOldest();
@@ -247,7 +231,7 @@ void TestAwakeWatch::aStopStartsNoMoreChecks()
     QCOMPARE(outcomeOf(1), Outcome::Awake);
     tools.endOldest();
     QCOMPARE(outcomeOf(2), Outcome::Unknown);
-    waits.passAll();
+    tools.passAll();
     QCOMPARE(tools.startsOf[pcName(0)], 1);
     QCOMPARE(int(tools.startOrder.size()), AwakeWatch::kMaxAtOnce + 1);
 }
@@ -260,11 +244,10 @@ void TestAwakeWatch::aPcAlreadyOnIsAwakeAtOnce()
     results.note(0, QStringLiteral("pc0: already on (it answered before any wake-up packet)"));
     results.note(1, QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
     FakeTools tools;
-    FakeWaits waits;
-    auto* watch = new AwakeWatch(&results, tools.starter(), waits.waiter(), kIntervalMs);
+    auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
     watch->watch(0, pcName(0), 180);
     watch->watch(1, pcName(1), 180);
-    waits.passAll();
+    tools.passAll();
     // Only the woken PC is checked; the one that was on is Awake, and no failure.
     QCOMPARE(tools.startOrder, QStringList{pcName(1)});
     const ResultRow& row = results.rows().at(0);

@@ -1,6 +1,7 @@
 // Tests of the check before a countdown: which tools it starts, how many at
 // once, and how each tool's end reads.
 #include "run/PcCheck.h"
+#include "support/TestWorld.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,24 +11,19 @@ Q_DECLARE_METATYPE(Outcome)
 namespace {
 
 // Tool starts that the test ends when it likes.
-struct FakeTools {
-    QList<QStringList> starts;
-    QList<std::function<void(const ToolEnd&)>> endings;
+struct FakeTools : TestWorld {
     QStringList refusedPcs; // their start fails as a missing tool does
 
-    StartTool starter()
+    FakeTools()
     {
-        return [this](const QStringList& arguments, QString* reason,
-                      std::function<void(const ToolEnd&)> ended) {
-            starts.append(arguments);
-            if (refusedPcs.contains(arguments.value(1).mid(2))) {
-                *reason = QStringLiteral("data/poweroff is missing");
-                return false;
-            }
-            endings.append(std::move(ended));
-            return true;
+        refuse = [this](const QStringList& arguments) {
+            return refusedPcs.contains(arguments.value(1).mid(2))
+                       ? Reason::verbatim(QStringLiteral("data/poweroff is missing"))
+                       : Reason();
         };
     }
+    FakeTools(const FakeTools&) = delete;
+    FakeTools& operator=(const FakeTools&) = delete;
     void end(int index, int code, const QString& line)
     {
         std::exchange(endings[index], {})(ToolEnd{false, code, line});
@@ -64,7 +60,7 @@ private slots:
 void TestPcCheck::atMostThirtyTwoAtOnceEachEndStartsTheNext()
 {
     FakeTools tools;
-    PcCheck check(tools.starter());
+    PcCheck check(tools);
     const std::unique_ptr<RunResults> results(check.results());
     QSignalSpy finished(&check, &PcCheck::finished);
     check.start(plannedPcs(70));
@@ -138,7 +134,7 @@ void TestPcCheck::toolEndReadsAsOutcome()
     QFETCH(Outcome, outcome);
     QFETCH(QString, detail);
     FakeTools tools;
-    PcCheck check(tools.starter());
+    PcCheck check(tools);
     const std::unique_ptr<RunResults> results(check.results());
     check.start(plannedPcs(1));
     std::exchange(tools.endings[0], {})(ToolEnd{signalled, code, line});
@@ -155,7 +151,7 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
     // The run could not hand this PC to the tool: its message was refused.
     pcs[0].arguments.clear();
     pcs[0].reason = QStringLiteral("message holds a double quote");
-    PcCheck check(tools.starter());
+    PcCheck check(tools);
     const std::unique_ptr<RunResults> results(check.results());
     QSignalSpy finished(&check, &PcCheck::finished);
     check.start(pcs);
@@ -171,7 +167,7 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
     QCOMPARE(check.summaryText(), QStringLiteral("Checked. 1 of 3 ready, 2 failed."));
 
     // Nothing to wait for: the check is over before start() returns.
-    PcCheck none(tools.starter());
+    PcCheck none(tools);
     const std::unique_ptr<RunResults> noResults(none.results());
     QSignalSpy noneFinished(&none, &PcCheck::finished);
     none.start({pcs[0]});
@@ -183,7 +179,7 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
 void TestPcCheck::aStopStartsNoMoreChecks()
 {
     FakeTools tools;
-    PcCheck check(tools.starter());
+    PcCheck check(tools);
     const std::unique_ptr<RunResults> results(check.results());
     QSignalSpy finished(&check, &PcCheck::finished);
     check.start(plannedPcs(40));

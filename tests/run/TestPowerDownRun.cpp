@@ -5,6 +5,7 @@
 #include "run/RunPlan.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
+#include "support/TestWorld.h"
 #include "targets/PlainCheckList.h"
 
 #include <QDir>
@@ -19,21 +20,20 @@
 
 namespace {
 
-const QString kDateTime = QStringLiteral("12/18/26 9:05:00 AM");
 const QByteArray kRule(40, '-');
 
 // A window stand-in: the rows of the main list, Timer1's state, and a record
-// of everything the run did, in order. Nothing sleeps.
+// of everything the run did, in order, the world's starts and pauses among
+// them. Nothing sleeps.
 class RecordingHost : public RunHost {
 public:
     PlainCheckList rows;
     bool clockWatch = false;
-    QString startFailure; // when set, every start fails with this reason
     QStringList calls;
-    QList<QStringList> starts;
 
     const CheckList& checkList() const override { return rows; }
     void stopTriggers() override { calls << QStringLiteral("stop triggers"); }
+    void startTrigger() override { calls << QStringLiteral("start trigger"); }
     void setGauge(int position) override { calls << QStringLiteral("gauge %1").arg(position); }
     void setStatus(const QString& text) override { calls << QStringLiteral("status ") + text; }
     bool clockWatchRunning() const override { return clockWatch; }
@@ -42,35 +42,6 @@ public:
         clockWatch = running;
         calls << (running ? QStringLiteral("clock on") : QStringLiteral("clock off"));
     }
-    bool startTool(const QStringList& arguments, QString* reason,
-                   std::function<void(const ToolEnd&)> ended) override
-    {
-        calls << QStringLiteral("start ") + arguments.join(u'|');
-        starts << arguments;
-        if (startFailure.isEmpty()) {
-            endings << ended;
-            return true;
-        }
-        *reason = startFailure;
-        return false;
-    }
-    // The run waits for the test to go on: nothing sleeps.
-    void pause(int milliseconds, std::function<void()> then) override
-    {
-        calls << QStringLiteral("pause %1").arg(milliseconds);
-        pending.append(std::move(then));
-    }
-    // Goes on with the run until it waits for nothing more.
-    void drain()
-    {
-        while (!pending.isEmpty())
-            pending.takeFirst()();
-    }
-    // What waits for the end of a pause, oldest first.
-    QList<std::function<void()>> pending;
-    // How to tell each started tool's end, in start order.
-    QList<std::function<void(const ToolEnd&)>> endings;
-    QString dateTimeText() const override { return kDateTime; }
 
     QList<int> gauges() const
     {
@@ -162,6 +133,8 @@ private slots:
     void retryKeepsTheRunWhole();
     void otherActionsWalkAsAPowerOffAndRetryTheSameAction_data();
     void otherActionsWalkAsAPowerOffAndRetryTheSameAction();
+    void pausesEndAtDeadlinesFromTheRunsStart_data();
+    void pausesEndAtDeadlinesFromTheRunsStart();
     void stopEndsBeforeTheNextPcAndLogsWhatWasDone();
     void aToolEndedBySignalIsLoggedAsNotPoweredDown();
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn_data();
@@ -179,6 +152,7 @@ private:
 
     std::unique_ptr<ErrorRecorder> m_errors;
     RecordingHost m_host;
+    TestWorld m_world;
     std::unique_ptr<PowerDownRun> m_run;
     // Runs that a test replaced by a later one; their results are the test's.
     std::vector<std::unique_ptr<PowerDownRun>> m_earlierRuns;
@@ -191,6 +165,10 @@ void TestPowerDownRun::init()
     m_errors = std::make_unique<ErrorRecorder>();
     writeOptions("unchecked", "unchecked", "30 sec", "Hello");
     m_host = RecordingHost();
+    m_world = TestWorld();
+    // The log's time stamps read "12/18/26 9:05:00 AM".
+    m_world.clock.set(QDateTime(QDate(2026, 12, 18), QTime(9, 5)));
+    m_world.journal = &m_host.calls;
     m_abortRequested = false;
 }
 
@@ -220,14 +198,14 @@ void TestPowerDownRun::runRequest(RunRequest request)
 {
     if (m_run)
         delete m_run->results();
-    m_run = std::make_unique<PowerDownRun>(m_host, std::move(request));
+    m_run = std::make_unique<PowerDownRun>(m_host, m_world, std::move(request));
     bool ended = false;
     connect(m_run.get(), &PowerDownRun::finished, this, [this, &ended](bool abortStays) {
         m_abortRequested = abortStays;
         ended = true;
     });
     m_run->start();
-    m_host.drain();
+    m_world.drain();
     QVERIFY(ended);
     QVERIFY(!m_run->running());
 }
@@ -337,7 +315,7 @@ void TestPowerDownRun::optionsShapeEveryCommandLine()
 
     QStringList second = arguments;
     second.last() = "\\\\pc2";
-    QCOMPARE(m_host.starts, (QList<QStringList>{arguments, second}));
+    QCOMPARE(m_world.starts, (QList<QStringList>{arguments, second}));
     QCOMPARE(m_host.calls.filter(QRegularExpression("^clock ")), clockCalls);
     QCOMPARE(m_host.clockWatch, clockRunning);
     if (!clockCalls.isEmpty()) { // paused before anything else, resumed before the last pause
@@ -354,7 +332,7 @@ void TestPowerDownRun::optionsAreReadAfreshAndAbortLastsOneRun()
     run(View::Pcs, "G");
     writeOptions("checked", "unchecked", "2 min", "");
     run(View::Pcs, "G");
-    QCOMPARE(m_host.starts,
+    QCOMPARE(m_world.starts,
              (QList<QStringList>{{"-a", "\\\\pc1"}, {"-f", "-k", "-t", "120", "\\\\pc1"}}));
 }
 
@@ -463,7 +441,7 @@ void TestPowerDownRun::gaugeRoundsHalfToEvenAndCarriesForward()
     run(viewMode == 1 ? View::Groups : View::Pcs, "G");
 
     QCOMPARE(m_host.gauges(), gauges);
-    QCOMPARE(m_host.starts.size(), pcs);
+    QCOMPARE(m_world.starts.size(), pcs);
 }
 
 void TestPowerDownRun::noToolWithoutShutDownOrWithCleanProfiles_data()
@@ -541,12 +519,15 @@ void TestPowerDownRun::pcsNotHandedToTheToolAreLoggedAndCounted()
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
     writeGroup("G", {"pc1", "pc 2", "pc3"}, {"checked", "checked", "checked"});
     m_host.rows.setRows({{"G", true}});
-    m_host.startFailure = startFailure;
+    if (!startFailure.isEmpty())
+        m_world.refuse = [startFailure](const QStringList&) {
+            return Reason::verbatim(startFailure);
+        };
     m_abortRequested = abort;
 
     run();
 
-    QCOMPARE(m_host.starts.size(), starts);
+    QCOMPARE(m_world.starts.size(), starts);
     QCOMPARE(readFile("log.txt"),
              crlf(QList<QByteArray>{kRule, "Group : G - 12/18/26 9:05:00 AM", kRule} + pcLines));
     QCOMPARE(m_host.statuses(),
@@ -597,7 +578,7 @@ void TestPowerDownRun::aLogThatCannotBeWrittenIsSaidAndTheRunEndsAsAlways()
     run(View::Groups, "One");
 
     QCOMPARE(m_errors->take(), QStringList());
-    QCOMPARE(m_host.starts.size(), 2);
+    QCOMPARE(m_world.starts.size(), 2);
     QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
     QCOMPARE(m_run->logProblem(),
              QStringLiteral("log.txt could not be written: File access denied."));
@@ -641,7 +622,7 @@ void TestPowerDownRun::errorEndsTheRunButClearsAbortAndResumesClock()
         QCOMPARE(m_host.statuses().last(),
                  QStringLiteral("status Cannot Use Group : ../Two. A group name cannot hold any of "
                                 "\\ / : * ? \" < > |."));
-    QCOMPARE(m_host.starts.size(), starts);
+    QCOMPARE(m_world.starts.size(), starts);
     QCOMPARE(m_abortRequested, false);
     QVERIFY(m_host.clockWatch);
     const QStringList clockCalls =
@@ -667,9 +648,9 @@ void TestPowerDownRun::outcomesArriveAfterTheWalk()
     RunResults* results = m_run->results();
     QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
     QCOMPARE(results->summaryText(), QStringLiteral("Complete. 0 of 2 accepted, 2 waiting."));
-    QCOMPARE(m_host.endings.size(), 2);
-    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable: Connection refused"});
-    m_host.endings[0](ToolEnd{false, 0, "pc1: power-off now requested"});
+    QCOMPARE(m_world.endings.size(), 2);
+    m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable: Connection refused"});
+    m_world.endings[0](ToolEnd{false, 0, "pc1: power-off now requested"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Accepted);
     QCOMPARE(results->rows().at(1).detail,
              QStringLiteral("pc2: not reachable: Connection refused"));
@@ -686,10 +667,10 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
     writeGroup("H", {"h1"}, {"checked"});
     m_host.rows.setRows({{"G", true}, {"H", true}});
     run();
-    m_host.endings[0](ToolEnd{false, 0, "pc1: ok"});
-    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
-    m_host.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
-    m_host.endings[3](ToolEnd{true, 9, ""});
+    m_world.endings[0](ToolEnd{false, 0, "pc1: ok"});
+    m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_world.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
+    m_world.endings[3](ToolEnd{true, 9, ""});
     RunResults* first = m_run->results();
     const QList<RetryGroup> targets = first->retryTargets();
     QCOMPARE(targets, (QList<RetryGroup>{{"G", {"pc2", "pc 4"}}, {"H", {"h1"}}}));
@@ -699,12 +680,12 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
     RunRequest retry{false, View::Groups, {}, true, false, targets, m_run->order()};
     const RunResults* kept = first;
     m_earlierRuns.push_back(std::move(m_run)); // its results stay with this test
-    m_host.starts.clear();
+    m_world.starts.clear();
     m_host.calls.clear();
     runRequest(retry);
     delete kept;
-    QCOMPARE(m_host.starts, (QList<QStringList>{{"-f", "-k", "-t", "45", "-m", "Bye", "\\\\pc2"},
-                                                {"-f", "-k", "-t", "45", "-m", "Bye", "\\\\h1"}}));
+    QCOMPARE(m_world.starts, (QList<QStringList>{{"-f", "-k", "-t", "45", "-m", "Bye", "\\\\pc2"},
+                                                 {"-f", "-k", "-t", "45", "-m", "Bye", "\\\\h1"}}));
     QCOMPARE(readFile("log.txt"),
              crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc2",
                    "Not Powered Down : pc 4 (PC name holds a blank)", kRule,
@@ -740,12 +721,12 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     RunRequest request;
     request.action = PowerAction(action);
     runRequest(request);
-    QCOMPARE(m_host.starts.size(), 3);
-    QCOMPARE(m_host.starts[0],
+    QCOMPARE(m_world.starts.size(), 3);
+    QCOMPARE(m_world.starts[0],
              (QStringList{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc1"}));
-    m_host.endings[0](ToolEnd{false, 5, "pc1: in use by alice (graphical, active)"});
-    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
-    m_host.endings[2](ToolEnd{false, 0, "pc3: ok"});
+    m_world.endings[0](ToolEnd{false, 5, "pc1: in use by alice (graphical, active)"});
+    m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_world.endings[2](ToolEnd{false, 0, "pc3: ok"});
     RunResults* results = m_run->results();
     QCOMPARE(results->rows().at(0).action, actionText);
     QCOMPARE(results->rows().at(0).outcome, Outcome::Skipped);
@@ -756,9 +737,9 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     RunRequest retry;
     retry.retry = results->retryTargets();
     retry.order = m_run->order();
-    m_host.starts.clear();
+    m_world.starts.clear();
     runRequest(retry);
-    QCOMPARE(m_host.starts,
+    QCOMPARE(m_world.starts,
              (QList<QStringList>{{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc2"}}));
     QCOMPARE(m_run->results()->rows().at(0).action, actionText);
 }
@@ -774,10 +755,10 @@ void TestPowerDownRun::retryKeepsTheRunWhole()
     writeGroup("H", {"h1"}, {"checked"});
     m_host.rows.setRows({{"G", true}, {"H", true}});
     run();
-    m_host.endings[0](ToolEnd{false, 0, "pc1: ok"});
-    m_host.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
-    m_host.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
-    m_host.endings[3](ToolEnd{false, 1, "h1: not reachable"});
+    m_world.endings[0](ToolEnd{false, 0, "pc1: ok"});
+    m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
+    m_world.endings[2](ToolEnd{false, 2, "pc3: settings refused"});
+    m_world.endings[3](ToolEnd{false, 1, "h1: not reachable"});
     RunResults* results = m_run->results();
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 5 accepted, 3 failed, 1 not started: see Results."));
@@ -787,15 +768,15 @@ void TestPowerDownRun::retryKeepsTheRunWhole()
     retry.order = m_run->order();
     retry.retryInto = results;
     m_earlierRuns.push_back(std::move(m_run)); // the results stay with this test
-    m_host.endings.clear();
+    m_world.endings.clear();
     QSignalSpy completed(results, &RunResults::completed);
     runRequest(retry);
     QCOMPARE(m_run->results(), results);
     QCOMPARE(results->total(), 5);
     QCOMPARE(results->rows().at(1).outcome, Outcome::Waiting);
-    QCOMPARE(m_host.endings.size(), 2); // pc2 and h1; pc 4 cannot be started
-    m_host.endings[0](ToolEnd{false, 0, "pc2: ok now"});
-    m_host.endings[1](ToolEnd{false, 1, "h1: not reachable"});
+    QCOMPARE(m_world.endings.size(), 2); // pc2 and h1; pc 4 cannot be started
+    m_world.endings[0](ToolEnd{false, 0, "pc2: ok now"});
+    m_world.endings[1](ToolEnd{false, 1, "h1: not reachable"});
     QCOMPARE(completed.count(), 1);
 
     QStringList shown;
@@ -811,6 +792,53 @@ void TestPowerDownRun::retryKeepsTheRunWhole()
     delete results;
 }
 
+void TestPowerDownRun::pausesEndAtDeadlinesFromTheRunsStart_data()
+{
+    QTest::addColumn<QList<int>>("startsTake"); // ms, start by start
+    QTest::addColumn<QList<int>>("startedAt");  // ms after the run's start
+    QTest::addColumn<QList<int>>("pauses");
+
+    QTest::newRow("starts that take no time: every pause whole")
+        << QList<int>{} << QList<int>{0, 100, 200} << QList<int>{100, 100, 100, 100, 1};
+    QTest::newRow("starts of 30 ms: each pause is the rest of its 100 ms")
+        << QList<int>{30, 30, 30} << QList<int>{0, 100, 200} << QList<int>{70, 70, 70, 100, 1};
+    QTest::newRow("a first start of 50 ms: only the pause after it is shorter")
+        << QList<int>{50} << QList<int>{0, 100, 200} << QList<int>{50, 100, 100, 100, 1};
+    QTest::newRow("a first start longer than a pause: the next PCs keep their pauses after it")
+        << QList<int>{250} << QList<int>{0, 250, 350} << QList<int>{0, 100, 100, 100, 1};
+}
+
+// The time of the steps does not add to the pauses: the n-th PC starts n
+// pauses after the run's start, however long the starts before it took; a
+// step that overran a whole pause moves the later ones back rather than
+// starting them without their pauses.
+void TestPowerDownRun::pausesEndAtDeadlinesFromTheRunsStart()
+{
+    QFETCH(QList<int>, startsTake);
+    QFETCH(QList<int>, startedAt);
+    QFETCH(QList<int>, pauses);
+
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1", "pc2", "pc3"}, {"checked", "checked", "checked"});
+    m_host.rows.setRows({{"G", true}});
+    for (const int ms : std::as_const(startsTake))
+        m_world.startTakes << std::chrono::milliseconds(ms);
+
+    run();
+
+    QList<int> started;
+    for (const RunWorld::Moment moment : std::as_const(m_world.startedAt))
+        started << int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(moment - RunWorld::Moment{})
+                .count());
+    QCOMPARE(started, startedAt);
+    QList<int> asked;
+    for (const QString& call : std::as_const(m_host.calls))
+        if (call.startsWith(u"pause "))
+            asked << call.mid(6).toInt();
+    QCOMPARE(asked, pauses);
+}
+
 void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
 {
     writeFile("data/groups.ini", crlf({"G", "EOF"}));
@@ -818,16 +846,16 @@ void TestPowerDownRun::stopEndsBeforeTheNextPcAndLogsWhatWasDone()
     m_host.rows.setRows({{"G", true}});
     m_host.clockWatch = true;
     writeOptions("checked", "unchecked", "10 sec", "");
-    m_run = std::make_unique<PowerDownRun>(m_host, RunRequest{});
+    m_run = std::make_unique<PowerDownRun>(m_host, m_world, RunRequest{});
     QSignalSpy finished(m_run.get(), &PowerDownRun::finished);
     m_run->start();
-    QCOMPARE(m_host.pending.size(), 1); // waiting after pc1
-    m_host.pending.takeFirst()();       // pc2
+    QCOMPARE(m_world.waiting(), 1); // waiting after pc1
+    QVERIFY(m_world.next());        // pc2
     m_run->stop();
     QCOMPARE(finished.count(), 1);
     QVERIFY(!m_run->running());
-    m_host.drain(); // a pause that ends after the stop does nothing
-    QCOMPARE(m_host.starts.size(), 2);
+    m_world.drain(); // a pause that ends after the stop does nothing
+    QCOMPARE(m_world.starts.size(), 2);
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
                                         "Powering Down : pc1", "Powering Down : pc2"}));
     QVERIFY(m_host.clockWatch); // the watch the run paused goes on again
@@ -839,8 +867,8 @@ void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
     writeGroup("G", {"pc1", "pc2"}, {"checked", "checked"});
     m_host.rows.setRows({{"G", true}});
     run();
-    m_host.endings[0](ToolEnd{true, 11, QString()});
-    m_host.endings[1](ToolEnd{false, 0, "pc2: power-off now requested"});
+    m_world.endings[0](ToolEnd{true, 11, QString()});
+    m_world.endings[1](ToolEnd{false, 0, "pc2: power-off now requested"});
     QCOMPARE(readFile("log.txt"), crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule,
                                         "Not Powered Down : pc1 (the tool ended with signal 11)",
                                         "Powering Down : pc2"}));
@@ -848,15 +876,15 @@ void TestPowerDownRun::aToolEndedBySignalIsLoggedAsNotPoweredDown()
              QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
 
     // An earlier run's late end does not write over a later run's log.
-    const auto late = m_host.endings;
+    const auto late = m_world.endings;
     RunResults* earlier = m_run->results();
     m_earlierRuns.push_back(std::move(m_run));
-    m_host.endings.clear();
+    m_world.endings.clear();
     writeGroup("G", {"pc3"}, {"checked"});
     run();
     const QByteArray later = readFile("log.txt");
     QCOMPARE(later, crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc3"}));
-    m_host.endings.clear();
+    m_world.endings.clear();
     earlier->arrive(0, outcomeOf(ToolEnd{true, 9, QString()}));
     QCOMPARE(readFile("log.txt"), later);
     delete earlier;
@@ -888,7 +916,7 @@ void TestPowerDownRun::aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn()
     const QByteArray walked =
         crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering Down : pc1"});
     QCOMPARE(readFile("log.txt"), walked);
-    const auto late = m_host.endings.takeFirst();
+    const auto late = m_world.endings.takeFirst();
 
     int release[2] = {-1, -1};
     pid_t holder = -1;
@@ -948,7 +976,7 @@ void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
     RunRequest request;
     request.wakeUp = true;
     runRequest(request);
-    QCOMPARE(m_host.starts, QList<QStringList>());
+    QCOMPARE(m_world.starts, QList<QStringList>());
     const ResultRow row = m_run->results()->rows().at(0);
     QCOMPARE(row.outcome, Outcome::NotStarted);
     QVERIFY2(row.detail.startsWith(QStringLiteral("macs.ini line 2: ")), qPrintable(row.detail));
@@ -969,7 +997,7 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     request.wakeUp = true;
     runRequest(request);
 
-    QCOMPARE(m_host.starts, (QList<QStringList>{{"-w", "\\\\pc1"}, {"-w", "\\\\pc3"}}));
+    QCOMPARE(m_world.starts, (QList<QStringList>{{"-w", "\\\\pc1"}, {"-w", "\\\\pc3"}}));
     QCOMPARE(readFile("log.txt"),
              crlf({kRule, "Group : G - 12/18/26 9:05:00 AM", kRule, "Powering On : pc1",
                    "Not Powered On : pc2 (no MAC address: set one with Set MAC, or power the PC "
@@ -980,23 +1008,23 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     QCOMPARE(results->rows().at(0).action, QStringLiteral("Power on"));
 
     // The packets are out: the PCs are checked, one interval later.
-    m_host.endings[0](ToolEnd{false, 0, "pc1: wake-up sent (3 packets to 255.255.255.255:9)"});
-    m_host.endings[1](ToolEnd{false, 0, "pc3: wake-up sent (3 packets to 255.255.255.255:9)"});
+    m_world.endings[0](ToolEnd{false, 0, "pc1: wake-up sent (3 packets to 255.255.255.255:9)"});
+    m_world.endings[1](ToolEnd{false, 0, "pc3: wake-up sent (3 packets to 255.255.255.255:9)"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Waiting);
     QCOMPARE(results->rows().at(0).detail,
              QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
-    QCOMPARE(m_host.pending.size(), 2);
-    m_host.drain();
-    QCOMPARE(m_host.starts.mid(2), (QList<QStringList>{{"-c", "\\\\pc1"}, {"-c", "\\\\pc3"}}));
-    m_host.endings[2](ToolEnd{false, 1, "pc1: not reachable: No route to host"});
-    m_host.endings[3](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
+    QCOMPARE(m_world.waiting(), 2);
+    m_world.drain();
+    QCOMPARE(m_world.starts.mid(2), (QList<QStringList>{{"-c", "\\\\pc1"}, {"-c", "\\\\pc3"}}));
+    m_world.endings[2](ToolEnd{false, 1, "pc1: not reachable: No route to host"});
+    m_world.endings[3](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
     QCOMPARE(results->summaryText(),
              QStringLiteral("Powering On.. 0 of 3 awake, 1 not started, 2 waiting."));
-    m_host.drain();
-    m_host.endings[4](ToolEnd{false, 0, "pc1: ready"});
-    m_host.endings[5](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
-    m_host.drain();
-    QCOMPARE(m_host.starts.size(), 6); // pc3's two checks are over
+    m_world.drain();
+    m_world.endings[4](ToolEnd{false, 0, "pc1: ready"});
+    m_world.endings[5](ToolEnd{false, 1, "pc3: not reachable: No route to host"});
+    m_world.drain();
+    QCOMPARE(m_world.starts.size(), 6); // pc3's two checks are over
     QCOMPARE(results->rows().at(0).outcome, Outcome::Awake);
     QCOMPARE(results->rows().at(2).outcome, Outcome::DidNotWake);
     QCOMPARE(results->rows().at(2).detail, QStringLiteral("pc3: not reachable: No route to host"));

@@ -74,9 +74,9 @@ void TestShutdownTool::argumentsArriveUnchanged()
         "30",       "-m", "Quit \"now\"; $(touch pwned) `touch pwned2` 'x' & | > out",
         "\\\\LAB07"};
 
-    QString reason = "untouched";
-    QVERIFY(startShutdownTool(arguments, &reason));
-    QCOMPARE(reason, QStringLiteral("untouched"));
+    const Expected<Done> started = startShutdownTool(arguments);
+    QVERIFY(started);
+    QVERIFY(started.reason().isNone());
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("argv.txt"), 10000);
     QFile argv("argv.txt");
@@ -151,8 +151,9 @@ void TestShutdownTool::refusedStarts()
         QCOMPARE(::chown("data/poweroff", nobody->pw_uid, nobody->pw_gid), 0);
     }
 
-    QString why;
-    QVERIFY(!startShutdownTool({"-a", "\\\\LAB07"}, &why));
+    const Expected<Done> started = startShutdownTool({"-a", "\\\\LAB07"});
+    QVERIFY(!started);
+    const QString why = started.reason().english();
     QVERIFY2(why.startsWith(reason), qPrintable(why));
     QTest::qWait(200);
     QVERIFY(!QFile::exists("argv.txt"));
@@ -182,8 +183,7 @@ void TestShutdownTool::endIsReadFromThePipe()
     QFETCH(QString, line);
     writeFile("data/poweroff", "#!/bin/sh\n" + script, kExecutable);
     std::optional<ToolEnd> end;
-    QString why;
-    QVERIFY(startShutdownTool({"-a", "\\\\LAB07"}, &why, [&end](const ToolEnd& e) { end = e; }));
+    QVERIFY(startShutdownTool({"-a", "\\\\LAB07"}, [&end](const ToolEnd& e) { end = e; }));
     // Never from inside the start.
     QVERIFY(!end);
     QTRY_VERIFY_WITH_TIMEOUT(end.has_value(), 10000);

@@ -1,5 +1,6 @@
 // Days without runs from calendars written for the test.
 #include "schedule/ScheduleCalendar.h"
+#include "support/CalendarReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 class TestScheduleCalendar : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useBuiltCalendarReader(); }
     void allDayEventsBecomeDays();
     void notACalendar();
     void repeatsWithinADayAreRefusedWithTheirLine_data();
@@ -75,7 +77,7 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
         "END:VCALENDAR\r\n";
     const CalendarImport imported =
         ScheduleCalendar::read(calendar, QDate(2026, 12, 1), QDate(2028, 12, 31));
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.timedEvents, 1);
     QStringList texts;
     for (const NoRunSpan& span : imported.spans)
@@ -88,11 +90,12 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
 
 void TestScheduleCalendar::notACalendar()
 {
-    QVERIFY(
-        !ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.isEmpty());
-    QVERIFY(!ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
-                 .problem.isEmpty());
-    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem,
+    QCOMPARE(
+        ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.english(),
+        ScheduleRules::noCalendarReason());
+    QVERIFY(ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
+                .problem);
+    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem.english(),
              ScheduleRules::notARegularFileReason());
 }
 
@@ -142,7 +145,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20261231", "SUMMARY:Eve", "END:VEVENT"});
     QCOMPARE(calendar.split('\n').indexOf(rule + '\r') + 1, 13);
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>({{13, reason}}));
     QCOMPARE(textsOf(imported), QStringList({"2026-12-24", "2026-12-31 Eve"}));
     QCOMPARE(imported.timedEvents, 0);
@@ -163,15 +166,15 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
     const qint64 before = bytesRead();
     const CalendarImport imported = ScheduleCalendar::readFile(path, kFrom, kTo);
     const qint64 read = bytesRead() - before;
-    QCOMPARE(imported.problem, ScheduleRules::calendarTooLargeReason(50'000'000));
+    QCOMPARE(imported.problem.english(), ScheduleRules::calendarTooLargeReason(50'000'000));
     QCOMPARE(
-        imported.problem,
+        imported.problem.english(),
         QStringLiteral("the file has 50000000 bytes, more than the 16 MiB a calendar may have"));
     QVERIFY2(before >= 0 && read < 1024 * 1024, qPrintable(QString::number(read)));
 
     // At the bound itself the file is read (and is a calendar with nothing in it).
     QVERIFY(QFile::resize(path, ScheduleCalendar::kMaxFileBytes));
-    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem, QString());
+    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem.english(), QString());
 }
 
 void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded_data()
@@ -227,7 +230,7 @@ void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded()
         ScheduleCalendar::read(calendarOf(QList<QByteArray>{"BEGIN:VEVENT", "UID:x"} + event +
                                           QList<QByteArray>{"END:VEVENT"}),
                                kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(imported.refused, QList<CalendarRefusal>());
     QCOMPARE(textsOf(imported), spans);
 }
@@ -291,7 +294,7 @@ void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
          "BEGIN:VEVENT", "UID:t", "DTSTART;VALUE=DATE:20270301", "STATUS:TENTATIVE", "END:VEVENT",
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20270302", "STATUS:CONFIRMED", "END:VEVENT"});
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
-    QVERIFY2(imported.problem.isEmpty(), qPrintable(imported.problem));
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
     QCOMPARE(textsOf(imported), QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)",
                                              "2027-03-01", "2027-03-02"}));
     QCOMPARE(imported.cancelledEvents, 2);

@@ -204,8 +204,9 @@ void TestResultsHistory::folderThatIsNoFolderIsRefused()
     QVERIFY_THROWS_EXCEPTION(IoError, ResultsHistory::add(ResultsHistory::Kind::Run, oneRow("a"),
                                                           QDateTime::currentDateTime()));
     QVERIFY(QDir(elsewhere.path()).isEmpty());
-    QVERIFY(ResultsHistory::save(ResultsHistory::Kind::Run, oneRow("a"))
-                .startsWith(QStringLiteral("The results could not be kept in data/results: ")));
+    QVERIFY(
+        ResultsHistory::save(ResultsHistory::Kind::Run, oneRow("a"), QDateTime::currentDateTime())
+            .startsWith(QStringLiteral("The results could not be kept in data/results: ")));
 }
 
 QTEST_GUILESS_MAIN(TestResultsHistory)

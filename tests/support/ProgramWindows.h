@@ -37,9 +37,16 @@ public:
     ProgramWindows() { create(); }
 
     TForm1& form() { return m_windows->form1(); }
-    TForm5& about() { return m_windows->form5(); }
-    TForm6& setTimer() { return m_windows->form6(); }
-    TForm7& options() { return m_windows->form7(); }
+    // The About box, Set Timer and Options, which the main window makes
+    // when each is first opened: null until then.
+    template <class Dialog> Dialog* made()
+    {
+        return form().findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    // The same, opened before.
+    TForm5& about() { return opened<TForm5>(); }
+    TForm6& setTimer() { return opened<TForm6>(); }
+    TForm7& options() { return opened<TForm7>(); }
 
     // Closes the main window as the user does and creates all windows anew,
     // as the next start of the program would.
@@ -123,6 +130,14 @@ public:
     }
 
 private:
+    template <class Dialog> Dialog& opened()
+    {
+        Dialog* dialog = made<Dialog>();
+        if (!dialog)
+            qFatal("%s is made when it is first opened", Dialog::staticMetaObject.className());
+        return *dialog;
+    }
+
     void create()
     {
         m_windows = std::make_unique<StartUp::Windows>();

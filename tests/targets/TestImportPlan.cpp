@@ -133,6 +133,14 @@ void TestImportPlan::preview_data()
            "Refused: group Lab Aconfig: The files of group Lab Aconfig would be those of group "
            "Lab A.\n"
            "Refused: group a/b: A group name cannot hold any of \\ / : * ? \" < > |.";
+    QTest::newRow("a new group is compared with the new groups before it")
+        << "lab07,,Lab C\nlab08,,lab c\nlab09,,Lab Cconfig\nlab10,,Lab Dconfig\nlab11,,LAB D"
+        << "Add, new group|Lab C|\n"
+           "Refused: group lab c: Group Already Exists.\n"
+           "Refused: group Lab Cconfig: The files of group Lab Cconfig would be those of group "
+           "Lab C.\n"
+           "Add, new group|Lab Dconfig|\n"
+           "Refused: group LAB D: The files of group LAB D would be those of group Lab Dconfig.";
     QTest::newRow("an empty name column") << ",00:11:22:33:44:09"
                                           << "Refused: no PC name";
 }

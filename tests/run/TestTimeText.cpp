@@ -1,5 +1,5 @@
 // Tests of the time and date texts in several regional settings.
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // Time and date texts in the regional settings.
-#include "schedule/TimeText.h"
+#include "run/TimeText.h"
 
 #include <QList>
 
