@@ -2,6 +2,8 @@
 // ends, so a slow PC holds up no other.
 #include "run/PcCheck.h"
 
+#include "run/AnsibleBatch.h"
+
 #include "run/ToolCommandLine.h"
 
 PcCheck::PcCheck(RunWorld& world, QObject* parent)
@@ -29,11 +31,25 @@ PcCheck::~PcCheck() = default;
 void PcCheck::start(const QList<PlannedPc>& pcs)
 {
     QList<std::pair<int, QString>> notStarted;
+    // The PCs of engine = ansible sections: one ansible-playbook call.
+    auto* ansible = new AnsibleBatch(m_results);
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
         QString reason = planned.reason;
-        const QStringList arguments =
+        QStringList arguments =
             planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
+        if (!arguments.isEmpty() && ansible->handles(planned.pc, arguments)) {
+            reason = ansible->problem(planned.pc);
+            if (reason.isEmpty()) {
+                ansible->add(row, planned.group, planned.pc, arguments,
+                             [results = m_results, row](const ToolEnd& end) {
+                                 if (results)
+                                     results->arrive(row, outcomeOf(end));
+                             });
+                continue;
+            }
+            arguments.clear();
+        }
         if (arguments.isEmpty())
             notStarted.append({row, reason});
         else
@@ -41,6 +57,7 @@ void PcCheck::start(const QList<PlannedPc>& pcs)
     }
     for (const auto& [row, reason] : notStarted)
         m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+    ansible->start();
     startNext();
     m_results->endWalk();
 }

@@ -6,6 +6,7 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "run/AnsibleBatch.h"
 #include "run/AwakeWatch.h"
 #include "run/TimeText.h"
 #include "store/DataPaths.h"
@@ -64,6 +65,11 @@ PowerDownRun::PowerDownRun(RunHost& host, RunWorld& world, RunRequest request, Q
         m_results->setWakeUp(true);
         m_awake = new AwakeWatch(m_results, m_world, m_request.wakeCheckMs);
     }
+    // The PCs of engine = ansible sections go to one ansible-playbook call
+    // at the end of the walk; a plan hands every PC to its world, which
+    // starts nothing.
+    if (m_request.writesLog && !m_request.wakeUp)
+        m_ansible = new AnsibleBatch(m_results);
 }
 
 PowerDownRun::~PowerDownRun() = default;
@@ -136,6 +142,9 @@ void PowerDownRun::stop()
     if (!m_running)
         return;
     m_steps = RunSteps();
+    // The PCs handed to Ansible so far are acted on, as a tool already
+    // started for a PC is.
+    startAnsible();
     resumeClockWatch();
     writeLog();
     end();
@@ -180,6 +189,12 @@ void PowerDownRun::readOptions()
         m_host.setClockWatchRunning(false);
         m_clockWatchPaused = true;
     }
+}
+
+void PowerDownRun::startAnsible()
+{
+    if (m_ansible)
+        std::exchange(m_ansible, nullptr)->start();
 }
 
 RunSteps PowerDownRun::flashGauge()
@@ -250,6 +265,7 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
+    startAnsible();
     writeLog();
 
     if (!m_tickedEntryMet) {
@@ -303,6 +319,7 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
         wakeUp ? QStringLiteral("Powering On : ") : QStringLiteral("Powering Down : ");
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
+    bool handedToAnsible = false;
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
         const RowAction asked = RowAction::of(m_order);
         const int row = !m_results ? -1
@@ -337,9 +354,21 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
             }
             results->arrive(row, outcomeOf(end));
         };
-        const Expected<Done> started = arguments.isEmpty()
-                                           ? Expected<Done>::failure(Reason::verbatim(refused))
-                                           : m_world.startTool(arguments, arrived);
+        // A PC of an engine = ansible section waits for the walk's one call,
+        // without the pause between two tools.
+        bool& toAnsible = handedToAnsible;
+        if (!arguments.isEmpty() && m_ansible && m_ansible->handles(pc, arguments)) {
+            if (const QString problem = m_ansible->problem(pc); !problem.isEmpty()) {
+                arguments.clear();
+                refused = problem;
+            } else {
+                toAnsible = true;
+            }
+        }
+        const Expected<Done> started =
+            arguments.isEmpty() ? Expected<Done>::failure(Reason::verbatim(refused))
+            : toAnsible         ? (m_ansible->add(row, group, pc, arguments, arrived), Done{})
+                                : m_world.startTool(arguments, arrived);
         if (started) {
             *m_log << done + pc;
             if (m_results)
@@ -358,5 +387,6 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     }
     m_progress = roundHalfEven(m_progress + m_progressStep);
     m_host.setGauge(m_progress);
-    co_yield Pause{kPcPause};
+    if (!handedToAnsible)
+        co_yield Pause{kPcPause};
 }
