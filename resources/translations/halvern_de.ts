@@ -700,6 +700,14 @@ Diesem Programm fehlt die Anleitung.
         <source>Already on</source>
         <translation>Bereits an</translation>
     </message>
+    <message>
+        <source>engine = ansible needs ansible-playbook (apt install ansible)</source>
+        <translation>engine = ansible braucht ansible-playbook (apt install ansible)</translation>
+    </message>
+    <message>
+        <source>the run was stopped before Ansible reported on the PC</source>
+        <translation>der Lauf wurde angehalten, bevor Ansible über den PC berichtete</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -77,6 +77,10 @@ const char* const kProgramReasons[] = {
     QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped while its tool ran"),
     QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped before the PC answered its check"),
     QT_TRANSLATE_NOOP("ResultsModel", "the check was stopped before its tool ran"),
+    // The PCs of engine = ansible sections (AnsiblePlay).
+    QT_TRANSLATE_NOOP("ResultsModel",
+                      "engine = ansible needs ansible-playbook (apt install ansible)"),
+    QT_TRANSLATE_NOOP("ResultsModel", "the run was stopped before Ansible reported on the PC"),
 };
 
 // The details this program writes in place of a PC's answer for a PC that
