@@ -6,8 +6,10 @@
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
+#include "tool/src/MacsFile.h"
 #include "tool/src/ResultsLog.h"
 #include "tool/src/ToolMain.h"
+#include "tool/src/WakeOnLan.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,11 @@ bool AnsiblePlay::handles(const poweroff::PcSettings& settings)
            settings.transport == poweroff::Transport::Ssh;
 }
 
+bool AnsiblePlay::handlesWake(const poweroff::PcSettings& settings)
+{
+    return handles(settings) && settings.wolMethods.size() == 1 && settings.wolInterface.empty();
+}
+
 AnsiblePlay::AnsiblePlay(Setup setup, poweroff::Request order, QList<Host> hosts, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_order(std::move(order)),
       m_hosts(std::move(hosts))
@@ -156,7 +163,11 @@ void AnsiblePlay::launch()
     for (Planned& planned : m_planned) {
         const poweroff::PcSettings& settings = m_hosts[planned.indexes.first()].settings;
         const std::string& pc = planned.request.host;
-        if (const std::string problem = poweroff::sshSettingsProblem(settings); !problem.empty()) {
+        if (m_order.action == poweroff::Action::Wake) {
+            if (!planWake(planned))
+                continue;
+        } else if (const std::string problem = poweroff::sshSettingsProblem(settings);
+                   !problem.empty()) {
             endHost(planned, poweroff::kRefused, pc + ": settings refused: " + problem);
             continue;
         }
@@ -218,7 +229,7 @@ void AnsiblePlay::launch()
             QStringLiteral("-f"),      QString::number(m_setup.forks),
             QStringLiteral("-e"),      u'@' + m_folder->filePath(QStringLiteral("vars.yml")),
             QStringLiteral("--limit"), u'@' + m_folder->filePath(QStringLiteral("limit"))} +
-        m_setup.args + QStringList{m_folder->filePath(QStringLiteral("halvern-command.yml"))};
+        m_setup.args + QStringList{m_folder->filePath(playbookName())};
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = QDir::homePath();
@@ -327,7 +338,7 @@ bool AnsiblePlay::writeFolder(QString* reason)
         {QStringLiteral("halvern-ssh.py"), resource(QStringLiteral("halvern-ssh.py"))},
         {QStringLiteral("callbacks/halvern_events.py"),
          resource(QStringLiteral("halvern_events.py"))},
-        {QStringLiteral("halvern-command.yml"), resource(QStringLiteral("halvern-command.yml"))},
+        {playbookName(), resource(playbookName())},
         {QStringLiteral("vars.yml"), extraVars(shims)},
     };
     QByteArray limit;
@@ -360,17 +371,131 @@ bool AnsiblePlay::writeFolder(QString* reason)
     return true;
 }
 
-QByteArray AnsiblePlay::extraVars(const QHash<int, QString>& shims) const
+QString AnsiblePlay::playbookName() const
+{
+    return m_order.action == poweroff::Action::Wake ? QStringLiteral("halvern-wake.yml")
+                                                    : QStringLiteral("halvern-command.yml");
+}
+
+AnsiblePlay::WakeTarget AnsiblePlay::wakeTargetOf(const std::string& pc,
+                                                  const poweroff::PcSettings& settings,
+                                                  const QString& dataFolder)
+{
+    // The tool's own reading of macs.ini and of the PC's wake-up way.
+    WakeTarget target;
+    const poweroff::MacLookup lookup =
+        poweroff::readMacFor(QFile::encodeName(dataFolder).toStdString() + "/macs.ini", pc);
+    if (!lookup.problem.empty()) {
+        target.status = poweroff::kRefused;
+        target.line = pc + ": settings refused: " + lookup.problem;
+        return target;
+    }
+    if (!lookup.found) {
+        target.status = poweroff::kFailed;
+        target.line =
+            pc + ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
+        return target;
+    }
+    const poweroff::WakePlan plan = poweroff::planWake(settings, pc, lookup.entry);
+    if (!plan.problem.empty() || plan.ways.size() != 1) {
+        target.status = poweroff::kRefused;
+        target.line =
+            pc + ": settings refused: " +
+            (plan.problem.empty() ? std::string("one wol-method way at a time") : plan.problem);
+        return target;
+    }
+    target.way = plan.ways.front();
+    target.mac = lookup.entry.mac;
+    return target;
+}
+
+bool AnsiblePlay::planWake(Planned& planned)
+{
+    const WakeTarget target = wakeTargetOf(
+        planned.request.host, m_hosts[planned.indexes.first()].settings, m_setup.dataFolder);
+    if (!target.line.empty()) {
+        endHost(planned, target.status, target.line);
+        return false;
+    }
+    planned.way = target.way;
+    planned.mac = target.mac;
+    return true;
+}
+
+poweroff::Outcome AnsiblePlay::wakeOutcomeOf(const AnsibleEvent& event,
+                                             const Planned& planned) const
+{
+    const poweroff::PcSettings& settings = m_hosts[planned.indexes.first()].settings;
+    poweroff::WayResult result;
+    if (event.kind == AnsibleEvent::Kind::Ok) {
+        result.sent = true;
+        result.status = 0;
+        result.what = poweroff::packets(settings.wolCount);
+        if (planned.way.way == poweroff::WakeWay::Relay)
+            result.what += " with Ansible's wakeonlan";
+        return poweroff::sentOutcome(planned.request, settings, planned.way, result);
+    }
+    QByteArray said = event.msg.isEmpty() ? event.err : event.msg;
+    said.replace('\n', ' ');
+    const std::string why = said.trimmed().isEmpty()
+                                ? std::string("the task ended without a word")
+                                : poweroff::cleanLine(said.trimmed().toStdString(), 400);
+    if (planned.way.way == poweroff::WakeWay::Relay)
+        result.what =
+            "relay " + planned.way.address +
+            (event.kind == AnsibleEvent::Kind::Unreachable ? " not reachable: " : " failed: ") +
+            why;
+    else
+        result.what = "Ansible: " + why;
+    return poweroff::sentOutcome(planned.request, settings, planned.way, result);
+}
+
+QByteArray AnsiblePlay::choicesVars(const poweroff::Request& order)
 {
     const auto unsafe = [](const std::string& bytes) { return ExportPcs::yamlUnsafe(text(bytes)); };
+    QByteArray out;
+    out += "\"halvern_action\": " + unsafe(poweroff::actionText(order, poweroff::Transport::Ssh)) +
+           '\n';
+    out += "\"halvern_countdown\": " + QByteArray::number(qint64(order.countdown)) + '\n';
+    if (order.hasMessage)
+        out += "\"halvern_message\": " + unsafe(order.message) + '\n';
+    return out;
+}
+
+QByteArray AnsiblePlay::hostVars(const QString& key, const poweroff::Request& request,
+                                 const poweroff::PcSettings& settings, const std::string& token,
+                                 const WakeTarget& wake, const QString& ssh)
+{
+    const auto unsafe = [](const std::string& bytes) { return ExportPcs::yamlUnsafe(text(bytes)); };
+    QByteArray out = "  " + ExportPcs::yamlScalar(key) + ":\n";
+    out += "    \"pc\": " + unsafe(request.host) + '\n';
+    out += "    \"token\": " + unsafe(token) + '\n';
+    if (request.action == poweroff::Action::Wake) {
+        // The address and port as the tool's way sends to them; a relay
+        // sends to the limited broadcast of its own subnet.
+        const bool relay = wake.way.way == poweroff::WakeWay::Relay;
+        out += "    \"mac\": " + unsafe(poweroff::macText(wake.mac)) + '\n';
+        out += "    \"broadcast\": " +
+               unsafe(relay ? std::string("255.255.255.255") : wake.way.address) + '\n';
+        out += "    \"port\": " + QByteArray::number(settings.wolPort) + '\n';
+        out += "    \"count\": " + QByteArray::number(settings.wolCount) + '\n';
+        out += "    \"gap\": " + QByteArray::number(settings.wolGap / 1000.0, 'f', 3) + '\n';
+        out +=
+            "    \"sender\": " + unsafe(relay ? wake.way.address : std::string("localhost")) + '\n';
+    } else {
+        out += "    \"command\": " + unsafe(poweroff::sshRemoteCommand(request, settings, token)) +
+               '\n';
+    }
+    if (!ssh.isEmpty())
+        out += "    \"ssh\": " + ExportPcs::yamlUnsafe(ssh) + '\n';
+    return out;
+}
+
+QByteArray AnsiblePlay::extraVars(const QHash<int, QString>& shims) const
+{
     QByteArray out = "# Written by Halvern for one ansible-playbook call and removed after it:\n"
                      "# the run's choices and the remote command of each host, as data only.\n";
-    out +=
-        "\"halvern_action\": " + unsafe(poweroff::actionText(m_order, poweroff::Transport::Ssh)) +
-        '\n';
-    out += "\"halvern_countdown\": " + QByteArray::number(qint64(m_order.countdown)) + '\n';
-    if (m_order.hasMessage)
-        out += "\"halvern_message\": " + unsafe(m_order.message) + '\n';
+    out += choicesVars(m_order);
     out += "\"halvern_hosts\":\n";
     bool any = false;
     for (const Planned& planned : m_planned) {
@@ -378,12 +503,11 @@ QByteArray AnsiblePlay::extraVars(const QHash<int, QString>& shims) const
             continue;
         any = true;
         const poweroff::PcSettings& settings = m_hosts[planned.indexes.first()].settings;
-        out += "  " + ExportPcs::yamlScalar(planned.key) + ":\n";
-        out += "    \"pc\": " + unsafe(planned.request.host) + '\n';
-        out += "    \"token\": " + unsafe(planned.token) + '\n';
-        out += "    \"command\": " +
-               unsafe(poweroff::sshRemoteCommand(planned.request, settings, planned.token)) + '\n';
-        out += "    \"ssh\": " + ExportPcs::yamlUnsafe(shims.value(settings.timeLimit)) + '\n';
+        WakeTarget wake;
+        wake.way = planned.way;
+        wake.mac = planned.mac;
+        out += hostVars(planned.key, planned.request, settings, planned.token, wake,
+                        shims.value(settings.timeLimit));
     }
     if (!any)
         out += "  {}\n";
@@ -430,6 +554,11 @@ void AnsiblePlay::handle(const AnsibleEvent& event)
         return;
     if (event.kind == Kind::Skipped) {
         notStarted(planned, QStringLiteral("Ansible skipped the PC"));
+        return;
+    }
+    if (m_order.action == poweroff::Action::Wake) {
+        const poweroff::Outcome outcome = wakeOutcomeOf(event, planned);
+        endHost(planned, outcome.status, outcome.line);
         return;
     }
     const poweroff::PcSettings& settings = m_hosts[planned.indexes.first()].settings;

@@ -8,6 +8,7 @@
 
 #include "ansible/AnsibleEvents.h"
 #include "ansible/AnsibleFolder.h"
+#include "tool/src/WakeWays.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -48,6 +49,32 @@ public:
     // The hosts of a PC's settings that Ansible can act on: engine = ansible
     // over ssh (a dry run and rpc stay the tool's).
     static bool handles(const poweroff::PcSettings& settings);
+    // A wake-up that Ansible can send for the PC: one way of wol-method
+    // (a list is tried in turn, with checks between, by the tool) and no
+    // wol-interface (Ansible's wakeonlan binds to none).
+    static bool handlesWake(const poweroff::PcSettings& settings);
+
+    // Where a PC's wake-up goes, read as the tool reads macs.ini and
+    // wol-method; line (with the tool's status) when the tool would send
+    // nothing: no MAC address, refused settings.
+    struct WakeTarget {
+        poweroff::PlannedWay way;
+        poweroff::MacAddress mac{};
+        int status = 0;
+        std::string line;
+    };
+    static WakeTarget wakeTargetOf(const std::string& pc, const poweroff::PcSettings& settings,
+                                   const QString& dataFolder);
+
+    // The extra vars of the playbooks, YAML with every text !unsafe: the
+    // run's choices (halvern_action, halvern_countdown, halvern_message),
+    // and one entry of halvern_hosts: the PC's remote command with its
+    // report token, or for a wake-up its packets (mac, broadcast, port,
+    // count, gap, sender); ssh, when not empty, the ssh that Ansible starts.
+    static QByteArray choicesVars(const poweroff::Request& order);
+    static QByteArray hostVars(const QString& key, const poweroff::Request& request,
+                               const poweroff::PcSettings& settings, const std::string& token,
+                               const WakeTarget& wake, const QString& ssh);
 
     // The detail of a PC that cannot be handed to Ansible because its
     // program is not there.
@@ -99,6 +126,8 @@ private:
         QList<int> indexes; // the entries of this PC
         std::string token;
         poweroff::Request request;
+        poweroff::PlannedWay way; // a wake-up's
+        poweroff::MacAddress mac{};
         bool ended = false;
     };
 
@@ -107,6 +136,9 @@ private:
     QByteArray extraVars(const QHash<int, QString>& shims) const;
     void readOutput();
     void handle(const AnsibleEvent& event);
+    QString playbookName() const;
+    bool planWake(Planned& planned);
+    poweroff::Outcome wakeOutcomeOf(const AnsibleEvent& event, const Planned& planned) const;
     void processEnded(int exitCode, QProcess::ExitStatus status);
     void endAll(const QString& reason);
     void endHost(Planned& planned, int status, const std::string& line);

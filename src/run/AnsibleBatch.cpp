@@ -63,10 +63,11 @@ const poweroff::PcSettings* AnsibleBatch::settingsOf(const QString& pc)
 
 bool AnsibleBatch::handles(const QString& pc, const QStringList& arguments)
 {
-    if (arguments.contains(QStringLiteral("-w")))
-        return false;
     const poweroff::PcSettings* settings = settingsOf(pc);
-    return settings && AnsiblePlay::handles(*settings);
+    if (!settings)
+        return false;
+    return arguments.contains(QStringLiteral("-w")) ? AnsiblePlay::handlesWake(*settings)
+                                                    : AnsiblePlay::handles(*settings);
 }
 
 QString AnsibleBatch::problem(const QString& pc)

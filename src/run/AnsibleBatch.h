@@ -33,7 +33,8 @@ public:
     ~AnsibleBatch() override;
 
     // Whether the tool's arguments for pc go to Ansible: its poweroff.ini
-    // section says engine = ansible over ssh, and it is no Power On.
+    // section says engine = ansible over ssh, and for a Power On, a wake-up
+    // that Ansible can send (AnsiblePlay::handlesWake()).
     bool handles(const QString& pc, const QStringList& arguments);
     // Why such a PC cannot be handed to Ansible at all (its ansible-playbook
     // is missing), or nothing.

@@ -68,7 +68,7 @@ PowerDownRun::PowerDownRun(RunHost& host, RunWorld& world, RunRequest request, Q
     // The PCs of engine = ansible sections go to one ansible-playbook call
     // at the end of the walk; a plan hands every PC to its world, which
     // starts nothing.
-    if (m_request.writesLog && !m_request.wakeUp)
+    if (m_request.writesLog)
         m_ansible = new AnsibleBatch(m_results);
 }
 

@@ -10,6 +10,8 @@
 #include "peers/ToolRun.h"
 #include "run/Outcome.h"
 #include "support/DataFolder.h"
+#include "tool/src/MacAddress.h"
+#include "tool/src/WakeOnLan.h"
 
 #include <QtTest>
 
@@ -84,6 +86,8 @@ private slots:
     void init();
     void sameOutcomeAsTheTool_data();
     void sameOutcomeAsTheTool();
+    void wakeUpSameAsTheTool_data();
+    void wakeUpSameAsTheTool();
     void choicesOnlyInThePrivateExtraVars();
     void siteInventoryMatchedByHostName();
     void stopEndsTheCallAndWhatItStarted_data();
@@ -257,6 +261,74 @@ void TestAnsiblePlay::sameOutcomeAsTheTool()
         arguments == QStringList{"-c"} ? checkOutcomeOf(toolEnd) : outcomeOf(toolEnd);
     QCOMPARE(outcomeText(read.outcome), outcomeText(outcome));
     QCOMPARE(read.detail, detail);
+}
+
+void TestAnsiblePlay::wakeUpSameAsTheTool_data()
+{
+    // lab03 answers no check, so the tool sends its packets at once.
+    QTest::addColumn<QByteArray>("ini");  // PORT: the listener's
+    QTest::addColumn<QByteArray>("macs"); // data/macs.ini
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("packets");
+    const QByteArray toListener = "wol-broadcast = 127.0.0.1\nwol-port = PORT\nwol-gap = 50\n";
+    QTest::newRow("sent to the broadcast address and port of the section")
+        << toListener << QByteArray("lab03 = 02:00:5e:10:00:03\n") << 0
+        << "lab03: wake-up sent (3 packets to 127.0.0.1:PORT)" << 3;
+    QTest::newRow("unicast to the address macs.ini gives, one packet")
+        << QByteArray("wol-method = unicast\nwol-port = PORT\nwol-count = 1\n")
+        << QByteArray("lab03 = 02:00:5e:10:00:03 127.0.0.1/8\n") << 0
+        << "lab03: wake-up sent (unicast to 127.0.0.1: 1 packet to 127.0.0.1:PORT)" << 1;
+    QTest::newRow("no MAC address known: nothing sent")
+        << toListener << QByteArray("lab01 = 02:00:5e:10:00:01\n") << 1
+        << "lab03: no MAC address: set one with Set MAC, or power the PC off once over ssh" << 0;
+    QTest::newRow("directed without a subnet: refused as the tool refuses")
+        << QByteArray("wol-method = directed\nwol-port = PORT\n")
+        << QByteArray("lab03 = 02:00:5e:10:00:03\n") << 2
+        << "lab03: settings refused: wol-method directed needs the PC's subnet: set wol-subnet, "
+           "or power the PC off once over ssh to learn it"
+        << 0;
+}
+
+void TestAnsiblePlay::wakeUpSameAsTheTool()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, macs);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, packets);
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    const QByteArray port = QByteArray::number(listener.port());
+    line.replace("PORT", port);
+    writeIni(ini.replace("PORT", port));
+    m_data->writeBytes("data/macs.ini", macs);
+    const QStringList arguments{"-w", "\\\\lab03"};
+    poweroff::MacAddress mac{};
+    QVERIFY(poweroff::macProblem("02:00:5e:10:00:03", &mac).empty());
+    const poweroff::MagicPacket magic = poweroff::magicPacket(mac);
+    const std::string packet(magic.begin(), magic.end());
+
+    QList<HostEnd> ends;
+    for (const bool engine : {false, true}) {
+        if (engine) {
+            ends << runEngine(arguments, {"lab03"}).value(0);
+        } else {
+            const ToolRun tool = runTool(m_data->path("data"), arguments);
+            ends << HostEnd{tool.status, tool.line()};
+        }
+        QCOMPARE(shown(ends.last()), shown(HostEnd{status, line}));
+        // The magic packets of the PC's MAC address, as many as wol-count
+        // (Ansible's wakeonlan repeats the address 20 times, not 16).
+        const std::vector<UdpListener::Datagram> got = listener.receive(packets + 1, 500);
+        QCOMPARE(int(got.size()), packets);
+        for (const UdpListener::Datagram& datagram : got) {
+            QVERIFY(datagram.bytes.starts_with(packet));
+            QVERIFY(datagram.bytes.size() == packet.size() || engine);
+        }
+    }
+    // No call on the PC itself.
+    QCOMPARE(m_peer->callTexts(), QStringList());
 }
 
 void TestAnsiblePlay::choicesOnlyInThePrivateExtraVars()

@@ -80,6 +80,7 @@ private slots:
     void initTestCase();
     void init();
     void sameRunsAsTheTool();
+    void powerOnSameAsTheTool();
     void retryFailedLimitsAnsibleToTheFailed();
     void exitEndsAnsibleAndItsHostsAreNotStarted();
     void cleanupTestCase();
@@ -168,6 +169,46 @@ void TestAnsibleRuns::sameRunsAsTheTool()
     }
     // One ansible-playbook call for each of the three commands.
     QCOMPARE(m_data->read("ansible-calls"), QByteArray("call\ncall\ncall\n"));
+}
+
+void TestAnsibleRuns::powerOnSameAsTheTool()
+{
+    // lab01 is off at its first look and on after it; the others have no
+    // MAC address. The tool looks once before its packets, Ansible sends at
+    // once and the program's first check finds the PC still off: either way
+    // the PC is Awake once the check answers.
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    m_data->writeBytes("data/macs.ini", "lab01 = 52:54:00:12:34:01\n");
+    QList<RunTrace> traces;
+    for (const QByteArray& engine : {QByteArray(), QByteArray("engine = ansible\n")}) {
+        m_peer->writePoweroffIni(m_data->path("data"),
+                                 "ssh-notify = no\nwol-broadcast = 127.0.0.1\nwol-port = " +
+                                     QByteArray::number(listener.port()) + "\n" + engine);
+        m_peer->setPoweredOff({"lab01"}, 1);
+        m_data->remove("results.csv");
+        traces << traceOf(runHalvern(m_data->folder(), {"--power-on"}, 120000), *m_data);
+        QList<QByteArray> packets;
+        for (const UdpListener::Datagram& datagram : listener.receive(4, 200))
+            packets.append(QByteArray::fromStdString(datagram.bytes));
+        QCOMPARE(packets.size(), 3);
+        // Ansible's wakeonlan sent them: it repeats the address 20 times.
+        QCOMPARE(packets.value(0).size(), engine.isEmpty() ? 102 : 126);
+        QVERIFY(packets.value(0).startsWith(QByteArray(6, char(0xFF)) +
+                                            QByteArray::fromHex("525400123401").repeated(16)));
+    }
+    // The check that Ansible's run makes where the tool had looked, told as
+    // any check of a PC that is not up yet.
+    QCOMPARE(
+        traces[1].lines.removeAll("Lab A\tlab01\tWaiting\tlab01: not reachable: No route to host"),
+        1);
+    QCOMPARE(traces.value(1).lines, traces.value(0).lines);
+    QCOMPARE(traces.value(1), traces.value(0));
+    QVERIFY2(traces.value(0).lines.contains(
+                 "Lab A\tlab01\tAwake\twoke after broadcast to 127.0.0.1 (3 packets)"),
+             qPrintable(traces.value(0).lines.join('\n')));
+    // Nothing was powered off: the PC was only checked.
+    QCOMPARE(m_peer->callTexts().filter("shutdown|-P"), QStringList());
 }
 
 void TestAnsibleRuns::retryFailedLimitsAnsibleToTheFailed()

@@ -72,6 +72,13 @@ class CallbackModule(CallbackBase):
         for key in ('stdout', 'stderr', 'msg'):
             if key in answer:
                 fields[key] = bounded(answer.get(key))
+        # A task over a loop (the wake-up's packets) says why in the item
+        # that failed, not in its own words.
+        for item in answer.get('results') or []:
+            if isinstance(item, dict) and (item.get('failed') or item.get('unreachable')):
+                if item.get('msg'):
+                    fields['msg'] = bounded(item.get('msg'))
+                break
         self._say(event, **fields)
 
     def v2_runner_on_ok(self, result):
