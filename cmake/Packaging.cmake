@@ -58,9 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://halvern.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries come from the binaries (dpkg-shlibdeps; the pictures are
-# drawn at build time, so the program needs no SVG module); the shutdown tool
-# starts ssh for Linux PCs and Samba's net for Windows PCs.
+# The libraries come from the binaries (dpkg-shlibdeps: Qt Charts for the
+# Report window's chart and Qt SVG for saving it; the pictures are drawn at
+# build time); the shutdown tool starts ssh for Linux PCs and Samba's net for
+# Windows PCs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "openssh-client")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "samba-common-bin")

@@ -75,8 +75,8 @@ Figures runOnce(RunController& controller)
                 figures.firstMs = clock.nsecsElapsed() / 1e6;
         });
     });
-    if (controller.start(RunRequest{}) != RunController::Refusal::None) {
-        std::printf("the run did not start: %s\n", qPrintable(controller.problem()));
+    if (const Expected<Done> started = controller.start(RunRequest{}); !started) {
+        std::printf("the run did not start: %s\n", qPrintable(started.reason().english()));
         return figures;
     }
     loop.exec();

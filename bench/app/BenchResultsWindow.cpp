@@ -3,7 +3,7 @@
 // through the window's own model, sort and column fitting. Run as
 //   QT_QPA_PLATFORM=offscreen build/bench/app/BenchResultsWindow
 #include "app/ResultsWindow.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "run/RunResults.h"
 #include "support/DataFolder.h"
 

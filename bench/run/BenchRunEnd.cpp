@@ -128,7 +128,7 @@ bool measure(int pcs)
         summary = results->summaryText();
         QElapsedTimer csv;
         csv.start();
-        saveProblem = ResultsFile::save(results->records());
+        saveProblem = ResultsFile::save(results->records()).reason().english();
         csvMs = csv.nsecsElapsed() / 1e6;
         loop.quit();
     });

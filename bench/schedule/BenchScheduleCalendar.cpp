@@ -3,11 +3,21 @@
 // yearly day since 1900, a day each), over the two years the Schedule
 // window asks for, and a file of nearly 16 MiB. Each figure is the median of
 // several runs of ScheduleCalendar::read on text in memory.
+//
+// BenchScheduleCalendar --import FILE does once what the Schedule window's
+// import does, in a data folder of its own under a temporary folder: the
+// file read over the two years ahead, its days appended to
+// data/no-runs.ini; it prints the lines written. Run it under
+// /usr/bin/time -v for the peak memory of an import.
 #include "MedianRun.h"
 #include "schedule/ScheduleCalendar.h"
+#include "store/LineFile.h"
 #include "support/CalendarReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -38,10 +48,35 @@ double importMs(const QByteArray& text)
 
 } // namespace
 
+int importOnce(const QString& path)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("data")))
+        return 2;
+    QDir::setCurrent(folder.path());
+    const QDate today = QDate::currentDate();
+    const CalendarImport imported =
+        ScheduleCalendar::readFile(path, today.addDays(-1), today.addYears(2));
+    if (imported.problem) {
+        std::printf("not imported: %s\n", qPrintable(imported.problem.english()));
+        return 1;
+    }
+    QStringList lines;
+    for (const NoRunSpan& span : imported.spans)
+        lines << ScheduleRules::noRunText(span);
+    ScheduleRules::appendLines(ScheduleRules::noRunsFile(), lines);
+    std::printf("%lld lines written to data/no-runs.ini, %lld bytes\n",
+                static_cast<long long>(LineFile::readLines(ScheduleRules::noRunsFile()).size()),
+                static_cast<long long>(QFileInfo(ScheduleRules::noRunsFile()).size()));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     useBuiltCalendarReader();
+    if (argc == 3 && QByteArray(argv[1]) == "--import")
+        return importOnce(QString::fromLocal8Bit(argv[2]));
     const struct {
         const char* name;
         std::function<QByteArray(int)> body;

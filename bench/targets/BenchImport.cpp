@@ -90,7 +90,9 @@ Figures measure(int pcs)
                                        QString::fromUtf8(line).trimmed().split(u',').size() >= 4;
                            });
     ImportPlan plan;
-    figures.preview = median([] {},
+    // The last run's preview is let go before the clock starts: its freeing
+    // is not part of making the next one.
+    figures.preview = median([&plan] { plan = ImportPlan(); },
                              [&] {
                                  QFile file("pcs.csv");
                                  if (!file.open(QIODevice::ReadOnly))

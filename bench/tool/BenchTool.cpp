@@ -2,14 +2,15 @@
 // calls it makes, of 100 tools started at once, of a power-off with desktop
 // notices against one without, of learning the PC's MAC address and of a
 // wake-up, on loopback peers.
-// Prints figures; asserts nothing.
+// Prints figures; asserts nothing. BenchTool [ROUNDS]: the median of ROUNDS
+// runs of each (20 unless given), more on a machine that others share.
 #include "Arguments.h"
-#include "Settings.h"
 #include "Transports.h"
 #include "peers/Loopback.h"
 #include "peers/SmbPeer.h"
 #include "peers/SshPeer.h"
 #include "peers/ToolRun.h"
+#include "poweroff/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kRounds = 20;
+int roundsOfEach = 20; // the runs of each figure; BenchTool ROUNDS sets it
 constexpr int kAtOnce = 100;
 
 QStringList qt(const std::vector<std::string>& words)
@@ -78,7 +79,7 @@ void compare(const char* name, const QString& folder, const QString& pc,
     const QStringList toolArguments{
         "-f", "-k", "-t", "300", "-m", "Benchmark: nothing goes down", "\\\\" + pc};
     std::vector<double> tool, call;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < roundsOfEach; ++i) {
         const double t = timed(folder + "/poweroff", toolArguments);
         const double b = timed(bare.first(), bare.mid(1));
         if (t < 0 || b < 0) {
@@ -91,7 +92,7 @@ void compare(const char* name, const QString& folder, const QString& pc,
     const double mt = median(tool), mb = median(call);
     std::printf("%-4s  tool %7.1f ms   bare %-4s %7.1f ms   ratio %.3f   (tool adds %+.1f%%, "
                 "median of %d)\n",
-                name, mt, name, mb, mt / mb, (mt / mb - 1) * 100, kRounds);
+                name, mt, name, mb, mt / mb, (mt / mb - 1) * 100, roundsOfEach);
 }
 
 // Starts count processes at once and waits for all; wall ms and how many succeeded.
@@ -119,6 +120,14 @@ std::pair<double, int> together(const QString& program,
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1) {
+        bool number = false;
+        roundsOfEach = QString(argv[1]).toInt(&number);
+        if (!number || roundsOfEach < 1 || roundsOfEach > 10000) {
+            std::printf("usage: BenchTool [ROUNDS], ROUNDS from 1 to 10000\n");
+            return 2;
+        }
+    }
     QTemporaryDir dir;
     const QString ssh = dir.filePath("ssh-data"), rpc = dir.filePath("rpc-data"),
                   dry = dir.filePath("dry-data");
@@ -134,13 +143,13 @@ int main(int argc, char** argv)
         ini.write("transport = dry-run\n");
         ini.close();
         std::vector<double> times;
-        for (int i = 0; i < kRounds; ++i)
+        for (int i = 0; i < roundsOfEach; ++i)
             times.push_back(timed(dry + "/poweroff", {"-f", "-k", "-t", "300", "\\\\lab001"}));
         std::vector<double> bare;
-        for (int i = 0; i < kRounds; ++i)
+        for (int i = 0; i < roundsOfEach; ++i)
             bare.push_back(timed("/bin/true", {}));
         std::printf("dry-run tool start alone: %.2f ms   /bin/true: %.2f ms   (median of %d)\n",
-                    median(times), median(bare), kRounds);
+                    median(times), median(bare), roundsOfEach);
     }
 
     QStringList names;
@@ -172,7 +181,7 @@ int main(int argc, char** argv)
             {{"2", 1000, "alice", "x11"}, {"5", 1001, "bob", "wayland"}, {"7", 0, "root", "tty"}});
         const QStringList arguments{"-f", "-k", "-t", "300", "-m", "Benchmark", "\\\\lab001"};
         std::vector<double> notices, plain;
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < roundsOfEach; ++i) {
             sshPeer.writePoweroffIni(ssh);
             notices.push_back(timed(ssh + "/poweroff", arguments));
             sshPeer.writePoweroffIni(ssh, "ssh-notify = no\n");
@@ -182,14 +191,14 @@ int main(int argc, char** argv)
         std::printf(
             "ssh power-off with notices in 2 sessions: %.1f ms   ssh-notify = no: %.1f ms   "
             "(median of %d)\n",
-            median(notices), median(plain), kRounds);
+            median(notices), median(plain), roundsOfEach);
 
         // Learning the MAC address after a power-off: from the PC's own
         // report, from ssh -G and the neighbour table when it reports none,
         // and not at all (the bare shutdown), alternating.
         const QStringList powerOff{"-f", "-k", "-t", "300", "\\\\lab001"};
         std::vector<double> reported, neighbours, unlearned;
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < roundsOfEach; ++i) {
             sshPeer.writePoweroffIni(ssh);
             sshPeer.setInterfaces({{"lab001", "02:00:5e:10:00:01\n"}});
             reported.push_back(timed(ssh + "/poweroff", powerOff));
@@ -200,7 +209,7 @@ int main(int argc, char** argv)
         }
         std::printf("ssh power-off learning the MAC from the PC: %.1f ms   from ssh -G and the "
                     "neighbour table: %.1f ms   wol-learn = no: %.1f ms   (median of %d)\n",
-                    median(reported), median(neighbours), median(unlearned), kRounds);
+                    median(reported), median(neighbours), median(unlearned), roundsOfEach);
 
         // A wake-up of three packets without a gap to a loopback listener:
         // the tool's start, macs.ini and the sends.
@@ -208,12 +217,12 @@ int main(int argc, char** argv)
         sshPeer.writePoweroffIni(ssh, "wol-broadcast = 127.0.0.1\nwol-port = " +
                                           QByteArray::number(listener.port()) + "\nwol-gap = 0\n");
         std::vector<double> wakes;
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < roundsOfEach; ++i) {
             wakes.push_back(timed(ssh + "/poweroff", {"-w", "\\\\lab001"}));
             listener.receive(3, 100);
         }
         std::printf("wake-up, 3 packets to loopback: %.2f ms   (median of %d)\n", median(wakes),
-                    kRounds);
+                    roundsOfEach);
     }
 
     SmbPeer smbPeer;

@@ -2,6 +2,31 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AnsiblePlay</name>
+    <message>
+        <source>engine = ansible needs ansible-playbook (apt install ansible)</source>
+        <translation>engine = ansible braucht ansible-playbook (apt install ansible)</translation>
+    </message>
+    <message>
+        <source>the run was stopped before Ansible reported on the PC</source>
+        <translation>der Lauf wurde angehalten, bevor Ansible über den PC berichtete</translation>
+    </message>
+</context>
+<context>
+    <name>AwakeWatch</name>
+    <message>
+        <source>Already on</source>
+        <translation>Bereits an</translation>
+    </message>
+</context>
+<context>
+    <name>CarriedTool</name>
+    <message>
+        <source>the program carries no shutdown tool</source>
+        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
+    </message>
+</context>
+<context>
     <name>DataPaths</name>
     <message>
         <source>a group needs a name</source>
@@ -37,6 +62,53 @@
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>EnergyFile</name>
+    <message>
+        <source>no &apos;=&apos; between the group and its watts</source>
+        <translation>kein „=“ zwischen der Gruppe und ihren Watt</translation>
+    </message>
+    <message>
+        <source>no group before &apos;=&apos;</source>
+        <translation>keine Gruppe vor „=“</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>expected the watts on and the watts off (55 2)</source>
+        <translation>erwartet: die Watt eingeschaltet und ausgeschaltet (55 2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number of watts (55 or 2.5)</source>
+        <translation>„%1“ ist keine Wattzahl (55 oder 2.5)</translation>
+    </message>
+    <message>
+        <source>the watts off (%2) are more than the watts on (%1)</source>
+        <translation>die Watt ausgeschaltet (%2) sind mehr als die Watt eingeschaltet (%1)</translation>
+    </message>
+    <message>
+        <source>expected the price of a kWh and its currency (0.30 EUR)</source>
+        <translation>erwartet: der Preis einer kWh und seine Währung (0.30 EUR)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a price (0.30)</source>
+        <translation>„%1“ ist kein Preis (0.30)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a currency (EUR, USD, €)</source>
+        <translation>„%1“ ist keine Währung (EUR, USD, €)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has its line already (line %2)</source>
+        <translation>„%1“ hat schon eine Zeile (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>The energy settings could not be read: %1</source>
+        <translation>Die Energieeinstellungen konnten nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -78,6 +150,37 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>Find in the guide</source>
         <translation>In der Anleitung suchen</translation>
+    </message>
+</context>
+<context>
+    <name>HostName</name>
+    <message>
+        <source>PC name holds &apos;:&apos; but is no IPv6 address</source>
+        <translation>PC-Name enthält „:“, ist aber keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name of numbers is no IPv4 address</source>
+        <translation>PC-Name aus Zahlen ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>PC name ends with a dot</source>
+        <translation>PC-Name endet mit einem Punkt</translation>
+    </message>
+    <message>
+        <source>PC name longer than 253 characters</source>
+        <translation>PC-Name länger als 253 Zeichen</translation>
+    </message>
+    <message>
+        <source>PC name has an empty part between dots</source>
+        <translation>PC-Name hat einen leeren Teil zwischen Punkten</translation>
+    </message>
+    <message>
+        <source>PC name has a part longer than 63 characters</source>
+        <translation>PC-Name hat einen Teil, der länger als 63 Zeichen ist</translation>
+    </message>
+    <message>
+        <source>PC name has a part that starts or ends with &apos;-&apos;</source>
+        <translation>PC-Name hat einen Teil, der mit „-“ beginnt oder endet</translation>
     </message>
 </context>
 <context>
@@ -205,6 +308,10 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>; lease ended %1</source>
         <translation>; Lease endete %1</translation>
+    </message>
+    <message>
+        <source>; lease end unreadable</source>
+        <translation>; Ende der Lease nicht lesbar</translation>
     </message>
 </context>
 <context>
@@ -375,6 +482,37 @@ Diesem Programm fehlt die Anleitung.
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>the run was stopped while its tool ran</source>
+        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the run was stopped before the PC answered its check</source>
+        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
+    </message>
+    <message>
+        <source>the check was stopped before its tool ran</source>
+        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
+    </message>
+    <message>
+        <source>the shutdown tool could not be started</source>
+        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>the tool ended with signal %1</source>
+        <translation>das Werkzeug endete mit Signal %1</translation>
+    </message>
+    <message>
+        <source>the tool ended with status %1</source>
+        <translation>das Werkzeug endete mit Status %1</translation>
+    </message>
+    <message>
+        <source>the tool ended with status %1: %2</source>
+        <translation>das Werkzeug endete mit Status %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>PcCheck</name>
     <message>
         <source>Checked.</source>
@@ -441,6 +579,208 @@ Diesem Programm fehlt die Anleitung.
     </message>
 </context>
 <context>
+    <name>PowerHistory</name>
+    <message>
+        <source>The power history could not be written: %1</source>
+        <translation>Der Betriebsverlauf konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The power history could not be read: %1</source>
+        <translation>Der Betriebsverlauf konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 has no valid time for the power history</source>
+        <translation>%1 von %2 hat keine gültige Zeit für den Betriebsverlauf</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be kept in the power history: a name is never empty nor holds a control character</source>
+        <translation>„%1“ kann nicht im Betriebsverlauf stehen: ein Name ist nie leer und enthält kein Steuerzeichen</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWindow</name>
+    <message>
+        <source>What the lab saved</source>
+        <translation>Was das Labor eingespart hat</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <translation>Diese Woche</translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <translation>Letzte Woche</translation>
+    </message>
+    <message>
+        <source>This month</source>
+        <translation>Dieser Monat</translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation>Letzter Monat</translation>
+    </message>
+    <message>
+        <source>Range of dates</source>
+        <translation>Datumsbereich</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>All groups</source>
+        <translation>Alle Gruppen</translation>
+    </message>
+    <message>
+        <source>&amp;Period:</source>
+        <translation>&amp;Zeitraum:</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>&amp;Group:</source>
+        <translation>&amp;Gruppe:</translation>
+    </message>
+    <message>
+        <source>Savings</source>
+        <translation>Einsparungen</translation>
+    </message>
+    <message>
+        <source>Most often left on</source>
+        <translation>Am häufigsten angelassen</translation>
+    </message>
+    <message>
+        <source>Lines of energy.ini not used</source>
+        <translation>Nicht verwendete Zeilen von energy.ini</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save C&amp;hart...</source>
+        <translation>&amp;Diagramm speichern...</translation>
+    </message>
+    <message>
+        <source>This week, last week, this month, last month or the dates beside it</source>
+        <translation>Diese Woche, letzte Woche, dieser Monat, letzter Monat oder die Daten daneben</translation>
+    </message>
+    <message>
+        <source>All groups, or one group PC by PC</source>
+        <translation>Alle Gruppen oder eine Gruppe PC für PC</translation>
+    </message>
+    <message>
+        <source>Hours off, nights left on, kWh saved and cost</source>
+        <translation>Stunden aus, angelassene Nächte, eingesparte kWh und Kosten</translation>
+    </message>
+    <message>
+        <source>The PCs left on most nights, with their last outcome</source>
+        <translation>Die PCs, die die meisten Nächte angelassen wurden, mit ihrem letzten Ausgang</translation>
+    </message>
+    <message>
+        <source>No report: %1.</source>
+        <translation>Kein Bericht: %1.</translation>
+    </message>
+    <message>
+        <source>Reading the power history...</source>
+        <translation>Der Betriebsverlauf wird gelesen...</translation>
+    </message>
+    <message>
+        <source>What the lab saved from %1 to %2, all groups</source>
+        <translation>Was das Labor vom %1 bis %2 eingespart hat, alle Gruppen</translation>
+    </message>
+    <message>
+        <source>What the lab saved from %1 to %2, group %3</source>
+        <translation>Was das Labor vom %1 bis %2 eingespart hat, Gruppe %3</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3 (%4)</source>
+        <translation>%1 Zeile %2: %3 (%4)</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>PCs</source>
+        <translation>PCs</translation>
+    </message>
+    <message>
+        <source>Hours off</source>
+        <translation>Stunden aus</translation>
+    </message>
+    <message>
+        <source>Nights left on</source>
+        <translation>Nächte an</translation>
+    </message>
+    <message>
+        <source>kWh saved</source>
+        <translation>kWh gespart</translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation>Kosten</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Summe</translation>
+    </message>
+    <message>
+        <source>none kept</source>
+        <translation>keiner gespeichert</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Letzter Ausgang</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Save Report As</source>
+        <translation>Bericht speichern unter</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save Chart As</source>
+        <translation>Diagramm speichern unter</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG images (*.svg)</source>
+        <translation>SVG-Bilder (*.svg)</translation>
+    </message>
+</context>
+<context>
     <name>ResultsFile</name>
     <message>
         <source>a double quote inside a field on line %1</source>
@@ -465,6 +805,17 @@ Diesem Programm fehlt die Anleitung.
     <message>
         <source>line %1 has &quot;%2&quot; as its tries</source>
         <translation>Zeile %1 hat „%2“ als Zahl der Versuche</translation>
+    </message>
+    <message>
+        <source>results.csv could not be written: %1</source>
+        <translation>results.csv konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsHistory</name>
+    <message>
+        <source>The results could not be kept in data/results: %1</source>
+        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: %1</translation>
     </message>
 </context>
 <context>
@@ -608,105 +959,8 @@ Diesem Programm fehlt die Anleitung.
         <translation>dd.MM.yyyy HH:mm:ss</translation>
     </message>
     <message>
-        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
-        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
-    </message>
-    <message>
-        <source>the shutdown tool could not be started</source>
-        <translation>das Abschaltwerkzeug konnte nicht gestartet werden</translation>
-    </message>
-    <message>
-        <source>countdown below 0 seconds</source>
-        <translation>Countdown unter 0 Sekunden</translation>
-    </message>
-    <message>
-        <source>it was deleted again and again while it was being written</source>
-        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
-    </message>
-    <message>
-        <source>%1 is missing</source>
-        <translation>%1 fehlt</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link</source>
-        <translation>%1 ist ein symbolischer Link</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 ist keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 gehört einem anderen Benutzer</translation>
-    </message>
-    <message>
-        <source>%1 is writable by other users</source>
-        <translation>%1 ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>%1 is not executable</source>
-        <translation>%1 ist nicht ausführbar</translation>
-    </message>
-    <message>
-        <source>%1 could not be started: %2</source>
-        <translation>%1 konnte nicht gestartet werden: %2</translation>
-    </message>
-    <message>
-        <source>the data folder is writable by other users</source>
-        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>the working directory is writable by other users</source>
-        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
-    </message>
-    <message>
-        <source>the program carries no shutdown tool</source>
-        <translation>das Programm bringt kein Abschaltwerkzeug mit</translation>
-    </message>
-    <message>
-        <source>power-off</source>
-        <translation>Ausschalten</translation>
-    </message>
-    <message>
-        <source>power-on</source>
-        <translation>Einschalten</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3</source>
-        <comment>the day name, day and month of a missed slot</comment>
-        <translation>%1 %2. %3</translation>
-    </message>
-    <message>
-        <source>Missed: %1 %2 of %3 %4.</source>
-        <translation>Verpasst: %1, %2 am %3 um %4.</translation>
-    </message>
-    <message>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
-    </message>
-    <message>
-        <source>the run was stopped while its tool ran</source>
-        <translation>der Lauf wurde angehalten, während sein Werkzeug lief</translation>
-    </message>
-    <message>
-        <source>the run was stopped before the PC answered its check</source>
-        <translation>der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete</translation>
-    </message>
-    <message>
-        <source>the check was stopped before its tool ran</source>
-        <translation>die Prüfung wurde angehalten, bevor ihr Werkzeug lief</translation>
-    </message>
-    <message>
-        <source>Already on</source>
-        <translation>Bereits an</translation>
-    </message>
-    <message>
-        <source>engine = ansible needs ansible-playbook (apt install ansible)</source>
-        <translation>engine = ansible braucht ansible-playbook (apt install ansible)</translation>
-    </message>
-    <message>
-        <source>the run was stopped before Ansible reported on the PC</source>
-        <translation>der Lauf wurde angehalten, bevor Ansible über den PC berichtete</translation>
     </message>
 </context>
 <context>
@@ -890,20 +1144,8 @@ Die Befehlszeile des Werkzeugs:
         <translation>ddd d. MMM yyyy HH:mm:ss</translation>
     </message>
     <message>
-        <source>results.csv could not be written: </source>
-        <translation>results.csv konnte nicht geschrieben werden: </translation>
-    </message>
-    <message>
-        <source>The results could not be kept in data/results: </source>
-        <translation>Die Ergebnisse konnten nicht in data/results aufbewahrt werden: </translation>
-    </message>
-    <message>
         <source>Runs of the schedule that were missed: nothing was started.</source>
         <translation>Verpasste Läufe des Zeitplans: nichts wurde gestartet.</translation>
-    </message>
-    <message>
-        <source>log.txt could not be written: </source>
-        <translation>log.txt konnte nicht geschrieben werden: </translation>
     </message>
     <message>
         <source>None: no tool is started for this action</source>
@@ -974,6 +1216,99 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>, %1 unknown</source>
         <translation>, %1 unbekannt</translation>
+    </message>
+    <message>
+        <source>log.txt could not be written: %1</source>
+        <translation>log.txt konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SavingsChart</name>
+    <message>
+        <source>Chart of the kWh saved</source>
+        <translation>Diagramm der eingesparten kWh</translation>
+    </message>
+    <message>
+        <source>kWh saved per month: %1 kWh in all</source>
+        <translation>Eingesparte kWh pro Monat: %1 kWh insgesamt</translation>
+    </message>
+    <message>
+        <source>kWh saved per day: %1 kWh in all</source>
+        <translation>Eingesparte kWh pro Tag: %1 kWh insgesamt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other group(s)</source>
+        <translation>
+            <numerusform>%n andere Gruppe</numerusform>
+            <numerusform>%n andere Gruppen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>kWh</source>
+        <translation>kWh</translation>
+    </message>
+</context>
+<context>
+    <name>SavingsReport</name>
+    <message>
+        <source>&apos;%1&apos; is not a date (YYYY-MM-DD)</source>
+        <translation>„%1“ ist kein Datum (JJJJ-MM-TT)</translation>
+    </message>
+    <message>
+        <source>the period ends before it begins</source>
+        <translation>der Zeitraum endet, bevor er beginnt</translation>
+    </message>
+    <message>
+        <source>the period is longer than ten years</source>
+        <translation>der Zeitraum ist länger als zehn Jahre</translation>
+    </message>
+    <message>
+        <source>there is no group &apos;%1&apos;</source>
+        <translation>es gibt keine Gruppe „%1“</translation>
+    </message>
+    <message>
+        <source>The group list could not be read: %1</source>
+        <translation>Die Gruppenliste konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The power history holds no entries: nothing is counted.</source>
+        <translation>Der Betriebsverlauf hat keine Einträge: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The history begins on %1: earlier hours are not counted.</source>
+        <translation>Der Verlauf beginnt am %1: frühere Stunden werden nicht gezählt.</translation>
+    </message>
+    <message>
+        <source>The history begins on %1, after the period: nothing is counted.</source>
+        <translation>Der Verlauf beginnt am %1, nach dem Zeitraum: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The period begins after now: nothing is counted.</source>
+        <translation>Der Zeitraum beginnt erst nach jetzt: nichts wird gezählt.</translation>
+    </message>
+    <message>
+        <source>The power history holds nothing of %1.</source>
+        <translation>Der Betriebsverlauf enthält nichts von %1.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 is first seen at %3: before it, unknown.</source>
+        <translation>%1 in %2 wurde zuerst am %3 gesehen: davor unbekannt.</translation>
+    </message>
+    <message>
+        <source>%1 more PCs are first seen inside the period: before that, unknown.</source>
+        <translation>%1 weitere PCs wurden zuerst im Zeitraum gesehen: davor unbekannt.</translation>
+    </message>
+    <message>
+        <source>1 line of the power history is no entry (cut short or damaged) and is left out.</source>
+        <translation>1 Zeile des Betriebsverlaufs ist kein Eintrag (abgeschnitten oder beschädigt) und wird ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the power history are no entries (cut short or damaged) and are left out.</source>
+        <translation>%1 Zeilen des Betriebsverlaufs sind keine Einträge (abgeschnitten oder beschädigt) und werden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The last outcomes could not be read: %1</source>
+        <translation>Die letzten Ausgänge konnten nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -1127,12 +1462,28 @@ Die Befehlszeile des Werkzeugs:
         <comment>the date of a missed slot, as QDate::toString</comment>
         <translation>ddd d. MMM</translation>
     </message>
+    <message>
+        <source>No runs: data/schedule.ini holds no rule.</source>
+        <translation>Keine Läufe: data/schedule.ini enthält keine Regel.</translation>
+    </message>
+    <message>
+        <source>No runs: every day from %1 on is a day without runs.</source>
+        <translation>Keine Läufe: Jeder Tag ab %1 ist ein Tag ohne Läufe.</translation>
+    </message>
+    <message>
+        <source>No runs within %1 days: each day of the rules is a day without runs.</source>
+        <translation>Keine Läufe innerhalb von %1 Tagen: Jeder Tag der Regeln ist ein Tag ohne Läufe.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleState</name>
     <message>
         <source>The clock was later than now: the schedule goes on from now.</source>
         <translation>Die Uhr ging vor: Der Zeitplan geht ab jetzt weiter.</translation>
+    </message>
+    <message>
+        <source>The schedule&apos;s state could not be read: the schedule goes on from now.</source>
+        <translation>Der Stand des Zeitplans war nicht lesbar: Der Zeitplan geht ab jetzt weiter.</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1698,45 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>The address and prefix are for a wake-up across subnets: the directed and unicast ways. Leave it empty otherwise.</source>
         <translation>Adresse und Präfix dienen dem Wecken über Subnetze hinweg: auf dem gerichteten und dem Unicast-Weg. Sonst leer lassen.</translation>
+    </message>
+</context>
+<context>
+    <name>ShutdownTool</name>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link</source>
+        <translation>%1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is writable by other users</source>
+        <translation>%1 ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>%1 is not executable</source>
+        <translation>%1 ist nicht ausführbar</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>the data folder is writable by other users</source>
+        <translation>der Datenordner ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>the working directory is writable by other users</source>
+        <translation>das Arbeitsverzeichnis ist für andere Benutzer beschreibbar</translation>
     </message>
 </context>
 <context>
@@ -1778,6 +2168,10 @@ Die Befehlszeile des Werkzeugs:
         <source>Not started: %1</source>
         <translation>Nicht gestartet: %1</translation>
     </message>
+    <message>
+        <source>R&amp;eport</source>
+        <translation>Ber&amp;icht</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1999,24 +2393,8 @@ Die Befehlszeile des Werkzeugs:
         <translation>Bereit.</translation>
     </message>
     <message>
-        <source>Cancelled. A PC cannot be named EOF.</source>
-        <translation>Abgebrochen. Ein PC darf nicht EOF heißen.</translation>
-    </message>
-    <message>
-        <source>Cancelled. A PC name cannot hold a blank, a tab or a double quote.</source>
-        <translation>Abgebrochen. Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
-    </message>
-    <message>
         <source>Cancelled. </source>
         <translation>Abgebrochen. </translation>
-    </message>
-    <message>
-        <source>Cancelled. Group Already Exists.</source>
-        <translation>Abgebrochen. Gruppe existiert bereits.</translation>
-    </message>
-    <message>
-        <source>Cancelled. The files of group %1 would be those of group %2.</source>
-        <translation>Abgebrochen. Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
     </message>
     <message>
         <source>Viewing Group : </source>
@@ -2029,10 +2407,6 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>Enter Group Name :</source>
         <translation>Name der Gruppe :</translation>
-    </message>
-    <message>
-        <source>Cancelled. A group cannot be named EOF.</source>
-        <translation>Abgebrochen. Eine Gruppe darf nicht EOF heißen.</translation>
     </message>
     <message>
         <source>Group Added : </source>
@@ -2081,6 +2455,40 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>PC Deleted : </source>
         <translation>PC gelöscht : </translation>
+    </message>
+    <message>
+        <source>A PC cannot be named EOF.</source>
+        <translation>Ein PC darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>A PC name cannot hold a blank, a tab or a double quote.</source>
+        <translation>Ein PC-Name darf kein Leerzeichen, keinen Tabulator und kein Anführungszeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>A group cannot be named EOF.</source>
+        <translation>Eine Gruppe darf nicht EOF heißen.</translation>
+    </message>
+    <message>
+        <source>Group Already Exists.</source>
+        <translation>Gruppe existiert bereits.</translation>
+    </message>
+    <message>
+        <source>The files of group %1 would be those of group %2.</source>
+        <translation>Die Dateien der Gruppe %1 wären die der Gruppe %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolCommandLine</name>
+    <message>
+        <source>countdown below 0 seconds</source>
+        <translation>Countdown unter 0 Sekunden</translation>
+    </message>
+</context>
+<context>
+    <name>ToolFiles</name>
+    <message>
+        <source>no MAC address: set one with Set MAC, or power the PC off once over ssh</source>
+        <translation>keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh ausschalten</translation>
     </message>
 </context>
 <context>
@@ -2176,6 +2584,13 @@ Die Befehlszeile des Werkzeugs:
     <message>
         <source>%1 is the broadcast address of its subnet</source>
         <translation>%1 ist die Broadcast-Adresse ihres Subnetzes</translation>
+    </message>
+</context>
+<context>
+    <name>ToolUse</name>
+    <message>
+        <source>it was deleted again and again while it was being written</source>
+        <translation>es wurde immer wieder gelöscht, während es geschrieben wurde</translation>
     </message>
 </context>
 <context>

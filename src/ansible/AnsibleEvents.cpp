@@ -2,8 +2,8 @@
 // own parsers.
 #include "ansible/AnsibleEvents.h"
 
+#include "poweroff/ResultsLog.h"
 #include "store/LocalText.h"
-#include "tool/src/ResultsLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

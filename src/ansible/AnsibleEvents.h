@@ -3,9 +3,10 @@
 // gives for the same answer of the PC: the tool's own reading, never a copy.
 #pragma once
 
-#include "tool/src/Arguments.h"
-#include "tool/src/Settings.h"
-#include "tool/src/Transports.h"
+#include "Arguments.h"
+#include "SshAnswers.h"
+#include "Transports.h"
+#include "poweroff/Settings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,14 +2,15 @@
 // its own, its callback's lines read as they come.
 #include "ansible/AnsiblePlay.h"
 
+#include "SshCommands.h"
+#include "ToolMain.h"
+#include "WakeOnLan.h"
 #include "errors/UserError.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/ResultsLog.h"
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/ResultsLog.h"
-#include "tool/src/ToolMain.h"
-#include "tool/src/WakeOnLan.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,8 +175,9 @@ void AnsiblePlay::launch()
         // A site inventory names hosts by pattern; a name with ':' is a port
         // or a range there.
         if (!m_setup.siteInventory.isEmpty() && planned.key.contains(u':')) {
-            notStarted(planned, QStringLiteral("%1 cannot be named to Ansible's --limit")
-                                    .arg(m_hosts[planned.indexes.first()].pc));
+            notStarted(planned,
+                       Reason::verbatim(QStringLiteral("%1 cannot be named to Ansible's --limit")
+                                            .arg(m_hosts[planned.indexes.first()].pc)));
             continue;
         }
         planned.token = poweroff::newReportToken();
@@ -194,10 +196,12 @@ void AnsiblePlay::launch()
                         ? m_setup.program
                         : QStandardPaths::findExecutable(m_setup.program);
     if (m_programPath.isEmpty() || !QFileInfo(m_programPath).isExecutable()) {
-        endAll(m_setup.program == u"ansible-playbook"
-                   ? missingProgramText()
-                   : QStringLiteral("engine = ansible needs ansible-playbook: %1 is not a program")
-                         .arg(m_setup.program));
+        endAll(
+            m_setup.program == u"ansible-playbook"
+                ? Reason(kMissingProgram)
+                : Reason::verbatim(
+                      QStringLiteral("engine = ansible needs ansible-playbook: %1 is not a program")
+                          .arg(m_setup.program)));
         return;
     }
     if (const QString problem = trustProblem(m_programPath); !problem.isEmpty()) {
@@ -290,7 +294,7 @@ bool AnsiblePlay::writeFolder(QString* reason)
 {
     Expected<std::shared_ptr<AnsibleFolder>> made = AnsibleFolder::make(m_setup.dataFolder);
     if (!made) {
-        *reason = made.problem();
+        *reason = made.reason().english();
         return false;
     }
     m_folder = made.value();
@@ -586,12 +590,22 @@ void AnsiblePlay::endHost(Planned& planned, int status, const std::string& rawLi
 
 void AnsiblePlay::notStarted(Planned& planned, const QString& reason)
 {
+    notStarted(planned, Reason::verbatim(reason));
+}
+
+void AnsiblePlay::notStarted(Planned& planned, const Reason& reason)
+{
     planned.ended = true;
     for (const int index : planned.indexes)
         emit hostNotStarted(index, reason);
 }
 
 void AnsiblePlay::endAll(const QString& reason)
+{
+    endAll(Reason::verbatim(reason));
+}
+
+void AnsiblePlay::endAll(const Reason& reason)
 {
     for (Planned& planned : m_planned) {
         if (!planned.ended)
@@ -618,9 +632,10 @@ void AnsiblePlay::processEnded(int exitCode, QProcess::ExitStatus status)
         if (!m_stopped && m_playHosts && !m_playHosts->contains(planned.key))
             notStarted(planned, QStringLiteral("%1 is not a host of the Ansible inventory")
                                     .arg(m_hosts[planned.indexes.first()].pc));
+        else if (m_stopped)
+            notStarted(planned, Reason(kStopped));
         else
-            notStarted(planned,
-                       m_stopped || said.isEmpty() ? reason : reason + QStringLiteral(": ") + said);
+            notStarted(planned, said.isEmpty() ? reason : reason + QStringLiteral(": ") + said);
     }
     finish();
 }
@@ -634,7 +649,7 @@ void AnsiblePlay::stop()
         // Not launched yet: nothing of it runs.
         if (!m_process)
             QMetaObject::invokeMethod(
-                this, [this] { endAll(stoppedText()); }, Qt::QueuedConnection);
+                this, [this] { endAll(Reason(kStopped)); }, Qt::QueuedConnection);
         return;
     }
     if (m_stopStep == 0 && !m_stopTimer.isActive()) {

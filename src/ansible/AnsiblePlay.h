@@ -6,11 +6,13 @@
 // the moment it arrives.
 #pragma once
 
+#include "WakeWays.h"
 #include "ansible/AnsibleEvents.h"
 #include "ansible/AnsibleFolder.h"
-#include "tool/src/WakeWays.h"
+#include "errors/Reason.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -78,15 +80,16 @@ public:
 
     // The detail of a PC that cannot be handed to Ansible because its
     // program is not there.
-    static QString missingProgramText()
-    {
-        return QStringLiteral("engine = ansible needs ansible-playbook (apt install ansible)");
-    }
+    static QString missingProgramText() { return Reason(kMissingProgram).english(); }
     // The detail of a host without an event when the call was stopped.
-    static QString stoppedText()
-    {
-        return QStringLiteral("the run was stopped before Ansible reported on the PC");
-    }
+    static QString stoppedText() { return Reason(kStopped).english(); }
+    static constexpr ReasonKind kMissingProgram{
+        "AnsiblePlay",
+        QT_TRANSLATE_NOOP("AnsiblePlay",
+                          "engine = ansible needs ansible-playbook (apt install ansible)")};
+    static constexpr ReasonKind kStopped{
+        "AnsiblePlay",
+        QT_TRANSLATE_NOOP("AnsiblePlay", "the run was stopped before Ansible reported on the PC")};
 
     // order: the tool's request of every host (its host is set per PC).
     AnsiblePlay(Setup setup, poweroff::Request order, QList<Host> hosts, QObject* parent = nullptr);
@@ -117,7 +120,7 @@ signals:
     // Host index (of the list given) ended as the tool would have: its exit
     // status (poweroff::kDone ...) and results line.
     void hostEnded(int index, int status, const QString& line);
-    void hostNotStarted(int index, const QString& reason);
+    void hostNotStarted(int index, const Reason& reason);
     void finished();
 
 private:
@@ -140,8 +143,10 @@ private:
     bool planWake(Planned& planned);
     poweroff::Outcome wakeOutcomeOf(const AnsibleEvent& event, const Planned& planned) const;
     void processEnded(int exitCode, QProcess::ExitStatus status);
-    void endAll(const QString& reason);
+    void endAll(const Reason& reason);
+    void endAll(const QString& reason); // the words as they are, in every language
     void endHost(Planned& planned, int status, const std::string& line);
+    void notStarted(Planned& planned, const Reason& reason);
     void notStarted(Planned& planned, const QString& reason);
     void signalGroup(int signal);
     void finish();

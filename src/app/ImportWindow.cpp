@@ -2,7 +2,7 @@
 // as a child process watched by the event loop.
 #include "app/ImportWindow.h"
 
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/RunWorld.h"
 #include "store/DataPaths.h"
@@ -226,23 +226,32 @@ void ImportWindow::setScanProgram(const QString& program)
     scanProgram() = program;
 }
 
-QString ImportWindow::subnetProblem(const QString& text)
+Expected<Done> ImportWindow::checkSubnet(const QString& text)
 {
+    static constexpr ReasonKind kShape{
+        "ImportWindow",
+        QT_TRANSLATE_NOOP("ImportWindow",
+                          "Type a subnet as address/length, for example 192.168.1.0/24.")};
+    static constexpr ReasonKind kNoSubnet{
+        "ImportWindow", QT_TRANSLATE_NOOP("ImportWindow", "%1 is no IPv4 subnet.")};
+    static constexpr ReasonKind kTooLarge{
+        "ImportWindow",
+        QT_TRANSLATE_NOOP("ImportWindow", "A scan covers at most a /20 (4,096 addresses).")};
     static const QRegularExpression shape(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+/\\d+$"));
     if (!shape.match(text).hasMatch())
-        return tr("Type a subnet as address/length, for example 192.168.1.0/24.");
+        return Expected<Done>::failure(Reason(kShape));
     const QStringList parts = text.split(u'/');
     const QStringList octets = parts[0].split(u'.');
     for (const QString& octet : octets) {
         if (octet.toInt() > 255)
-            return tr("%1 is no IPv4 subnet.").arg(text);
+            return Expected<Done>::failure(Reason(kNoSubnet, text));
     }
     const int length = parts[1].toInt();
     if (length > 32)
-        return tr("%1 is no IPv4 subnet.").arg(text);
+        return Expected<Done>::failure(Reason(kNoSubnet, text));
     if (length < 20)
-        return tr("A scan covers at most a /20 (4,096 addresses).");
-    return {};
+        return Expected<Done>::failure(Reason(kTooLarge));
+    return Done{};
 }
 
 void ImportWindow::setLines(const QList<ImportLine>& lines)
@@ -294,8 +303,8 @@ void ImportWindow::ScanButtonClick()
                                .trimmed();
     if (!ok || subnet.isEmpty())
         return;
-    if (const QString problem = subnetProblem(subnet); !problem.isEmpty()) {
-        m_summary->setText(problem);
+    if (const Expected<Done> scanned = checkSubnet(subnet); !scanned) {
+        m_summary->setText(scanned.reason().shown());
         return;
     }
     m_scan = new QProcess(this);
@@ -391,9 +400,8 @@ void ImportWindow::showPreview()
     text += u'.';
     const bool usesChosen = std::any_of(plan.rows.begin(), plan.rows.end(),
                                         [](const ImportRow& r) { return r.input.group.isEmpty(); });
-    if (const QString problem = ImportPlanner::groupProblem(group);
-        usesChosen && !problem.isEmpty())
-        text += u' ' + problem;
+    if (const Expected<Done> chosen = ImportPlanner::checkGroup(group); usesChosen && !chosen)
+        text += u' ' + chosen.reason().shown();
     if (!plan.macsProblem.isEmpty())
         text += u' ' + tr("Power On refuses %1; mend it by hand.").arg(plan.macsProblem);
     text += u' ' + tr("Nothing is written until Import is pressed.");

@@ -30,9 +30,9 @@ public:
     // The scan's command; nmap unless a test names another program.
     static void setScanProgram(const QString& program);
 
-    // Why text is no subnet the scan takes (an IPv4 CIDR of at most 4,096
-    // addresses, /20 and longer), or an empty text.
-    static QString subnetProblem(const QString& text);
+    // Whether text is a subnet the scan takes (an IPv4 CIDR of at most 4,096
+    // addresses, /20 and longer), or why not.
+    static Expected<Done> checkSubnet(const QString& text);
 
 private:
     void PasteEditChanged();

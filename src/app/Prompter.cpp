@@ -2,7 +2,7 @@
 #include "app/Prompter.h"
 
 #include "app/BoxWidth.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "app/ResultsWindow.h"
 
 #include "app/ResultsColumns.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"
@@ -118,21 +118,6 @@ QString shellWord(const QString& word)
 
 } // namespace
 
-// A line of RunController::saveProblems(), which the console prints in
-// English, with its beginning in the user's language.
-QString ResultsWindow::shownSaveProblem(const QString& line)
-{
-    static const char* const kBeginnings[] = {
-        QT_TRANSLATE_NOOP("ResultsWindow", "results.csv could not be written: "),
-        QT_TRANSLATE_NOOP("ResultsWindow", "log.txt could not be written: "),
-        QT_TRANSLATE_NOOP("ResultsWindow", "The results could not be kept in data/results: "),
-    };
-    for (const char* const beginning : kBeginnings)
-        if (line.startsWith(QLatin1String(beginning)))
-            return ResultsWindow::tr(beginning) + line.mid(qsizetype(qstrlen(beginning)));
-    return line;
-}
-
 namespace {
 
 QString dayAndTime(const QDateTime& time)
@@ -144,15 +129,17 @@ QString dayAndTime(const QDateTime& time)
 }
 
 // The kinds of kept results as this window names them.
-[[maybe_unused]] constexpr const char* kKindWords[] = {
-    QT_TRANSLATE_NOOP("ResultsWindow", "Run"),
-    QT_TRANSLATE_NOOP("ResultsWindow", "Check"),
-    QT_TRANSLATE_NOOP("ResultsWindow", "Power On"),
-};
-
 QString kindWord(ResultsHistory::Kind kind)
 {
-    return ResultsWindow::tr(ResultsHistory::kindText(kind).toUtf8().constData());
+    switch (kind) {
+    case ResultsHistory::Kind::Check:
+        return ResultsWindow::tr("Check");
+    case ResultsHistory::Kind::PowerOn:
+        return ResultsWindow::tr("Power On");
+    case ResultsHistory::Kind::Run:
+        break;
+    }
+    return ResultsWindow::tr("Run");
 }
 
 } // namespace
@@ -391,13 +378,13 @@ void ResultsWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void ResultsWindow::setLoadProblem(const QString& reason)
+void ResultsWindow::setLoadProblem(const Reason& reason)
 {
     m_loadProblem = reason;
     updateState();
 }
 
-void ResultsWindow::setSaveProblems(const QStringList& lines)
+void ResultsWindow::setSaveProblems(const QList<Reason>& lines)
 {
     m_saveProblems = lines;
     updateState();
@@ -482,22 +469,21 @@ QString ResultsWindow::summaryText(const RunResults* results, ResultsHistory::Ki
 
 QString ResultsWindow::commandLineText(const ResultRow& row)
 {
-    QStringList arguments;
-    QString reason;
+    std::optional<Expected<QStringList>> arguments;
     switch (row.asked.kind) {
     case RowAction::Kind::Check:
-        arguments = ToolCommandLine::check(row.pc, &reason);
+        arguments = ToolCommandLine::check(row.pc);
         break;
     case RowAction::Kind::Order:
-        arguments = ToolCommandLine::build(row.asked.order, row.pc, &reason);
+        arguments = ToolCommandLine::build(row.asked.order, row.pc);
         break;
     case RowAction::Kind::None:
         return tr("None: no tool is started for this action");
     }
-    if (arguments.isEmpty())
-        return tr("None: ") + ResultsModel::shownDetail(reason);
+    if (!*arguments)
+        return tr("None: ") + arguments->reason().shown();
     QStringList words{DataPaths::tool()};
-    for (const QString& argument : std::as_const(arguments))
+    for (const QString& argument : std::as_const(arguments->value()))
         words << shellWord(argument);
     return words.join(u' ');
 }
@@ -509,9 +495,9 @@ void ResultsWindow::updateState()
         m_summary->setText(summaryText(results, shownKind(), m_liveSince));
     m_summary->setVisible(results != nullptr);
     if (!results) {
-        m_note->setText(m_loadProblem.isEmpty()
+        m_note->setText(m_loadProblem.isNone()
                             ? tr("No run yet.")
-                            : tr("Earlier results could not be read: ") + m_loadProblem);
+                            : tr("Earlier results could not be read: ") + m_loadProblem.shown());
         m_note->show();
     } else if (m_fromHistory) {
         m_note->setText(tr("Kept results: they cannot be retried."));
@@ -527,8 +513,8 @@ void ResultsWindow::updateState()
         m_note->show();
     } else if (!m_saveProblems.isEmpty()) {
         QStringList shown;
-        for (const QString& line : std::as_const(m_saveProblems))
-            shown << shownSaveProblem(line);
+        for (const Reason& line : std::as_const(m_saveProblems))
+            shown << line.shown();
         m_note->setText(shown.join(u'\n'));
         m_note->show();
     } else {
@@ -620,7 +606,7 @@ void ResultsWindow::showRow(int shownRow)
             .arg(r.group, r.pc, ResultsModel::shownAction(r), ResultsModel::shownOutcome(r.outcome),
                  ResultsModel::timeText(r.time))
             .arg(r.tries)
-            .arg(ResultsModel::shownDetail(r.detail), commandLineText(r));
+            .arg(r.detail.shown(), commandLineText(r));
     QDialog box(this);
     box.setObjectName(QStringLiteral("ResultRow"));
     box.setWindowTitle(r.pc);

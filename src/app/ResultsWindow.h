@@ -30,11 +30,9 @@ public:
     void setResults(RunResults* results);
     // Shown instead of "No run yet." while there are no results: why the
     // earlier results could not be read.
-    void setLoadProblem(const QString& reason);
+    void setLoadProblem(const Reason& reason);
     // The files that could not take these results, one line each, or none.
-    void setSaveProblems(const QStringList& lines);
-    // One of those lines with its beginning in the user's language.
-    static QString shownSaveProblem(const QString& line);
+    void setSaveProblems(const QList<Reason>& lines);
     // Retry Failed is offered only while no run is in progress.
     void setRetryAllowed(bool allowed);
 
@@ -102,7 +100,7 @@ private:
     QDateTime m_liveSince;
     RunResults* m_fromHistory = nullptr;
     QList<ResultsHistory::Entry> m_entries;
-    QString m_loadProblem;
-    QStringList m_saveProblems;
+    Reason m_loadProblem;
+    QList<Reason> m_saveProblems;
     bool m_retryAllowed = true;
 };

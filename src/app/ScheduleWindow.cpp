@@ -72,7 +72,10 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     weekLayout->addWidget(m_action, 3, 3);
     weekLayout->addWidget(addRule, 3, 4);
     weekLayout->addWidget(removeRule, 3, 5);
-    layout->addWidget(week, 3);
+    // The week's grid first: five groups of two runs a day show unscrolled.
+    weekLayout->setRowStretch(0, 3);
+    weekLayout->setRowStretch(1, 1);
+    layout->addWidget(week, 5);
 
     auto* lower = new QHBoxLayout;
     auto* noRunBox = new QGroupBox(tr("Days without runs"), this);
@@ -99,6 +102,9 @@ ScheduleWindow::ScheduleWindow(Clock clock, QWidget* mainWindow)
     m_nextRuns->verticalHeader()->hide();
     m_nextRuns->horizontalHeader()->setStretchLastSection(true);
     nextLayout->addWidget(m_nextRuns);
+    m_noNextRun = named(new QLabel(nextBox), "NoNextRun");
+    m_noNextRun->setWordWrap(true);
+    nextLayout->addWidget(m_noNextRun);
     lower->addWidget(nextBox, 3);
     layout->addLayout(lower, 3);
 
@@ -162,7 +168,7 @@ void ScheduleWindow::refresh()
         m_problems->addItem(tr("%1 line %2: %3 (%4)")
                                 .arg(problem.file)
                                 .arg(problem.line)
-                                .arg(problem.text, ScheduleRules::shownReason(problem.reason)));
+                                .arg(problem.text, problem.reason.shown()));
     m_problems->setVisible(!schedule.problems.isEmpty());
 
     m_noRuns->clear();
@@ -172,7 +178,11 @@ void ScheduleWindow::refresh()
         m_noRunLines << span.line;
     }
 
-    m_next = ScheduleSlots::next(schedule, m_clock().toUTC());
+    const QDateTime now = m_clock().toUTC();
+    m_next = ScheduleSlots::next(schedule, now);
+    m_noNextRun->setText(m_next.isEmpty() ? ScheduleSlots::noNextRunReason(schedule, now).shown()
+                                          : QString());
+    m_noNextRun->setVisible(m_next.isEmpty());
     m_nextRuns->setRowCount(int(m_next.size()));
     for (int row = 0; row < m_next.size(); ++row) {
         const ScheduleSlot& slot = m_next[row];
@@ -185,7 +195,10 @@ void ScheduleWindow::refresh()
         for (int column = 0; column < cells.size(); ++column)
             m_nextRuns->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    m_nextRuns->resizeColumnsToContents();
+    // The Action column keeps the rest of the width, however often the list
+    // is filled again.
+    for (int column = 0; column + 1 < m_nextRuns->columnCount(); ++column)
+        m_nextRuns->resizeColumnToContents(column);
 }
 
 void ScheduleWindow::fillGrid(const Schedule& schedule, const QStringList& groups)
@@ -227,9 +240,8 @@ void ScheduleWindow::AddRuleClick()
                                   m_time->time().toString(QStringLiteral("HH:mm")),
                                   m_action->currentData().toString());
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
-    QString reason;
-    if (!ScheduleRules::parseRule(line, &reason, &groups)) {
-        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
+    if (const Expected<ScheduleRule> rule = ScheduleRules::parseRule(line, &groups); !rule) {
+        tell(tr("Not added: %1.").arg(rule.reason().shown()));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::rulesFile(), {line});
@@ -257,9 +269,8 @@ void ScheduleWindow::RemoveRuleClick()
 void ScheduleWindow::AddNoRunClick()
 {
     const QString line = m_noRunDates->text().simplified();
-    QString reason;
-    if (!ScheduleRules::parseNoRun(line, &reason)) {
-        tell(tr("Not added: %1.").arg(ScheduleRules::shownReason(reason)));
+    if (const Expected<NoRunSpan> span = ScheduleRules::parseNoRun(line); !span) {
+        tell(tr("Not added: %1.").arg(span.reason().shown()));
         return;
     }
     ScheduleRules::appendLines(ScheduleRules::noRunsFile(), {line});
@@ -334,7 +345,7 @@ void ScheduleWindow::calendarRead(const QString& path, const CalendarImport& imp
     constexpr qsizetype kShownRefusals = 5;
     for (qsizetype i = 0; i < std::min(imported.refused.size(), kShownRefusals); ++i) {
         const CalendarRefusal& refusal = imported.refused[i];
-        const QString reason = ScheduleRules::shownReason(refusal.reason);
+        const QString reason = refusal.reason.shown();
         texts << (refusal.line > 0
                       ? tr("Not imported: %1 line %2: %3.").arg(name).arg(refusal.line).arg(reason)
                       : tr("Not imported: an event of %1: %2.").arg(name, reason));

@@ -69,6 +69,7 @@ private:
     QListWidget* m_noRuns = nullptr;
     QLineEdit* m_noRunDates = nullptr;
     QTableWidget* m_nextRuns = nullptr;
+    QLabel* m_noNextRun = nullptr; // why Next runs is empty
     QLabel* m_message = nullptr;
     QPushButton* m_importCalendar = nullptr;
     ScheduleCalendarReader* m_reader = nullptr;

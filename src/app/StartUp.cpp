@@ -2,10 +2,9 @@
 #include "app/StartUp.h"
 
 #include "app/BoxWidth.h"
-#include "app/Skins.h"
 #include "app/TForm1.h"
+#include "app/skins/Skins.h"
 #include "console/ConsoleText.h"
-#include "errors/ErrorReason.h"
 #include "errors/ErrorReport.h"
 #include "run/CarriedTool.h"
 #include "run/EndSignals.h"
@@ -55,7 +54,7 @@ Expected<Done> completeInterruptedSaves()
     try {
         LineFile::recoverPendingWrites();
     } catch (const UserError& error) {
-        return Expected<Done>::failure(reasonOf(error));
+        return Expected<Done>::failure(error.withFile());
     }
     return Done{};
 }
@@ -229,7 +228,7 @@ std::unique_ptr<Windows> start(ApplicationErrorBox box, bool* stoppedBySignal)
     auto form1 = std::make_unique<TForm1>();
     form1->holdTool(toolWrite);
     if (!recovered)
-        ErrorReport::show(*userErrorOf(recovered.reason()));
+        ErrorReport::show(recovered.reason());
     if (endedBySignal()) {
         form1.reset();
         return stopped();

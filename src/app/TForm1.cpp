@@ -9,13 +9,12 @@
 #include "app/ResultsWindow.h"
 #include "app/SetMacDialog.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
 #include "app/StartUp.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TrayLogic.h"
-#include "errors/ErrorReason.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
@@ -62,7 +61,7 @@ Expected<Switches> readSavedSwitches()
     try {
         return SwitchesFile::read();
     } catch (const UserError& error) {
-        return Expected<Switches>::failure(reasonOf(error));
+        return Expected<Switches>::failure(error.withFile());
     }
 }
 
@@ -105,7 +104,7 @@ void TForm1::LoadSkinName()
 {
     // Read at construction; the skin is already in force.
     if (!m_savedSwitches)
-        ErrorReport::show(*userErrorOf(m_savedSwitches.reason()));
+        ErrorReport::show(m_savedSwitches.reason());
 }
 
 void TForm1::CheckListBox1Fill()
@@ -444,12 +443,12 @@ void TForm1::SetMac1Click()
     if (!values || values->mac.isEmpty())
         return;
     const QString& text = values->mac;
-    QString problem = ToolFiles::macProblem(text);
-    if (problem.isEmpty() && !values->net.isEmpty())
-        problem = ToolFiles::netProblem(values->net);
-    if (!problem.isEmpty()) {
-        problem = ToolInput::shownProblem(problem);
-        setStatus(tr("Cancelled. ") + problem.front().toUpper() + problem.mid(1) + u'.');
+    Expected<Done> checked = ToolFiles::checkMac(text);
+    if (checked && !values->net.isEmpty())
+        checked = ToolFiles::checkNet(values->net);
+    if (!checked) {
+        setStatus(tr("Cancelled. ") +
+                  Reason(checked.reason()).startSentence().endSentence().shown());
         return;
     }
     ToolFiles::setMacByHand(pc, text, values->net);
@@ -468,31 +467,22 @@ void TForm1::Timer5Timer()
     m_runs.startRequested(shownRequest());
 }
 
-void TForm1::showRefusal(RunController::Refusal refusal)
+void TForm1::showRefusal(const Reason& refusal)
 {
-    switch (refusal) {
-    case RunController::Refusal::None:
-        break;
-    case RunController::Refusal::LockHeld:
+    if (refusal.is(RunController::kLockNotTaken))
         // Another run (Halvern --run, another window) writing the folder's
         // log.txt: this trigger starts nothing.
-        setStatus(RunLock::heldStatusText());
-        break;
-    case RunController::Refusal::NoTool:
-        setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
-        break;
-    case RunController::Refusal::EndedAtStart:
-        // A group whose name cannot form a file name: the run's status
-        // names it.
-        if (const std::shared_ptr<const UserError>& failure = m_runs.failure())
-            setStatus(notStartedText(*failure));
-        break;
-    }
+        setStatus(RunLock::heldStatus().shown());
+    else if (refusal.is(RunController::kNoTool))
+        setStatus(tr("Cannot write the shutdown tool: ") + refusal.argumentReason(0).shown());
+    else if (refusal.is(RunController::kFailedAtStart))
+        setStatus(notStartedText(refusal.argumentReason(0)));
+    // (A group whose name cannot form a file name: the run's status names it.)
 }
 
-QString TForm1::notStartedText(const UserError& failure)
+QString TForm1::notStartedText(const Reason& withFile)
 {
+    const HandedOnError failure(withFile);
     const QString file = StartUp::errorBoxFile(failure);
     return tr("Not started: %1")
         .arg(file.isEmpty() ? errorBoxText(failure)
@@ -560,20 +550,21 @@ void TForm1::CheckPCs1Click()
         return;
     const RunPlan plan = planRun(checkList(), shownRequest());
     if (plan.error) {
-        ErrorReport::show(*plan.error);
-        setStatus(notStartedText(*plan.error));
+        ErrorReport::show(plan.error);
+        setStatus(notStartedText(plan.error));
         return;
     }
     if (plan.pcs.isEmpty()) {
         setStatus(plan.status);
         return;
     }
-    PcCheck* check = m_runs.prepareCheck();
-    if (!check) {
+    const Expected<PcCheck*> prepared = m_runs.prepareCheck();
+    if (!prepared) {
         setStatus(tr("Cannot write the shutdown tool: ") +
-                  ResultsModel::shownDetail(m_runs.problem()));
+                  prepared.reason().argumentReason(0).shown());
         return;
     }
+    PcCheck* check = prepared.value();
     const auto showSummary = [this, check = QPointer<PcCheck>(check)] {
         if (check && m_runs.check() == check)
             setStatus(check->summaryText());

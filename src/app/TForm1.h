@@ -106,6 +106,8 @@ public:
     void Timer5Timer();
     void Timer2Timer();
     void Results1Click();
+    // Report: what the lab saved, per group and per day.
+    void Report1Click();
     void RetryFailedClick();
     // Check PCs: the tool's check of every PC a run would reach now, into the
     // Results window; nothing is powered down and log.txt stays as it is.
@@ -191,7 +193,7 @@ private:
     void setRunInProgress(bool inProgress);
     void runFinished();
     // The status of a run that the controller could not start.
-    void showRefusal(RunController::Refusal refusal);
+    void showRefusal(const Reason& refusal);
     void showResults(RunResults* results);
     void showResultsSummary();
     void resultsCompleted();
@@ -200,8 +202,8 @@ private:
     void startScheduleWatch();
     void showMissedSlots(const QList<ScheduleSlot>& missed);
     // "Not started: data/Lab A.ini: File not found.", the status of a run
-    // that a file ended at its first step.
-    static QString notStartedText(const UserError& failure);
+    // that a file ended at its first step (failure: UserError::withFile()).
+    static QString notStartedText(const Reason& failure);
 
     struct CommandControls {
         QToolButton* button = nullptr;
@@ -262,7 +264,7 @@ private:
     // lease from start to close.
     RunController m_runs{*this, RunWorld::real(), ToolUse::Holder::Window};
     ResultsWindow* m_resultsWindow = nullptr;
-    QString m_resultsLoadProblem;
+    Reason m_resultsLoadProblem;
     // The last summary this window showed, which later outcomes may update.
     QString m_summaryShown;
     // What the commands were before a run turned them off.

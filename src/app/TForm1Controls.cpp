@@ -4,8 +4,8 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
-#include "app/Skins.h"
 #include "app/TrayLogic.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
 #include "targets/TargetLists.h"
@@ -241,6 +241,7 @@ void TForm1::createMenus()
     addItem(main1, "LogOff1", tr("Log &Off"), &TForm1::LogOff1Click, DuringRun::Off);
     addItem(main1, "Results1", tr("&Results"), &TForm1::Results1Click, DuringRun::On,
             QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(main1, "Report1", tr("R&eport"), &TForm1::Report1Click, DuringRun::On);
     addItem(main1, "CheckPCs1", tr("&Check PCs"), &TForm1::CheckPCs1Click, DuringRun::Off);
     main1->addSeparator();
     addItem(main1, "Save1", tr("&Save Config"), &TForm1::Save1Click, DuringRun::Off);

@@ -5,7 +5,7 @@
 
 #include "app/ResultsWindow.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
 #include "run/RunResults.h"
@@ -37,8 +37,8 @@ void TForm1::showResultsSummary()
         return;
     // A file that could not take the results is said with them.
     QStringList texts{results->summaryText()};
-    for (const QString& problem : m_runs.saveProblems())
-        texts << ResultsWindow::shownSaveProblem(problem);
+    for (const Reason& problem : m_runs.saveProblems())
+        texts << problem.shown();
     m_summaryShown = texts.join(u' ');
     setStatus(m_summaryShown);
 }
@@ -48,8 +48,8 @@ void TForm1::resultsCompleted()
     showResultsSummary();
     // A file that cannot take the results changes nothing of the run: the
     // status and the Results window say which, one line each.
-    for (const QString& problem : m_runs.saveProblems())
-        qWarning().noquote() << problem;
+    for (const Reason& problem : m_runs.saveProblems())
+        qWarning().noquote() << problem.english();
     if (m_resultsWindow)
         m_resultsWindow->setSaveProblems(m_runs.saveProblems());
     // Nobody watching: the tray says what did not go as asked.
@@ -74,7 +74,7 @@ void TForm1::readEarlierResults()
             return;
         m_runs.adoptResults(RunResults::fromRecords(ResultsFile::read()));
     } catch (const UserError& error) {
-        m_resultsLoadProblem = errorBoxText(error);
+        m_resultsLoadProblem = error.reason().endSentence();
     }
 }
 

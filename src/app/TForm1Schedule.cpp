@@ -4,7 +4,7 @@
 
 #include "app/ScheduleWindow.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/ClockWatch.h"
 #include "schedule/ScheduleRuns.h"
@@ -22,6 +22,8 @@ void TForm1::startScheduleWatch()
     connect(m_scheduleWatch, &ScheduleWatch::slotsMissed, this, &TForm1::showMissedSlots);
     connect(m_scheduleWatch, &ScheduleWatch::clockWasLater, this,
             [this] { setStatus(ScheduleState::shownClockWasLaterText()); });
+    connect(m_scheduleWatch, &ScheduleWatch::stateUnreadable, this,
+            [this] { setStatus(ScheduleState::shownStateUnreadableText()); });
     m_scheduleWatch->start();
     // Slots missed while the program was not running are told at once.
     m_scheduleWatch->ScheduleTimerTimer();
@@ -31,7 +33,7 @@ void TForm1::showMissedSlots(const QList<ScheduleSlot>& missed)
 {
     QStringList texts;
     for (const ScheduleSlot& slot : missed)
-        texts << ScheduleSlots::shownMissedText(slot);
+        texts << ScheduleSlots::missedReason(slot).shown();
     setStatus(texts.join(u' '));
     // In Results too, unless they show a run under way.
     if (!runInProgress())

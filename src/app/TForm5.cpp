@@ -3,7 +3,7 @@
 
 #include "app/Artwork.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 
 #include <QDesktopServices>
 #include <QFrame>

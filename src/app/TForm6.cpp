@@ -2,9 +2,9 @@
 #include "app/TForm6.h"
 
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
 #include "app/SpinButton.h"
 #include "app/TimerField.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/SetTime.h"
 

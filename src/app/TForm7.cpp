@@ -3,8 +3,8 @@
 
 #include "app/BoxWidth.h"
 #include "app/ShowCentred.h"
-#include "app/Skins.h"
 #include "app/SpinButton.h"
+#include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
 #include "schedule/DelaySteps.h"
 #include "store/ToolInput.h"
@@ -190,12 +190,11 @@ void TForm7::SpeedButton1Click()
     if (options.messageOn) {
         // A message the tool refuses would stop every later run; it is not
         // saved.
-        if (const QString problem = ToolInput::messageProblem(options.messageText);
-            !problem.isEmpty()) {
+        if (const Expected<Done> message = ToolInput::checkMessage(options.messageText); !message) {
             QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                             tr("The message cannot be sent to the PCs (%1). Change it and "
                                "press OK again.")
-                                .arg(problem),
+                                .arg(message.reason().shown()),
                             QMessageBox::Ok, this);
             Skins::dress(&box);
             BoxWidth::fitTitle(box);

@@ -112,17 +112,20 @@ RunRequest requestOf(bool abort, const Switches& switches)
     return request;
 }
 
-// A walk that met a group whose files cannot be named ends with a status that
-// names it, as the window shows it.
-bool stoppedAtUnusableGroup(const QString& status)
-{
-    return status.startsWith(QStringLiteral("Cannot Use Group : "));
-}
-
-void printNoTool(const RunController& runs, const Printer& printer)
+// refusal: a reason of RunController::kNoTool, the tool's reason inside it.
+void printNoTool(const Reason& refusal, const Printer& printer)
 {
     printer.err(QStringLiteral("Cannot write the shutdown tool %1: %2.")
-                    .arg(QDir::current().absoluteFilePath(DataPaths::tool()), runs.problem()));
+                    .arg(QDir::current().absoluteFilePath(DataPaths::tool()),
+                         refusal.argumentReason(0).english()));
+}
+
+// Why a run that start() refused started nothing, when no error line said
+// it already: a ticked group whose files cannot be named.
+void printEndedAtStart(const Reason& refusal, const Printer& printer)
+{
+    if (refusal.is(RunController::kUnusableGroup))
+        printer.err(refusal.argumentReason(0).english());
 }
 
 void printStopped(const Printer& printer, int signal, const char* whatWasDone)
@@ -140,8 +143,8 @@ void finishRuns(RunController& runs, const EndSignals& ends, const Printer& prin
         QObject::connect(&ends, &EndSignals::endRequested, &runs, &RunController::cutWaitShort);
     runs.finish();
     QObject::disconnect(cut);
-    for (const QString& problem : runs.saveProblems())
-        printer.err(problem);
+    for (const Reason& problem : runs.saveProblems())
+        printer.err(problem.english());
 }
 
 // The exit status of outcomes that are all in: a PC that did not do what was
@@ -155,11 +158,11 @@ int outcomesStatus(const RunResults& results)
 int planEnd(const RunPlan& plan, const Printer& printer)
 {
     if (plan.error) {
-        printer.err(ConsoleText::errorLines(*plan.error));
+        printer.err(ConsoleText::errorLines(HandedOnError(plan.error)));
         return kRefused;
     }
-    if (stoppedAtUnusableGroup(plan.status)) {
-        printer.err(plan.status);
+    if (plan.unusableGroup) {
+        printer.err(plan.unusableGroup.english());
         return kRefused;
     }
     return kAllDone;
@@ -202,8 +205,8 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
     ErrorLines errors(printer);
     ConsoleHost host;
     RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
-    if (!runs.takeRunLock()) {
-        printer.err(runs.problem() + QStringLiteral(" Nothing was started."));
+    if (const Expected<Done> locked = runs.takeRunLock(); !locked) {
+        printer.err(locked.reason().english() + QStringLiteral(" Nothing was started."));
         return kRefused;
     }
     const std::optional<Setting> setting = readSetting();
@@ -224,20 +227,18 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
         if (results)
             printRows(*results, printer);
     });
-    RunController::Refusal refusal = RunController::Refusal::None;
+    std::optional<Expected<Done>> started;
     const int stoppedBy = runUntil(
-        ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(request); },
-        [&] { return refusal != RunController::Refusal::None || results->complete(); },
-        [&runs] { runs.stop(); });
-    if (refusal == RunController::Refusal::NoTool) {
-        printNoTool(runs, printer);
+        ends, &runs, &RunController::resultsCompleted, [&] { started = runs.start(request); },
+        [&] { return !*started || results->complete(); }, [&runs] { runs.stop(); });
+    if (!*started && started->reason().is(RunController::kNoTool)) {
+        printNoTool(started->reason(), printer);
         return kRefused;
     }
     // A file that could not be read (its lines are out already), or a group
     // whose files cannot be named, before the first PC.
-    if (refusal == RunController::Refusal::EndedAtStart) {
-        if (stoppedAtUnusableGroup(host.status()))
-            printer.err(host.status());
+    if (!*started) {
+        printEndedAtStart(started->reason(), printer);
         return kRefused;
     }
 
@@ -252,15 +253,14 @@ int runPowerDown(bool abort, const Printer& printer, bool wakeUp = false,
     }
     if (errors.count() > 0)
         return kRefused;
-    if (stoppedAtUnusableGroup(host.status())) {
-        printer.err(host.status());
+    if (const Reason& unusable = runs.unusableGroup()) {
+        printer.err(unusable.english());
         return kRefused;
     }
     // The closing line is the window's status at the end of the run. A run
     // that started nothing (nothing ticked) did not do what a nightly job
     // asked of it.
-    const bool counted = host.status() == QStringLiteral("Complete.") && results->total() > 0;
-    printer.out(counted ? results->summaryText() : host.status());
+    printer.out(results->total() > 0 ? results->summaryText() : host.status());
     if (results->total() == 0)
         return kRefused;
     return outcomesStatus(*results);
@@ -280,7 +280,7 @@ int list(bool abort, const Printer& printer, PowerAction action = PowerAction::P
         printer.out(ConsoleText::planLine(pc));
     const int status = planEnd(plan, printer);
     // Why nothing is listed: nothing ticked.
-    if (status == kAllDone && plan.pcs.isEmpty() && plan.status != QStringLiteral("Complete."))
+    if (status == kAllDone && plan.pcs.isEmpty() && !plan.ticked)
         printer.err(plan.status);
     return status;
 }
@@ -301,11 +301,12 @@ int check(const Printer& printer)
     }
     ConsoleHost host;
     RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
-    PcCheck* pcCheck = runs.prepareCheck();
-    if (!pcCheck) {
-        printNoTool(runs, printer);
+    const Expected<PcCheck*> prepared = runs.prepareCheck();
+    if (!prepared) {
+        printNoTool(prepared.reason(), printer);
         return kRefused;
     }
+    PcCheck* pcCheck = prepared.value();
     printRows(*pcCheck->results(), printer);
     const EndSignals ends;
     const int stoppedBy = runUntil(
@@ -328,8 +329,8 @@ int runDue(const Printer& printer)
     ErrorLines errors(printer);
     ConsoleHost host;
     RunController runs(host, RunWorld::real(), ToolUse::Holder::Console);
-    if (!runs.takeRunLock()) {
-        printer.err(runs.problem() + QStringLiteral(" The due runs wait for it."));
+    if (const Expected<Done> locked = runs.takeRunLock(); !locked) {
+        printer.err(locked.reason().english() + QStringLiteral(" The due runs wait for it."));
         return kAllDone;
     }
     std::optional<ScheduleClaim> claimed;
@@ -341,6 +342,8 @@ int runDue(const Printer& printer)
     });
     if (!claimed)
         return kRefused;
+    if (claimed->stateUnreadable)
+        printer.out(ScheduleState::stateUnreadableText());
     if (claimed->clockWasLater)
         printer.out(ScheduleState::clockWasLaterText());
     for (const ScheduleSlot& slot : claimed->missed)
@@ -361,22 +364,19 @@ int runDue(const Printer& printer)
             status = kRefused;
             continue;
         }
-        RunController::Refusal refusal = RunController::Refusal::None;
+        std::optional<Expected<Done>> started;
         results = nullptr;
         const int stoppedBy = runUntil(
-            ends, &runs, &RunController::resultsCompleted, [&] { refusal = runs.start(*request); },
-            [&] {
-                return refusal != RunController::Refusal::None || (results && results->complete());
-            },
+            ends, &runs, &RunController::resultsCompleted, [&] { started = runs.start(*request); },
+            [&] { return !*started || (results && results->complete()); },
             [&runs] { runs.stop(); });
-        if (refusal == RunController::Refusal::NoTool) {
-            printNoTool(runs, printer);
+        if (!*started && started->reason().is(RunController::kNoTool)) {
+            printNoTool(started->reason(), printer);
             status = kRefused;
             break;
         }
-        if (refusal == RunController::Refusal::EndedAtStart) {
-            if (stoppedAtUnusableGroup(host.status()))
-                printer.err(host.status());
+        if (!*started) {
+            printEndedAtStart(started->reason(), printer);
             status = kRefused;
             continue;
         }
@@ -396,7 +396,8 @@ int runDue(const Printer& printer)
 }
 
 // Halvern --schedule: the next firings; the lines that are no rule go to
-// standard error with their file and line, and make the status 2.
+// standard error with their file and line, and make the status 2; when no
+// firing is listed, a line there says why.
 int printSchedule(const Printer& printer)
 {
     const ErrorLines errors(printer);
@@ -408,9 +409,13 @@ int printSchedule(const Printer& printer)
         printer.err(QStringLiteral("%1:%2: %3: %4.")
                         .arg(problem.file)
                         .arg(problem.line)
-                        .arg(problem.text, problem.reason));
-    for (const ScheduleSlot& slot : ScheduleSlots::next(*schedule, RunWorld::real().nowUtc()))
+                        .arg(problem.text, problem.reason.english()));
+    const QDateTime now = RunWorld::real().nowUtc();
+    const QList<ScheduleSlot> next = ScheduleSlots::next(*schedule, now);
+    for (const ScheduleSlot& slot : next)
         printer.out(ScheduleSlots::tabLine(slot));
+    if (next.isEmpty())
+        printer.err(ScheduleSlots::noNextRunReason(*schedule, now).english());
     return schedule->problems.isEmpty() ? kAllDone : kRefused;
 }
 

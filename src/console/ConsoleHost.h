@@ -20,6 +20,7 @@ public:
     // The status is not printed as it changes; the command prints the one the
     // run ends with.
     void setStatus(const QString& text) override { m_status = text; }
+    QString statusText(const Reason& status) const override { return status.english(); }
     bool clockWatchRunning() const override { return false; }
     void setClockWatchRunning(bool) override {}
 

@@ -4,13 +4,13 @@
 #include "console/Console.h"
 #include "console/ConsoleText.h"
 #include "errors/UserError.h"
+#include "poweroff/ResultsLog.h"
 #include "run/RunWorld.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ToolInput.h"
 #include "targets/ExportPcs.h"
 #include "targets/ImportPlan.h"
-#include "tool/src/ResultsLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,37 +39,37 @@ void printLines(FILE* stream, const QString& text)
     print(stream, bytes);
 }
 
+// Why the input is not read: the console's own words, which no window shows.
+inline constexpr ReasonKind kNoStandardInput{"ConsoleImport", "cannot read standard input"};
+inline constexpr ReasonKind kNoSuchFile{"ConsoleImport", "%1: no such file"};
+inline constexpr ReasonKind kNotRegular{"ConsoleImport", "%1: not a regular file"};
+inline constexpr ReasonKind kUnreadable{"ConsoleImport", "%1: %2"};
+inline constexpr ReasonKind kTooLarge{"ConsoleImport", "%1: larger than 64 MiB"};
+
 // The bytes of the file, or why not: only a regular file (or standard input)
 // is read, and at most LineFile::kMaxFileBytes of it.
-QByteArray readInput(const QString& path, QString* problem)
+Expected<QByteArray> readInput(const QString& path)
 {
+    const auto refused = [](Reason reason) {
+        return Expected<QByteArray>::failure(std::move(reason));
+    };
     QFile file;
     if (path == u"-") {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
-            *problem = QStringLiteral("cannot read standard input");
-            return {};
-        }
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            return refused(Reason(kNoStandardInput));
     } else {
         const QFileInfo info(path);
-        if (!info.exists()) {
-            *problem = path + QStringLiteral(": no such file");
-            return {};
-        }
-        if (!info.isFile()) {
-            *problem = path + QStringLiteral(": not a regular file");
-            return {};
-        }
+        if (!info.exists())
+            return refused(Reason(kNoSuchFile, path));
+        if (!info.isFile())
+            return refused(Reason(kNotRegular, path));
         file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *problem = path + QStringLiteral(": ") + file.errorString();
-            return {};
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            return refused(Reason(kUnreadable, path, file.errorString()));
     }
     QByteArray bytes = file.read(LineFile::kMaxFileBytes + 1);
-    if (bytes.size() > LineFile::kMaxFileBytes) {
-        *problem = path + QStringLiteral(": larger than 64 MiB");
-        return {};
-    }
+    if (bytes.size() > LineFile::kMaxFileBytes)
+        return refused(Reason(kTooLarge, path));
     return bytes;
 }
 
@@ -77,12 +77,12 @@ QByteArray readInput(const QString& path, QString* problem)
 
 int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out, FILE* err)
 {
-    QString problem;
-    const QByteArray bytes = readInput(file, &problem);
-    if (!problem.isEmpty()) {
-        printLines(err, QStringLiteral("Cannot import: ") + problem + u'.');
+    const Expected<QByteArray> input = readInput(file);
+    if (!input) {
+        printLines(err, QStringLiteral("Cannot import: ") + input.reason().english() + u'.');
         return Console::kRefused;
     }
+    const QByteArray& bytes = input.value();
     const QList<ImportLine> lines =
         ImportSource::read(bytes, ImportSource::detect(bytes), RunWorld::real().nowUtc());
     try {
@@ -128,12 +128,12 @@ int exportPcs(bool ansible, FILE* out, FILE* err)
         }
         const QList<InventoryPc> pcs = ExportPcs::inventoryPcs(rows);
         print(out, ExportPcs::ansibleInventory(pcs, groups));
-        // A PC the tool refuses is in the inventory, reached by nothing.
+        // A PC the tool refuses is left out of the inventory.
         for (const InventoryPc& pc : pcs) {
-            if (const QString problem = ToolInput::pcProblem(pc.name); !problem.isEmpty())
+            if (const Expected<Done> named = ToolInput::checkPc(pc.name); !named)
                 printLines(err, ConsoleText::field(pc.name) +
-                                    QStringLiteral(" is in the inventory without an address: ") +
-                                    problem + u'.');
+                                    QStringLiteral(" is left out of the inventory: ") +
+                                    named.reason().english() + u'.');
         }
         return Console::kAllDone;
     } catch (const UserError& error) {

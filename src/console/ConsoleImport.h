@@ -18,8 +18,8 @@ int importPcs(const QString& file, const QString& group, bool dryRun, FILE* out 
               FILE* err = stderr);
 
 // The ticked groups as CSV, or as an Ansible inventory, on out; for the
-// inventory a line on err for each PC that it holds without an address (a
-// name the tool refuses). Exit 0, or 2 when a list cannot be read or, for
+// inventory a line on err for each PC that it leaves out (a name the tool
+// refuses). Exit 0, or 2 when a list cannot be read or, for
 // the inventory, the tool would refuse poweroff.ini.
 int exportPcs(bool ansible, FILE* out = stdout, FILE* err = stderr);
 

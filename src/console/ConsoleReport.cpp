@@ -2,10 +2,10 @@
 #include "console/ConsoleReport.h"
 
 #include "console/Console.h"
+#include "poweroff/ResultsLog.h"
 #include "report/SavingsReport.h"
 #include "report/SavingsTable.h"
 #include "store/LocalText.h"
-#include "tool/src/ResultsLog.h"
 
 #include <algorithm>
 #include <csignal>

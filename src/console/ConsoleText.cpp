@@ -34,7 +34,7 @@ QString field(const QString& text)
 QString resultLine(const ResultRow& row)
 {
     return field(row.group) + u'\t' + field(row.pc) + u'\t' + outcomeText(row.outcome) + u'\t' +
-           field(row.detail);
+           field(row.detail.english());
 }
 
 QString shellWord(const QString& word)
@@ -63,20 +63,21 @@ QString planLine(const PlannedPc& pc)
 {
     return field(pc.group) + u'\t' + field(pc.pc) + u'\t' +
            (pc.handedToTool() ? toolCommand(pc.arguments)
-                              : QStringLiteral("Not started: ") + field(pc.reason));
+                              : QStringLiteral("Not started: ") + field(pc.reason.english()));
 }
 
 QString errorFile(const UserError& error)
 {
-    const auto* io = dynamic_cast<const IoError*>(&error);
-    if (!io || io->path().isEmpty())
+    const QString file = error.file();
+    if (file.isEmpty())
         return {};
-    return QDir::cleanPath(QDir::current().relativeFilePath(io->path()));
+    return QDir::cleanPath(QDir::current().relativeFilePath(file));
 }
 
 QString errorLines(const UserError& error)
 {
-    QString text = errorBoxText(error) + u'\n';
+    // The box's words in English, as every line of the console.
+    QString text = error.reason().endSentence().english() + u'\n';
     if (const QString file = errorFile(error); !file.isEmpty())
         text += file + u'\n';
     return text;

@@ -37,7 +37,7 @@ QString planLine(const PlannedPc& pc);
 // empty text for an error about no file.
 QString errorFile(const UserError& error);
 
-// The error box's text and, on a second line, its file.
+// The error box's text in English and, on a second line, its file.
 QString errorLines(const UserError& error);
 
 } // namespace ConsoleText

@@ -18,6 +18,11 @@ Handler setHandler(Handler handler)
     return std::exchange(installed(), std::move(handler));
 }
 
+void show(const Reason& failure)
+{
+    show(HandedOnError(failure));
+}
+
 void show(const UserError& error)
 {
     if (installed())

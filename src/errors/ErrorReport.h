@@ -2,7 +2,7 @@
 // guarded() or run(), which hands a UserError to the installed handler (the
 // error box, the console's standard error, a test's recorder) and returns to
 // the event loop. Exceptions never cross Qt's event loop; what crosses a
-// room's edge otherwise is a result with its problem.
+// room's edge otherwise is a value or an Expected with its Reason.
 #pragma once
 
 #include "errors/UserError.h"
@@ -21,6 +21,8 @@ Handler setHandler(Handler handler);
 // Passes the error to the installed handler (without one, writes it to the
 // debug output).
 void show(const UserError& error);
+// The same for a failure handed on as a value (UserError::withFile()).
+void show(const Reason& failure);
 
 // Runs a handler body; a UserError it throws goes to show().
 template <class F> void run(F&& body)

@@ -1,6 +1,8 @@
 // What crosses a room's edge when it can fail: a value, or the Reason why
-// not. Exceptions may stay inside a room; its edge catches them and hands
-// on this.
+// not. A room may throw inside itself; where what it does is handed on as a
+// value, its edge catches and hands on this. The one exception that crosses
+// rooms is a UserError that ends a window's handler at a failed file step
+// (ErrorReport shows it); a room that hands values on catches it into this.
 #pragma once
 
 #include "errors/Reason.h"
@@ -22,7 +24,8 @@ public:
         failed.m_reason = std::move(reason);
         return failed;
     }
-    // Words that are already the user's sentence (a system error text).
+    // Words that are already the user's sentence, the same in every
+    // language.
     static Expected failure(QString problem)
     {
         return failure(Reason::verbatim(std::move(problem)));
@@ -34,8 +37,6 @@ public:
     T& value() { return *m_value; }
     // Why it failed; none when it did not.
     const Reason& reason() const { return m_reason; }
-    // The reason in English, for a file, log.txt or the console.
-    QString problem() const { return m_reason.english(); }
 
 private:
     Expected() = default;

@@ -3,6 +3,12 @@
 
 #include <QCoreApplication>
 
+QString ReasonKind::words(bool translated) const
+{
+    return translated ? QCoreApplication::translate(context, english, comment)
+                      : QString::fromUtf8(english);
+}
+
 Reason Reason::verbatim(QString text)
 {
     Reason reason;
@@ -12,13 +18,32 @@ Reason Reason::verbatim(QString text)
 
 Reason& Reason::with(const QString& text)
 {
-    m_arguments.push_back(Argument{text, nullptr});
+    m_arguments.push_back(Argument{text, nullptr, {}, nullptr});
     return *this;
 }
 
 Reason& Reason::with(Reason reason)
 {
-    m_arguments.push_back(Argument{{}, std::make_shared<const Reason>(std::move(reason))});
+    m_arguments.push_back(
+        Argument{{}, std::make_shared<const Reason>(std::move(reason)), {}, nullptr});
+    return *this;
+}
+
+Reason& Reason::withDate(const QDate& date, const ReasonKind& format)
+{
+    m_arguments.push_back(Argument{{}, nullptr, date, &format});
+    return *this;
+}
+
+Reason& Reason::startSentence()
+{
+    m_startsSentence = true;
+    return *this;
+}
+
+Reason& Reason::endSentence()
+{
+    m_endsSentence = true;
     return *this;
 }
 
@@ -26,41 +51,67 @@ QString Reason::argument(int n) const
 {
     if (n < 0 || n >= argumentCount())
         return {};
-    const Argument& argument = m_arguments[size_t(n)];
-    return argument.reason ? argument.reason->english() : argument.text;
+    return m_arguments[size_t(n)].render(false);
 }
 
-const Reason* Reason::argumentReason(int n) const
+Reason Reason::argumentReason(int n) const
 {
-    if (n < 0 || n >= argumentCount())
-        return nullptr;
-    return m_arguments[size_t(n)].reason.get();
+    if (n < 0 || n >= argumentCount() || !m_arguments[size_t(n)].reason)
+        return {};
+    return *m_arguments[size_t(n)].reason;
+}
+
+QLocale Reason::shownLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::English ? QLocale::c() : locale;
+}
+
+QString Reason::Argument::render(bool translated) const
+{
+    if (reason)
+        return reason->render(translated);
+    if (dateFormat)
+        return translated ? shownLocale().toString(date, dateFormat->words(true))
+                          : QLocale::c().toString(date, dateFormat->words(false));
+    return text;
+}
+
+bool Reason::Argument::operator==(const Argument& other) const
+{
+    if (bool(reason) != bool(other.reason) || (reason && !(*reason == *other.reason)))
+        return false;
+    return text == other.text && date == other.date && dateFormat == other.dateFormat;
 }
 
 QString Reason::render(bool translated) const
 {
-    if (!m_kind)
-        return m_verbatim;
-    QString words = translated ? QCoreApplication::translate(m_kind->context, m_kind->english)
-                               : QString::fromUtf8(m_kind->english);
-    // One pass over the words, so that an argument holding "%2" stays as it is.
     QString out;
-    out.reserve(words.size());
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (words[i] == u'%' && i + 1 < words.size() && words[i + 1].isDigit()) {
-            qsizetype end = i + 1;
-            int n = 0;
-            while (end < words.size() && words[end].isDigit() && n < 100)
-                n = n * 10 + words[end++].digitValue();
-            if (n >= 1 && n <= argumentCount()) {
-                const Argument& argument = m_arguments[size_t(n - 1)];
-                out += argument.reason ? argument.reason->render(translated) : argument.text;
-                i = end - 1;
-                continue;
+    if (!m_kind) {
+        out = m_verbatim;
+    } else {
+        const QString words = m_kind->words(translated);
+        // One pass over the words, so that an argument holding "%2" stays as it is.
+        out.reserve(words.size());
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words[i] == u'%' && i + 1 < words.size() && words[i + 1].isDigit()) {
+                qsizetype end = i + 1;
+                int n = 0;
+                while (end < words.size() && words[end].isDigit() && n < 100)
+                    n = n * 10 + words[end++].digitValue();
+                if (n >= 1 && n <= argumentCount()) {
+                    out += m_arguments[size_t(n - 1)].render(translated);
+                    i = end - 1;
+                    continue;
+                }
             }
+            out += words[i];
         }
-        out += words[i];
     }
+    if (m_startsSentence && !out.isEmpty())
+        out[0] = out[0].toUpper();
+    if (m_endsSentence && !out.endsWith(u'.'))
+        out += u'.';
     return out;
 }
 
@@ -76,15 +127,7 @@ QString Reason::shown() const
 
 bool Reason::operator==(const Reason& other) const
 {
-    if (m_kind != other.m_kind || m_verbatim != other.m_verbatim ||
-        m_arguments.size() != other.m_arguments.size())
-        return false;
-    for (size_t i = 0; i < m_arguments.size(); ++i) {
-        const Argument& a = m_arguments[i];
-        const Argument& b = other.m_arguments[i];
-        if (bool(a.reason) != bool(b.reason) || a.text != b.text ||
-            (a.reason && !(*a.reason == *b.reason)))
-            return false;
-    }
-    return true;
+    return m_kind == other.m_kind && m_verbatim == other.m_verbatim &&
+           m_startsSentence == other.m_startsSentence && m_endsSentence == other.m_endsSentence &&
+           m_arguments == other.m_arguments;
 }

@@ -1,12 +1,31 @@
-// Error texts for failed file operations and failed conversions, in the
-// user's language where the program has loaded a translation (the window;
-// the console loads none, so standard error stays English).
+// The reasons of failed file operations and failed conversions; a window
+// shows them in the user's language where the program has loaded a
+// translation, the console and the files in English.
 #include "errors/UserError.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <climits>
+
+namespace {
+
+inline constexpr ReasonKind kFileNotFound{"UserError",
+                                          QT_TRANSLATE_NOOP("UserError", "File not found")};
+inline constexpr ReasonKind kInvalidFilename{"UserError",
+                                             QT_TRANSLATE_NOOP("UserError", "Invalid filename")};
+inline constexpr ReasonKind kTooManyOpenFiles{
+    "UserError", QT_TRANSLATE_NOOP("UserError", "Too many open files")};
+inline constexpr ReasonKind kAccessDenied{"UserError",
+                                          QT_TRANSLATE_NOOP("UserError", "File access denied")};
+inline constexpr ReasonKind kDiskFull{"UserError", QT_TRANSLATE_NOOP("UserError", "Disk full")};
+inline constexpr ReasonKind kIoError{"UserError", QT_TRANSLATE_NOOP("UserError", "I/O error %1")};
+inline constexpr ReasonKind kNotAnInteger{
+    "UserError", QT_TRANSLATE_NOOP("UserError", "'%1' is not a valid integer value")};
+// A file and what went wrong with it: the same punctuation in every language.
+inline constexpr ReasonKind kFileFailed{"UserError", "%1: %2"};
+
+} // namespace
 
 const char* UserError::what() const noexcept
 {
@@ -16,48 +35,57 @@ const char* UserError::what() const noexcept
 
 IoError::IoError(int code, QString path) : m_code(code), m_path(std::move(path)) {}
 
-QString IoError::textFor(int code)
+Reason IoError::reasonFor(int code)
 {
     switch (code) {
     case ENOENT:
-        return QCoreApplication::translate("UserError", "File not found");
+        return Reason(kFileNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
-        return QCoreApplication::translate("UserError", "Invalid filename");
+        return Reason(kInvalidFilename);
     case EMFILE:
     case ENFILE:
-        return QCoreApplication::translate("UserError", "Too many open files");
+        return Reason(kTooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return QCoreApplication::translate("UserError", "File access denied");
+        return Reason(kAccessDenied);
     case ENOSPC:
     case EDQUOT:
-        return QCoreApplication::translate("UserError", "Disk full");
+        return Reason(kDiskFull);
     default:
-        return QCoreApplication::translate("UserError", "I/O error %1").arg(code);
+        return Reason(kIoError, QString::number(code));
     }
 }
 
-QString IoError::message() const
+Reason UserError::withFile() const
 {
-    return textFor(m_code);
+    const QString path = file();
+    if (path.isEmpty())
+        return reason();
+    return Reason(kFileFailed, path).with(reason());
 }
 
-QString ConvertError::message() const
+HandedOnError::HandedOnError(const Reason& withFile)
 {
-    return QCoreApplication::translate("UserError", "'%1' is not a valid integer value")
-        .arg(m_text);
+    if (withFile.is(kFileFailed)) {
+        m_file = withFile.argument(0);
+        m_reason = withFile.argumentReason(1);
+    } else {
+        m_reason = withFile;
+    }
+}
+
+Reason ConvertError::reason() const
+{
+    return Reason(kNotAnInteger, m_text);
 }
 
 QString errorBoxText(const UserError& error)
 {
-    QString text = error.message();
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    return text;
+    return error.reason().endSentence().shown();
 }
 
 int toInteger(const QString& text)

@@ -3,7 +3,7 @@
 // local time, so the count itself is arithmetic on milliseconds.
 #include "report/SavingsReport.h"
 
-#include "errors/ErrorReason.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/PowerHistory.h"
@@ -82,9 +82,17 @@ bool byName(const QString& a, const QString& b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
-struct Moment {
-    qint64 at;
-    bool off; // off or asleep
+// A moment a PC was seen, in 8 bytes, as a year of a large lab holds about
+// 1.5 million: the milliseconds since the epoch times two, plus one when it
+// was seen off (or asleep).
+class Moment {
+public:
+    Moment(qint64 at, bool off) : m_packed(at * 2 + (off ? 1 : 0)) {}
+    qint64 at() const { return m_packed >> 1; }
+    bool off() const { return m_packed & 1; }
+
+private:
+    qint64 m_packed;
 };
 
 // Off time, in milliseconds, that the intervals (sorted, apart) share with
@@ -140,7 +148,7 @@ void findLastOutcomes(QList<LeftOnPc>& pcs, QList<Reason>& notes)
                 break;
         }
     } catch (const UserError& error) {
-        notes.append(Reason(kResultsUnread).with(reasonOf(error)));
+        notes.append(Reason(kResultsUnread).with(error.withFile()));
     }
 }
 
@@ -151,9 +159,9 @@ Expected<QStringList> listedGroups()
     } catch (const IoError& error) {
         if (error.code() == ENOENT)
             return QStringList();
-        return failedWith<QStringList>(Reason(kGroupsUnread).with(reasonOf(error)));
+        return failedWith<QStringList>(Reason(kGroupsUnread).with(error.withFile()));
     } catch (const UserError& error) {
-        return failedWith<QStringList>(Reason(kGroupsUnread).with(reasonOf(error)));
+        return failedWith<QStringList>(Reason(kGroupsUnread).with(error.withFile()));
     }
 }
 
@@ -213,27 +221,45 @@ Expected<Savings> make(const SavingsRequest& request, const QDateTime& now)
     const qint64 periodEnd = dayStarts.back();
     // Nothing after now is known, nor counted.
     const qint64 countedEnd = std::min(periodEnd, nowAt);
+    // The last night of the period ends on the day after it: what was seen
+    // until then says whether it was left on.
+    const qint64 seenEnd = std::min(nights.back().second, nowAt);
 
-    // Each PC's moments, of the group chosen or of all.
-    std::vector<std::vector<Moment>> moments;
-    std::vector<char> wanted;
-    std::vector<char> unsorted;
+    // Each PC's moments, of the group chosen or of all: of those before the
+    // period only the latest, which says the state it began in, and the
+    // time of the first, from which on the PC is known.
+    struct Seen {
+        qint64 firstAt = 0;
+        std::optional<Moment> before;
+        std::vector<Moment> moments;
+        bool wanted = false;
+        bool unsorted = false;
+    };
+    std::vector<Seen> seen;
     const Expected<PowerHistory::Scan> scanned = PowerHistory::scan(
         [&](const PowerEntry& entry, int pc) {
-            if (size_t(pc) == wanted.size()) {
-                wanted.push_back(request.group.isEmpty() || entry.group == request.group);
-                moments.emplace_back();
-                unsorted.push_back(false);
-            }
-            if (!wanted[size_t(pc)])
-                return;
-            std::vector<Moment>& list = moments[size_t(pc)];
             const qint64 at = entry.time.toMSecsSinceEpoch();
-            if (!list.empty() && at < list.back().at)
-                unsorted[size_t(pc)] = true;
-            list.push_back({at, entry.state != PowerState::On});
+            if (size_t(pc) == seen.size()) {
+                seen.emplace_back();
+                seen.back().firstAt = at;
+                seen.back().wanted = request.group.isEmpty() || entry.group == request.group;
+            }
+            Seen& of = seen[size_t(pc)];
+            of.firstAt = std::min(of.firstAt, at);
+            if (!of.wanted)
+                return;
+            const Moment moment(at, entry.state != PowerState::On);
+            if (at < periodStart) {
+                // Of two at one time the one written last.
+                if (!of.before || at >= of.before->at())
+                    of.before = moment;
+                return;
+            }
+            if (!of.moments.empty() && at < of.moments.back().at())
+                of.unsorted = true;
+            of.moments.push_back(moment);
         },
-        QDateTime::fromMSecsSinceEpoch(countedEnd, Qt::UTC));
+        QDateTime::fromMSecsSinceEpoch(seenEnd, Qt::UTC));
     if (!scanned)
         return failedWith<Savings>(scanned.reason());
     const PowerHistory::Scan& scan = scanned.value();
@@ -243,9 +269,12 @@ Expected<Savings> make(const SavingsRequest& request, const QDateTime& now)
         return failedWith<Savings>(listed.reason());
     QStringList known = listed.value();
     QStringList historyGroups;
-    for (const PowerPc& pc : scan.pcs) {
-        if (!historyGroups.contains(pc.group))
-            historyGroups.append(pc.group);
+    // A PC first seen after the period (on the morning after its last
+    // night) is not in it.
+    const auto inPeriod = [&](qsizetype pc) { return seen[size_t(pc)].firstAt < countedEnd; };
+    for (qsizetype pc = 0; pc < scan.pcs.size(); ++pc) {
+        if (inPeriod(pc) && !historyGroups.contains(scan.pcs[pc].group))
+            historyGroups.append(scan.pcs[pc].group);
     }
     for (const QString& group : historyGroups) {
         if (!known.contains(group))
@@ -281,30 +310,35 @@ Expected<Savings> make(const SavingsRequest& request, const QDateTime& now)
     const QString firstDay = scan.first.isValid() ? localDay(firstLine) : QString();
     std::vector<std::pair<qint64, qint64>> offs;
     for (qsizetype pc = 0; pc < scan.pcs.size(); ++pc) {
-        if (!wanted[size_t(pc)])
+        Seen& of = seen[size_t(pc)];
+        if (!of.wanted || !inPeriod(pc))
             continue;
-        std::vector<Moment>& list = moments[size_t(pc)];
-        if (list.empty())
+        std::vector<Moment>& list = of.moments;
+        if (list.empty() && !of.before)
             continue;
-        if (unsorted[size_t(pc)])
+        if (of.unsorted)
             std::stable_sort(list.begin(), list.end(),
-                             [](const Moment& a, const Moment& b) { return a.at < b.at; });
+                             [](const Moment& a, const Moment& b) { return a.at() < b.at(); });
         const PowerPc& name = scan.pcs[pc];
         const Watts watts = energy.value().wattsOf(name.group);
         const double kwhPerMs = (watts.on - watts.off) / 1000.0 / kMsPerHour;
-        const qint64 knownFrom = list.front().at;
+        const qint64 knownFrom = of.firstAt;
 
         // Off from each moment seen off to the next seen on; the last one
         // open until now.
         offs.clear();
         bool off = false;
-        for (const Moment& moment : list) {
-            if (moment.off && !off)
-                offs.push_back({moment.at, 0});
-            else if (!moment.off && off)
-                offs.back().second = moment.at;
-            off = moment.off;
-        }
+        const auto follow = [&](const Moment& moment) {
+            if (moment.off() && !off)
+                offs.push_back({moment.at(), 0});
+            else if (!moment.off() && off)
+                offs.back().second = moment.at();
+            off = moment.off();
+        };
+        if (of.before)
+            follow(*of.before);
+        for (const Moment& moment : list)
+            follow(moment);
         if (off)
             offs.back().second = std::max(offs.back().first, nowAt);
 

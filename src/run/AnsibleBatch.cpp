@@ -3,10 +3,10 @@
 #include "run/AnsibleBatch.h"
 
 #include "ansible/AnsiblePlay.h"
+#include "poweroff/RegularFiles.h"
 #include "run/RunResults.h"
 #include "store/DataPaths.h"
 #include "store/ToolInput.h"
-#include "tool/src/RegularFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +70,7 @@ bool AnsibleBatch::handles(const QString& pc, const QStringList& arguments)
                                                     : AnsiblePlay::handles(*settings);
 }
 
-QString AnsibleBatch::problem(const QString& pc)
+Reason AnsibleBatch::problem(const QString& pc)
 {
     const poweroff::PcSettings* settings = settingsOf(pc);
     if (!settings)
@@ -81,9 +81,11 @@ QString AnsibleBatch::problem(const QString& pc)
                                 : QStandardPaths::findExecutable(setup.program);
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
         return setup.program == u"ansible-playbook"
-                   ? AnsiblePlay::missingProgramText()
-                   : QStringLiteral("engine = ansible needs ansible-playbook: %1 is not a program")
-                         .arg(setup.program);
+                   ? Reason(AnsiblePlay::kMissingProgram)
+                   : Reason::verbatim(
+                         QStringLiteral(
+                             "engine = ansible needs ansible-playbook: %1 is not a program")
+                             .arg(setup.program));
     return {};
 }
 
@@ -125,7 +127,7 @@ void AnsibleBatch::start()
                         entry.ended(ToolEnd{false, status, line});
                 });
         connect(play, &AnsiblePlay::hostNotStarted, this,
-                [this, entries](int index, const QString& reason) {
+                [this, entries](int index, const Reason& reason) {
                     if (m_results)
                         m_results->arrive(m_entries[entries[index]].row,
                                           ToolOutcome{Outcome::NotStarted, reason});

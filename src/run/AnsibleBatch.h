@@ -6,6 +6,7 @@
 // stop their starts (the program ends), its calls are stopped.
 #pragma once
 
+#include "errors/Reason.h"
 #include "run/Outcome.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ public:
     bool handles(const QString& pc, const QStringList& arguments);
     // Why such a PC cannot be handed to Ansible at all (its ansible-playbook
     // is missing), or nothing.
-    QString problem(const QString& pc);
+    Reason problem(const QString& pc);
     // The PC of results row, with the tool's arguments for it and what gets
     // its end.
     void add(int row, const QString& group, const QString& pc, const QStringList& arguments,

@@ -6,7 +6,16 @@
 #include "run/ToolCommandLine.h"
 #include "store/ToolFiles.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+namespace {
+
+// A PC of Power On that answered before any wake-up packet was sent.
+inline constexpr ReasonKind kAlreadyOn{"AwakeWatch", QT_TRANSLATE_NOOP("AwakeWatch", "Already on")};
+
+} // namespace
 
 AwakeWatch::AwakeWatch(RunResults* results, RunWorld& world, int intervalMs)
     : QObject(results), m_results(results), m_world(world), m_intervalMs(intervalMs)
@@ -28,12 +37,12 @@ void AwakeWatch::stop()
                           ToolOutcome{Outcome::Unknown, StoppedDetail::beforeWokenPcAnswered()});
 }
 
-QString AwakeWatch::alreadyOnDetail()
+Reason AwakeWatch::alreadyOnDetail()
 {
-    return QStringLiteral("Already on");
+    return Reason(kAlreadyOn);
 }
 
-void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
+void AwakeWatch::watch(int index, const QString& pc, int waitSeconds, ToolReport wakeUp)
 {
     if (m_stopped) {
         if (m_results)
@@ -42,15 +51,16 @@ void AwakeWatch::watch(int index, const QString& pc, int waitSeconds)
         return;
     }
     const int attempts = std::max(1, (waitSeconds + kCheckSeconds - 1) / kCheckSeconds);
-    // The wake-up line noted on the row says which way the packets went, or
-    // that the PC answered before any was sent: then it is awake already.
+    // A PC that answered before any packet was sent is awake already; for
+    // the others, the wake-up line noted on the row says which way the
+    // packets went.
     if (m_results && index >= 0 && index < m_results->total()) {
-        const QString woke = ToolFiles::wokeDetail(m_results->rows().at(index).detail);
-        if (woke == alreadyOnDetail()) {
-            m_results->arrive(index, ToolOutcome{Outcome::Awake, woke});
+        if (wakeUp == ToolReport::AlreadyOn) {
+            m_results->arrive(index, ToolOutcome{Outcome::Awake, alreadyOnDetail()});
             return;
         }
-        m_wokeDetail.insert(index, woke);
+        m_wokeDetail.insert(index,
+                            ToolFiles::wokeDetail(m_results->rows().at(index).detail.english()));
     }
     checkLater(Check{index, pc, attempts});
 }
@@ -78,9 +88,9 @@ void AwakeWatch::startDue()
 
 void AwakeWatch::start(const Check& check)
 {
-    QString reason;
-    const QStringList arguments = ToolCommandLine::check(check.pc, &reason);
-    if (!arguments.isEmpty()) {
+    const Expected<QStringList> arguments = ToolCommandLine::check(check.pc);
+    Reason reason = arguments.reason();
+    if (arguments) {
         ++m_running;
         const auto done = [watch = QPointer<AwakeWatch>(this), check](const ToolEnd& end) {
             if (!watch)
@@ -90,11 +100,11 @@ void AwakeWatch::start(const Check& check)
             if (watch)
                 watch->startDue();
         };
-        const Expected<Done> started = m_world.startTool(arguments, done);
+        const Expected<Done> started = m_world.startTool(arguments.value(), done);
         if (started)
             return;
         --m_running;
-        reason = started.reason().english();
+        reason = started.reason();
     }
     m_results->arrive(check.index, ToolOutcome{Outcome::DidNotWake, reason});
 }

@@ -41,12 +41,12 @@ public:
     // waitSeconds / 15 times (rounded up). A check that waits for a free slot
     // counts as one of them once it has run, so every PC gets its own number
     // of checks however many others are woken with it. A PC whose wake-up
-    // line says it answered before any packet is Awake at once, with the
+    // reported it answered before any packet is Awake at once, with the
     // detail alreadyOnDetail(), and is not checked.
-    void watch(int index, const QString& pc, int waitSeconds);
+    void watch(int index, const QString& pc, int waitSeconds, ToolReport wakeUp = ToolReport::None);
 
     // "Already on".
-    static QString alreadyOnDetail();
+    static Reason alreadyOnDetail();
 
     // Checks started and not yet ended, and checks due that wait for a slot.
     int runningCount() const { return m_running; }

@@ -155,31 +155,29 @@ void registerResource()
 
 namespace {
 
-bool write(QString* reason, bool* written)
+inline constexpr ReasonKind kNoCarriedTool{
+    "CarriedTool", QT_TRANSLATE_NOOP("CarriedTool", "the program carries no shutdown tool")};
+
+// Whether this call wrote the tool, or why it cannot be written.
+Expected<bool> write()
 {
-    if (written)
-        *written = false;
     const QString path = DataPaths::tool();
     removeIfEmpty(path);
     if (present(path))
-        return true;
+        return false;
     removeDeadParts(path);
     const QResource carried(QStringLiteral(":/poweroff"));
-    if (!carried.isValid() || carried.compressionAlgorithm() != QResource::NoCompression) {
-        *reason = QStringLiteral("the program carries no shutdown tool");
-        return false;
-    }
+    if (!carried.isValid() || carried.compressionAlgorithm() != QResource::NoCompression)
+        return Expected<bool>::failure(Reason(kNoCarriedTool));
     const QString part = path + QStringLiteral(".writing-%1").arg(::getpid());
     QFile file(part);
     // Read too: the copy is checked against the bytes in memory.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        *reason = file.errorString();
-        return false;
-    }
-    const auto fail = [&file, reason] {
-        *reason = file.errorString();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        return Expected<bool>::failure(Reason::verbatim(file.errorString()));
+    const auto fail = [&file] {
+        const Reason reason = Reason::verbatim(file.errorString());
         file.remove();
-        return false;
+        return Expected<bool>::failure(reason);
     };
     const auto* bytes = reinterpret_cast<const char*>(carried.data());
     switch (copyFromProgramFile(file.handle(), bytes, carried.size())) {
@@ -207,12 +205,10 @@ bool write(QString* reason, bool* written)
     if (!file.rename(path)) {
         if (present(path)) {
             file.remove();
-            return true;
+            return false;
         }
         return fail();
     }
-    if (written)
-        *written = true;
     return true;
 }
 
@@ -221,11 +217,7 @@ bool write(QString* reason, bool* written)
 Expected<bool> writeIfMissing()
 {
     registerResource();
-    QString reason;
-    bool written = false;
-    if (!write(&reason, &written))
-        return Expected<bool>::failure(reason);
-    return written;
+    return write();
 }
 
 } // namespace CarriedTool

@@ -2,6 +2,9 @@
 // reads as one of them.
 #pragma once
 
+#include "errors/Reason.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -34,18 +37,41 @@ bool isFailure(Outcome outcome);
 // Whether the PC did what was asked: accepted, awake or ready.
 bool isSuccess(Outcome outcome);
 
+// What a tool's results line says beside its words, from the code the tool
+// puts after them where the program needs to know.
+enum class ToolReport {
+    None,
+    AlreadyOn,  // a wake-up found the PC on before any packet
+    DidNotWake, // a wake-up's list of ways went without an answer
+};
+
 // How a started tool ended: its exit status or the signal that ended it, and
 // the first line it wrote (its results line).
 struct ToolEnd {
     bool signalled = false;
     int code = 0; // the exit status, or the signal's number
-    QString line;
+    QString line; // the words, without the tool's code
+    ToolReport report = ToolReport::None;
+
+    // The first line of the tool's output, as it printed it.
+    void setResultsLine(const QByteArray& printed);
 };
 
 struct ToolOutcome {
     Outcome outcome = Outcome::Waiting;
-    QString detail;         // the tool's line, or why there is none
+    Reason detail;          // the tool's line as it came, or the program's reason
     bool signalled = false; // the tool was ended by a signal: it did not do its job
+
+    ToolOutcome() = default;
+    ToolOutcome(Outcome what, Reason why, bool bySignal = false)
+        : outcome(what), detail(std::move(why)), signalled(bySignal)
+    {
+    }
+    // A tool's line, or another text from outside the program, as it came.
+    ToolOutcome(Outcome what, const QString& line, bool bySignal = false)
+        : ToolOutcome(what, Reason::verbatim(line), bySignal)
+    {
+    }
 };
 
 ToolOutcome outcomeOf(const ToolEnd& end);
@@ -59,24 +85,19 @@ inline constexpr int kCheckUnproven = 4;
 inline constexpr int kSkippedInUse = 5;
 
 // The details of a PC that the program's end left without an outcome of its
-// own (ResultsModel shows them in the user's language).
+// own.
 namespace StoppedDetail {
 // Its tool still ran when the program ended, and had to be ended with it.
-inline QString whileToolRan()
-{
-    return QStringLiteral("the run was stopped while its tool ran");
-}
+Reason whileToolRan();
 // A woken PC had not answered its check yet.
-inline QString beforeWokenPcAnswered()
-{
-    return QStringLiteral("the run was stopped before the PC answered its check");
-}
+Reason beforeWokenPcAnswered();
 // Its check waited for a free slot.
-inline QString beforeCheckRan()
-{
-    return QStringLiteral("the check was stopped before its tool ran");
-}
+Reason beforeCheckRan();
 } // namespace StoppedDetail
+
+// The detail of a PC the tool could not be started for, when nothing says
+// more: "the shutdown tool could not be started".
+Reason toolNotStarted();
 
 // Whether a check got as far as a login: the PC is up, ready or not.
 bool checkLoggedIn(const ToolEnd& end);

@@ -30,30 +30,30 @@ PcCheck::~PcCheck() = default;
 
 void PcCheck::start(const QList<PlannedPc>& pcs)
 {
-    QList<std::pair<int, QString>> notStarted;
+    QList<std::pair<int, Reason>> notStarted;
     // The PCs of engine = ansible sections: one ansible-playbook call.
     auto* ansible = new AnsibleBatch(m_results);
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
-        QString reason = planned.reason;
-        QStringList arguments =
-            planned.handedToTool() ? ToolCommandLine::check(planned.pc, &reason) : QStringList();
-        if (!arguments.isEmpty() && ansible->handles(planned.pc, arguments)) {
-            reason = ansible->problem(planned.pc);
-            if (reason.isEmpty()) {
-                ansible->add(row, planned.group, planned.pc, arguments,
+        Expected<QStringList> arguments = planned.handedToTool()
+                                              ? ToolCommandLine::check(planned.pc)
+                                              : Expected<QStringList>::failure(planned.reason);
+        if (arguments && ansible->handles(planned.pc, arguments.value())) {
+            Reason problem = ansible->problem(planned.pc);
+            if (!problem) {
+                ansible->add(row, planned.group, planned.pc, arguments.value(),
                              [results = m_results, row](const ToolEnd& end) {
                                  if (results)
                                      results->arrive(row, outcomeOf(end));
                              });
                 continue;
             }
-            arguments.clear();
+            arguments = Expected<QStringList>::failure(std::move(problem));
         }
-        if (arguments.isEmpty())
-            notStarted.append({row, reason});
+        if (!arguments)
+            notStarted.append({row, arguments.reason()});
         else
-            m_queue.append({row, arguments});
+            m_queue.append({row, arguments.value()});
     }
     for (const auto& [row, reason] : notStarted)
         m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
@@ -78,10 +78,9 @@ void PcCheck::startNext()
         ++m_running;
         if (const Expected<Done> started = m_world.startTool(arguments, ended); !started) {
             --m_running;
-            QString reason = started.reason().english();
-            if (reason.isEmpty())
-                reason = QStringLiteral("the shutdown tool could not be started");
-            m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+            m_results->arrive(row,
+                              ToolOutcome{Outcome::NotStarted,
+                                          started.reason() ? started.reason() : toolNotStarted()});
         }
     }
 }

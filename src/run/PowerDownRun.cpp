@@ -35,12 +35,6 @@ int roundHalfEven(double value)
     return std::fmod(below, 2.0) == 0.0 ? int(below) : int(below) + 1;
 }
 
-// A ticked group whose name cannot form a file name (a hand-edited group
-// list) ends the run with a status text that names it.
-struct UnusableGroup {
-    QString status;
-};
-
 } // namespace
 
 QString runRequestedText(bool abortRequested, bool wakeUp)
@@ -90,20 +84,22 @@ void PowerDownRun::step()
     // The next run must not turn into an abort run, nor may the daily timer
     // stay off, however this run ends; the error box tells the user what
     // went wrong.
-    try {
-        if (const std::optional<int> pause = m_steps.advance()) {
-            pauseThen(*pause, &PowerDownRun::step);
-            return;
-        }
-    } catch (const UnusableGroup& unusable) {
+    if (const std::optional<int> pause = m_steps.advance()) {
+        pauseThen(*pause, &PowerDownRun::step);
+        return;
+    }
+    if (m_unusableGroup) {
+        // A ticked group whose name cannot form a file name (a hand-edited
+        // group list) ends the run with a status text that names it.
         resumeClockWatch();
-        m_host.setStatus(unusable.status);
+        m_host.setStatus(m_unusableGroup);
         end();
         return;
-    } catch (const UserError& error) {
+    }
+    if (m_steps.failure()) {
         resumeClockWatch();
-        m_failure = error.copy();
-        ErrorReport::show(error);
+        m_failure = m_steps.failure();
+        ErrorReport::show(m_failure);
         end();
         return;
     }
@@ -157,7 +153,7 @@ void PowerDownRun::writeLog()
     try {
         LineFile::writeLines(DataPaths::runLog(), *m_log);
     } catch (const UserError& error) {
-        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+        m_logProblem = RunResults::logNotWritten(error);
     }
 }
 
@@ -258,6 +254,8 @@ RunSteps PowerDownRun::walk()
                 if (m_request.retry)
                     pcs = m_request.retry->at(row).pcs;
                 co_yield walkGroup(entry, pcs);
+                if (m_unusableGroup)
+                    co_return;
             }
             m_tickedEntryMet = true;
         }
@@ -287,8 +285,10 @@ RunSteps PowerDownRun::walkGroup(QString group, std::optional<QStringList> pcNam
         for (const QString& pc : *pcNames)
             pcs.append(Row{pc, true});
     } else {
-        if (const QString unusable = DataPaths::shownUnusableGroupText(group); !unusable.isEmpty())
-            throw UnusableGroup{unusable};
+        if (const Expected<Done> usable = DataPaths::checkUsableGroup(group); !usable) {
+            m_unusableGroup = usable.reason();
+            co_return;
+        }
         pcs = LineFile::readRows(DataPaths::pcList(group), DataPaths::pcChecks(group));
     }
     int checked = 0;
@@ -326,16 +326,12 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
                         : m_request.retry && m_request.retryInto
                             ? m_results->retry(group, pc, asked)
                             : m_results->add(group, pc, asked);
-        QString refused;
-        QStringList arguments = ToolCommandLine::build(m_order, pc, &refused);
+        Expected<QStringList> arguments = ToolCommandLine::build(m_order, pc);
         // A PC whose MAC address nobody knows cannot be woken: the tool is
         // not started for it.
-        if (wakeUp && !arguments.isEmpty()) {
-            if (const QString noMac = ToolFiles::noMacReason(pc); !noMac.isEmpty()) {
-                arguments.clear();
-                refused = noMac;
-            }
-        }
+        if (wakeUp && arguments)
+            if (const Expected<Done> wakeable = ToolFiles::checkWakeable(pc); !wakeable)
+                arguments = Expected<QStringList>::failure(wakeable.reason());
         const auto arrived = [results = m_results, awake = m_awake, row, pc,
                               wakeUp](const ToolEnd& end) {
             if (!results)
@@ -343,12 +339,11 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
             // Sent: the PC is awake once it answers the check.
             if (wakeUp && !end.signalled && end.code == 0 && awake) {
                 results->note(row, end.line);
-                awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc));
+                awake->watch(row, pc, ToolFiles::wakeWaitSeconds(pc), end.report);
                 return;
             }
             // A list of ways that the tool tried in turn without an answer.
-            if (wakeUp && !end.signalled && end.code == 1 &&
-                end.line.contains(QLatin1String(": did not wake: "))) {
+            if (wakeUp && !end.signalled && end.code == 1 && end.report == ToolReport::DidNotWake) {
                 results->arrive(row, ToolOutcome{Outcome::DidNotWake, end.line});
                 return;
             }
@@ -357,27 +352,24 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
         // A PC of an engine = ansible section waits for the walk's one call,
         // without the pause between two tools.
         bool& toAnsible = handedToAnsible;
-        if (!arguments.isEmpty() && m_ansible && m_ansible->handles(pc, arguments)) {
-            if (const QString problem = m_ansible->problem(pc); !problem.isEmpty()) {
-                arguments.clear();
-                refused = problem;
-            } else {
+        if (arguments && m_ansible && m_ansible->handles(pc, arguments.value())) {
+            if (Reason problem = m_ansible->problem(pc); problem)
+                arguments = Expected<QStringList>::failure(std::move(problem));
+            else
                 toAnsible = true;
-            }
         }
         const Expected<Done> started =
-            arguments.isEmpty() ? Expected<Done>::failure(Reason::verbatim(refused))
-            : toAnsible         ? (m_ansible->add(row, group, pc, arguments, arrived), Done{})
-                                : m_world.startTool(arguments, arrived);
+            !arguments  ? Expected<Done>::failure(arguments.reason())
+            : toAnsible ? (m_ansible->add(row, group, pc, arguments.value(), arrived),
+                           Expected<Done>(Done{}))
+                        : m_world.startTool(arguments.value(), arrived);
         if (started) {
             *m_log << done + pc;
             if (m_results)
                 m_results->setLogLine(row, int(m_log->size()) - 1);
         } else {
-            QString reason = started.reason().english();
-            if (reason.isEmpty())
-                reason = QStringLiteral("the shutdown tool could not be started");
-            *m_log << notDone + pc + QStringLiteral(" (") + reason + u')';
+            const Reason reason = started.reason() ? started.reason() : toolNotStarted();
+            *m_log << notDone + pc + QStringLiteral(" (") + reason.english() + u')';
             ++m_notStarted;
             if (m_results)
                 m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});

@@ -94,11 +94,17 @@ public:
     // The pauses so far, summed: the least time the walk takes.
     std::chrono::milliseconds paused() const { return m_paused; }
     // Why log.txt could not be written ("log.txt could not be written: Disk
-    // full."), or nothing: a record of the run, which changes no outcome.
-    const QString& logProblem() const { return m_logProblem; }
+    // full."), or none: a record of the run, which changes no outcome.
+    const Reason& logProblem() const { return m_logProblem; }
     // The failure that ended the walk at a step (a file that could not be
-    // read), as the error report showed it; none otherwise.
-    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
+    // read), as the error report showed it (UserError::withFile()); none
+    // otherwise.
+    const Reason& failure() const { return m_failure; }
+    // Why a ticked group ended the walk, its files having no name
+    // (DataPaths::checkUsableGroup()), as the status said it; none otherwise.
+    const Reason& unusableGroup() const { return m_unusableGroup; }
+    // Whether the walk met a ticked row (a group, or a PC of the PC view).
+    bool metTickedEntry() const { return m_tickedEntryMet; }
 
 signals:
     // The run has ended; abortStaysRequested says whether the next run is to
@@ -137,6 +143,7 @@ private:
     bool m_tickedEntryMet = false;
     std::shared_ptr<QStringList> m_log = std::make_shared<QStringList>();
     int m_notStarted = 0;
-    std::shared_ptr<const UserError> m_failure;
-    QString m_logProblem;
+    Reason m_failure;
+    Reason m_unusableGroup;
+    Reason m_logProblem;
 };

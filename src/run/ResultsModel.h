@@ -42,17 +42,13 @@ public:
     // The time as the table shows it: the time of day, with the date before
     // it when it is not today.
     static QString timeText(const QDateTime& time);
-    // An outcome and an action as the table shows them, in the user's
+    // An outcome and a row's action as the table shows them, in the user's
     // language; results.csv and the kept results keep outcomeText() and the
-    // action's English words.
+    // action's English words. The action comes from the row's values, or
+    // from its words when it has none (a missed slot's, or those of an
+    // earlier results file).
     static QString shownOutcome(Outcome outcome);
-    static QString shownAction(const QString& action);
-    // A row's action from its values, or from its words when it has none.
     static QString shownAction(const ResultRow& row);
-    // A detail in the user's language where this program wrote it (a reason
-    // for not starting the tool, also the main window's status when the tool
-    // cannot be written); a PC's answer as it came.
-    static QString shownDetail(const QString& detail);
 
 private:
     QPointer<RunResults> m_results;

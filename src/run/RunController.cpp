@@ -23,20 +23,26 @@ RunController::RunController(RunHost& host, RunWorld& world, ToolUse::Holder hol
 
 RunController::~RunController() = default;
 
-bool RunController::takeLock()
+namespace {
+
+Expected<Done> refused(const ReasonKind& kind, const Reason& why)
 {
-    const Expected<Done> taken = m_lock.take();
-    if (!taken)
-        m_problem = taken.problem();
-    return taken.ok();
+    return Expected<Done>::failure(Reason(kind).with(why));
 }
 
-bool RunController::takeRunLock()
+} // namespace
+
+Expected<Done> RunController::takeLock()
 {
-    if (!takeLock())
-        return false;
-    m_lockUntilFinish = true;
-    return true;
+    return m_lock.take();
+}
+
+Expected<Done> RunController::takeRunLock()
+{
+    const Expected<Done> taken = takeLock();
+    if (taken)
+        m_lockUntilFinish = true;
+    return taken;
 }
 
 ToolUse& RunController::tool()
@@ -48,29 +54,27 @@ ToolUse& RunController::tool()
     return *m_tool;
 }
 
-bool RunController::takeTool()
+Expected<Done> RunController::takeTool()
 {
-    const Expected<Done> taken = tool().take();
-    if (!taken)
-        m_problem = taken.problem();
-    return taken.ok();
+    return tool().take();
 }
 
-RunController::Refusal RunController::start(RunRequest request)
+Expected<Done> RunController::start(RunRequest request)
 {
     if (running())
-        return Refusal::None;
-    m_failure.reset();
-    if (!m_lockUntilFinish && !takeLock()) {
-        m_retry.reset();
-        return Refusal::LockHeld;
-    }
+        return Done{};
+    m_unusableGroup = Reason();
+    if (!m_lockUntilFinish)
+        if (const Expected<Done> locked = takeLock(); !locked) {
+            m_retry.reset();
+            return refused(kLockNotTaken, locked.reason());
+        }
     // The tool of a run is there before its first PC, whoever removed it.
-    if (!takeTool()) {
+    if (const Expected<Done> tool = takeTool(); !tool) {
         if (!m_lockUntilFinish)
             m_lock.release();
         m_retry.reset();
-        return Refusal::NoTool;
+        return refused(kNoTool, tool.reason());
     }
     if (m_retry)
         request = *std::exchange(m_retry, std::nullopt);
@@ -88,11 +92,13 @@ RunController::Refusal RunController::start(RunRequest request)
     if (run->running()) {
         m_lastRequest = asked;
         dropReplaced(kept, run->results());
-        return Refusal::None;
+        return Done{};
     }
     // Ended at its first step: nothing was started, and the window shows
     // what it showed before.
-    m_failure = run->failure();
+    const Expected<Done> refusal = run->unusableGroup()
+                                       ? refused(kUnusableGroup, run->unusableGroup())
+                                       : refused(kFailedAtStart, run->failure());
     RunResults* made = run->results();
     if (!m_lockUntilFinish)
         m_lock.release();
@@ -108,7 +114,7 @@ RunController::Refusal RunController::start(RunRequest request)
     m_saveProblems = kept.saveProblems;
     m_logProblems = kept.logProblems;
     emit resultsReplaced(m_results);
-    return Refusal::EndedAtStart;
+    return refusal;
 }
 
 void RunController::runEnded(bool abortStaysRequested)
@@ -125,9 +131,10 @@ void RunController::runEnded(bool abortStaysRequested)
     if (run) {
         retried = run->request().retry.has_value();
         wakeUp = run->request().wakeUp;
+        m_unusableGroup = run->unusableGroup();
         // Results complete at the walk's end were kept before this: the
         // log comes first all the same, as it was written first.
-        if (!run->logProblem().isEmpty() && run->results() == m_results) {
+        if (run->logProblem() && run->results() == m_results) {
             m_logProblems << run->logProblem();
             m_saveProblems.prepend(run->logProblem());
         }
@@ -212,8 +219,8 @@ void RunController::startRequested(RunRequest shown)
     request.wakeCheckMs = m_wakeCheckMs;
     // A retry armed by Retry Failed takes this request's place.
     const bool retry = m_retry.has_value();
-    const Refusal refusal = start(request);
-    if (refusal == Refusal::None) {
+    const Expected<Done> started = start(request);
+    if (started) {
         if (!retry) {
             m_wakeUpRequested = false;
             m_actionRequested = PowerAction::PowerOff;
@@ -221,7 +228,7 @@ void RunController::startRequested(RunRequest shown)
         emit runStarted();
         return;
     }
-    emit startRefused(refusal);
+    emit startRefused(started.reason());
     // Nothing was started: the next request is the one the user makes, not
     // an abort or an action that was refused.
     m_host.stopTriggers();
@@ -249,16 +256,17 @@ void RunController::startQueued()
     }
     request->wakeCheckMs = m_wakeCheckMs;
     m_host.setStatus(runRequestedText(false, request->wakeUp));
-    const Refusal refusal = start(*request);
-    if (refusal != Refusal::LockHeld)
+    const Expected<Done> started = start(*request);
+    const bool lockHeld = !started && started.reason().is(kLockNotTaken);
+    if (!lockHeld)
         m_queue->takePending();
-    if (refusal == Refusal::None) {
+    if (started) {
         emit runStarted();
         return;
     }
-    emit startRefused(refusal);
+    emit startRefused(started.reason());
     // Another program's run: this one is tried again in a moment.
-    if (refusal == Refusal::LockHeld)
+    if (lockHeld)
         m_world.wait(kQueueRetryMs, [self = QPointer<RunController>(this)] {
             if (self)
                 self->startQueued();
@@ -279,10 +287,12 @@ bool RunController::armRetry()
     return true;
 }
 
-PcCheck* RunController::prepareCheck()
+Expected<PcCheck*> RunController::prepareCheck()
 {
-    if (running() || !takeTool())
-        return nullptr;
+    if (running())
+        return Expected<PcCheck*>::failure(Reason());
+    if (const Expected<Done> tool = takeTool(); !tool)
+        return Expected<PcCheck*>::failure(refused(kNoTool, tool.reason()).reason());
     if (m_check) {
         delete m_check->results();
         delete m_check;
@@ -292,8 +302,8 @@ PcCheck* RunController::prepareCheck()
     connect(check, &PcCheck::finished, this, [this, check] {
         if (!check->results())
             return;
-        if (const QString problem = keepInHistory(check->results()); !problem.isEmpty())
-            m_saveProblems << problem;
+        if (const Expected<Done> kept = keepInHistory(check->results()); !kept)
+            m_saveProblems << kept.reason();
     });
     return check;
 }
@@ -357,23 +367,23 @@ void RunController::saveResults()
 {
     if (!m_results || m_results->restored() || !m_results->retryable())
         return;
-    QStringList problems = m_logProblems;
-    if (!m_results->logProblem().isEmpty() && !problems.contains(m_results->logProblem()))
+    QList<Reason> problems = m_logProblems;
+    if (m_results->logProblem() && !problems.contains(m_results->logProblem()))
         problems << m_results->logProblem();
-    if (const QString csv = ResultsFile::save(m_results->records()); !csv.isEmpty())
-        problems << csv;
-    if (const QString history = keepInHistory(m_results); !history.isEmpty())
-        problems << history;
+    if (const Expected<Done> csv = ResultsFile::save(m_results->records()); !csv)
+        problems << csv.reason();
+    if (const Expected<Done> history = keepInHistory(m_results); !history)
+        problems << history.reason();
     m_saveProblems = problems;
 }
 
 // Runs, checks and Power Ons alike are kept in data/results; a history that
 // cannot be written is said as results.csv's problem is. One that handed no
 // PC to the tool (refused, or a folder found unsafe) leaves it as it is.
-QString RunController::keepInHistory(RunResults* results)
+Expected<Done> RunController::keepInHistory(RunResults* results)
 {
     if (results->count(Outcome::NotStarted) == results->total())
-        return {};
+        return Done{};
     const auto kind = results->wakeUp()      ? ResultsHistory::Kind::PowerOn
                       : results->retryable() ? ResultsHistory::Kind::Run
                                              : ResultsHistory::Kind::Check;

@@ -32,31 +32,35 @@ public:
                   QObject* parent = nullptr);
     ~RunController() override;
 
-    // Why a run or a check did not start.
-    enum class Refusal {
-        None,
-        LockHeld, // another run writes log.txt: problem() says who
-        NoTool,   // data/poweroff cannot be written: problem() says why
-        // The walk ended at its first step, before any PC was handed to the
-        // tool: a file it reads could not be read (the error report has
-        // shown failure()), or a ticked group's name cannot form a file name
-        // (the host's status says so). The last results stay the last ones
-        // and nothing of the folder changed.
-        EndedAtStart,
-    };
+    // Why a run or a check did not start: the kind of the reason start() or
+    // prepareCheck() gives, whose one argument (argumentReason(0)) says why.
+    // Another run writes log.txt, or its lock cannot be made: the lock's
+    // reason.
+    static constexpr ReasonKind kLockNotTaken{"RunController", "%1"};
+    // data/poweroff cannot be written: the tool's reason.
+    static constexpr ReasonKind kNoTool{"RunController", "%1"};
+    // The walk ended at its first step, before any PC was handed to the
+    // tool: a file it reads could not be read, which the error report has
+    // shown (UserError::withFile()). The last results stay the last ones and
+    // nothing of the folder changed.
+    static constexpr ReasonKind kFailedAtStart{"RunController", "%1"};
+    // The same for a ticked group whose name cannot form a file name, which
+    // the host's status says (DataPaths::checkUsableGroup()).
+    static constexpr ReasonKind kUnusableGroup{"RunController", "%1"};
 
     // The run lock, taken ahead of start() and then held until finish():
     // a console command takes it before it reads the folder, so that a
     // second run reads nothing, and keeps it while its tools end, so that
-    // their outcomes' corrections of log.txt are its own. False, with
-    // problem(), when another run holds it. A lock that start() takes
-    // itself is given up when the run's walk ends.
-    bool takeRunLock();
+    // their outcomes' corrections of log.txt are its own. The lock's reason
+    // when another run holds it. A lock that start() takes itself is given
+    // up when the run's walk ends.
+    Expected<Done> takeRunLock();
 
     // Starts a run of request, or of the retry that armRetry() prepared: the
     // run lock (unless taken already) and the tool's lease first, which
-    // writes a tool that has gone missing. None when the run started.
-    Refusal start(RunRequest request);
+    // writes a tool that has gone missing. Done when the run started (or one
+    // is under way already); else why not, by the kinds above.
+    Expected<Done> start(RunRequest request);
 
     // Prepares the next start() as a retry of the last run's failures, into
     // its own results; false when there is nothing to retry (no run of this
@@ -114,8 +118,9 @@ public:
     // A check, in place of the check before, for its caller to connect to
     // and start (PcCheck::start, at most PcCheck::kMaxAtOnce PCs at once);
     // the last run's results stay (and can be retried), and go when the next
-    // run's come. Nothing, with problem(), when the tool cannot be written.
-    PcCheck* prepareCheck();
+    // run's come. Why not (kNoTool) when the tool cannot be written, or a run
+    // is under way (none).
+    Expected<PcCheck*> prepareCheck();
 
     // Stops a run before its next PC; its log is written as it ends.
     void stop();
@@ -128,14 +133,14 @@ public:
     RunResults* results() const { return m_results; }
     void adoptResults(RunResults* results);
 
-    const QString& problem() const { return m_problem; }
-    // What ended the last refused run at its first step, if a failure did.
-    const std::shared_ptr<const UserError>& failure() const { return m_failure; }
-    // The files that could not take the last results, one line each, in
-    // English: "log.txt could not be written: Disk full.", "results.csv
-    // could not be written: ...", "The results could not be kept in
-    // data/results: ...". They change no outcome.
-    const QStringList& saveProblems() const { return m_saveProblems; }
+    // The ticked group whose files could not be named that ended the last
+    // run's walk after its first step, as its status said; none otherwise.
+    const Reason& unusableGroup() const { return m_unusableGroup; }
+    // The files that could not take the last results, one line each:
+    // "log.txt could not be written: Disk full.", "results.csv could not be
+    // written: ...", "The results could not be kept in data/results: ...".
+    // They change no outcome.
+    const QList<Reason>& saveProblems() const { return m_saveProblems; }
 
     // results.csv written now with the last run's results (a run stopped
     // part way, the program's end); nothing for a check's or restored ones.
@@ -161,8 +166,9 @@ signals:
     // A run that startRequested() or the queue started is under way.
     void runStarted();
     // Why the run that startRequested() or the queue was to start did not
-    // start (never None), for the host's status.
-    void startRefused(RunController::Refusal refusal);
+    // start (start()'s reason, of one of the kinds above), for the host's
+    // status.
+    void startRefused(const Reason& refusal);
     // The run has ended its walk: the lock is free. abortStaysRequested as
     // PowerDownRun::finished gives it; retried and wakeUp say what the run was.
     // The timed run that waited for it, or else the schedule's next, is asked
@@ -182,16 +188,16 @@ private:
     struct Replaced {
         QPointer<RunResults> results;
         QPointer<PcCheck> check;
-        QStringList saveProblems;
-        QStringList logProblems;
+        QList<Reason> saveProblems;
+        QList<Reason> logProblems;
     };
     void replaceResults(RunResults* results, Replaced* kept);
     void dropReplaced(Replaced& kept, RunResults* current);
     void runEnded(bool abortStaysRequested);
-    bool takeLock();
-    bool takeTool();
-    // The history's problem, or nothing.
-    QString keepInHistory(RunResults* results);
+    Expected<Done> takeLock();
+    Expected<Done> takeTool();
+    // Done, or why the history could not keep the results.
+    Expected<Done> keepInHistory(RunResults* results);
     // The tools' outcomes awaited and the results settled, for finish().
     void settleOpenResults();
 
@@ -210,11 +216,10 @@ private:
     bool m_lockUntilFinish = false;
     // start() is inside the run's first step: an end now is a refusal.
     bool m_starting = false;
-    std::shared_ptr<const UserError> m_failure;
-    QString m_problem;
-    QStringList m_saveProblems;
-    // The lines of log.txt's problems of the walks into the last results.
-    QStringList m_logProblems;
+    Reason m_unusableGroup;
+    QList<Reason> m_saveProblems;
+    // log.txt's problems of the walks into the last results.
+    QList<Reason> m_logProblems;
     QEventLoop* m_waitLoop = nullptr;
 
     // Which run comes next.

@@ -3,6 +3,7 @@
 // outside the program is its RunWorld's.
 #pragma once
 
+#include "errors/Reason.h"
 #include "targets/CheckList.h"
 
 #include <QString>
@@ -22,6 +23,12 @@ public:
     virtual void startTrigger() = 0;
     virtual void setGauge(int position) = 0;         // clamped to 0..100, repainted at once
     virtual void setStatus(const QString& text) = 0; // repainted at once
+    // A status that says why (a ticked group whose files cannot be named),
+    // in the host's words for it.
+    void setStatus(const Reason& status) { setStatus(statusText(status)); }
+    // A window's words for a reason are its shown(); the console's, which
+    // prints the status it ends with, its english().
+    virtual QString statusText(const Reason& status) const { return status.shown(); }
     virtual bool clockWatchRunning() const = 0;
     virtual void setClockWatchRunning(bool running) = 0;
 };

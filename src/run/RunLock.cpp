@@ -15,6 +15,16 @@ namespace {
 
 int g_heldHere = 0;
 
+inline constexpr ReasonKind kHeld{"RunLock",
+                                  QT_TRANSLATE_NOOP("RunLock", "Another run is writing log.txt.")};
+inline constexpr ReasonKind kHeldBy{
+    "RunLock", QT_TRANSLATE_NOOP("RunLock", "Another run is writing log.txt (process %1 on %2).")};
+// %1 the lock's file name, %2 the system's words.
+inline constexpr ReasonKind kNotLockable{
+    "RunLock", QT_TRANSLATE_NOOP("RunLock", "Cannot lock log.txt: %1: %2.")};
+inline constexpr ReasonKind kNotMade{
+    "RunLock", QT_TRANSLATE_NOOP("RunLock", "Cannot lock log.txt: %1 cannot be made.")};
+
 } // namespace
 
 RunLock::RunLock() = default;
@@ -29,9 +39,9 @@ QString RunLock::fileName()
     return DataPaths::runLog() + QStringLiteral(".lock");
 }
 
-QString RunLock::heldStatusText()
+Reason RunLock::heldStatus()
 {
-    return QCoreApplication::translate("RunLock", "Another run is writing log.txt.");
+    return Reason(kHeld);
 }
 
 Expected<Done> RunLock::take()
@@ -48,21 +58,15 @@ Expected<Done> RunLock::take()
     case FileLock::Result::HeldByAnother:
         if (const std::optional<FileLock::Holder> holder = file->holder())
             return Expected<Done>::failure(
-                QCoreApplication::translate("RunLock",
-                                            "Another run is writing log.txt (process %1 on %2).")
-                    .arg(holder->pid)
-                    .arg(holder->host));
-        return Expected<Done>::failure(heldStatusText());
+                Reason(kHeldBy, QString::number(holder->pid), holder->host));
+        return Expected<Done>::failure(heldStatus());
     case FileLock::Result::CannotMake:
         break;
     }
     if (error == EACCES || error == EPERM || error == EROFS)
         return Expected<Done>::failure(
-            QCoreApplication::translate("RunLock", "Cannot lock log.txt: %1: %2.")
-                .arg(fileName(), IoError::textFor(EACCES)));
-    return Expected<Done>::failure(
-        QCoreApplication::translate("RunLock", "Cannot lock log.txt: %1 cannot be made.")
-            .arg(fileName()));
+            Reason(kNotLockable, fileName()).with(IoError::reasonFor(EACCES)));
+    return Expected<Done>::failure(Reason(kNotMade, fileName()));
 }
 
 void RunLock::release()

@@ -31,7 +31,7 @@ public:
     static QString fileName();
     // The window's status when another run holds the lock: "Another run is
     // writing log.txt."
-    static QString heldStatusText();
+    static Reason heldStatus();
 
 private:
     std::unique_ptr<FileLock> m_file;

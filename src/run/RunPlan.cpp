@@ -62,21 +62,23 @@ RunPlan planRun(const CheckList& list, RunRequest request)
     PlanHost host(list);
     PlanWorld world;
     RunPlan plan;
-    // The run hands an error to the error report from inside its catch: the
-    // plan keeps the error itself, for its caller to show or print.
-    const ErrorReport::Handler previous =
-        ErrorReport::setHandler([&plan](const UserError& error) { plan.error = error.copy(); });
+    // The run hands its failure to the error report: the plan keeps it, for
+    // its caller to show or print.
+    const ErrorReport::Handler previous = ErrorReport::setHandler([](const UserError&) {});
     PowerDownRun run(host, world, std::move(request));
     const std::unique_ptr<RunResults> results(run.results());
     run.start();
     world.drain();
     ErrorReport::setHandler(previous);
+    plan.error = run.failure();
+    plan.unusableGroup = run.unusableGroup();
+    plan.ticked = run.metTickedEntry();
 
     plan.status = host.status;
     plan.order = run.order();
     qsizetype started = 0;
     for (const ResultRow& row : results->rows()) {
-        PlannedPc pc{row.group, row.pc, row.action, {}, {}};
+        PlannedPc pc{row.group, row.pc, row.action.english(), {}, {}};
         if (row.outcome == Outcome::NotStarted)
             pc.reason = row.detail;
         else

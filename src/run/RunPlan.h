@@ -11,15 +11,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 // One PC that the run would act on.
 struct PlannedPc {
     QString group;
     QString pc;
     QString action;        // as RunResults names it: "Power off in 90 s", "Abort"
     QStringList arguments; // the tool's arguments; empty when the run could not hand it the PC
-    QString reason;        // why not, then
+    Reason reason;         // why not, then
     bool handedToTool() const { return !arguments.isEmpty(); }
     friend bool operator==(const PlannedPc&, const PlannedPc&) = default;
 };
@@ -29,10 +27,17 @@ struct RunPlan {
     // The status the run would end with: "Complete.", "Select Group(s) Then
     // Click Halvern.", "Cannot Use Group : ...".
     QString status;
+    // Whether the walk met a ticked row: without one, the status says to
+    // tick some.
+    bool ticked = false;
     // What ended the walk at a step, as the run would show it in the error
-    // box (a file that cannot be read, a delay that is not a number); the PCs
-    // before that step stay planned. None when the walk went to its end.
-    std::shared_ptr<const UserError> error;
+    // box (a file that cannot be read, a delay that is not a number:
+    // UserError::withFile()); the PCs before that step stay planned. None
+    // when the walk went to its end.
+    Reason error;
+    // A ticked group whose files cannot be named, which ended the walk with
+    // the status that says so (DataPaths::checkUsableGroup()); none otherwise.
+    Reason unusableGroup;
     // What every start of the run would share: its action and countdown.
     ToolCommandLine::Order order;
 };

@@ -19,16 +19,16 @@ RunResults::RunResults(QObject* parent) : QObject(parent) {}
 
 int RunResults::add(const QString& group, const QString& pc, const RowAction& asked)
 {
-    const int index = append(
-        ResultRow{group, pc, asked.text(), Outcome::Waiting, QString(), QDateTime(), 1, asked});
+    const int index = append(ResultRow{group, pc, Reason::verbatim(asked.text()), Outcome::Waiting,
+                                       Reason(), QDateTime(), 1, asked});
     emit rowAdded(index);
     return index;
 }
 
-int RunResults::add(const QString& group, const QString& pc, const QString& action)
+int RunResults::add(const QString& group, const QString& pc, const Reason& action)
 {
     const int index =
-        append(ResultRow{group, pc, action, Outcome::Waiting, QString(), QDateTime(), 1, {}});
+        append(ResultRow{group, pc, action, Outcome::Waiting, Reason(), QDateTime(), 1, {}});
     emit rowAdded(index);
     return index;
 }
@@ -72,10 +72,10 @@ int RunResults::retry(const QString& group, const QString& pc, const RowAction& 
     const int index = *found;
     ResultRow& row = m_rows[index];
     recount(row.outcome, Outcome::Waiting);
-    row.action = asked.text();
+    row.action = Reason::verbatim(asked.text());
     row.asked = asked;
     row.outcome = Outcome::Waiting;
-    row.detail.clear();
+    row.detail = Reason();
     row.time = QDateTime();
     ++row.tries;
     m_logLineOfRow.remove(index);
@@ -87,6 +87,10 @@ namespace {
 
 // The results whose run wrote log.txt last.
 int g_newestLog = 0;
+
+// %1 the system's words and a full stop.
+inline constexpr ReasonKind kLogNotWritten{
+    "RunResults", QT_TRANSLATE_NOOP("RunResults", "log.txt could not be written: %1")};
 
 // Now as local time, held with its offset from UTC so that results.csv's
 // text needs no look-up in the time zone's rules per row. The rules are
@@ -166,10 +170,10 @@ void RunResults::correctLog(int index)
         return;
     const LogLine at = *found;
     const ResultRow& row = m_rows.at(index);
-    const QString written =
-        std::exchange((*at.log)[at.line], (m_wakeUp ? QStringLiteral("Not Powered On : ")
-                                                    : QStringLiteral("Not Powered Down : ")) +
-                                              row.pc + QStringLiteral(" (") + row.detail + u')');
+    const QString written = std::exchange(
+        (*at.log)[at.line],
+        (m_wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ")) +
+            row.pc + QStringLiteral(" (") + row.detail.english() + u')');
     // During the walk the run writes the log at its end; a walk whose log
     // is no longer the newest leaves log.txt to the later one.
     if ((at.log == m_log && !m_walkEnded) || at.generation != g_newestLog)
@@ -179,7 +183,7 @@ void RunResults::correctLog(int index)
     try {
         rewriteLog(at, written);
     } catch (const UserError& error) {
-        m_logProblem = QStringLiteral("log.txt could not be written: ") + errorBoxText(error);
+        m_logProblem = logNotWritten(error);
     }
 }
 
@@ -199,11 +203,16 @@ void RunResults::rewriteLog(const LogLine& at, const QString& written)
     LineFile::writeLines(path, *at.log);
 }
 
-void RunResults::note(int index, const QString& detail)
+Reason RunResults::logNotWritten(const UserError& error)
+{
+    return Reason(kLogNotWritten).with(error.reason().endSentence());
+}
+
+void RunResults::note(int index, const QString& line)
 {
     if (index < 0 || index >= m_rows.size() || m_settled)
         return;
-    m_rows[index].detail = detail;
+    m_rows[index].detail = Reason::verbatim(line);
     emit rowChanged(index);
 }
 
@@ -220,7 +229,7 @@ void RunResults::stopStarts()
     emit startsStopped();
 }
 
-void RunResults::settle(const QString& detail)
+void RunResults::settle(const Reason& detail)
 {
     if (m_settled)
         return;
@@ -337,8 +346,9 @@ QList<ResultsRecord> RunResults::records() const
     QList<ResultsRecord> records;
     records.reserve(m_rows.size());
     for (const ResultRow& row : m_rows) {
-        records.append({row.group, row.pc, row.action, outcomeText(row.outcome), row.detail,
-                        row.time.isValid() ? isoText(row.time) : QString(), row.tries});
+        records.append({row.group, row.pc, row.action.english(), outcomeText(row.outcome),
+                        row.detail.english(), row.time.isValid() ? isoText(row.time) : QString(),
+                        row.tries});
     }
     return records;
 }
@@ -347,12 +357,19 @@ RunResults* RunResults::fromRecords(const QList<ResultsRecord>& records, QObject
 {
     auto* results = new RunResults(parent);
     for (const ResultsRecord& r : records) {
-        ResultRow row{r.group,  r.pc,        r.action, Outcome::Failed,
-                      r.detail, QDateTime(), r.tries,  RowAction::fromText(r.action)};
+        // The file's words, shown as it has them.
+        ResultRow row{r.group,
+                      r.pc,
+                      Reason::verbatim(r.action),
+                      Outcome::Failed,
+                      Reason::verbatim(r.detail),
+                      QDateTime(),
+                      r.tries,
+                      RowAction::fromText(r.action)};
         if (const std::optional<Outcome> known = outcomeFromText(r.outcome))
             row.outcome = *known;
         else
-            row.detail = r.outcome + QStringLiteral(": ") + r.detail;
+            row.detail = Reason::verbatim(r.outcome + QStringLiteral(": ") + r.detail);
         row.time = QDateTime::fromString(r.time, Qt::ISODate);
         results->append(std::move(row));
     }

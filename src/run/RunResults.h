@@ -2,6 +2,7 @@
 // what the Results window shows, the status text says and results.csv keeps.
 #pragma once
 
+#include "errors/UserError.h"
 #include "run/Outcome.h"
 #include "run/RunWorld.h"
 #include "run/ToolCommandLine.h"
@@ -51,9 +52,12 @@ struct RowAction {
 struct ResultRow {
     QString group;
     QString pc;
-    QString action; // "Power off now", "Power off in 45 s", "Abort"
+    // The Action words: "Power off now", "Power off in 45 s", "Abort" (made
+    // from asked), a missed slot's "power-off", or the words of results.csv.
+    Reason action;
     Outcome outcome = Outcome::Waiting;
-    QString detail;
+    // The tool's line as it came, or the program's reason in its place.
+    Reason detail;
     QDateTime time;  // when the outcome arrived; invalid while waiting
     int tries = 1;   // how often the run started the PC: a retry adds one
     RowAction asked; // the action as values
@@ -74,8 +78,13 @@ public:
 
     // A row for a PC of the run, waiting for its outcome; returns its index.
     int add(const QString& group, const QString& pc, const RowAction& asked);
-    // A row with Action words only, of no tool's action (a missed slot).
-    int add(const QString& group, const QString& pc, const QString& action);
+    // A row with Action words only, of no tool's action (a missed slot's).
+    int add(const QString& group, const QString& pc, const Reason& action);
+    // The same with words from outside the program, shown as they are.
+    int add(const QString& group, const QString& pc, const QString& words)
+    {
+        return add(group, pc, Reason::verbatim(words));
+    }
     // A retry of these results: the row of the PC waits again, one try
     // more, and the walk is open again until the retry's walk ends. A PC
     // that has no row yet gets one. Returns the row's index.
@@ -83,8 +92,8 @@ public:
     // The outcome of row index, arrived now (or at the time given).
     void arrive(int index, const ToolOutcome& outcome, const QDateTime& time = {});
     // A new detail for a row still waiting (a woken PC that has not answered
-    // its check yet), without an outcome.
-    void note(int index, const QString& detail);
+    // its check yet), without an outcome: the tool's line as it came.
+    void note(int index, const QString& line);
     // The run's walk has ended: from now on the summary counts.
     void endWalk();
 
@@ -96,7 +105,7 @@ public:
     // The end of these results: every row still waiting becomes Unknown
     // with the detail, the walk counts as ended, and no outcome that
     // arrives later changes a row.
-    void settle(const QString& detail);
+    void settle(const Reason& detail);
     bool settled() const { return m_settled; }
 
     const QList<ResultRow>& rows() const { return m_rows; }
@@ -163,8 +172,11 @@ public:
     void attachLog(std::shared_ptr<QStringList> lines);
     void setLogLine(int index, int line);
 
-    // Why a correction of log.txt could not be written, or nothing.
-    const QString& logProblem() const { return m_logProblem; }
+    // Why a correction of log.txt could not be written, or none.
+    const Reason& logProblem() const { return m_logProblem; }
+    // "log.txt could not be written: Disk full.", for every writer of the
+    // run's log.
+    static Reason logNotWritten(const UserError& error);
 
 signals:
     void rowAdded(int index);
@@ -215,5 +227,5 @@ private:
     bool m_missedSlots = false;
     bool m_startsStopped = false;
     bool m_settled = false;
-    QString m_logProblem;
+    Reason m_logProblem;
 };

@@ -1,11 +1,14 @@
 // A walk written as plain sequential code that stops at every pause: a
 // coroutine that yields the length of each pause (co_yield Pause{100}) or a
 // nested walk (co_yield walkGroup(name)), so that the run waits on the event
-// loop and its steps read as they always have.
+// loop and its steps read as they always have. A file step of the walk that
+// fails throws a UserError, which ends the walk there: the steps hand it on
+// as a value.
 #pragma once
 
+#include "errors/UserError.h"
+
 #include <coroutine>
-#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,7 +22,7 @@ public:
     struct promise_type {
         int pause = 0;
         std::coroutine_handle<promise_type> nested;
-        std::exception_ptr error;
+        Reason failure; // UserError::withFile()
 
         RunSteps get_return_object()
         {
@@ -38,11 +41,21 @@ public:
             return {};
         }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { error = std::current_exception(); }
+        // A UserError is the walk's failure; anything else is no failure of
+        // a step, and goes on to the caller of advance().
+        void unhandled_exception()
+        {
+            try {
+                throw;
+            } catch (const UserError& error) {
+                failure = error.withFile();
+            }
+        }
     };
 
     RunSteps() = default;
-    RunSteps(RunSteps&& other) noexcept : m_stack(std::move(other.m_stack))
+    RunSteps(RunSteps&& other) noexcept
+        : m_stack(std::move(other.m_stack)), m_failure(std::move(other.m_failure))
     {
         m_handle = std::exchange(other.m_handle, {});
     }
@@ -52,6 +65,7 @@ public:
             destroy();
             m_handle = std::exchange(other.m_handle, {});
             m_stack = std::move(other.m_stack);
+            m_failure = std::move(other.m_failure);
         }
         return *this;
     }
@@ -60,8 +74,8 @@ public:
     ~RunSteps() { destroy(); }
 
     // Runs the walk up to its next pause and returns its length, or nothing
-    // when the walk has ended. A failure inside the walk is thrown from here;
-    // the walk is over then.
+    // when the walk has ended: at its end, or at a step that failed
+    // (failure() says why; the walk is over then).
     std::optional<int> advance()
     {
         if (m_handle) {
@@ -69,10 +83,16 @@ public:
         }
         while (!m_stack.empty()) {
             const auto top = m_stack.back();
-            top.resume();
-            if (const std::exception_ptr error = std::exchange(top.promise().error, {})) {
+            try {
+                top.resume();
+            } catch (...) {
                 destroy();
-                std::rethrow_exception(error);
+                throw;
+            }
+            if (Reason failed = std::exchange(top.promise().failure, {})) {
+                destroy();
+                m_failure = std::move(failed);
+                return std::nullopt;
             }
             if (top.done()) {
                 top.destroy();
@@ -89,6 +109,8 @@ public:
     }
 
     bool finished() const { return !m_handle && m_stack.empty(); }
+    // The failure that ended the walk at a step, or none.
+    const Reason& failure() const { return m_failure; }
 
 private:
     explicit RunSteps(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
@@ -107,4 +129,5 @@ private:
     // The walk before its first step, then the walks in progress, innermost last.
     std::coroutine_handle<promise_type> m_handle;
     std::vector<std::coroutine_handle<promise_type>> m_stack;
+    Reason m_failure;
 };

@@ -4,7 +4,7 @@
 // own that a socket notifier watches, so no thread waits for any tool: the
 // tool's end is seen when the pipe closes, and its status is collected then.
 #include "run/ShutdownTool.h"
-#include "tool/src/ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include "store/DataPaths.h"
 #include "store/LocalText.h"
@@ -29,14 +29,33 @@
 
 namespace {
 
-// Why the tool could not be started; the words are those of the Results
-// window's reasons.
-constexpr ReasonKind kToolMissing{"ResultsModel",
-                                  QT_TRANSLATE_NOOP("ResultsModel", "%1 is missing")};
-constexpr ReasonKind kToolNotExecutable{"ResultsModel",
-                                        QT_TRANSLATE_NOOP("ResultsModel", "%1 is not executable")};
-constexpr ReasonKind kToolNotStarted{
-    "ResultsModel", QT_TRANSLATE_NOOP("ResultsModel", "%1 could not be started: %2")};
+// Why the tool is not started; %1 is data/poweroff.
+inline constexpr ReasonKind kMissing{"ShutdownTool",
+                                     QT_TRANSLATE_NOOP("ShutdownTool", "%1 is missing")};
+inline constexpr ReasonKind kSymbolicLink{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 is a symbolic link")};
+inline constexpr ReasonKind kNotRegular{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 is not a regular file")};
+inline constexpr ReasonKind kOtherOwner{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 belongs to another user")};
+inline constexpr ReasonKind kWritableByOthers{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 is writable by other users")};
+inline constexpr ReasonKind kNotExecutable{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 is not executable")};
+// %2 the system's words for the error.
+inline constexpr ReasonKind kCannotStart{
+    "ShutdownTool", QT_TRANSLATE_NOOP("ShutdownTool", "%1 could not be started: %2")};
+inline constexpr ReasonKind kDataFolderWritable{
+    "ShutdownTool",
+    QT_TRANSLATE_NOOP("ShutdownTool", "the data folder is writable by other users")};
+inline constexpr ReasonKind kWorkingFolderWritable{
+    "ShutdownTool",
+    QT_TRANSLATE_NOOP("ShutdownTool", "the working directory is writable by other users")};
+
+Expected<Done> refused(const ReasonKind& kind)
+{
+    return Expected<Done>::failure(Reason(kind, DataPaths::tool()));
+}
 
 // The first line is the results line; anything after the first few KiB is
 // never looked at.
@@ -207,7 +226,7 @@ private:
         QByteArray line = newline < 0 ? m_output : m_output.left(newline);
         if (line.endsWith('\r'))
             line.chop(1);
-        end.line = LocalText::decode(line);
+        end.setResultsLine(line);
         const auto done = std::move(m_done);
         deleteLater();
         if (done)
@@ -241,43 +260,46 @@ bool writableByOthers(const struct stat& st)
 
 } // namespace
 
-QString toolTrustProblem()
+Expected<Done> checkToolTrusted()
 {
     // As sshd's StrictModes: nobody but this user (or root) can have put the
     // tool there or changed it, so that a run never starts a planted program.
     const QByteArray path = QFile::encodeName(DataPaths::tool());
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0)
-        return DataPaths::tool() + QStringLiteral(" is missing");
+        return refused(kMissing);
     if (S_ISLNK(st.st_mode))
-        return DataPaths::tool() + QStringLiteral(" is a symbolic link");
+        return refused(kSymbolicLink);
     if (!S_ISREG(st.st_mode))
-        return DataPaths::tool() + QStringLiteral(" is not a regular file");
+        return refused(kNotRegular);
     if (st.st_uid != ::getuid() && st.st_uid != 0)
-        return DataPaths::tool() + QStringLiteral(" belongs to another user");
+        return refused(kOtherOwner);
     if (writableByOthers(st))
-        return DataPaths::tool() + QStringLiteral(" is writable by other users");
+        return refused(kWritableByOthers);
     if (::stat(QFile::encodeName(DataPaths::dataFolder()).constData(), &st) != 0 ||
         writableByOthers(st))
-        return QStringLiteral("the data folder is writable by other users");
+        return Expected<Done>::failure(Reason(kDataFolderWritable));
     if (::stat(".", &st) != 0 || writableByOthers(st))
-        return QStringLiteral("the working directory is writable by other users");
-    return {};
+        return Expected<Done>::failure(Reason(kWorkingFolderWritable));
+    return Done{};
 }
 
 Expected<Done> startShutdownTool(const QStringList& arguments,
                                  std::function<void(const ToolEnd&)> done)
 {
-    const auto fail = [](Reason reason) { return Expected<Done>::failure(std::move(reason)); };
+    const auto failed = [](int error) {
+        return Expected<Done>::failure(Reason(kCannotStart, DataPaths::tool())
+                                           .with(QString::fromLocal8Bit(std::strerror(error))));
+    };
     allowManyPipes();
 
     const QFileInfo tool(QDir::current().absoluteFilePath(DataPaths::tool()));
     if (!tool.exists() && !tool.isSymLink())
-        return fail(Reason(kToolMissing, DataPaths::tool()));
-    if (const QString problem = toolTrustProblem(); !problem.isEmpty())
-        return Expected<Done>::failure(problem);
+        return refused(kMissing);
+    if (const Expected<Done> trusted = checkToolTrusted(); !trusted)
+        return trusted;
     if (!tool.isFile() || !tool.isExecutable())
-        return fail(Reason(kToolNotExecutable, DataPaths::tool()));
+        return refused(kNotExecutable);
 
     const QByteArray program = QFile::encodeName(tool.absoluteFilePath());
     QList<QByteArray> words{program};
@@ -290,8 +312,7 @@ Expected<Done> startShutdownTool(const QStringList& arguments,
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return fail(Reason(kToolNotStarted, DataPaths::tool(),
-                           QString::fromLocal8Bit(std::strerror(errno))));
+        return failed(errno);
 
     // The tool's output and errors go into the pipe, and it must not wait on
     // the program's terminal: a session of its own.
@@ -301,8 +322,7 @@ Expected<Done> startShutdownTool(const QStringList& arguments,
     ::close(fds[1]);
     if (error != 0) {
         ::close(fds[0]);
-        return fail(Reason(kToolNotStarted, DataPaths::tool(),
-                           QString::fromLocal8Bit(std::strerror(error))));
+        return failed(error);
     }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     new ToolWatch(pid, fds[0], std::move(done));

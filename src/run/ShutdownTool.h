@@ -20,10 +20,10 @@
 Expected<Done> startShutdownTool(const QStringList& arguments,
                                  std::function<void(const ToolEnd&)> done = {});
 
-// Why data/poweroff may not be started, or an empty text: it must be a plain
-// file that belongs to this user or root, and neither it nor the data folder
-// nor the working directory may be writable by group or others.
-QString toolTrustProblem();
+// Whether data/poweroff may be started, or why not: it must be a plain file
+// that belongs to this user or root, and neither it nor the data folder nor
+// the working directory may be writable by group or others.
+Expected<Done> checkToolTrusted();
 
 // Tools started and not yet seen to end.
 int unreapedShutdownTools();

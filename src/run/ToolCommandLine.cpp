@@ -3,28 +3,34 @@
 
 #include "store/ToolInput.h"
 
+#include <QCoreApplication>
+
 namespace ToolCommandLine {
 
-QStringList build(const Order& order, const QString& pc, QString* reason)
+namespace {
+
+inline constexpr ReasonKind kNegativeCountdown{
+    "ToolCommandLine", QT_TRANSLATE_NOOP("ToolCommandLine", "countdown below 0 seconds")};
+
+} // namespace
+
+Expected<QStringList> build(const Order& order, const QString& pc)
 {
-    QString problem = ToolInput::pcProblem(pc);
-    if (problem.isEmpty() && !order.abort && !order.wakeUp) {
+    if (const Expected<Done> named = ToolInput::checkPc(pc); !named)
+        return Expected<QStringList>::failure(named.reason());
+    if (!order.abort && !order.wakeUp) {
         if (order.delaySeconds < 0)
-            problem = QStringLiteral("countdown below 0 seconds");
-        else if (order.messageOn)
-            problem = ToolInput::messageProblem(order.message);
-    }
-    if (!problem.isEmpty()) {
-        if (reason)
-            *reason = problem;
-        return {};
+            return Expected<QStringList>::failure(Reason(kNegativeCountdown));
+        if (order.messageOn)
+            if (const Expected<Done> message = ToolInput::checkMessage(order.message); !message)
+                return Expected<QStringList>::failure(message.reason());
     }
 
     const QString target = QStringLiteral("\\\\") + pc;
     if (order.wakeUp)
-        return {QStringLiteral("-w"), target};
+        return QStringList{QStringLiteral("-w"), target};
     if (order.abort)
-        return {QStringLiteral("-a"), target};
+        return QStringList{QStringLiteral("-a"), target};
     QStringList arguments{QStringLiteral("-f"), toolSwitch(order.action), QStringLiteral("-t"),
                           QString::number(order.delaySeconds)};
     if (order.messageOn)
@@ -33,14 +39,11 @@ QStringList build(const Order& order, const QString& pc, QString* reason)
     return arguments;
 }
 
-QStringList check(const QString& pc, QString* reason)
+Expected<QStringList> check(const QString& pc)
 {
-    if (const QString problem = ToolInput::pcProblem(pc); !problem.isEmpty()) {
-        if (reason)
-            *reason = problem;
-        return {};
-    }
-    return {QStringLiteral("-c"), QStringLiteral("\\\\") + pc};
+    if (const Expected<Done> named = ToolInput::checkPc(pc); !named)
+        return Expected<QStringList>::failure(named.reason());
+    return QStringList{QStringLiteral("-c"), QStringLiteral("\\\\") + pc};
 }
 
 } // namespace ToolCommandLine

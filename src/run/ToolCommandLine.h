@@ -2,6 +2,7 @@
 // a message that pass the checks of store/ToolInput.
 #pragma once
 
+#include "errors/Expected.h"
 #include "run/PowerAction.h"
 
 #include <QString>
@@ -26,13 +27,13 @@ struct Order {
 //   power off, message:    -f -k -t D -m M \\P
 //   restart, sleep, log off: -r, -s or -l in place of -k
 //   power on:              -w \\P
-// An empty list and the reason when pc, the message (power off with the
-// message option on) or the countdown is refused.
-QStringList build(const Order& order, const QString& pc, QString* reason);
+// Why not, when pc, the message (power off with the message option on) or
+// the countdown is refused.
+Expected<QStringList> build(const Order& order, const QString& pc);
 
 // The check that a power-off of pc would be allowed, changing nothing:
 //   -c \\P
-// An empty list and the reason when pc is refused.
-QStringList check(const QString& pc, QString* reason);
+// Why not, when pc is refused.
+Expected<QStringList> check(const QString& pc);
 
 } // namespace ToolCommandLine

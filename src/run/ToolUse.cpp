@@ -62,22 +62,20 @@ Expected<Done> ToolUse::take()
         ::close(m_fd);
         m_fd = -1;
     }
-    QString reason;
-    if (!lease(&reason))
-        return Expected<Done>::failure(reason);
-    return Done{};
+    return lease();
 }
 
-bool ToolUse::lease(QString* reason)
+Expected<Done> ToolUse::lease()
 {
+    static constexpr ReasonKind kDeletedWhileWritten{
+        "ToolUse",
+        QT_TRANSLATE_NOOP("ToolUse", "it was deleted again and again while it was being written")};
     const QByteArray path = QFile::encodeName(DataPaths::tool());
     // Each pass loses only to another program that deleted the tool meanwhile.
     for (int attempt = 0; attempt < 10; ++attempt) {
         const Expected<bool> write = CarriedTool::writeIfMissing();
-        if (!write) {
-            *reason = write.problem();
-            return false;
-        }
+        if (!write)
+            return Expected<Done>::failure(write.reason());
         const bool written = write.value();
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
@@ -85,7 +83,7 @@ bool ToolUse::lease(QString* reason)
                 continue;
             // A tool that may be run but not read is used as it is, unleased,
             // and so never deleted.
-            return true;
+            return Done{};
         }
         while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
         }
@@ -95,10 +93,9 @@ bool ToolUse::lease(QString* reason)
         }
         m_fd = fd;
         m_written = m_written || written;
-        return true;
+        return Done{};
     }
-    *reason = QStringLiteral("it was deleted again and again while it was being written");
-    return false;
+    return Expected<Done>::failure(Reason(kDeletedWhileWritten));
 }
 
 bool ToolUse::deletable() const

@@ -33,7 +33,7 @@ public:
     bool wroteTool() const { return m_written; }
 
 private:
-    bool lease(QString* reason);
+    Expected<Done> lease();
     bool deletable() const;
 
     Holder m_holder;

@@ -28,23 +28,34 @@ bool stopped(const std::atomic<bool>* stop)
 }
 
 // Where the events stand in the text, which libical does not keep: for each
-// event of the calendar in order, the line of its BEGIN and those of its
-// RRULE and EXRULE properties.
+// event of the calendar in order, its bytes, the line of its BEGIN and those
+// of its RRULE and EXRULE properties.
 struct EventLines {
     int begin = 0;
     QList<int> rrules;
     QList<int> exrules;
+    qsizetype from = 0; // its bytes, BEGIN:VEVENT to END:VEVENT
+    qsizetype to = 0;
 };
 
-QList<EventLines> eventLines(const QByteArray& text)
-{
+// The events of the calendar in text, and what the calendar itself says.
+struct CalendarText {
+    bool calendar = false;  // a BEGIN:VCALENDAR opens it
+    bool cancelled = false; // METHOD:CANCEL
     QList<EventLines> events;
+};
+
+CalendarText eventLines(const QByteArray& text)
+{
+    CalendarText found;
+    QList<EventLines>& events = found.events;
     QList<QByteArray> open; // the components around a line, outermost first
     int number = 0;
     for (qsizetype at = 0; at < text.size();) {
         qsizetype end = text.indexOf('\n', at);
         if (end < 0)
             end = text.size();
+        const qsizetype lineStart = at;
         const QByteArrayView line(text.constData() + at, end - at);
         at = end + 1;
         ++number;
@@ -58,14 +69,21 @@ QList<EventLines> eventLines(const QByteArray& text)
         if (nameEnd < 0 || nameEnd > colon)
             nameEnd = colon;
         const QByteArray name = line.first(nameEnd).toByteArray().trimmed().toUpper();
+        const bool inCalendar = open.size() == 1 && open.front() == "VCALENDAR";
         if (name == "BEGIN") {
             const QByteArray value = line.sliced(colon + 1).toByteArray().trimmed().toUpper();
-            if (value == "VEVENT" && open.size() == 1 && open.front() == "VCALENDAR")
-                events.append({number, {}, {}});
+            if (value == "VEVENT" && inCalendar)
+                events.append({number, {}, {}, lineStart, lineStart});
+            if (value == "VCALENDAR" && open.isEmpty())
+                found.calendar = true;
             open.append(value);
         } else if (name == "END") {
+            if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VEVENT")
+                events.back().to = std::min(at, text.size());
             if (!open.isEmpty())
                 open.removeLast();
+        } else if (inCalendar && name == "METHOD") {
+            found.cancelled = line.sliced(colon + 1).toByteArray().trimmed().toUpper() == "CANCEL";
         } else if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VEVENT") {
             if (name == "RRULE")
                 events.back().rrules.append(number);
@@ -73,7 +91,28 @@ QList<EventLines> eventLines(const QByteArray& text)
                 events.back().exrules.append(number);
         }
     }
-    return events;
+    // An event the text ends inside of reaches to its end.
+    if (!events.isEmpty() && events.back().to <= events.back().from)
+        events.back().to = text.size();
+    return found;
+}
+
+using Component = std::unique_ptr<icalcomponent, void (*)(icalcomponent*)>;
+
+// One event parsed on its own, inside a calendar of its own, so that the
+// memory an import takes is that of one event at a time, not of libical's
+// tree of the whole file.
+Component parseEvent(const QByteArray& text, const EventLines& at, icalcomponent** event)
+{
+    QByteArray wrapped = "BEGIN:VCALENDAR\r\n";
+    wrapped += QByteArrayView(text.constData() + at.from, at.to - at.from);
+    if (!wrapped.endsWith('\n'))
+        wrapped += "\r\n";
+    wrapped += "END:VCALENDAR\r\n";
+    Component calendar(icalparser_parse_string(wrapped.constData()), icalcomponent_free);
+    *event = calendar ? icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT)
+                      : nullptr;
+    return calendar;
 }
 
 QDate dateOf(const icaltimetype& time)
@@ -213,21 +252,12 @@ bool isOverride(icalcomponent* event)
 void readEvents(const QByteArray& text, const QDate& from, const QDate& to,
                 const std::atomic<bool>* stop, CalendarEvents& imported)
 {
-    const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(
-        icalparser_parse_string(text.constData()), icalcomponent_free);
-    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
+    const CalendarText calendar = eventLines(text);
+    if (!calendar.calendar)
         return;
     imported.calendar = true;
-    QList<icalcomponent*> events;
-    for (icalcomponent* event =
-             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
-         event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-        events.append(event);
-    const QList<EventLines> lines = eventLines(text);
-    const bool linesKnown = lines.size() == events.size();
+    const QList<EventLines>& lines = calendar.events;
     const auto lineOf = [&](qsizetype event, icalproperty_kind kind, qsizetype index) {
-        if (!linesKnown)
-            return 0;
         const EventLines& at = lines[event];
         const QList<int>& rules = kind == ICAL_EXRULE_PROPERTY ? at.exrules : at.rrules;
         return index < rules.size() ? rules[index] : at.begin;
@@ -235,22 +265,33 @@ void readEvents(const QByteArray& text, const QDate& from, const QDate& to,
 
     // The occurrences that another event of the same UID stands for, moved,
     // changed or cancelled (its RECURRENCE-ID).
+    // Only an event whose text names one is parsed for it.
     QHash<QByteArray, QSet<QDate>> replaced;
-    for (icalcomponent* event : events) {
-        const QByteArray uid = uidOf(event);
-        if (isOverride(event) && !uid.isEmpty())
+    for (const EventLines& at : lines) {
+        if (!QByteArrayView(text.constData() + at.from, at.to - at.from)
+                 .toByteArray()
+                 .toUpper()
+                 .contains("RECURRENCE-ID"))
+            continue;
+        icalcomponent* event = nullptr;
+        const Component parsed = parseEvent(text, at, &event);
+        const QByteArray uid = event ? uidOf(event) : QByteArray();
+        if (event && isOverride(event) && !uid.isEmpty())
             replaced[uid].insert(dateOf(icalcomponent_get_recurrenceid(event)));
     }
 
     // A cancellation sent by mail (METHOD:CANCEL) calls off every event in it.
-    const bool allCancelled = icalcomponent_get_method(calendar.get()) == ICAL_METHOD_CANCEL;
+    const bool allCancelled = calendar.cancelled;
     int fileSteps = kStepsPerFile;
-    for (qsizetype index = 0; index < events.size(); ++index) {
+    for (qsizetype index = 0; index < lines.size(); ++index) {
         if (stopped(stop)) {
             imported.stopped = true;
             return;
         }
-        icalcomponent* event = events[index];
+        icalcomponent* event = nullptr;
+        const Component parsed = parseEvent(text, lines[index], &event);
+        if (!event)
+            continue;
         if (allCancelled || icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
             ++imported.cancelledEvents;
             continue;

@@ -15,8 +15,8 @@
 
 // An event that was not imported, and why.
 struct CalendarRefusal {
-    int line = 0;   // 1-based line of the file where it repeats (or begins); 0: not known
-    QString reason; // a reason of ScheduleRules (repeatsTooOftenReason, ...)
+    int line = 0;  // 1-based line of the file where it repeats (or begins); 0: not known
+    Reason reason; // a reason of ScheduleRules (repeatsTooOftenReason, ...)
     friend bool operator==(const CalendarRefusal&, const CalendarRefusal&) = default;
 };
 

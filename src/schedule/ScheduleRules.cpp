@@ -10,45 +10,60 @@
 
 namespace {
 
-// Why a line is no rule. The English is what the console prints; the windows
-// show it through shownReason(), which finds the text and its argument here.
-const char* const kNotADayOrRange =
-    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day or a range of days");
-const char* const kNotADay =
-    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)");
-const char* const kNoEquals =
-    QT_TRANSLATE_NOOP("ScheduleRules", "no '=' between the group and its days");
-const char* const kNoGroup = QT_TRANSLATE_NOOP("ScheduleRules", "no group before '='");
-const char* const kUnknownGroup = QT_TRANSLATE_NOOP("ScheduleRules", "there is no group '%1'");
-const char* const kTooFewWords =
-    QT_TRANSLATE_NOOP("ScheduleRules", "expected days, a time (HH:MM) and off or on");
-const char* const kNotATime =
-    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a time of day (HH:MM)");
-const char* const kNotAnAction =
-    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not an action (off or on)");
-const char* const kNotADateOrRange =
-    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date or a range of dates");
-const char* const kNotADate = QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date (YYYY-MM-DD)");
-const char* const kEndsBeforeBegins =
-    QT_TRANSLATE_NOOP("ScheduleRules", "the range ends before it begins");
-const char* const kNoCalendar =
-    QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)");
-const char* const kNotARegularFile = QT_TRANSLATE_NOOP("ScheduleRules", "it is not a regular file");
-const char* const kCalendarTooLarge = QT_TRANSLATE_NOOP(
-    "ScheduleRules", "the file has %1 bytes, more than the 16 MiB a calendar may have");
-const char* const kRepeatsBySecond =
-    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the second");
-const char* const kRepeatsByMinute =
-    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the minute");
-const char* const kRepeatsByHour =
-    QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the hour");
-const char* const kTooManyOccurrences = QT_TRANSLATE_NOOP(
-    "ScheduleRules", "the event has too many occurrences before the days imported");
-const char* const kReasons[] = {
-    kNotADayOrRange,   kNotADay,       kNoEquals,          kNoGroup,          kUnknownGroup,
-    kTooFewWords,      kNotATime,      kNotAnAction,       kNotADateOrRange,  kNotADate,
-    kEndsBeforeBegins, kNoCalendar,    kNotARegularFile,   kCalendarTooLarge, kRepeatsBySecond,
-    kRepeatsByMinute,  kRepeatsByHour, kTooManyOccurrences};
+// Why a line is no rule.
+inline constexpr ReasonKind kNotADayOrRange{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day or a range of days")};
+inline constexpr ReasonKind kNotADay{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)")};
+inline constexpr ReasonKind kNoEquals{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "no '=' between the group and its days")};
+inline constexpr ReasonKind kNoGroup{"ScheduleRules",
+                                     QT_TRANSLATE_NOOP("ScheduleRules", "no group before '='")};
+inline constexpr ReasonKind kUnknownGroup{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "there is no group '%1'")};
+inline constexpr ReasonKind kTooFewWords{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules", "expected days, a time (HH:MM) and off or on")};
+inline constexpr ReasonKind kNotATime{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a time of day (HH:MM)")};
+inline constexpr ReasonKind kNotAnAction{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not an action (off or on)")};
+inline constexpr ReasonKind kNotADateOrRange{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date or a range of dates")};
+inline constexpr ReasonKind kNotADate{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "'%1' is not a date (YYYY-MM-DD)")};
+inline constexpr ReasonKind kEndsBeforeBegins{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "the range ends before it begins")};
+inline constexpr ReasonKind kNoCalendar{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules", "it is no iCalendar file (BEGIN:VCALENDAR)")};
+inline constexpr ReasonKind kNotARegularFile{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "it is not a regular file")};
+inline constexpr ReasonKind kCalendarTooLarge{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules",
+                      "the file has %1 bytes, more than the 16 MiB a calendar may have")};
+inline constexpr ReasonKind kRepeatsBySecond{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the second")};
+inline constexpr ReasonKind kRepeatsByMinute{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the minute")};
+inline constexpr ReasonKind kRepeatsByHour{
+    "ScheduleRules", QT_TRANSLATE_NOOP("ScheduleRules", "the event repeats by the hour")};
+inline constexpr ReasonKind kTooManyOccurrences{
+    "ScheduleRules",
+    QT_TRANSLATE_NOOP("ScheduleRules",
+                      "the event has too many occurrences before the days imported")};
+
+template <class T> Expected<T> notA(const ReasonKind& kind)
+{
+    return Expected<T>::failure(Reason(kind));
+}
+
+template <class T> Expected<T> notA(const ReasonKind& kind, const QString& what)
+{
+    return Expected<T>::failure(Reason(kind, what));
+}
 
 // The day names in the user's language, for the windows.
 const char* const kShownDayNames[] = {
@@ -71,21 +86,17 @@ int dayNumber(const QString& name)
 }
 
 // "Mon-Fri,Sun" as a set of days; a range may wrap past Sunday (Fri-Mon).
-int parseDays(const QString& text, QString* reason)
+Expected<int> parseDays(const QString& text)
 {
     int days = 0;
     for (const QString& item : text.split(u',')) {
         const QStringList ends = item.split(u'-');
-        if (ends.size() > 2 || item.isEmpty()) {
-            *reason = QString::fromLatin1(kNotADayOrRange).arg(item);
-            return 0;
-        }
+        if (ends.size() > 2 || item.isEmpty())
+            return notA<int>(kNotADayOrRange, item);
         const int first = dayNumber(ends.front());
         const int last = dayNumber(ends.back());
-        if (first == 0 || last == 0) {
-            *reason = QString::fromLatin1(kNotADay).arg(first == 0 ? ends.front() : ends.back());
-            return 0;
-        }
+        if (first == 0 || last == 0)
+            return notA<int>(kNotADay, first == 0 ? ends.front() : ends.back());
         for (int day = first;; day = day % 7 + 1) {
             days |= 1 << (day - 1);
             if (day == last)
@@ -132,85 +143,60 @@ QString noRunsFile()
     return DataPaths::dataFolder() + QStringLiteral("/no-runs.ini");
 }
 
-std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
-                                      const QStringList* groups)
+Expected<ScheduleRule> parseRule(const QString& text, const QStringList* groups)
 {
-    QString ignored;
-    if (!reason)
-        reason = &ignored;
     // The group is everything before the last '=': the days, time and action
     // never hold one.
     const qsizetype equals = text.lastIndexOf(u'=');
-    if (equals < 0) {
-        *reason = QString::fromLatin1(kNoEquals);
-        return std::nullopt;
-    }
+    if (equals < 0)
+        return notA<ScheduleRule>(kNoEquals);
     ScheduleRule rule;
     rule.group = text.left(equals).trimmed();
-    if (rule.group.isEmpty()) {
-        *reason = QString::fromLatin1(kNoGroup);
-        return std::nullopt;
-    }
-    if (groups && !groups->contains(rule.group)) {
-        *reason = QString::fromLatin1(kUnknownGroup).arg(rule.group);
-        return std::nullopt;
-    }
+    if (rule.group.isEmpty())
+        return notA<ScheduleRule>(kNoGroup);
+    if (groups && !groups->contains(rule.group))
+        return notA<ScheduleRule>(kUnknownGroup, rule.group);
     QStringList words = text.mid(equals + 1).split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 3) {
-        *reason = QString::fromLatin1(kTooFewWords);
-        return std::nullopt;
-    }
+    if (words.size() < 3)
+        return notA<ScheduleRule>(kTooFewWords);
     const QString action = words.takeLast();
     const QString time = words.takeLast();
     // "Sat, Sun" is "Sat,Sun".
-    rule.days = parseDays(words.join(QString()), reason);
-    if (rule.days == 0)
-        return std::nullopt;
+    const Expected<int> days = parseDays(words.join(QString()));
+    if (!days)
+        return Expected<ScheduleRule>::failure(days.reason());
+    rule.days = days.value();
     static const QRegularExpression timeShape(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
     const QRegularExpressionMatch match = timeShape.match(time);
     rule.time =
         match.hasMatch() ? QTime(match.captured(1).toInt(), match.captured(2).toInt()) : QTime();
-    if (!rule.time.isValid()) {
-        *reason = QString::fromLatin1(kNotATime).arg(time);
-        return std::nullopt;
-    }
-    if (action.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0) {
+    if (!rule.time.isValid())
+        return notA<ScheduleRule>(kNotATime, time);
+    if (action.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0)
         rule.action = ScheduleAction::PowerOff;
-    } else if (action.compare(QStringLiteral("on"), Qt::CaseInsensitive) == 0) {
+    else if (action.compare(QStringLiteral("on"), Qt::CaseInsensitive) == 0)
         rule.action = ScheduleAction::PowerOn;
-    } else {
-        *reason = QString::fromLatin1(kNotAnAction).arg(action);
-        return std::nullopt;
-    }
+    else
+        return notA<ScheduleRule>(kNotAnAction, action);
     return rule;
 }
 
-std::optional<NoRunSpan> parseNoRun(const QString& text, QString* reason)
+Expected<NoRunSpan> parseNoRun(const QString& text)
 {
-    QString ignored;
-    if (!reason)
-        reason = &ignored;
     const QString trimmed = text.trimmed();
     const qsizetype blank = trimmed.indexOf(u' ');
     const QString dates = blank < 0 ? trimmed : trimmed.left(blank);
     NoRunSpan span;
     span.label = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
     const QStringList ends = dates.split(QStringLiteral(".."));
-    if (ends.size() > 2) {
-        *reason = QString::fromLatin1(kNotADateOrRange).arg(dates);
-        return std::nullopt;
-    }
+    if (ends.size() > 2)
+        return notA<NoRunSpan>(kNotADateOrRange, dates);
     span.first = isoDate(ends.front());
     span.last = isoDate(ends.back());
-    if (!span.first.isValid() || !span.last.isValid()) {
-        *reason =
-            QString::fromLatin1(kNotADate).arg(span.first.isValid() ? ends.back() : ends.front());
-        return std::nullopt;
-    }
-    if (span.last < span.first) {
-        *reason = QString::fromLatin1(kEndsBeforeBegins);
-        return std::nullopt;
-    }
+    if (!span.first.isValid() || !span.last.isValid())
+        return notA<NoRunSpan>(kNotADate, span.first.isValid() ? ends.back() : ends.front());
+    if (span.last < span.first)
+        return notA<NoRunSpan>(kEndsBeforeBegins);
     return span;
 }
 
@@ -221,23 +207,21 @@ Schedule parse(const QStringList& ruleLines, const QStringList& noRunLines,
     for (int i = 0; i < ruleLines.size(); ++i) {
         if (isComment(ruleLines[i]))
             continue;
-        QString reason;
-        if (std::optional<ScheduleRule> rule = parseRule(ruleLines[i], &reason, groups)) {
-            rule->line = i + 1;
-            schedule.rules.append(*rule);
+        if (Expected<ScheduleRule> rule = parseRule(ruleLines[i], groups)) {
+            rule.value().line = i + 1;
+            schedule.rules.append(rule.value());
         } else {
-            schedule.problems.append({rulesFile(), i + 1, ruleLines[i], reason});
+            schedule.problems.append({rulesFile(), i + 1, ruleLines[i], rule.reason()});
         }
     }
     for (int i = 0; i < noRunLines.size(); ++i) {
         if (isComment(noRunLines[i]))
             continue;
-        QString reason;
-        if (std::optional<NoRunSpan> span = parseNoRun(noRunLines[i], &reason)) {
-            span->line = i + 1;
-            schedule.noRuns.append(*span);
+        if (Expected<NoRunSpan> span = parseNoRun(noRunLines[i])) {
+            span.value().line = i + 1;
+            schedule.noRuns.append(span.value());
         } else {
-            schedule.problems.append({noRunsFile(), i + 1, noRunLines[i], reason});
+            schedule.problems.append({noRunsFile(), i + 1, noRunLines[i], span.reason()});
         }
     }
     return schedule;
@@ -297,58 +281,37 @@ QString noRunText(const NoRunSpan& span)
     return text;
 }
 
-QString noCalendarReason()
+Reason noCalendarReason()
 {
-    return QString::fromLatin1(kNoCalendar);
+    return Reason(kNoCalendar);
 }
 
-QString notARegularFileReason()
+Reason notARegularFileReason()
 {
-    return QString::fromLatin1(kNotARegularFile);
+    return Reason(kNotARegularFile);
 }
 
-QString calendarTooLargeReason(qint64 bytes)
+Reason calendarTooLargeReason(qint64 bytes)
 {
-    return QString::fromLatin1(kCalendarTooLarge).arg(bytes);
+    return Reason(kCalendarTooLarge, QString::number(bytes));
 }
 
-QString repeatsTooOftenReason(RepeatUnit unit)
+Reason repeatsTooOftenReason(RepeatUnit unit)
 {
     switch (unit) {
     case RepeatUnit::Second:
-        return QString::fromLatin1(kRepeatsBySecond);
+        return Reason(kRepeatsBySecond);
     case RepeatUnit::Minute:
-        return QString::fromLatin1(kRepeatsByMinute);
+        return Reason(kRepeatsByMinute);
     case RepeatUnit::Hour:
         break;
     }
-    return QString::fromLatin1(kRepeatsByHour);
+    return Reason(kRepeatsByHour);
 }
 
-QString tooManyOccurrencesReason()
+Reason tooManyOccurrencesReason()
 {
-    return QString::fromLatin1(kTooManyOccurrences);
-}
-
-QString shownReason(const QString& reason)
-{
-    for (const char* const english : kReasons) {
-        const QString format = QString::fromLatin1(english);
-        const QString shown = QCoreApplication::translate("ScheduleRules", english);
-        const qsizetype hole = format.indexOf(QLatin1String("%1"));
-        if (hole < 0) {
-            if (reason == format)
-                return shown;
-            continue;
-        }
-        const QString before = format.left(hole);
-        const QString after = format.mid(hole + 2);
-        if (reason.size() >= before.size() + after.size() && reason.startsWith(before) &&
-            reason.endsWith(after))
-            return shown.arg(
-                reason.mid(before.size(), reason.size() - before.size() - after.size()));
-    }
-    return reason;
+    return Reason(kTooManyOccurrences);
 }
 
 QString shownDayName(int dayOfWeek)

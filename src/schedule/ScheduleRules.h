@@ -3,6 +3,8 @@
 // into one Schedule; a line that cannot be used is kept with its reason.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -37,7 +39,7 @@ struct ScheduleProblem {
     QString file; // "data/schedule.ini" or "data/no-runs.ini"
     int line = 0;
     QString text;
-    QString reason;
+    Reason reason;
     friend bool operator==(const ScheduleProblem&, const ScheduleProblem&) = default;
 };
 
@@ -53,12 +55,10 @@ namespace ScheduleRules {
 QString rulesFile();  // "data/schedule.ini"
 QString noRunsFile(); // "data/no-runs.ini"
 
-// One rule line; nothing, with reason, when it is not a rule. groups, when
-// given, are the groups of data/groups.ini: a rule for another group is
-// refused.
-std::optional<ScheduleRule> parseRule(const QString& text, QString* reason,
-                                      const QStringList* groups = nullptr);
-std::optional<NoRunSpan> parseNoRun(const QString& text, QString* reason);
+// One rule line, or why it is not a rule. groups, when given, are the
+// groups of data/groups.ini: a rule for another group is refused.
+Expected<ScheduleRule> parseRule(const QString& text, const QStringList* groups = nullptr);
+Expected<NoRunSpan> parseNoRun(const QString& text);
 
 // Blank lines and lines starting with '#' or ';' are comments.
 Schedule parse(const QStringList& ruleLines, const QStringList& noRunLines,
@@ -81,18 +81,15 @@ QString noRunText(const NoRunSpan& span);
 // no iCalendar file, no regular file, or larger than a calendar may be; an
 // event that repeats within a day, or whose occurrences before the days
 // imported are too many to count.
-QString noCalendarReason();
-QString notARegularFileReason();
-QString calendarTooLargeReason(qint64 bytes);
+Reason noCalendarReason();
+Reason notARegularFileReason();
+Reason calendarTooLargeReason(qint64 bytes);
 enum class RepeatUnit { Second, Minute, Hour };
-QString repeatsTooOftenReason(RepeatUnit unit);
-QString tooManyOccurrencesReason();
+Reason repeatsTooOftenReason(RepeatUnit unit);
+Reason tooManyOccurrencesReason();
 
 // What the windows show, in the user's language (QCoreApplication::translate);
-// the texts above, which the console prints and the files hold, stay English.
-// A reason of parseRule, parseNoRun or the calendar import; another text is
-// returned as it is.
-QString shownReason(const QString& reason);
+// what the console prints and the files hold stays English.
 // "Mon" .. "Sun" for dayOfWeek 1 .. 7.
 QString shownDayName(int dayOfWeek);
 // "off" or "on".

@@ -72,6 +72,8 @@ void logMissed(const QList<ScheduleSlot>& missed)
 void logClaim(const ScheduleClaim& claimed)
 {
     QStringList lines;
+    if (claimed.stateUnreadable)
+        lines << ScheduleState::stateUnreadableText();
     if (claimed.clockWasLater)
         lines << ScheduleState::clockWasLaterText();
     appendToLog(lines + missedTexts(claimed.missed));
@@ -81,8 +83,9 @@ RunResults* missedResults(const QList<ScheduleSlot>& missed, QObject* parent)
 {
     auto* results = new RunResults(parent);
     for (const ScheduleSlot& slot : missed) {
-        const int row = results->add(slot.group, QString(), ScheduleSlots::actionName(slot.action));
-        results->arrive(row, ToolOutcome{Outcome::NotStarted, ScheduleSlots::missedText(slot)},
+        const int row =
+            results->add(slot.group, QString(), ScheduleSlots::actionReason(slot.action));
+        results->arrive(row, ToolOutcome{Outcome::NotStarted, ScheduleSlots::missedReason(slot)},
                         slot.fireAt.toLocalTime());
     }
     results->setRetryable(false);

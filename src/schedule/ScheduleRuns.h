@@ -22,8 +22,8 @@ RunRequest requestFor(const QList<ScheduleSlot>& batch);
 // Adds the missed texts to the end of log.txt, for the caller who holds the
 // run lock. Throws IoError.
 void logMissed(const QList<ScheduleSlot>& missed);
-// The same for a claim: a clock that was later than now, then the missed
-// slots.
+// The same for a claim: a state that could not be read or a clock that was
+// later than now, then the missed slots.
 void logClaim(const ScheduleClaim& claimed);
 
 // Results that show the missed slots, one row per slot, not to be retried.

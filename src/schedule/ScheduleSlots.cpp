@@ -10,6 +10,66 @@
 
 namespace ScheduleSlots {
 
+namespace {
+
+inline constexpr ReasonKind kPowerOff{"ScheduleSlots",
+                                      QT_TRANSLATE_NOOP("ScheduleSlots", "power-off")};
+inline constexpr ReasonKind kPowerOn{"ScheduleSlots",
+                                     QT_TRANSLATE_NOOP("ScheduleSlots", "power-on")};
+// %1 the group, %2 the action, %3 the date, %4 the time of day.
+inline constexpr ReasonKind kMissed{"ScheduleSlots",
+                                    QT_TRANSLATE_NOOP("ScheduleSlots", "Missed: %1 %2 of %3 %4.")};
+inline constexpr ReasonKind kMissedDate{
+    "ScheduleSlots", QT_TRANSLATE_NOOP3("ScheduleSlots", "ddd d MMM",
+                                        "the date of a missed slot, as QDate::toString")};
+// The last day data/no-runs.ini can name: a stretch to it leaves no day after.
+const QDate kLastDay(9999, 12, 31);
+
+// The days without runs as stretches of days in date order, those that meet
+// or overlap joined.
+QList<std::pair<QDate, QDate>> stretchesWithoutRuns(const Schedule& schedule)
+{
+    QList<std::pair<QDate, QDate>> spans;
+    spans.reserve(schedule.noRuns.size());
+    for (const NoRunSpan& span : schedule.noRuns)
+        spans.append({span.first, span.last});
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<QDate, QDate>> joined;
+    for (const auto& span : spans) {
+        if (!joined.isEmpty() && span.first <= joined.back().second.addDays(1))
+            joined.back().second = std::max(joined.back().second, span.second);
+        else
+            joined.append(span);
+    }
+    return joined;
+}
+
+// The first day on or after day that is no day without runs; an invalid
+// date when every day from then on to kLastDay is one.
+QDate firstDayWithRuns(const QList<std::pair<QDate, QDate>>& stretches, QDate day)
+{
+    for (const auto& [first, last] : stretches) {
+        if (first > day)
+            break;
+        if (last >= day)
+            day = last.addDays(1);
+    }
+    return day > kLastDay ? QDate() : day;
+}
+
+inline constexpr ReasonKind kNoRules{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: data/schedule.ini holds no rule.")};
+inline constexpr ReasonKind kNoDaysWithRuns{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots", "No runs: every day from %1 on is a day without runs.")};
+inline constexpr ReasonKind kNoneWithinLook{
+    "ScheduleSlots",
+    QT_TRANSLATE_NOOP("ScheduleSlots",
+                      "No runs within %1 days: each day of the rules is a day without runs.")};
+
+} // namespace
+
 QDateTime fireInstant(const QDate& date, const QTime& time, const QTimeZone& zone)
 {
     // The local reading taken as UTC, less each offset in force around it:
@@ -56,7 +116,27 @@ QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, con
     std::stable_sort(found.begin(), found.end(), [](const ScheduleSlot& a, const ScheduleSlot& b) {
         return a.fireAt < b.fireAt;
     });
-    return found;
+    // Two rules that give one group the same action at one instant are one
+    // firing: a time that a clock change skips lands on the rule of the first
+    // minute after (02:30 and 03:00 on the spring night), or a rule is
+    // written twice. The rule whose own time it is stands for both.
+    QList<ScheduleSlot> once;
+    once.reserve(found.size());
+    for (const ScheduleSlot& slot : found) {
+        auto same = once.end();
+        for (auto it = once.end(); it != once.begin() && (it - 1)->fireAt == slot.fireAt; --it) {
+            if ((it - 1)->group == slot.group && (it - 1)->action == slot.action) {
+                same = it - 1;
+                break;
+            }
+        }
+        if (same == once.end())
+            once.append(slot);
+        else if (localFireTime(*same, zone).time() != same->time &&
+                 localFireTime(slot, zone).time() == slot.time)
+            *same = slot;
+    }
+    return once;
 }
 
 QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count,
@@ -65,9 +145,20 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
     QList<ScheduleSlot> found;
     if (schedule.rules.isEmpty())
         return found;
-    // A week at a time, so that a long break without runs costs little.
+    const QList<std::pair<QDate, QDate>> breaks = stretchesWithoutRuns(schedule);
+    // A week at a time, so that a long break without runs costs little; a
+    // stretch of days without runs is stepped over at once and uses up none
+    // of the days looked at, however long it lasts.
     QDateTime start = from;
     for (int days = 0; days < kMaxDays && found.size() < count; days += 7) {
+        const QDate today = start.toTimeZone(zone).date();
+        const QDate resume = firstDayWithRuns(breaks, today);
+        if (!resume.isValid())
+            break; // days without runs to the end of the calendar
+        // Noon of the day before, itself without runs: no slot of the days
+        // after fires before it, whatever the offset.
+        if (resume > today)
+            start = std::max(start, QDateTime(resume.addDays(-1), QTime(12, 0), zone).toUTC());
         const QDateTime end = start.addDays(7);
         found += between(schedule, start, end, zone);
         start = end;
@@ -76,40 +167,44 @@ QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int co
     return found;
 }
 
-QString actionName(ScheduleAction action)
+Reason noNextRunReason(const Schedule& schedule, const QDateTime& from, const QTimeZone& zone)
 {
-    return action == ScheduleAction::PowerOn ? QStringLiteral("power-on")
-                                             : QStringLiteral("power-off");
+    if (schedule.rules.isEmpty())
+        return Reason(kNoRules);
+    const QList<std::pair<QDate, QDate>> stretches = stretchesWithoutRuns(schedule);
+    if (!stretches.isEmpty() && stretches.back().second >= kLastDay)
+        return Reason(
+            kNoDaysWithRuns,
+            std::max(from.toTimeZone(zone).date(), stretches.back().first).toString(Qt::ISODate));
+    return Reason(kNoneWithinLook, QString::number(kMaxDays));
 }
 
-QString missedText(const ScheduleSlot& slot)
+Reason actionReason(ScheduleAction action)
 {
-    // English day and month names, as every text of log.txt.
-    const QLocale c = QLocale::c();
-    return QStringLiteral("Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, actionName(slot.action),
-             c.toString(slot.date, QStringLiteral("ddd d MMM")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return Reason(action == ScheduleAction::PowerOn ? kPowerOn : kPowerOff);
+}
+
+QString actionName(ScheduleAction action)
+{
+    return actionReason(action).english();
 }
 
 QString shownActionName(ScheduleAction action)
 {
-    return action == ScheduleAction::PowerOn
-               ? QCoreApplication::translate("ScheduleSlots", "power-on")
-               : QCoreApplication::translate("ScheduleSlots", "power-off");
+    return actionReason(action).shown();
 }
 
-QString shownMissedText(const ScheduleSlot& slot)
+Reason missedReason(const ScheduleSlot& slot)
 {
-    // The names of the user's locale; under C and English ones the same
-    // text as missedText().
-    const QLocale locale = LocalText::shownLocale();
-    return QCoreApplication::translate("ScheduleSlots", "Missed: %1 %2 of %3 %4.")
-        .arg(slot.group, shownActionName(slot.action),
-             locale.toString(slot.date, QCoreApplication::translate(
-                                            "ScheduleSlots", "ddd d MMM",
-                                            "the date of a missed slot, as QDate::toString")),
-             slot.time.toString(QStringLiteral("HH:mm")));
+    return Reason(kMissed, slot.group)
+        .with(actionReason(slot.action))
+        .withDate(slot.date, kMissedDate)
+        .with(slot.time.toString(QStringLiteral("HH:mm")));
+}
+
+QString missedText(const ScheduleSlot& slot)
+{
+    return missedReason(slot).english();
 }
 
 QDateTime localFireTime(const ScheduleSlot& slot, const QTimeZone& zone)

@@ -29,20 +29,31 @@ QDateTime fireInstant(const QDate& date, const QTime& time, const QTimeZone& zon
 QList<ScheduleSlot> between(const Schedule& schedule, const QDateTime& from, const QDateTime& to,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-// The next count slots after from, looking at most kMaxDays ahead.
+// The next count slots after from, looking at most kMaxDays ahead; a
+// stretch of days without runs is stepped over and does not count among
+// them.
 QList<ScheduleSlot> next(const Schedule& schedule, const QDateTime& from, int count = 20,
                          const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 constexpr int kMaxDays = 400;
 
-// "power-off" or "power-on".
+// Why next() lists nothing after from: "No runs: data/schedule.ini holds
+// no rule.", "No runs: every day from 2026-12-18 on is a day without runs."
+// or "No runs within 400 days: each day of the rules is a day without runs.";
+// english() for the console, shown() for the windows.
+Reason noNextRunReason(const Schedule& schedule, const QDateTime& from,
+                       const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// "power-off" or "power-on": english() for log.txt and the console, shown()
+// for a window.
+Reason actionReason(ScheduleAction action);
 QString actionName(ScheduleAction action);
-// "Missed: Lab A power-off of Fri 18 Dec 22:00."
-QString missedText(const ScheduleSlot& slot);
-// The two above for the windows, in the user's language and with the day and
-// month names of LocalText::shownLocale(); log.txt and the console keep the English ones.
 QString shownActionName(ScheduleAction action);
-QString shownMissedText(const ScheduleSlot& slot);
+// "Missed: Lab A power-off of Fri 18 Dec 22:00.", made of the slot's values:
+// in a window with the day and month names of the user's locale, in
+// log.txt and the console with the English ones.
+Reason missedReason(const ScheduleSlot& slot);
+QString missedText(const ScheduleSlot& slot);
 // The local date and time at which the slot fires: its rule's, but for a
 // time that a clock change skips (02:30 fires at 03:00).
 QDateTime localFireTime(const ScheduleSlot& slot,

@@ -16,6 +16,34 @@ const QString kKey = QStringLiteral("handled-until=");
 const char* const kClockWasLater = QT_TRANSLATE_NOOP(
     "ScheduleState", "The clock was later than now: the schedule goes on from now.");
 
+const char* const kStateUnreadable = QT_TRANSLATE_NOOP(
+    "ScheduleState", "The schedule's state could not be read: the schedule goes on from now.");
+
+struct StateRead {
+    bool present = false; // the state file exists
+    std::optional<QDateTime> instant;
+};
+
+// The first handled-until line that reads as an instant: a date and time
+// out of range (month 13, 99:99) is no instant.
+StateRead readState()
+{
+    StateRead state;
+    if (!QFileInfo::exists(stateFile()))
+        return state;
+    state.present = true;
+    for (const QString& line : LineFile::readLines(stateFile())) {
+        if (!line.startsWith(kKey))
+            continue;
+        const QDateTime instant = QDateTime::fromString(line.mid(kKey.size()), Qt::ISODate);
+        if (instant.isValid()) {
+            state.instant = instant.toUTC();
+            break;
+        }
+    }
+    return state;
+}
+
 bool tooFarAhead(const QDateTime& handled, const QDateTime& now)
 {
     return now.secsTo(handled) > kClockBackLimitSeconds;
@@ -30,16 +58,7 @@ QString stateFile()
 
 std::optional<QDateTime> handledUntil()
 {
-    if (!QFileInfo::exists(stateFile()))
-        return std::nullopt;
-    for (const QString& line : LineFile::readLines(stateFile())) {
-        if (!line.startsWith(kKey))
-            continue;
-        const QDateTime instant = QDateTime::fromString(line.mid(kKey.size()), Qt::ISODate);
-        if (instant.isValid())
-            return instant.toUTC();
-    }
-    return std::nullopt;
+    return readState().instant;
 }
 
 bool anythingDue(const Schedule& schedule, const QDateTime& now, const QTimeZone& zone)
@@ -54,7 +73,9 @@ ScheduleClaim claim(const Schedule& schedule, const QDateTime& now, const QTimeZ
 {
     ScheduleClaim claimed;
     const QDateTime until = now.toUTC();
-    std::optional<QDateTime> from = handledUntil();
+    const StateRead state = readState();
+    std::optional<QDateTime> from = state.instant;
+    claimed.stateUnreadable = state.present && !from;
     if (from && tooFarAhead(*from, until)) {
         claimed.clockWasLater = true;
         from.reset();
@@ -83,6 +104,16 @@ QString clockWasLaterText()
 QString shownClockWasLaterText()
 {
     return QCoreApplication::translate("ScheduleState", kClockWasLater);
+}
+
+QString stateUnreadableText()
+{
+    return QString::fromLatin1(kStateUnreadable);
+}
+
+QString shownStateUnreadableText()
+{
+    return QCoreApplication::translate("ScheduleState", kStateUnreadable);
 }
 
 } // namespace ScheduleState

@@ -15,7 +15,13 @@ struct ScheduleClaim {
     // The state lay further ahead of now than a clock set back explains: a
     // clock that was wrong wrote it, and the schedule goes on from now.
     bool clockWasLater = false;
-    bool empty() const { return due.isEmpty() && missed.isEmpty() && !clockWasLater; }
+    // The state file held no instant that could be read (a line mangled by
+    // hand or by a broken disk): the schedule goes on from now.
+    bool stateUnreadable = false;
+    bool empty() const
+    {
+        return due.isEmpty() && missed.isEmpty() && !clockWasLater && !stateUnreadable;
+    }
 };
 
 namespace ScheduleState {
@@ -41,7 +47,8 @@ bool anythingDue(const Schedule& schedule, const QDateTime& now,
 
 // Takes the slots up to now, for the caller who holds the run lock. Without
 // a state file nothing before now is claimed: the schedule starts now; so
-// it does after a state too far ahead (clockWasLater).
+// it does after a state too far ahead (clockWasLater) and after one that
+// cannot be read (stateUnreadable).
 // Throws IoError; then nothing is claimed.
 ScheduleClaim claim(const Schedule& schedule, const QDateTime& now,
                     const QTimeZone& zone = QTimeZone::systemTimeZone());
@@ -50,5 +57,9 @@ ScheduleClaim claim(const Schedule& schedule, const QDateTime& now,
 // and the console say it; the windows show it in the user's language.
 QString clockWasLaterText();
 QString shownClockWasLaterText();
+// "The schedule's state could not be read: the schedule goes on from now.",
+// the same for a state file without an instant that can be read.
+QString stateUnreadableText();
+QString shownStateUnreadableText();
 
 } // namespace ScheduleState

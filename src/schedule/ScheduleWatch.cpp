@@ -37,6 +37,8 @@ bool ScheduleWatch::tick()
     ScheduleRuns::logClaim(claimed);
     lock.release();
     m_pending += ScheduleRuns::batches(claimed.due);
+    if (claimed.stateUnreadable)
+        emit stateUnreadable();
     if (claimed.clockWasLater)
         emit clockWasLater();
     if (!claimed.missed.isEmpty())

@@ -46,6 +46,9 @@ signals:
     // The state lay ahead of a clock that was later than now; said in
     // log.txt already, and the schedule goes on from now.
     void clockWasLater();
+    // The state file held no instant that could be read; said in log.txt
+    // already, and the schedule goes on from now.
+    void stateUnreadable();
 
 private:
     Clock m_clock;

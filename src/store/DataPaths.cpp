@@ -12,23 +12,33 @@ namespace DataPaths {
 
 namespace {
 
-// Why a group's files cannot be named. The English is what the console and
-// log.txt take; shownUnusableGroupText() gives it in the user's language.
-const char* const kNeedsName = QT_TRANSLATE_NOOP("DataPaths", "a group needs a name");
-const char* const kControl =
-    QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold control characters");
-const char* const kForbidden =
-    QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold any of \\ / : * ? \" < > |");
-const char* const kDots = QT_TRANSLATE_NOOP("DataPaths", "a group name cannot be . or ..");
-const char* const kOwnFile =
-    QT_TRANSLATE_NOOP("DataPaths", "the group name is taken by one of the program's own files");
-const char* const kTooLong =
-    QT_TRANSLATE_NOOP("DataPaths", "the group name is too long for a file name");
-const char* const kReasons[] = {kNeedsName, kControl, kForbidden, kDots, kOwnFile, kTooLong};
+// Why a group's files cannot be named.
+inline constexpr ReasonKind kNeedsName{"DataPaths",
+                                       QT_TRANSLATE_NOOP("DataPaths", "a group needs a name")};
+inline constexpr ReasonKind kControl{
+    "DataPaths", QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold control characters")};
+inline constexpr ReasonKind kForbidden{
+    "DataPaths",
+    QT_TRANSLATE_NOOP("DataPaths", "a group name cannot hold any of \\ / : * ? \" < > |")};
+inline constexpr ReasonKind kDots{"DataPaths",
+                                  QT_TRANSLATE_NOOP("DataPaths", "a group name cannot be . or ..")};
+inline constexpr ReasonKind kOwnFile{
+    "DataPaths",
+    QT_TRANSLATE_NOOP("DataPaths", "the group name is taken by one of the program's own files")};
+inline constexpr ReasonKind kTooLong{
+    "DataPaths", QT_TRANSLATE_NOOP("DataPaths", "the group name is too long for a file name")};
+// %1 the group, %2 the reason as a sentence.
+inline constexpr ReasonKind kCannotUse{
+    "DataPaths", QT_TRANSLATE_NOOP("DataPaths", "Cannot Use Group : %1. %2.")};
+
+Expected<Done> refused(const ReasonKind& kind)
+{
+    return Expected<Done>::failure(Reason(kind));
+}
 
 QString groupFile(const QString& group, const char* suffix)
 {
-    if (!groupFileNameProblem(group).isEmpty())
+    if (!checkGroupFileName(group))
         throw IoError(ENOTDIR, QStringLiteral("data/") + group + QLatin1String(suffix));
     return QStringLiteral("data/") + group + QLatin1String(suffix);
 }
@@ -92,56 +102,38 @@ QString instanceLock()
     return QStringLiteral("data/halvern.lock");
 }
 
-QString groupFileNameProblem(const QString& group)
+Expected<Done> checkGroupFileName(const QString& group)
 {
     if (group.isEmpty())
-        return QString::fromLatin1(kNeedsName);
+        return refused(kNeedsName);
     for (const QChar c : group) {
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            return QString::fromLatin1(kControl);
+            return refused(kControl);
         if (QStringView(u"\\/:*?\"<>|").contains(c))
-            return QString::fromLatin1(kForbidden);
+            return refused(kForbidden);
     }
     if (group == u"." || group == u"..")
-        return QString::fromLatin1(kDots);
+        return refused(kDots);
     // These groups' files would be the data folder's own files; compared
     // without case, as a file system that ignores case would.
     const QString folded = group.toCaseFolded();
     for (const char* own :
          {"groups", "groupsconfig", "halvern", "options", "timer", "poweroff", "macs"}) {
         if (folded == QLatin1String(own))
-            return QString::fromLatin1(kOwnFile);
+            return refused(kOwnFile);
     }
     if (LocalText::encode(group).size() + qsizetype(sizeof("config.ini") - 1) > kMaxFileNameBytes)
-        return QString::fromLatin1(kTooLong);
-    return {};
+        return refused(kTooLong);
+    return Done{};
 }
 
-QString unusableGroupText(const QString& group)
+Expected<Done> checkUsableGroup(const QString& group)
 {
-    const QString problem = groupFileNameProblem(group);
-    if (problem.isEmpty())
-        return {};
-    return QStringLiteral("Cannot Use Group : ") + group + QStringLiteral(". ") +
-           problem.front().toUpper() + problem.mid(1) + u'.';
-}
-
-QString shownGroupFileNameProblem(const QString& group)
-{
-    const QString problem = groupFileNameProblem(group);
-    for (const char* const reason : kReasons)
-        if (problem == QLatin1String(reason))
-            return QCoreApplication::translate("DataPaths", reason);
-    return problem;
-}
-
-QString shownUnusableGroupText(const QString& group)
-{
-    const QString problem = shownGroupFileNameProblem(group);
-    if (problem.isEmpty())
-        return {};
-    return QCoreApplication::translate("DataPaths", "Cannot Use Group : %1. %2.")
-        .arg(group, problem.front().toUpper() + problem.mid(1));
+    const Expected<Done> named = checkGroupFileName(group);
+    if (named)
+        return named;
+    return Expected<Done>::failure(
+        Reason(kCannotUse, group).with(Reason(named.reason()).startSentence()));
 }
 
 } // namespace DataPaths

@@ -2,6 +2,8 @@
 // relative to the working directory.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 namespace DataPaths {
@@ -24,19 +26,14 @@ QString runLog();                       // "log.txt", beside the data folder
 QString results();                      // "results.csv", beside log.txt
 QString instanceLock();                 // "data/halvern.lock", held while the window runs
 
-// Why a group name cannot be part of a file name, in the user's words, or an
-// empty text when it can. pcList() and pcChecks() throw IoError ("Invalid
-// filename") for a name that has a reason here, so no name ever forms a path
-// that leads elsewhere.
-QString groupFileNameProblem(const QString& group);
+// Whether a group name can be part of a file name, or why not. pcList() and
+// pcChecks() throw IoError ("Invalid filename") for a name refused here, so
+// no name ever forms a path that leads elsewhere.
+Expected<Done> checkGroupFileName(const QString& group);
 
-// The status text for a listed group whose files cannot be named ("Cannot Use
-// Group : " + name + ". " and the reason), or an empty text when they can.
-QString unusableGroupText(const QString& group);
-
-// The two above in the user's language (QCoreApplication::translate), for
-// the windows' status; without a translation the same texts.
-QString shownGroupFileNameProblem(const QString& group);
-QString shownUnusableGroupText(const QString& group);
+// Whether the files of a listed group can be named, or the status text
+// that says why not: "Cannot Use Group : " + name + ". " and the reason as a
+// sentence.
+Expected<Done> checkUsableGroup(const QString& group);
 
 } // namespace DataPaths

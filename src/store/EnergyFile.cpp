@@ -2,7 +2,7 @@
 // price never do, so a line is cut at its last '='.
 #include "store/EnergyFile.h"
 
-#include "errors/ErrorReason.h"
+#include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 
@@ -70,43 +70,31 @@ bool isCurrency(const QString& text)
     return true;
 }
 
-std::optional<Watts> wattsOf(const QStringList& words, Reason* reason)
+Expected<Watts> wattsOf(const QStringList& words)
 {
-    if (words.size() != 2) {
-        *reason = Reason(kWattsShape);
-        return std::nullopt;
-    }
+    if (words.size() != 2)
+        return Expected<Watts>::failure(Reason(kWattsShape));
     Watts watts;
     for (int i = 0; i < 2; ++i) {
         const std::optional<double> value = number(words[i], 5);
-        if (!value || *value > kMostWatts) {
-            *reason = Reason(kNotWatts, words[i]);
-            return std::nullopt;
-        }
+        if (!value || *value > kMostWatts)
+            return Expected<Watts>::failure(Reason(kNotWatts, words[i]));
         (i == 0 ? watts.on : watts.off) = *value;
     }
-    if (watts.off > watts.on) {
-        *reason = Reason(kOffAboveOn, words[0], words[1]);
-        return std::nullopt;
-    }
+    if (watts.off > watts.on)
+        return Expected<Watts>::failure(Reason(kOffAboveOn, words[0], words[1]));
     return watts;
 }
 
-std::optional<EnergyPrice> priceOf(const QStringList& words, Reason* reason)
+Expected<EnergyPrice> priceOf(const QStringList& words)
 {
-    if (words.size() != 2) {
-        *reason = Reason(kPriceShape);
-        return std::nullopt;
-    }
+    if (words.size() != 2)
+        return Expected<EnergyPrice>::failure(Reason(kPriceShape));
     const std::optional<double> value = number(words[0], 6);
-    if (!value) {
-        *reason = Reason(kNotAPrice, words[0]);
-        return std::nullopt;
-    }
-    if (!isCurrency(words[1])) {
-        *reason = Reason(kNotACurrency, words[1]);
-        return std::nullopt;
-    }
+    if (!value)
+        return Expected<EnergyPrice>::failure(Reason(kNotAPrice, words[0]));
+    if (!isCurrency(words[1]))
+        return Expected<EnergyPrice>::failure(Reason(kNotACurrency, words[1]));
     return EnergyPrice{*value, words[1]};
 }
 
@@ -163,30 +151,29 @@ EnergySettings parse(const QStringList& lines, const QStringList* groups)
             taken.insert(slot, i + 1);
             return true;
         };
-        Reason reason;
         if (price) {
-            const std::optional<EnergyPrice> value = priceOf(words, &reason);
+            const Expected<EnergyPrice> value = priceOf(words);
             if (!value)
-                refuse(reason);
+                refuse(value.reason());
             else if (take())
-                settings.price = value;
+                settings.price = value.value();
             continue;
         }
         if (key != defaultKey && groups && !groups->contains(key)) {
             refuse(Reason(kUnknownGroup, key));
             continue;
         }
-        const std::optional<Watts> watts = wattsOf(words, &reason);
+        const Expected<Watts> watts = wattsOf(words);
         if (!watts) {
-            refuse(reason);
+            refuse(watts.reason());
             continue;
         }
         if (!take())
             continue;
         if (key == defaultKey)
-            settings.defaults = *watts;
+            settings.defaults = watts.value();
         else
-            settings.groups.insert(key, *watts);
+            settings.groups.insert(key, watts.value());
     }
     return settings;
 }
@@ -198,9 +185,9 @@ Expected<EnergySettings> read(const QStringList* groups)
     } catch (const IoError& error) {
         if (error.code() == ENOENT)
             return parse({}, groups);
-        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(reasonOf(error)));
+        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(error.withFile()));
     } catch (const UserError& error) {
-        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(reasonOf(error)));
+        return Expected<EnergySettings>::failure(Reason(kCannotRead).with(error.withFile()));
     }
 }
 

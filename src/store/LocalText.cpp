@@ -5,6 +5,8 @@
 // and its file name agree.
 #include "store/LocalText.h"
 
+#include "errors/Reason.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -110,8 +112,7 @@ bool hasUndecodableBytes(QStringView text)
 
 QLocale shownLocale()
 {
-    const QLocale locale;
-    return locale.language() == QLocale::English ? QLocale::c() : locale;
+    return Reason::shownLocale();
 }
 
 } // namespace LocalText

@@ -18,9 +18,10 @@ QByteArray encode(QStringView text);
 // True when the text holds a byte that decode() could not read as a character.
 bool hasUndecodableBytes(QStringView text);
 
-// The locale whose day and month names the windows show in dates: QLocale(),
-// but C for every English locale, so that an English window shows the same
-// names as log.txt ("Sep", where en_GB has "Sept").
+// The locale whose day and month names the windows show in dates, as a
+// Reason's dates have them (Reason::shownLocale()): QLocale(), but C for
+// every English locale, so that an English window shows the same names as
+// log.txt ("Sep", where en_GB has "Sept").
 QLocale shownLocale();
 
 } // namespace LocalText

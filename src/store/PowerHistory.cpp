@@ -3,9 +3,9 @@
 // once and shared by every line that holds it.
 #include "store/PowerHistory.h"
 
-#include "errors/ErrorReason.h"
+#include "errors/UserError.h"
+#include "store/AppendFile.h"
 #include "store/DataPaths.h"
-#include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
 
@@ -195,7 +195,7 @@ private:
 
 Reason failed(const ReasonKind& kind, const UserError& error)
 {
-    return Reason(kind).with(reasonOf(error));
+    return Reason(kind).with(error.withFile());
 }
 
 } // namespace

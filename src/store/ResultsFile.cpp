@@ -18,6 +18,28 @@ namespace ResultsFile {
 
 namespace {
 
+// Why a text is no results file.
+inline constexpr ReasonKind kQuoteInside{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "a double quote inside a field on line %1")};
+inline constexpr ReasonKind kTextAfterQuote{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "text after a quoted field on line %1")};
+inline constexpr ReasonKind kQuoteOpen{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "a quoted field is not closed")};
+inline constexpr ReasonKind kNoHeading{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "it does not start with the heading line")};
+inline constexpr ReasonKind kFieldCount{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "line %1 has %2 fields, not %3")};
+inline constexpr ReasonKind kTries{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "line %1 has \"%2\" as its tries")};
+// The end of a run whose results the file could not take: %1 the system's
+// words and a full stop.
+inline constexpr ReasonKind kNotWritten{
+    "ResultsFile", QT_TRANSLATE_NOOP("ResultsFile", "results.csv could not be written: %1")};
+
+} // namespace
+
+namespace {
+
 constexpr int kColumns = 7;
 constexpr int kColumnsWithoutTries = 6;
 
@@ -120,9 +142,7 @@ QList<QStringList> parse(const QByteArray& bytes)
         }
         if (c == '"') {
             if (fieldStarted)
-                throw FormatError(QCoreApplication::translate(
-                                      "ResultsFile", "a double quote inside a field on line %1")
-                                      .arg(line));
+                throw FormatError(Reason(kQuoteInside, QString::number(line)));
             quoted = wasQuoted = fieldStarted = true;
         } else if (c == ',') {
             endField();
@@ -132,16 +152,13 @@ QList<QStringList> parse(const QByteArray& bytes)
             endRecord();
         } else {
             if (wasQuoted)
-                throw FormatError(QCoreApplication::translate(
-                                      "ResultsFile", "text after a quoted field on line %1")
-                                      .arg(line));
+                throw FormatError(Reason(kTextAfterQuote, QString::number(line)));
             value += c;
             fieldStarted = true;
         }
     }
     if (quoted)
-        throw FormatError(
-            QCoreApplication::translate("ResultsFile", "a quoted field is not closed"));
+        throw FormatError(Reason(kQuoteOpen));
     if (fieldStarted || !current.isEmpty())
         endRecord();
     return records;
@@ -194,27 +211,20 @@ QList<ResultsRecord> fromBytes(const QByteArray& bytes)
     // Files written before the tries were kept have the first six columns.
     const QStringList withoutTries = heading().mid(0, kColumnsWithoutTries);
     if (all.isEmpty() || (all.first() != heading() && all.first() != withoutTries))
-        throw FormatError(
-            QCoreApplication::translate("ResultsFile", "it does not start with the heading line"));
+        throw FormatError(Reason(kNoHeading));
     const qsizetype columns = all.first().size();
     QList<ResultsRecord> records;
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QStringList& f = all[i];
         if (f.size() != columns)
-            throw FormatError(
-                QCoreApplication::translate("ResultsFile", "line %1 has %2 fields, not %3")
-                    .arg(i + 1)
-                    .arg(f.size())
-                    .arg(columns));
+            throw FormatError(Reason(kFieldCount, QString::number(i + 1), QString::number(f.size()),
+                                     QString::number(columns)));
         ResultsRecord record{f[0], f[1], f[2], f[3], f[4], f[5]};
         if (columns == kColumns) {
             bool number = false;
             record.tries = f[6].toInt(&number);
             if (!number || record.tries < 1)
-                throw FormatError(
-                    QCoreApplication::translate("ResultsFile", "line %1 has \"%2\" as its tries")
-                        .arg(i + 1)
-                        .arg(f[6]));
+                throw FormatError(Reason(kTries, QString::number(i + 1), f[6]));
         }
         records.append(record);
     }
@@ -226,13 +236,13 @@ void write(const QList<ResultsRecord>& records)
     LineFile::writeBytes(DataPaths::results(), toBytes(records));
 }
 
-QString save(const QList<ResultsRecord>& records)
+Expected<Done> save(const QList<ResultsRecord>& records)
 {
     try {
         write(records);
-        return {};
+        return Done{};
     } catch (const UserError& error) {
-        return QStringLiteral("results.csv could not be written: ") + errorBoxText(error);
+        return Expected<Done>::failure(Reason(kNotWritten).with(error.reason().endSentence()));
     }
 }
 

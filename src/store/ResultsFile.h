@@ -8,6 +8,8 @@
 // per PC.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,8 +47,8 @@ QByteArray cell(const QString& text);
 QString unguarded(const QString& cell);
 
 // write() for the end of a run, whose outcome a file that cannot be written
-// must not change: nothing when it was written, else the one line that says
-// why ("results.csv could not be written: File access denied.").
-QString save(const QList<ResultsRecord>& records);
+// must not change: done, or the one line that says why ("results.csv could
+// not be written: File access denied.").
+Expected<Done> save(const QList<ResultsRecord>& records);
 
 } // namespace ResultsFile

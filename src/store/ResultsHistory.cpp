@@ -111,14 +111,17 @@ Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
     return entry;
 }
 
-QString save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
+Expected<Done> save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time)
 {
+    // %1 the system's words and a full stop.
+    static constexpr ReasonKind kNotKept{
+        "ResultsHistory",
+        QT_TRANSLATE_NOOP("ResultsHistory", "The results could not be kept in data/results: %1")};
     try {
         add(kind, records, time);
-        return {};
+        return Done{};
     } catch (const UserError& error) {
-        return QStringLiteral("The results could not be kept in data/results: ") +
-               errorBoxText(error);
+        return Expected<Done>::failure(Reason(kNotKept).with(error.reason().endSentence()));
     }
 }
 

@@ -42,8 +42,8 @@ QString kindText(Kind kind);
 Entry add(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
 
 // add() for the end of a run, which a history that cannot be written must not
-// change: nothing when kept, else the one line that says why.
-QString save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
+// change: done, or the one line that says why.
+Expected<Done> save(Kind kind, const QList<ResultsRecord>& records, const QDateTime& time);
 
 // The entries, newest first; files of other names are not entries.
 QList<Entry> entries();

@@ -2,13 +2,14 @@
 #include "store/ToolFiles.h"
 
 #include "errors/UserError.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/Settings.h"
+#include "poweroff/WakeLines.h"
 #include "store/DataPaths.h"
 #include "store/ToolInput.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/Settings.h"
-#include "tool/src/WakeWays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -16,6 +17,18 @@
 namespace ToolFiles {
 
 namespace {
+
+inline constexpr ReasonKind kNoMac{
+    "ToolFiles",
+    QT_TRANSLATE_NOOP("ToolFiles",
+                      "no MAC address: set one with Set MAC, or power the PC off once over ssh")};
+
+Expected<Done> accepted(const poweroff::InputProblem& problem)
+{
+    if (problem.empty())
+        return Done{};
+    return Expected<Done>::failure(ToolInput::reasonOf(problem));
+}
 
 std::string nativePath(const QString& path)
 {
@@ -33,21 +46,20 @@ std::optional<QString> knownMac(const QString& pc)
     return QString::fromStdString(poweroff::macText(lookup.entry.mac));
 }
 
-QString noMacReason(const QString& pc)
+Expected<Done> checkWakeable(const QString& pc)
 {
     const poweroff::MacLookup lookup =
         poweroff::readMacFor(nativePath(DataPaths::macs()), ToolInput::argvBytes(pc).toStdString());
     if (lookup.found)
-        return {};
+        return Done{};
     if (!lookup.problem.empty())
-        return QString::fromStdString(lookup.problem);
-    return QStringLiteral(
-        "no MAC address: set one with Set MAC, or power the PC off once over ssh");
+        return Expected<Done>::failure(Reason::verbatim(QString::fromStdString(lookup.problem)));
+    return Expected<Done>::failure(Reason(kNoMac));
 }
 
-QString macProblem(const QString& text)
+Expected<Done> checkMac(const QString& text)
 {
-    return QString::fromStdString(poweroff::macProblem(text.toStdString()));
+    return accepted(poweroff::macProblem(text.toStdString()));
 }
 
 void setMacByHand(const QString& pc, const QString& text)
@@ -69,24 +81,22 @@ std::optional<MacLine> knownMacLine(const QString& pc)
     return line;
 }
 
-QString netProblem(const QString& text)
+Expected<Done> checkNet(const QString& text)
 {
-    return QString::fromStdString(poweroff::ipv4NetProblem(text.trimmed().toStdString()));
+    return accepted(poweroff::ipv4NetProblem(text.trimmed().toStdString()));
 }
 
 void setMacByHand(const QString& pc, const QString& text, const QString& net)
 {
     poweroff::MacAddress mac{};
-    if (const std::string problem = poweroff::macProblem(text.toStdString(), &mac);
-        !problem.empty())
-        throw FormatError(QString::fromStdString(problem));
+    if (const poweroff::InputProblem problem = poweroff::macProblem(text.toStdString(), &mac))
+        throw FormatError(ToolInput::reasonOf(problem));
     std::optional<poweroff::Ipv4Net> where;
     if (!net.trimmed().isEmpty()) {
         poweroff::Ipv4Net read;
-        if (const std::string problem =
-                poweroff::ipv4NetProblem(net.trimmed().toStdString(), &read);
-            !problem.empty())
-            throw FormatError(QString::fromStdString(problem));
+        if (const poweroff::InputProblem problem =
+                poweroff::ipv4NetProblem(net.trimmed().toStdString(), &read))
+            throw FormatError(ToolInput::reasonOf(problem));
         where = read;
     }
     if (const std::string problem = poweroff::setMacByHand(

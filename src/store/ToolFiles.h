@@ -3,6 +3,8 @@
 // data/poweroff.ini that the program itself needs.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,13 +16,13 @@ namespace ToolFiles {
 // the tool would refuse (the tool then says why).
 std::optional<QString> knownMac(const QString& pc);
 
-// Why pc cannot be woken, in the tool's words: the file refused ("macs.ini
-// line 3: ..."), or no address for it ("no MAC address: set one with Set MAC,
-// or power the PC off once over ssh"); empty when an address is known.
-QString noMacReason(const QString& pc);
+// Whether pc can be woken, or why not: the file refused, in the tool's words
+// ("macs.ini line 3: ..."), or no address for it ("no MAC address: set one
+// with Set MAC, or power the PC off once over ssh").
+Expected<Done> checkWakeable(const QString& pc);
 
-// Why text is no MAC address the tool takes, or an empty text.
-QString macProblem(const QString& text);
+// Whether text is a MAC address the tool takes, or why not.
+Expected<Done> checkMac(const QString& text);
 
 // What macs.ini says of pc, as Set MAC shows it: the MAC address, the
 // PC's address and prefix ("10.1.2.7/24", empty when the line gives none)
@@ -32,8 +34,8 @@ struct MacLine {
 };
 std::optional<MacLine> knownMacLine(const QString& pc);
 
-// Why text is no ADDRESS/PREFIX the tool takes for a PC, or an empty text.
-QString netProblem(const QString& text);
+// Whether text is an ADDRESS/PREFIX the tool takes for a PC, or why not.
+Expected<Done> checkNet(const QString& text);
 
 // setMacByHand() with the PC's address and prefix too (net empty: none).
 void setMacByHand(const QString& pc, const QString& text, const QString& net);

@@ -1,86 +1,148 @@
 // Checks of the tool's input over the bytes of argv.
 #include "store/ToolInput.h"
 
+#include "poweroff/InputChecks.h"
 #include "store/LocalText.h"
-#include "tool/src/InputChecks.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 namespace ToolInput {
 
 namespace {
 
-// The reasons of these checks and of the tool's own (tool/src), which the
-// tool prints and log.txt and the files keep in English; shownProblem()
-// gives them in the user's language. %1 stands for an address.
-const char* const kReasons[] = {
-    QT_TRANSLATE_NOOP("ToolInput", "PC name holds a blank"),
-    QT_TRANSLATE_NOOP("ToolInput", "PC name holds a tab"),
-    QT_TRANSLATE_NOOP("ToolInput", "PC name holds a double quote"),
-    QT_TRANSLATE_NOOP("ToolInput", "message holds a double quote"),
-    QT_TRANSLATE_NOOP("ToolInput", "empty PC name"),
-    QT_TRANSLATE_NOOP("ToolInput", "PC name longer than 255 characters"),
-    QT_TRANSLATE_NOOP("ToolInput", "PC name starts with '-'"),
+// The program's own checks before the tool's.
+inline constexpr ReasonKind kPcBlank{"ToolInput",
+                                     QT_TRANSLATE_NOOP("ToolInput", "PC name holds a blank")};
+inline constexpr ReasonKind kPcTab{"ToolInput",
+                                   QT_TRANSLATE_NOOP("ToolInput", "PC name holds a tab")};
+inline constexpr ReasonKind kPcQuote{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "PC name holds a double quote")};
+inline constexpr ReasonKind kMessageQuote{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "message holds a double quote")};
+
+// The tool's codes in the words it prints (InputProblem::text()); %1 is the
+// address its words name.
+inline constexpr ReasonKind kEmptyHost{"ToolInput",
+                                       QT_TRANSLATE_NOOP("ToolInput", "empty PC name")};
+inline constexpr ReasonKind kLongHost{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "PC name longer than 255 characters")};
+inline constexpr ReasonKind kDashHost{"ToolInput",
+                                      QT_TRANSLATE_NOOP("ToolInput", "PC name starts with '-'")};
+inline constexpr ReasonKind kHostCharacter{
+    "ToolInput",
     QT_TRANSLATE_NOOP(
-        "ToolInput", "PC name holds a character other than letters, digits, '.', '-', '_' and ':'"),
-    QT_TRANSLATE_NOOP("ToolInput", "message is not valid UTF-8"),
-    QT_TRANSLATE_NOOP("ToolInput", "message holds a control character"),
-    QT_TRANSLATE_NOOP("ToolInput", "message longer than 512 characters"),
-    QT_TRANSLATE_NOOP("ToolInput", "empty MAC address"),
-    QT_TRANSLATE_NOOP("ToolInput", "MAC address holds a character that is not a hex digit"),
-    QT_TRANSLATE_NOOP("ToolInput", "MAC address is not 6 bytes long"),
-    QT_TRANSLATE_NOOP("ToolInput", "MAC address 00:00:00:00:00:00 is no PC's address"),
-    QT_TRANSLATE_NOOP("ToolInput",
-                      "MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's"),
+        "ToolInput",
+        "PC name holds a character other than letters, digits, '.', '-', '_' and ':'")};
+inline constexpr ReasonKind kMessageNotUtf8{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "message is not valid UTF-8")};
+inline constexpr ReasonKind kMessageControl{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "message holds a control character")};
+inline constexpr ReasonKind kLongMessage{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "message longer than 512 characters")};
+inline constexpr ReasonKind kEmptyMac{"ToolInput",
+                                      QT_TRANSLATE_NOOP("ToolInput", "empty MAC address")};
+inline constexpr ReasonKind kMacNotHex{
+    "ToolInput",
+    QT_TRANSLATE_NOOP("ToolInput", "MAC address holds a character that is not a hex digit")};
+inline constexpr ReasonKind kMacForm{
+    "ToolInput",
     QT_TRANSLATE_NOOP("ToolInput",
                       "a MAC address is written aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or "
-                      "aabb.ccdd.eeff"),
+                      "aabb.ccdd.eeff")};
+inline constexpr ReasonKind kMacLength{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "MAC address is not 6 bytes long")};
+inline constexpr ReasonKind kMacZero{
+    "ToolInput",
+    QT_TRANSLATE_NOOP("ToolInput", "MAC address 00:00:00:00:00:00 is no PC's address")};
+inline constexpr ReasonKind kMacBroadcast{
+    "ToolInput",
     QT_TRANSLATE_NOOP("ToolInput",
-                      "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24"),
-    QT_TRANSLATE_NOOP("ToolInput", "the prefix must be 1 to 30"),
-    QT_TRANSLATE_NOOP("ToolInput", "MAC address %1 is a group (multicast) address, no PC's"),
-    QT_TRANSLATE_NOOP("ToolInput", "'%1' is not an IPv4 address"),
-    QT_TRANSLATE_NOOP("ToolInput", "%1 is not a unicast address"),
-    QT_TRANSLATE_NOOP("ToolInput", "%1 is the broadcast address of its subnet"),
-};
+                      "MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's")};
+inline constexpr ReasonKind kMacGroup{
+    "ToolInput",
+    QT_TRANSLATE_NOOP("ToolInput", "MAC address %1 is a group (multicast) address, no PC's")};
+inline constexpr ReasonKind kNetForm{
+    "ToolInput",
+    QT_TRANSLATE_NOOP("ToolInput",
+                      "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24")};
+inline constexpr ReasonKind kNetNotIpv4{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "'%1' is not an IPv4 address")};
+inline constexpr ReasonKind kNetPrefix{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "the prefix must be 1 to 30")};
+inline constexpr ReasonKind kNetNotUnicast{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "%1 is not a unicast address")};
+inline constexpr ReasonKind kNetBroadcast{
+    "ToolInput", QT_TRANSLATE_NOOP("ToolInput", "%1 is the broadcast address of its subnet")};
 
-QString shownReason(const QString& reason)
+const ReasonKind* kindOf(poweroff::InputCode code)
 {
-    for (const char* const english : kReasons) {
-        const QString format = QString::fromLatin1(english);
-        const qsizetype hole = format.indexOf(QLatin1String("%1"));
-        if (hole < 0) {
-            if (reason == format)
-                return QCoreApplication::translate("ToolInput", english);
-            continue;
-        }
-        const QString before = format.left(hole);
-        const QString after = format.mid(hole + 2);
-        // An address holds no blank.
-        if (reason.size() > before.size() + after.size() && reason.startsWith(before) &&
-            reason.endsWith(after)) {
-            const QString address =
-                reason.mid(before.size(), reason.size() - before.size() - after.size());
-            if (!address.contains(u' '))
-                return QCoreApplication::translate("ToolInput", english).arg(address);
-        }
+    using poweroff::InputCode;
+    switch (code) {
+    case InputCode::None:
+        break;
+    case InputCode::EmptyHost:
+        return &kEmptyHost;
+    case InputCode::LongHost:
+        return &kLongHost;
+    case InputCode::DashHost:
+        return &kDashHost;
+    case InputCode::HostCharacter:
+        return &kHostCharacter;
+    case InputCode::MessageNotUtf8:
+        return &kMessageNotUtf8;
+    case InputCode::MessageControl:
+        return &kMessageControl;
+    case InputCode::MessageQuote:
+        return &kMessageQuote;
+    case InputCode::LongMessage:
+        return &kLongMessage;
+    case InputCode::EmptyMac:
+        return &kEmptyMac;
+    case InputCode::MacNotHex:
+        return &kMacNotHex;
+    case InputCode::MacForm:
+        return &kMacForm;
+    case InputCode::MacLength:
+        return &kMacLength;
+    case InputCode::MacZero:
+        return &kMacZero;
+    case InputCode::MacBroadcast:
+        return &kMacBroadcast;
+    case InputCode::MacGroup:
+        return &kMacGroup;
+    case InputCode::NetForm:
+        return &kNetForm;
+    case InputCode::NetNotIpv4:
+        return &kNetNotIpv4;
+    case InputCode::NetPrefix:
+        return &kNetPrefix;
+    case InputCode::NetNotUnicast:
+        return &kNetNotUnicast;
+    case InputCode::NetBroadcast:
+        return &kNetBroadcast;
     }
-    return {};
+    return nullptr;
+}
+
+Expected<Done> accepted(const poweroff::InputProblem& problem)
+{
+    if (problem.empty())
+        return Done{};
+    return Expected<Done>::failure(reasonOf(problem));
 }
 
 } // namespace
 
-QString shownProblem(const QString& problem)
+Reason reasonOf(const poweroff::InputProblem& problem)
 {
-    if (const QString shown = shownReason(problem); !shown.isEmpty())
-        return shown;
-    // "MAC address is not 6 bytes long: 02:00", the reason and what it is about.
-    const qsizetype colon = problem.lastIndexOf(QLatin1String(": "));
-    if (colon > 0)
-        if (const QString shown = shownReason(problem.left(colon)); !shown.isEmpty())
-            return shown + problem.mid(colon);
-    return problem;
+    const ReasonKind* kind = kindOf(problem.code);
+    if (!kind)
+        return {};
+    Reason reason(*kind);
+    // Only the words with a %1 name what they are about.
+    if (QByteArrayView(kind->english).contains("%1"))
+        reason.with(QString::fromStdString(problem.about));
+    return reason;
 }
 
 QByteArray argvBytes(const QString& text)
@@ -93,22 +155,22 @@ bool breaksCommandLine(const QString& pc)
     return pc.contains(u' ') || pc.contains(u'\t') || pc.contains(u'"');
 }
 
-QString pcProblem(const QString& pc)
+Expected<Done> checkPc(const QString& pc)
 {
     if (pc.contains(u' '))
-        return QStringLiteral("PC name holds a blank");
+        return Expected<Done>::failure(Reason(kPcBlank));
     if (pc.contains(u'\t'))
-        return QStringLiteral("PC name holds a tab");
+        return Expected<Done>::failure(Reason(kPcTab));
     if (pc.contains(u'"'))
-        return QStringLiteral("PC name holds a double quote");
-    return QString::fromStdString(poweroff::hostProblem(argvBytes(pc).toStdString()));
+        return Expected<Done>::failure(Reason(kPcQuote));
+    return accepted(poweroff::hostProblem(argvBytes(pc).toStdString()));
 }
 
-QString messageProblem(const QString& message)
+Expected<Done> checkMessage(const QString& message)
 {
     if (message.contains(u'"'))
-        return QStringLiteral("message holds a double quote");
-    return QString::fromStdString(poweroff::messageProblem(argvBytes(message).toStdString()));
+        return Expected<Done>::failure(Reason(kMessageQuote));
+    return accepted(poweroff::messageProblem(argvBytes(message).toStdString()));
 }
 
 } // namespace ToolInput

@@ -4,8 +4,14 @@
 // (tool/src/InputChecks) are the authority and are called from here.
 #pragma once
 
+#include "errors/Expected.h"
+
 #include <QByteArray>
 #include <QString>
+
+namespace poweroff {
+struct InputProblem;
+}
 
 namespace ToolInput {
 
@@ -17,17 +23,16 @@ QByteArray argvBytes(const QString& text);
 // word of the tool.
 bool breaksCommandLine(const QString& pc);
 
-// Why a PC name never reaches the tool, or an empty text when it may: a
-// blank, a tab or a double quote, then the tool's own rules.
-QString pcProblem(const QString& pc);
+// Whether a PC name may reach the tool, or why not: a blank, a tab or a
+// double quote, then the tool's own rules.
+Expected<Done> checkPc(const QString& pc);
 
-// Why a message never reaches the tool, or an empty text: a double quote,
-// then the tool's own rules.
-QString messageProblem(const QString& message);
+// Whether a message may reach the tool, or why not: a double quote, then
+// the tool's own rules.
+Expected<Done> checkMessage(const QString& message);
 
-// A reason of the two above or of the tool's checks of a PC name, message,
-// MAC address or network, in the user's language, for the windows; also one
-// followed by ": " and what it is about. Another text is returned as it is.
-QString shownProblem(const QString& problem);
+// The reason of one of the tool's checks (a PC name, message, MAC address
+// or network), in the words the tool prints; none when it is empty.
+Reason reasonOf(const poweroff::InputProblem& problem);
 
 } // namespace ToolInput

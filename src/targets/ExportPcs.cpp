@@ -3,14 +3,14 @@
 #include "targets/ExportPcs.h"
 
 #include "errors/UserError.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/Settings.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/LocalText.h"
 #include "store/ResultsFile.h"
 #include "store/ToolInput.h"
 #include "targets/ImportPlan.h"
-#include "tool/src/RegularFiles.h"
-#include "tool/src/Settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -97,14 +97,18 @@ QString hashDigits(const QString& name, int digits)
 // Names for every text of texts: the kept name where it stays, else the
 // candidate; where two end alike, the candidates that are not kept names
 // get the hash of their text, with more digits until every name is unique.
-// Nothing depends on the order of texts.
+// A name of taken is never given: a text of that name is not kept, and its
+// candidate meets it. Nothing depends on the order of texts.
 QHash<QString, QString> uniqueNames(const QStringList& texts,
-                                    const std::function<bool(const QString&)>& kept,
+                                    const std::function<bool(const QString&)>& keptName,
                                     const std::function<QString(const QString&)>& candidate,
-                                    bool alwaysHash)
+                                    bool alwaysHash, const QSet<QString>& taken = {})
 {
+    const auto kept = [&](const QString& text) { return keptName(text) && !taken.contains(text); };
     QHash<QString, QString> names;
     QHash<QString, int> uses;
+    for (const QString& name : taken)
+        uses[name] = 1;
     for (const QString& text : texts) {
         if (names.contains(text))
             continue;
@@ -117,6 +121,8 @@ QHash<QString, QString> uniqueNames(const QStringList& texts,
     }
     for (const int digits : {16, 64}) {
         QHash<QString, int> counts;
+        for (const QString& name : taken)
+            counts[name] = 1;
         for (const QString& name : std::as_const(names))
             ++counts[name];
         bool clash = false;
@@ -156,7 +162,7 @@ QString groupCandidate(const QString& group)
 // "a[1:3]" three hosts. Only plain names stay keys.
 bool plainHost(const QString& pc)
 {
-    return ToolInput::pcProblem(pc).isEmpty() && !pc.contains(u':');
+    return ToolInput::checkPc(pc).ok() && !pc.contains(u':');
 }
 
 PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settings)
@@ -165,7 +171,7 @@ PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settin
     connection.transport = QString::fromStdString(poweroff::transportName(settings.transport));
     connection.sshConnectTimeout = settings.sshConnectTimeout;
     // A PC the tool refuses is reached by nothing.
-    if (!ToolInput::pcProblem(pc).isEmpty())
+    if (!ToolInput::checkPc(pc).ok())
         return connection;
     if (settings.transport == poweroff::Transport::Ssh) {
         connection.address = pc;
@@ -258,9 +264,10 @@ QList<InventoryPc> inventoryPcs(const QList<ExportPc>& rows)
     return pcs;
 }
 
-QHash<QString, QString> ansibleGroupNames(const QStringList& groups)
+QHash<QString, QString> ansibleGroupNames(const QStringList& groups, const QStringList& hostKeys)
 {
-    return uniqueNames(groups, ansibleName, groupCandidate, false);
+    return uniqueNames(groups, ansibleName, groupCandidate, false,
+                       QSet<QString>(hostKeys.cbegin(), hostKeys.cend()));
 }
 
 QHash<QString, QString> ansibleHostNames(const QStringList& pcs)
@@ -282,20 +289,29 @@ QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& gr
     };
     for (const QString& group : groups)
         addGroup(group);
+    // A PC the tool refuses is left out: without an address, Ansible would
+    // look its key up as a host name and reach some other machine.
+    QList<InventoryPc> reached;
+    for (const InventoryPc& pc : pcs) {
+        if (ToolInput::checkPc(pc.name).ok())
+            reached.append(pc);
+    }
     QStringList names;
     for (const InventoryPc& pc : pcs) {
-        names.append(pc.name);
         for (const QString& group : pc.groups)
             addGroup(group);
     }
-    const QHash<QString, QString> groupNames = ansibleGroupNames(allGroups);
+    for (const InventoryPc& pc : reached)
+        names.append(pc.name);
     const QHash<QString, QString> hostNames = ansibleHostNames(names);
+    // A group named as a host would be taken for it in a pattern.
+    const QHash<QString, QString> groupNames = ansibleGroupNames(allGroups, hostNames.values());
 
     QByteArray out = "# Written by Halvern: the groups and PCs of its lists, as data only.\n"
                      "\"all\":\n";
-    if (!pcs.isEmpty())
+    if (!reached.isEmpty())
         out += "  \"hosts\":\n";
-    for (const InventoryPc& pc : pcs) {
+    for (const InventoryPc& pc : reached) {
         out += "    " + yamlText(hostNames.value(pc.name)) + ":\n";
         const auto var = [&](const char* name, const QByteArray& value) {
             out += QByteArray("      \"") + name + "\": " + value + '\n';
@@ -319,7 +335,7 @@ QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& gr
             var("mac", unsafeText(pc.mac));
     }
     if (allGroups.isEmpty()) {
-        if (pcs.isEmpty())
+        if (reached.isEmpty())
             out += "  {}\n";
         return out;
     }
@@ -327,7 +343,7 @@ QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& gr
     for (const QString& group : allGroups) {
         out += "    " + yamlText(groupNames.value(group)) + ':';
         QByteArray hosts;
-        for (const InventoryPc& pc : pcs) {
+        for (const InventoryPc& pc : reached) {
             if (pc.groups.contains(group))
                 hosts += "        " + yamlText(hostNames.value(pc.name)) + ": {}\n";
         }

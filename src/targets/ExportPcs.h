@@ -73,9 +73,11 @@ QList<InventoryPc> inventoryPcs(const QList<ExportPc>& rows);
 //   halvern_groups           every group it is in, as listed
 //   halvern_transport        ssh, rpc or dry-run
 //   mac                      its MAC address, where known
-// Ansible takes a host's key for its name; a PC name that the tool refuses,
-// or that Ansible would read as a pattern or a port (such as "lab01:22"),
-// gets a key of its own instead (see ansibleHostNames()).
+// Ansible takes a host's key for its name; a PC name that Ansible would read
+// as a pattern or a port (such as "lab01:22") gets a key of its own instead
+// (see ansibleHostNames()). A PC name that the tool refuses is left out: the
+// tool reaches no address for it, and Ansible would look its key up as a
+// host name. No group is named as a host.
 QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& groups = {});
 
 // The Ansible group name of each group, which depends only on the names
@@ -85,8 +87,10 @@ QByteArray ansibleInventory(const QList<InventoryPc>& pcs, const QStringList& gr
 // "g_" in front where it would start with a digit or be Ansible's own);
 // where that meets another group's name, '_' and the first 8 hex digits of
 // the SHA-256 of its exact bytes follow (more digits in the rare case that
-// this meets a name too).
-QHash<QString, QString> ansibleGroupNames(const QStringList& groups);
+// this meets a name too). A name of hostKeys (the inventory's hosts) is
+// never a group's: such a group gets the hash as well.
+QHash<QString, QString> ansibleGroupNames(const QStringList& groups,
+                                          const QStringList& hostKeys = {});
 
 // The inventory key of each PC, in the same way: a name the tool accepts,
 // without ':', stays as it is; another becomes "pc_", its other characters

@@ -4,13 +4,14 @@
 #include "targets/ImportPlan.h"
 
 #include "errors/UserError.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
 #include "store/ToolInput.h"
+#include "targets/HostName.h"
 #include "targets/TargetLists.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/MacsFile.h"
-#include "tool/src/RegularFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,33 +29,75 @@
 
 namespace {
 
-// Why a line gives no PC, in the user's language.
-QString skipText(const ImportLine& line)
+// Why a line gives no PC.
+inline constexpr ReasonKind kComment{"ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "comment")};
+inline constexpr ReasonKind kColumnNames{"ImportPlan",
+                                         QT_TRANSLATE_NOOP("ImportPlan", "column names")};
+inline constexpr ReasonKind kNamelessLease{"ImportPlan",
+                                           QT_TRANSLATE_NOOP("ImportPlan", "nameless lease")};
+inline constexpr ReasonKind kIpv6Lease{
+    "ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "IPv6 lease, no MAC address")};
+inline constexpr ReasonKind kHostWithoutName{
+    "ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "host entry without a name")};
+inline constexpr ReasonKind kHostWithoutMac{
+    "ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "host entry without a MAC address")};
+inline constexpr ReasonKind kDeletedHost{"ImportPlan",
+                                         QT_TRANSLATE_NOOP("ImportPlan", "deleted host entry")};
+inline constexpr ReasonKind kLaterLease{
+    "ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "duplicate of the later lease on line %1")};
+inline constexpr ReasonKind kNoLease{"ImportPlan",
+                                     QT_TRANSLATE_NOOP("ImportPlan", "no lease and no host")};
+inline constexpr ReasonKind kHostDown{"ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "host down")};
+// Why a line is refused.
+inline constexpr ReasonKind kNoName{"ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "no PC name")};
+inline constexpr ReasonKind kNoGroup{"ImportPlan", QT_TRANSLATE_NOOP("ImportPlan", "no group")};
+inline constexpr ReasonKind kGroupRefused{"ImportPlan",
+                                          QT_TRANSLATE_NOOP("ImportPlan", "group %1: %2")};
+inline constexpr ReasonKind kDuplicate{"ImportPlan",
+                                       QT_TRANSLATE_NOOP("ImportPlan", "duplicate of line %1")};
+inline constexpr ReasonKind kSameMac{"ImportPlan",
+                                     QT_TRANSLATE_NOOP("ImportPlan", "the MAC address of line %1")};
+// The tool's reason and the address it is about, where its words do not name it.
+inline constexpr ReasonKind kMacRefused{"ImportPlan", "%1: %2"};
+// Why the import cannot go to a group.
+inline constexpr ReasonKind kNoGroupChosen{"ImportPlan",
+                                           QT_TRANSLATE_NOOP("ImportPlan", "No group chosen.")};
+
+// Whether the tool's words for a refused MAC address show an address of
+// their own (one it read, or the forms it takes); the others are followed by
+// the line's.
+bool namesAnAddress(poweroff::InputCode code)
+{
+    using poweroff::InputCode;
+    return code == InputCode::MacForm || code == InputCode::MacZero ||
+           code == InputCode::MacBroadcast || code == InputCode::MacGroup;
+}
+
+Reason skipReason(const ImportLine& line)
 {
     switch (line.skip) {
     case ImportSkip::None:
         break;
     case ImportSkip::Comment:
-        return QCoreApplication::translate("ImportPlan", "comment");
+        return Reason(kComment);
     case ImportSkip::ColumnNames:
-        return QCoreApplication::translate("ImportPlan", "column names");
+        return Reason(kColumnNames);
     case ImportSkip::NamelessLease:
-        return QCoreApplication::translate("ImportPlan", "nameless lease");
+        return Reason(kNamelessLease);
     case ImportSkip::Ipv6Lease:
-        return QCoreApplication::translate("ImportPlan", "IPv6 lease, no MAC address");
+        return Reason(kIpv6Lease);
     case ImportSkip::HostWithoutName:
-        return QCoreApplication::translate("ImportPlan", "host entry without a name");
+        return Reason(kHostWithoutName);
     case ImportSkip::HostWithoutMac:
-        return QCoreApplication::translate("ImportPlan", "host entry without a MAC address");
+        return Reason(kHostWithoutMac);
     case ImportSkip::DeletedHost:
-        return QCoreApplication::translate("ImportPlan", "deleted host entry");
+        return Reason(kDeletedHost);
     case ImportSkip::LaterLease:
-        return QCoreApplication::translate("ImportPlan", "duplicate of the later lease on line %1")
-            .arg(line.laterLine);
+        return Reason(kLaterLease, QString::number(line.laterLine));
     case ImportSkip::NoLease:
-        return QCoreApplication::translate("ImportPlan", "no lease and no host");
+        return Reason(kNoLease);
     case ImportSkip::HostDown:
-        return QCoreApplication::translate("ImportPlan", "host down");
+        return Reason(kHostDown);
     }
     return {};
 }
@@ -76,14 +119,15 @@ QString ImportRow::actionText() const
         text = QCoreApplication::translate("ImportPlan", "MAC learned");
         break;
     case ImportAction::MacChanges:
-        text = QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail;
+        text = QCoreApplication::translate("ImportPlan", "MAC changes from ") + detail.shown();
         break;
     case ImportAction::Refused:
-        return QCoreApplication::translate("ImportPlan", "Refused: ") +
-               ToolInput::shownProblem(detail);
+        return QCoreApplication::translate("ImportPlan", "Refused: ") + detail.shown();
     case ImportAction::Skipped:
-        return QCoreApplication::translate("ImportPlan", "Skipped: ") + detail;
+        return QCoreApplication::translate("ImportPlan", "Skipped: ") + detail.shown();
     }
+    if (input.leaseEndUnreadable)
+        text += QCoreApplication::translate("ImportPlan", "; lease end unreadable");
     if (input.leaseEnded.isValid())
         text +=
             QCoreApplication::translate("ImportPlan", "; lease ended %1")
@@ -131,12 +175,6 @@ QStringList ImportPlan::targetGroups() const
 namespace ImportPlanner {
 
 namespace {
-
-QString withoutCancelled(const QString& status)
-{
-    const QString cancelled = TargetLists::tr("Cancelled. ");
-    return status.startsWith(cancelled) ? status.mid(cancelled.size()) : status;
-}
 
 std::string nativePath(const QString& path)
 {
@@ -208,11 +246,11 @@ public:
             add(group);
     }
     void add(const QString& group) { m_byFolded[group.toCaseFolded()].append({m_count++, group}); }
-    // Why Add Group would not make name (as addGroupRefusal says it), with
+    // Why Add Group would not make name (as checkNewGroupName says it), with
     // only the groups it could clash with: the same name without case, or
-    // one that is the other's followed by "config". The same answer as
-    // over every group, in their order.
-    QString refusal(const QString& name) const
+    // one that is the other's followed by "config"; none when it would. The
+    // same answer as over every group, in their order.
+    Reason refusal(const QString& name) const
     {
         const QString folded = name.toCaseFolded();
         const QString suffix = QStringLiteral("config");
@@ -224,7 +262,7 @@ public:
         QStringList groups;
         for (const auto& [place, group] : near)
             groups.append(group);
-        return addGroupRefusal(name, groups);
+        return checkNewGroupName(name, groups).reason();
     }
 
 private:
@@ -256,7 +294,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     // written is resolved once.
     struct Resolved {
         QString group; // as listed, or as written for a new one
-        QString problem;
+        Reason problem;
         bool listed = false;
     };
     QHash<QString, Resolved> resolved;
@@ -270,7 +308,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             found != folder.groupByFolded.constEnd())
             group = Resolved{*found, {}, true};
         else
-            group.problem = withoutCancelled(groupNames.refusal(name));
+            group.problem = groupNames.refusal(name);
         return *resolved.insert(name, group);
     };
     // Per group, the lower-case names met: their first line.
@@ -281,61 +319,62 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
     for (const ImportLine& line : lines) {
         ImportRow row;
         row.input = line;
-        const auto refuse = [&](const QString& reason) {
+        const auto refuse = [&](const Reason& reason) {
             row.action = ImportAction::Refused;
             row.detail = reason;
             result.rows.append(std::move(row));
         };
         if (line.skip != ImportSkip::None) {
             row.action = ImportAction::Skipped;
-            row.detail = skipText(line);
+            row.detail = skipReason(line);
             result.rows.append(std::move(row));
             continue;
         }
         if (line.name.isEmpty()) {
-            refuse(QCoreApplication::translate("ImportPlan", "no PC name"));
+            refuse(Reason(kNoName));
             continue;
         }
-        if (const QString refusal = addPcRefusal(line.name); !refusal.isEmpty()) {
-            refuse(withoutCancelled(refusal));
+        if (const Expected<Done> refusal = checkNewPcName(line.name); !refusal) {
+            refuse(refusal.reason());
+            continue;
+        }
+        if (const Expected<Done> host = HostName::check(line.name); !host) {
+            refuse(host.reason());
             continue;
         }
         poweroff::MacAddress mac{};
         if (!line.mac.isEmpty()) {
-            if (const std::string problem = poweroff::macProblem(line.mac.toStdString(), &mac);
-                !problem.empty()) {
-                // The tool's reason names the address when it could read one.
-                QString reason = QString::fromStdString(problem);
-                if (!reason.contains(u':'))
-                    reason += QStringLiteral(": ") + line.mac;
-                refuse(reason);
+            if (const poweroff::InputProblem problem =
+                    poweroff::macProblem(line.mac.toStdString(), &mac)) {
+                const Reason reason = ToolInput::reasonOf(problem);
+                refuse(namesAnAddress(problem.code)
+                           ? reason
+                           : Reason(kMacRefused).with(reason).with(line.mac));
                 continue;
             }
             row.mac = QString::fromStdString(poweroff::macText(mac));
         }
         const QString wanted = line.group.isEmpty() ? chosen : line.group;
         if (wanted.isEmpty()) {
-            refuse(QCoreApplication::translate("ImportPlan", "no group"));
+            refuse(Reason(kNoGroup));
             continue;
         }
         const Resolved& group = resolve(wanted);
         row.group = group.group;
-        if (!group.problem.isEmpty()) {
-            refuse(QCoreApplication::translate("ImportPlan", "group %1: %2")
-                       .arg(wanted, group.problem));
+        if (group.problem) {
+            refuse(Reason(kGroupRefused, wanted).with(group.problem));
             continue;
         }
         const QString pc = line.name.toLower();
         QHash<QString, int>& namesOfGroup = nameLines[row.group];
         if (const auto first = namesOfGroup.constFind(pc); first != namesOfGroup.constEnd()) {
-            refuse(QCoreApplication::translate("ImportPlan", "duplicate of line %1").arg(*first));
+            refuse(Reason(kDuplicate, QString::number(*first)));
             continue;
         }
         if (!row.mac.isEmpty()) {
             const auto first = macLines.constFind(row.mac);
             if (first != macLines.constEnd() && first->second != pc) {
-                refuse(QCoreApplication::translate("ImportPlan", "the MAC address of line %1")
-                           .arg(first->first));
+                refuse(Reason(kSameMac, QString::number(first->first)));
                 continue;
             }
         }
@@ -361,7 +400,7 @@ ImportPlan plan(Folder& folder, const QList<ImportLine>& lines, const QString& c
             row.action = ImportAction::MacLearned;
         else {
             row.action = ImportAction::MacChanges;
-            row.detail = known;
+            row.detail = Reason::verbatim(known);
         }
         result.rows.append(std::move(row));
     }
@@ -425,16 +464,16 @@ private:
 
 } // namespace
 
-QString groupProblem(const QString& group)
+Expected<Done> checkGroup(const QString& group)
 {
     if (group.isEmpty())
-        return QCoreApplication::translate("ImportPlan", "No group chosen.");
+        return Expected<Done>::failure(Reason(kNoGroupChosen));
     const QStringList groups = LineFile::readListFile(DataPaths::groupList());
     for (const QString& listed : groups) {
         if (listed.toCaseFolded() == group.toCaseFolded())
-            return {};
+            return Done{};
     }
-    return withoutCancelled(addGroupRefusal(group, groups));
+    return checkNewGroupName(group, groups);
 }
 
 QHash<QString, QString> knownMacs()

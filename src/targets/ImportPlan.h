@@ -3,6 +3,7 @@
 // the hand lines of macs.ini, all saved together or not at all.
 #pragma once
 
+#include "errors/Expected.h"
 #include "targets/ImportSource.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ struct ImportRow {
     QString group; // the group the line goes to, spelt as listed
     QString mac;   // the MAC address in the tool's form, or empty
     ImportAction action = ImportAction::Refused;
-    QString detail;         // the reason of a refusal or skip; the old address of a change
+    Reason detail;          // the reason of a refusal or skip; the old address of a change
     bool writesMac = false; // macs.ini gets a hand line for the PC
     bool newGroup = false;  // an Add into a group the import makes
 
@@ -50,10 +51,10 @@ struct ImportPlan {
 
 namespace ImportPlanner {
 
-// Why a name cannot be the group chosen for the import, in the words of Add
-// Group ("A group cannot be named EOF."), or empty when it can be: a listed
-// group or a new one that Add Group would make.
-QString groupProblem(const QString& group);
+// Whether a name can be the group chosen for the import: a listed group or a
+// new one that Add Group would make; or why not, in the words of Add Group
+// ("A group cannot be named EOF.").
+Expected<Done> checkGroup(const QString& group);
 
 // What importing lines into group (for lines that name none) would do, from
 // the data folder as it is now. Throws IoError when a list cannot be read.

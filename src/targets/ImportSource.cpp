@@ -36,9 +36,15 @@ QString text(const QByteArray& bytes)
 }
 
 // RFC 4180: a field in double quotes may hold the separator, line breaks and
-// doubled double quotes. Line ends are CR LF, LF or CR.
+// doubled double quotes. Line ends are CR LF or LF; in a file without a LF
+// (an old Mac's), CR. A CR alone in a file of LF lines ends nothing: it
+// stays in its field, which the preview then refuses, whole.
 QList<Record> records(const QString& text, QChar separator)
 {
+    const bool crEndsLines = !text.contains(u'\n');
+    const auto lineEnd = [&](qsizetype i) {
+        return text[i] == u'\n' || (crEndsLines && text[i] == u'\r');
+    };
     QList<Record> all;
     Record current{1, {}};
     // The field is gathered in one buffer kept for the whole text; each
@@ -72,7 +78,7 @@ QList<Record> records(const QString& text, QChar separator)
                     quoted = false;
                 }
             } else {
-                if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n')))
+                if (lineEnd(i))
                     ++line;
                 field += c;
             }
@@ -85,7 +91,7 @@ QList<Record> records(const QString& text, QChar separator)
         } else if (c == separator) {
             takeField();
             anything = true;
-        } else if (c == u'\r' || c == u'\n') {
+        } else if (lineEnd(i) || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             ++line;
@@ -113,7 +119,7 @@ std::optional<Columns> heading(const QStringList& fields)
     Columns columns{-1, -1, -1};
     for (int i = 0; i < fields.size(); ++i) {
         const QString word = fields[i].trimmed().toCaseFolded();
-        if (ToolFiles::macProblem(fields[i].trimmed()).isEmpty())
+        if (ToolFiles::checkMac(fields[i].trimmed()).ok())
             return std::nullopt;
         if (columns.name < 0 && (word == u"name" || word == u"pc" || word == u"host" ||
                                  word == u"hostname" || word == u"pc name" || word == u"host name"))
@@ -468,6 +474,7 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
         qsizetype entry = 0;
         std::optional<qint64> starts;
         std::optional<qint64> ends;
+        bool endUnreadable = false; // an ends statement of no time dhcpd writes
         bool active = true;
         qsizetype replacedBy = -1; // the later lease of its address
     };
@@ -561,9 +568,10 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
                 deleted = true;
             else if (key == u"starts")
                 state.starts = leaseTime(words.mid(1));
-            else if (key == u"ends")
+            else if (key == u"ends") {
                 state.ends = leaseTime(words.mid(1));
-            else if (key == u"binding" && words.value(1) == u"state")
+                state.endUnreadable = !state.ends;
+            } else if (key == u"binding" && words.value(1) == u"state")
                 state.active = words.value(2) == u"active";
             else if (key == u"client-hostname" && words.size() >= 2 && lease)
                 entry.name = words[1];
@@ -594,6 +602,13 @@ QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now)
     }
     for (const Lease& lease : leases) {
         const bool replaced = lease.replacedBy >= 0;
+        // An end that cannot be read (2026/13/45 99:99:99) tells neither
+        // that the lease lasts nor when it ended; a later lease of its
+        // address still does.
+        if (lease.endUnreadable && !replaced) {
+            lines[lease.entry].leaseEndUnreadable = true;
+            continue;
+        }
         if (lease.active && !replaced && (!lease.ends || *lease.ends > seconds))
             continue;
         // The earliest end known, and none later than now.

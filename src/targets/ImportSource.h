@@ -31,6 +31,7 @@ struct ImportLine {
     QString mac;                        // as written, or empty
     QString group;                      // as written, or empty: the group chosen in the window
     QDateTime leaseEnded{};             // when the PC's lease ended; invalid while it lasts
+    bool leaseEndUnreadable = false;    // its lease's end is no time: whether it lasts is unknown
     ImportSkip skip = ImportSkip::None; // why the entry gives no PC, or None
     int laterLine = 0;                  // LaterLease: the line of the lease that counts
     friend bool operator==(const ImportLine&, const ImportLine&) = default;
@@ -74,7 +75,8 @@ QList<ImportLine> dnsmasqLeases(const QString& text, const QDateTime& now);
 // lease has ended when its binding state is no longer active, its end has
 // passed or a later lease of its address replaced it. Of the entries for one
 // name or MAC address, a host entry counts before any lease, else the latest
-// lease.
+// lease. A lease whose end is no time dhcpd writes is marked
+// leaseEndUnreadable, unless a later lease of its address ended it.
 QList<ImportLine> dhcpdLeases(const QString& text, const QDateTime& now);
 
 // nmap -oX: every host that is up, named by its first host name, else its

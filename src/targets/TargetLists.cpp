@@ -16,12 +16,36 @@
 
 namespace {
 
-// The user's words for a reason given in lower case: a sentence of its own.
-QString sentence(const QString& reason)
+// Why a typed name is refused, each a sentence of its own; the status puts
+// "Cancelled. " in front, the import "Refused: ".
+inline constexpr ReasonKind kPcNamedEof{
+    "TargetLists", QT_TRANSLATE_NOOP("TargetLists", "A PC cannot be named EOF.")};
+inline constexpr ReasonKind kPcNameBreaks{
+    "TargetLists",
+    QT_TRANSLATE_NOOP("TargetLists", "A PC name cannot hold a blank, a tab or a double quote.")};
+inline constexpr ReasonKind kGroupNamedEof{
+    "TargetLists", QT_TRANSLATE_NOOP("TargetLists", "A group cannot be named EOF.")};
+inline constexpr ReasonKind kGroupExists{"TargetLists",
+                                         QT_TRANSLATE_NOOP("TargetLists", "Group Already Exists.")};
+inline constexpr ReasonKind kSameFiles{
+    "TargetLists",
+    QT_TRANSLATE_NOOP("TargetLists", "The files of group %1 would be those of group %2.")};
+
+Expected<Done> refusedAs(Reason reason)
 {
-    if (reason.isEmpty())
-        return reason;
-    return reason.front().toUpper() + reason.mid(1) + u'.';
+    return Expected<Done>::failure(std::move(reason));
+}
+
+// A reason given in lower case as a sentence of its own.
+Expected<Done> refusedAsSentence(const Expected<Done>& checked)
+{
+    return refusedAs(Reason(checked.reason()).startSentence().endSentence());
+}
+
+// The status text of a refusal.
+QString cancelledText(const Expected<Done>& refusal)
+{
+    return TargetLists::tr("Cancelled. ") + refusal.reason().shown();
 }
 
 // PC names are the same when equal after "A" to "Z" became "a" to "z": the
@@ -56,21 +80,8 @@ QStringList without(const QStringList& names, const QString& name)
     return kept;
 }
 
-// Why a typed PC name is refused, as a status text, or empty.
-QString pcNameRefusal(const QString& name)
-{
-    if (name == kEofLine)
-        return TargetLists::tr("Cancelled. A PC cannot be named EOF.");
-    if (ToolInput::breaksCommandLine(name))
-        return TargetLists::tr(
-            "Cancelled. A PC name cannot hold a blank, a tab or a double quote.");
-    if (const QString problem = ToolInput::pcProblem(name); !problem.isEmpty())
-        return TargetLists::tr("Cancelled. ") + sentence(ToolInput::shownProblem(problem));
-    return {};
-}
-
-// The status text for a group name that would clash with a listed one, or empty.
-QString groupNameRefusal(const QString& name, const QStringList& groups)
+// Whether a group name would clash with a listed one.
+Expected<Done> checkGroupNameClash(const QString& name, const QStringList& groups)
 {
     // A group's files are its name with ".ini" and "config.ini": a name equal
     // to another's followed by "config" would share a file with it. Compared
@@ -80,12 +91,11 @@ QString groupNameRefusal(const QString& name, const QStringList& groups)
     for (const QString& group : groups) {
         const QString other = group.toCaseFolded();
         if (other == folded)
-            return TargetLists::tr("Cancelled. Group Already Exists.");
+            return refusedAs(Reason(kGroupExists));
         if (folded == other + suffix || other == folded + suffix)
-            return TargetLists::tr("Cancelled. The files of group %1 would be those of group %2.")
-                .arg(name, group);
+            return refusedAs(Reason(kSameFiles, name, group));
     }
-    return {};
+    return Done{};
 }
 
 } // namespace
@@ -206,24 +216,16 @@ void TargetLists::addGroup()
     const QString name = m_host.askText(tr("Add New Group"), tr("Enter Group Name :"));
     if (name.isEmpty())
         return;
-    if (name == kEofLine) {
-        m_host.setStatus(tr("Cancelled. A group cannot be named EOF."));
-        return;
-    }
-    if (const QString problem = DataPaths::shownGroupFileNameProblem(name); !problem.isEmpty()) {
-        m_host.setStatus(tr("Cancelled. ") + sentence(problem));
-        return;
-    }
     CheckList& list = m_host.list();
-    if (const QString refusal = groupNameRefusal(name, namesOf(list.rows())); !refusal.isEmpty()) {
-        m_host.setStatus(refusal);
+    if (const Expected<Done> refusal = checkNewGroupName(name, namesOf(list.rows())); !refusal) {
+        m_host.setStatus(cancelledText(refusal));
         return;
     }
     QStringList groups = LineFile::readListFile(DataPaths::groupList());
     // The file decides whose files exist, also when it changed since the list
     // was filled.
-    if (const QString refusal = groupNameRefusal(name, groups); !refusal.isEmpty()) {
-        m_host.setStatus(refusal);
+    if (const Expected<Done> refusal = checkGroupNameClash(name, groups); !refusal) {
+        m_host.setStatus(cancelledText(refusal));
         return;
     }
     groups.append(name);
@@ -248,8 +250,8 @@ void TargetLists::delGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = DataPaths::shownUnusableGroupText(name); !unusable.isEmpty()) {
-        m_host.setStatus(unusable);
+    if (const Expected<Done> usable = DataPaths::checkUsableGroup(name); !usable) {
+        m_host.setStatus(usable.reason().shown());
         return;
     }
     if (m_host.askYesNo(tr("Delete %1?").arg(name)) != Answer::Yes) {
@@ -297,9 +299,9 @@ void TargetLists::viewGroup()
         return;
     }
     const QString name = list.text(h);
-    if (const QString unusable = DataPaths::shownUnusableGroupText(name); !unusable.isEmpty()) {
+    if (const Expected<Done> usable = DataPaths::checkUsableGroup(name); !usable) {
         rowCommandsOff();
-        m_host.setStatus(unusable);
+        m_host.setStatus(usable.reason().shown());
         return;
     }
     // Both files are read before anything on screen changes, so a missing one
@@ -322,8 +324,8 @@ void TargetLists::addPc()
     const QString name = m_host.askText(tr("Add New PC"), tr("Enter PC Name :"));
     if (name.isEmpty())
         return;
-    if (const QString refusal = pcNameRefusal(name); !refusal.isEmpty()) {
-        m_host.setStatus(refusal);
+    if (const Expected<Done> refusal = checkNewPcName(name); !refusal) {
+        m_host.setStatus(cancelledText(refusal));
         return;
     }
     CheckList& list = m_host.list();
@@ -396,16 +398,22 @@ void TargetLists::reloadShown()
     m_host.list().setRows(rows);
 }
 
-QString addPcRefusal(const QString& name)
-{
-    return pcNameRefusal(name);
-}
-
-QString addGroupRefusal(const QString& name, const QStringList& groups)
+Expected<Done> checkNewPcName(const QString& name)
 {
     if (name == kEofLine)
-        return TargetLists::tr("Cancelled. A group cannot be named EOF.");
-    if (const QString problem = DataPaths::shownGroupFileNameProblem(name); !problem.isEmpty())
-        return TargetLists::tr("Cancelled. ") + sentence(problem);
-    return groupNameRefusal(name, groups);
+        return refusedAs(Reason(kPcNamedEof));
+    if (ToolInput::breaksCommandLine(name))
+        return refusedAs(Reason(kPcNameBreaks));
+    if (const Expected<Done> checked = ToolInput::checkPc(name); !checked)
+        return refusedAsSentence(checked);
+    return Done{};
+}
+
+Expected<Done> checkNewGroupName(const QString& name, const QStringList& groups)
+{
+    if (name == kEofLine)
+        return refusedAs(Reason(kGroupNamedEof));
+    if (const Expected<Done> named = DataPaths::checkGroupFileName(name); !named)
+        return refusedAsSentence(named);
+    return checkGroupNameClash(name, groups);
 }

@@ -2,6 +2,7 @@
 // commands are available when, and the commands that edit the lists.
 #pragma once
 
+#include "errors/Expected.h"
 #include "targets/TargetsHost.h"
 #include "targets/View.h"
 
@@ -59,9 +60,10 @@ private:
     QString m_currentGroup;
 };
 
-// The status text with which Add PC refuses a typed name ("Cancelled. ..."),
-// or empty when it takes it. The check of the list for the same name is apart.
-QString addPcRefusal(const QString& name);
-// The status text with which Add Group refuses a name beside these groups
-// ("Cancelled. ..."), or empty when it takes it.
-QString addGroupRefusal(const QString& name, const QStringList& groups);
+// Whether Add PC takes a typed name, or why not as a sentence ("A PC cannot
+// be named EOF."), which its status shows after "Cancelled. ". The check of
+// the list for the same name is apart.
+Expected<Done> checkNewPcName(const QString& name);
+// Whether Add Group takes a name beside these groups, or why not as a
+// sentence.
+Expected<Done> checkNewGroupName(const QString& name, const QStringList& groups);

@@ -3,15 +3,15 @@
 // run's choices only in the private extra-vars file, a site's inventory
 // matched by host name, the end of a call that is stopped, and the missing
 // program.
+#include "WakeOnLan.h"
 #include "ansible/AnsiblePlay.h"
 #include "peers/Loopback.h"
 #include "peers/SshPeer.h"
 #include "peers/StartPeer.h"
 #include "peers/ToolRun.h"
+#include "poweroff/MacAddress.h"
 #include "run/Outcome.h"
 #include "support/DataFolder.h"
-#include "tool/src/MacAddress.h"
-#include "tool/src/WakeOnLan.h"
 
 #include <QtTest>
 
@@ -167,10 +167,10 @@ QList<HostEnd> TestAnsiblePlay::runEngine(const QStringList& arguments, const QS
         told.insert(index);
         ends[index] = {status, line};
     });
-    connect(&play, &AnsiblePlay::hostNotStarted, this, [&](int index, const QString& reason) {
-        QVERIFY2(!told.contains(index), qPrintable(reason));
+    connect(&play, &AnsiblePlay::hostNotStarted, this, [&](int index, const Reason& reason) {
+        QVERIFY2(!told.contains(index), qPrintable(reason.english()));
         told.insert(index);
-        ends[index] = {-1, reason};
+        ends[index] = {-1, reason.english()};
     });
     QSignalSpy finished(&play, &AnsiblePlay::finished);
     play.start();
@@ -260,7 +260,7 @@ void TestAnsiblePlay::sameOutcomeAsTheTool()
     const ToolOutcome read =
         arguments == QStringList{"-c"} ? checkOutcomeOf(toolEnd) : outcomeOf(toolEnd);
     QCOMPARE(outcomeText(read.outcome), outcomeText(outcome));
-    QCOMPARE(read.detail, detail);
+    QCOMPARE(read.detail.english(), detail);
 }
 
 void TestAnsiblePlay::wakeUpSameAsTheTool_data()

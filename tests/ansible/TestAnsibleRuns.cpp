@@ -4,6 +4,7 @@
 // on the same stand-ins; Retry Failed hands Ansible only the failed hosts;
 // Exit ends ansible-playbook and all it started.
 #include "console/ConsoleHost.h"
+#include "console/ConsoleProgram.h"
 #include "peers/Loopback.h"
 #include "peers/SshPeer.h"
 #include "peers/StartPeer.h"
@@ -11,7 +12,6 @@
 #include "run/RunWorld.h"
 #include "store/ResultsFile.h"
 #include "support/DataFolder.h"
-#include "tests/console/ConsoleProgram.h"
 
 #include <QtTest>
 
@@ -228,8 +228,10 @@ void TestAnsibleRuns::retryFailedLimitsAnsibleToTheFailed()
     ConsoleHost host({Row{"Lab A", true}});
     RunController controller(host, RunWorld::real(), ToolUse::Holder::Console);
     QSignalSpy completed(&controller, &RunController::resultsCompleted);
-    QVERIFY2(controller.start(RunRequest{}) == RunController::Refusal::None,
-             qPrintable(controller.problem()));
+    {
+        const Expected<Done> started = controller.start(RunRequest{});
+        QVERIFY2(started, qPrintable(started ? QString() : started.reason().english()));
+    }
     QVERIFY(completed.wait(120000));
     QStringList failed;
     for (const ResultRow& row : controller.results()->rows()) {
@@ -242,8 +244,10 @@ void TestAnsibleRuns::retryFailedLimitsAnsibleToTheFailed()
     writeIni("engine = ansible\nansible-playbook = " + wrapper.fileName().toUtf8() + "\n", true);
     m_peer->clearRecords();
     QVERIFY(controller.armRetry());
-    QVERIFY2(controller.start(RunRequest{}) == RunController::Refusal::None,
-             qPrintable(controller.problem()));
+    {
+        const Expected<Done> started = controller.start(RunRequest{});
+        QVERIFY2(started, qPrintable(started ? QString() : started.reason().english()));
+    }
     QVERIFY(completed.wait(120000));
     QFile file(limits);
     QVERIFY(file.open(QIODevice::ReadOnly));

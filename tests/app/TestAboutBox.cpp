@@ -1,6 +1,6 @@
 // Tests of the About box TForm5 through the real dialog.
-#include "app/Skins.h"
 #include "app/TForm5.h"
+#include "app/skins/Skins.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The three dialogs are made when they are first opened, and build their
 // controls when they are first shown; shown the way the program shows them,
 // with nothing built before, every control is on the screen.
-#include "app/Skins.h"
 #include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
+#include "app/skins/Skins.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"

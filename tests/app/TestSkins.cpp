@@ -2,7 +2,7 @@
 // the main window's fixed-size controls fit under every skin, and that the
 // style drawing the main window draws it as the skin's sheet does.
 #include "app/Artwork.h"
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 #include "support/TextContrast.h"
 
 #include <QApplication>

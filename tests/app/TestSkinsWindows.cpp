@@ -6,10 +6,11 @@
 #include "app/BoxWidth.h"
 #include "app/HelpWindow.h"
 #include "app/ImportWindow.h"
+#include "app/ReportWindow.h"
 #include "app/ResultsWindow.h"
 #include "app/ScheduleWindow.h"
-#include "app/Skins.h"
 #include "app/StartUp.h"
+#include "app/skins/Skins.h"
 #include "run/ResultsModel.h"
 #include "store/ResultsFile.h"
 #include "support/ModalAnswerer.h"
@@ -345,6 +346,16 @@ void TestSkinsWindows::init()
     });
     m_data->write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab A = Mon-Fri 22:00 off"),
                                                         QStringLiteral("Lab B = Sat 14:00 off")});
+    // Last month's power history for the Report window, with a line of
+    // energy.ini it cannot use.
+    m_data->write(QStringLiteral("data/power-history.csv"),
+                  {QStringLiteral("Time,Group,PC,State,Seen"),
+                   QStringLiteral("2027-02-20T08:00:00Z,Lab A,lab-a01,on,look"),
+                   QStringLiteral("2027-02-20T08:00:00Z,Lab B,lab-b01,on,check"),
+                   QStringLiteral("2027-02-20T21:00:00Z,Lab A,lab-a01,off,confirmed"),
+                   QStringLiteral("2027-02-22T06:00:00Z,Lab A,lab-a01,on,power-on")});
+    m_data->write(QStringLiteral("data/energy.ini"),
+                  {QStringLiteral("price = 0.30 EUR"), QStringLiteral("Lab Media = 120")});
     m_windows = std::make_unique<ProgramWindows>();
 }
 
@@ -399,6 +410,17 @@ void TestSkinsWindows::windows()
          [](ProgramWindows& w, const Visit& visit) {
              w.form().Schedule1Click();
              shown(w.form().findChild<ScheduleWindow*>(), visit);
+         }},
+        {"Report",
+         [](ProgramWindows& w, const Visit& visit) {
+             w.form().Report1Click();
+             auto* report = w.form().findChild<ReportWindow*>();
+             QVERIFY(report);
+             auto* period = report->findChild<QComboBox*>(QStringLiteral("PeriodChoice"));
+             period->setCurrentIndex(period->findText(ReportWindow::tr("Last month")));
+             QTRY_VERIFY(!report->reading());
+             QVERIFY(report->shownSavings());
+             shown(report, visit);
          }},
         {"Help",
          [](ProgramWindows& w, const Visit& visit) {

@@ -1,10 +1,10 @@
 // The user's working folder of a start with --user-folder: where it is, the
 // starter data folder it gets, the window that data opens, and folders that
 // are already there.
-#include "Settings.h"
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/UserFolder.h"
+#include "poweroff/Settings.h"
 #include "schedule/ClockWatch.h"
 #include "support/ErrorRecorder.h"
 
@@ -123,7 +123,7 @@ void TestUserFolder::firstStartMakesTheStarterDataFolder()
 {
     {
         const Expected<Done> entered = UserFolder::enter();
-        QVERIFY2(entered, qPrintable(entered.problem()));
+        QVERIFY2(entered, qPrintable(entered.reason().english()));
     }
     const QString folder = m_home->filePath(QStringLiteral("xdg/halvern"));
     QCOMPARE(UserFolder::path(), folder);
@@ -155,7 +155,7 @@ void TestUserFolder::starterPoweroffIniSelectsSshAndItsRpcExampleWorks()
 {
     {
         const Expected<Done> entered = UserFolder::enter();
-        QVERIFY2(entered, qPrintable(entered.problem()));
+        QVERIFY2(entered, qPrintable(entered.reason().english()));
     }
     QFile file(QStringLiteral("data/poweroff.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -195,7 +195,7 @@ void TestUserFolder::starterDataOpensAnEmptyWindow()
 {
     {
         const Expected<Done> entered = UserFolder::enter();
-        QVERIFY2(entered, qPrintable(entered.problem()));
+        QVERIFY2(entered, qPrintable(entered.reason().english()));
     }
     ErrorRecorder errors;
     g_applicationErrors.clear();
@@ -251,7 +251,7 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs()
 
     {
         const Expected<Done> entered = UserFolder::enter();
-        QVERIFY2(entered, qPrintable(entered.problem()));
+        QVERIFY2(entered, qPrintable(entered.reason().english()));
     }
     QCOMPARE(QDir::currentPath(), folder);
     Snapshot after = snapshot(folder);
@@ -267,7 +267,7 @@ void TestUserFolder::folderThatIsThereIsLeftAsItIs()
     const Snapshot once = snapshot(folder);
     {
         const Expected<Done> entered = UserFolder::enter();
-        QVERIFY2(entered, qPrintable(entered.problem()));
+        QVERIFY2(entered, qPrintable(entered.reason().english()));
     }
     QCOMPARE(snapshot(folder), once);
 }
@@ -278,7 +278,7 @@ void TestUserFolder::folderThatCannotBeMadeIsReported()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("plain/share"))));
     const Expected<Done> refused = UserFolder::enter();
     QVERIFY(!refused);
-    const QString reason = refused.problem();
+    const QString reason = refused.reason().english();
     QVERIFY2(reason.contains(m_home->filePath(QStringLiteral("plain/share"))), qPrintable(reason));
     QCOMPARE(QDir::currentPath(), m_previousFolder);
 }

@@ -38,7 +38,7 @@ echo "package: $(basename "$deb")"
 [[ $(dpkg-deb -f "$deb" Package) == halvern ]] || fail "Package is $(dpkg-deb -f "$deb" Package)"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in openssh-client libqt6widgets6 libqt6core6 libc6 libical3; do
+for needed in openssh-client libqt6widgets6 libqt6core6 libqt6charts6 libqt6svg6 libc6 libical3; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == samba-common-bin ]] || fail "Recommends is $(dpkg-deb -f "$deb" Recommends)"

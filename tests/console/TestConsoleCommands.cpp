@@ -98,9 +98,8 @@ void TestConsoleCommands::listShowsTheToolsCommandLines()
                                    std::pair{lines[2], QStringLiteral("c01")}}) {
         const QStringList fields = line.split(u'\t');
         QCOMPARE(fields.size(), 3);
-        QString reason;
         QCOMPARE(shellWords(fields[2]),
-                 QStringList{"data/poweroff"} + ToolCommandLine::build(order, pc, &reason));
+                 QStringList{"data/poweroff"} + ToolCommandLine::build(order, pc).value());
     }
     // A listing contacts nothing and writes nothing: no tool, no log.
     QCOMPARE(folderListing(folder()), before);

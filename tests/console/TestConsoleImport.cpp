@@ -163,7 +163,7 @@ void TestConsoleImport::exportAnsible_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("the inventory of the ticked groups; a PC it cannot reach named")
         << QByteArray("ssh-user = halvern\n") << 0
-        << "lab\\x1b[2J{{x}} is in the inventory without an address: PC name holds a "
+        << "lab\\x1b[2J{{x}} is left out of the inventory: PC name holds a "
            "character other than letters, digits, '.', '-', '_' and ':'.\n";
     QTest::newRow("no inventory from settings the tool refuses")
         << QByteArray("transport = telnet\n") << 2

@@ -1,16 +1,32 @@
 // Tests of the console's lines: command lines that a POSIX shell reads back
 // word for word, per-PC lines that keep their four fields, and the error
-// box's two lines.
+// box's two lines, and a run's status in English.
+#include "console/ConsoleHost.h"
 #include "console/ConsoleText.h"
+#include "run/PowerDownRun.h"
 #include "support/DataFolder.h"
 #include "support/ShellWords.h"
+#include "support/TestWorld.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTranslator>
 
 #include <cerrno>
 
 namespace {
+
+// A translation of every text of the program, without a .qm file: the
+// English in capitals.
+class Capitals : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QString::fromUtf8(source).toUpper();
+    }
+};
 
 } // namespace
 
@@ -23,6 +39,7 @@ private slots:
     void resultLineKeepsItsFourFields();
     void errorLinesNameTheFile_data();
     void errorLinesNameTheFile();
+    void aRunsStatusOfAReasonIsEnglish();
 };
 
 void TestConsoleText::shellReadsEveryWordBack_data()
@@ -76,9 +93,9 @@ void TestConsoleText::resultLineKeepsItsFourFields()
     ResultRow row;
     row.group = group;
     row.pc = QStringLiteral("lab01");
-    row.action = QStringLiteral("Check");
+    row.action = Reason::verbatim(QStringLiteral("Check"));
     row.outcome = Outcome::Ready;
-    row.detail = detail;
+    row.detail = Reason::verbatim(detail);
     const QString shown = ConsoleText::resultLine(row);
     QCOMPARE(shown, line);
     QCOMPARE(shown.split(u'\t').size(), 4);
@@ -107,6 +124,30 @@ void TestConsoleText::errorLinesNameTheFile()
             lines);
     else
         QCOMPARE(ConsoleText::errorLines(ConvertError(QStringLiteral("ten"))), lines);
+}
+
+// The status a console command prints at a run's end stays English where a
+// translation is loaded, as log.txt does; the window's is the translation.
+void TestConsoleText::aRunsStatusOfAReasonIsEnglish()
+{
+    const DataFolder data;
+    data.write(QStringLiteral("data/groups.ini"), {"Lab*A", "EOF"});
+    Capitals capitals;
+    QCoreApplication::installTranslator(&capitals);
+    ConsoleHost host({{QStringLiteral("Lab*A"), true}});
+    TestWorld world;
+    RunRequest request;
+    request.view = View::Groups;
+    request.writesLog = false;
+    PowerDownRun run(host, world, request);
+    const std::unique_ptr<RunResults> results(run.results());
+    run.start();
+    world.drain();
+    QCoreApplication::removeTranslator(&capitals);
+    QCOMPARE(run.unusableGroup().english(),
+             QStringLiteral("Cannot Use Group : Lab*A. A group name cannot hold any of "
+                            "\\ / : * ? \" < > |."));
+    QCOMPARE(host.status(), run.unusableGroup().english());
 }
 
 QTEST_GUILESS_MAIN(TestConsoleText)

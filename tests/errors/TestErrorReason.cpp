@@ -1,6 +1,7 @@
-// The store's failures as reasons: the same words as the error box, in the
-// same translation, and the file they name.
-#include "errors/ErrorReason.h"
+// The store's failures as reasons to hand on: the same words as the error
+// box, in the same translation, and the file they name.
+#include "errors/ErrorReport.h"
+#include "errors/UserError.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,8 +16,8 @@ namespace {
 // of its own.
 QStringList boxOf(const UserError& error)
 {
-    const auto* io = dynamic_cast<const IoError*>(&error);
-    return {errorBoxText(error), io ? io->path() : QStringLiteral("(no file)")};
+    return {errorBoxText(error),
+            error.file().isEmpty() ? QStringLiteral("(no file)") : error.file()};
 }
 
 // A translation of every error box text, without a .qm file: the English in
@@ -58,12 +59,13 @@ void TestErrorReason::sameWordsAsTheErrorBox()
 {
     QFETCH(int, code);
     const IoError error(code, QStringLiteral("data/Lab %2.ini"));
-    const Reason reason = reasonOf(error);
+    const Reason reason = error.withFile();
     const QString english = QStringLiteral("data/Lab %2.ini: ") + error.message();
     QCOMPARE(reason.english(), english);
     Capitals capitals;
     QCoreApplication::installTranslator(&capitals);
-    QCOMPARE(reason.shown(), QStringLiteral("data/Lab %2.ini: ") + error.message());
+    QCOMPARE(reason.shown(), QStringLiteral("data/Lab %2.ini: ") + error.message().toUpper());
+    QCOMPARE(errorBoxText(error), error.message().toUpper() + u'.');
     QVERIFY(reason.shown() != english);
     QCOMPARE(reason.english(), english);
     QCoreApplication::removeTranslator(&capitals);
@@ -71,10 +73,10 @@ void TestErrorReason::sameWordsAsTheErrorBox()
 
 void TestErrorReason::otherFailures()
 {
-    QCOMPARE(reasonOf(IoError(ENOENT, QString())).english(), QStringLiteral("File not found"));
-    QCOMPARE(reasonOf(ConvertError(QStringLiteral(" 1x"))).english(),
+    QCOMPARE(IoError(ENOENT, QString()).withFile().english(), QStringLiteral("File not found"));
+    QCOMPARE(ConvertError(QStringLiteral(" 1x")).withFile().english(),
              QStringLiteral("' 1x' is not a valid integer value"));
-    QCOMPARE(reasonOf(FormatError(QStringLiteral("line 2 has 3 fields, not 7"))).english(),
+    QCOMPARE(FormatError(QStringLiteral("line 2 has 3 fields, not 7")).withFile().english(),
              QStringLiteral("line 2 has 3 fields, not 7"));
 }
 
@@ -83,7 +85,7 @@ void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack_data()
     QTest::addColumn<std::shared_ptr<const UserError>>("error");
     for (const int code : {ENOENT, ENAMETOOLONG, ENFILE, EROFS, EDQUOT, EIO}) {
         QTest::addRow("error number %d of a file", code) << std::shared_ptr<const UserError>(
-            std::make_shared<IoError>(code, QStringLiteral("data/Lab %2.ini")));
+            std::make_shared<IoError>(code, QStringLiteral("data/Lab A: %2.ini")));
         QTest::addRow("error number %d of no file", code)
             << std::shared_ptr<const UserError>(std::make_shared<IoError>(code, QString()));
     }
@@ -93,17 +95,25 @@ void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack_data()
         std::make_shared<FormatError>(QStringLiteral("line 2 has 3 fields, not 7")));
 }
 
-// A failure handed on as a reason reaches the error box as the failure
-// itself would: the same text in the user's language, the same file.
+// A failure handed on past a room's edge as a reason reaches the error box
+// later as the failure itself would: the same text in the user's language,
+// the same file.
 void TestErrorReason::errorBoxGetsTheStoresOwnFailureBack()
 {
     QFETCH(std::shared_ptr<const UserError>, error);
-    const Reason reason = reasonOf(*error);
-    QCOMPARE(boxOf(*userErrorOf(reason)), boxOf(*error));
+    const Reason reason = error->withFile();
+    QStringList shown;
+    const ErrorReport::Handler before = ErrorReport::setHandler(
+        [&shown](const UserError& e) { shown = boxOf(e) << e.withFile().english(); });
+    ErrorReport::show(reason);
+    QCOMPARE(shown, boxOf(*error) << reason.english());
     Capitals capitals;
     QCoreApplication::installTranslator(&capitals);
-    QCOMPARE(boxOf(*userErrorOf(reason)), boxOf(*error));
+    ErrorReport::show(reason);
+    QCOMPARE(shown, boxOf(*error) << reason.english());
     QCoreApplication::removeTranslator(&capitals);
+    ErrorReport::setHandler(before);
+    QVERIFY(HandedOnError(reason).withFile() == reason);
 }
 
 QTEST_GUILESS_MAIN(TestErrorReason)

@@ -104,7 +104,7 @@ void TestReason::expectedCarriesItsReason()
     const auto bad = Expected<int>::failure(Reason(kMissing, QStringLiteral("f")));
     QVERIFY(!bad);
     QVERIFY(bad.reason().is(kMissing));
-    QCOMPARE(bad.problem(), QStringLiteral("f is missing"));
+    QCOMPARE(bad.reason().english(), QStringLiteral("f is missing"));
 }
 
 QTEST_GUILESS_MAIN(TestReason)

@@ -3,6 +3,7 @@
 // tree that Qt hands to AT-SPI), and no hidden switch in that tree.
 #include "app/HelpWindow.h"
 #include "app/ImportWindow.h"
+#include "app/ReportWindow.h"
 #include "app/ResultsWindow.h"
 #include "app/ScheduleWindow.h"
 #include "app/SetMacDialog.h"
@@ -139,6 +140,16 @@ void TestAccessibleNames::everyControlHasAName_data()
     row("Import", "PreviewTable", "Preview", true);
     row("Import", "FileButton", "From file...", false);
     row("Import", "PreviewButton", "Preview", false);
+    row("Report", "PeriodChoice", "Period", true);
+    row("Report", "FromDate", "From", false);
+    row("Report", "ToDate", "To", false);
+    row("Report", "GroupChoice", "Group", true);
+    row("Report", "SavingsTable", "Savings", true);
+    row("Report", "LeftOnTable", "Most often left on", true);
+    row("Report", "SavingsChart", "Chart of the kWh saved", true);
+    row("Report", "EnergyProblems", "Lines of energy.ini not used", false);
+    row("Report", "SaveAs", "Save As...", false);
+    row("Report", "SaveChart", "Save Chart...", false);
     row("Help", "HelpText", "The guide", false);
     row("Help", "HelpContents", "Contents", false);
     row("Help", "HelpFind", "Find in the guide", true);
@@ -169,6 +180,9 @@ void TestAccessibleNames::everyControlHasAName()
                                                   m_window.get());
     } else if (window == QLatin1String("Import")) {
         dialog = std::make_unique<ImportWindow>(m_window.get(), QString());
+    } else if (window == QLatin1String("Report")) {
+        dialog = std::make_unique<ReportWindow>([] { return QDateTime::currentDateTime(); },
+                                                m_window.get());
     } else if (window == QLatin1String("Help")) {
         dialog = std::make_unique<HelpWindow>(m_window.get());
     } else if (window == QLatin1String("Results")) {
@@ -201,7 +215,7 @@ void TestAccessibleNames::everyFieldHasAName_data()
 {
     QTest::addColumn<QString>("window");
     for (const char* window : {"main", "Set Timer", "Options", "About", "Results", "Schedule",
-                               "Import", "Help", "Set MAC"})
+                               "Import", "Help", "Set MAC", "Report"})
         QTest::newRow(window) << window;
 }
 
@@ -233,6 +247,9 @@ void TestAccessibleNames::everyFieldHasAName()
                                                   m_window.get());
     } else if (window == u"Import") {
         dialog = std::make_unique<ImportWindow>(m_window.get(), QStringLiteral("Lab A"));
+    } else if (window == u"Report") {
+        dialog = std::make_unique<ReportWindow>([] { return QDateTime::currentDateTime(); },
+                                                m_window.get());
     } else if (window == u"Help") {
         dialog = std::make_unique<HelpWindow>(m_window.get());
     } else if (window == u"Set MAC") {

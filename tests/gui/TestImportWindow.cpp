@@ -201,7 +201,7 @@ void TestImportWindow::pastedPcsReachThePcViewAndPowerOn()
     // The wake-up of each new PC finds its address.
     for (int row = 1; row <= 10; ++row) {
         const QString pc = form.list().text(row);
-        QCOMPARE(ToolFiles::noMacReason(pc), QString());
+        QVERIFY(ToolFiles::checkWakeable(pc));
         QCOMPARE(ToolFiles::knownMac(pc).value_or(QString()),
                  QStringLiteral("52:54:00:12:34:%1").arg(row, 2, 16, QChar(u'0')));
     }
@@ -433,7 +433,7 @@ void TestImportWindow::subnets()
 {
     QFETCH(QString, subnet);
     QFETCH(bool, taken);
-    QCOMPARE(ImportWindow::subnetProblem(subnet).isEmpty(), taken);
+    QCOMPARE(ImportWindow::checkSubnet(subnet).ok(), taken);
 }
 
 void TestImportWindow::withoutNmapTheScanSaysSo()

@@ -125,6 +125,7 @@ void TestLiveRun::commandsAreOffDuringARunAndComeBackAsTheyWere()
     // that a command added later and forgotten shows here.
     const QStringList stayOn{"Results1", "Exit2", "About2", "Help2", "Show1", "Exit1", "Results2",
                              "Schedule1", // shows and edits the rules; its runs wait
+                             "Report1",   // reads the power history only
                              // the menus themselves, and the switches no user sees
                              "Main1", "Edit1", "Tools1", "Help1", "CheckBox1", "CheckBox2"};
     QVERIFY(during.size() > stayOn.size() + 20);

@@ -1,8 +1,8 @@
 // The main window's life: its controls, creation from the data folder, Save
 // Config and close, driven through the real window.
 #include "app/ResultsWindow.h"
-#include "app/Skins.h"
 #include "app/TForm1.h"
+#include "app/skins/Skins.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 
@@ -113,8 +113,8 @@ void TestMainWindow::menuItemsAtCreation_data()
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("Main") << "Main1"
                           << lines({"&Halvern", "&Power On", "Res&tart", "S&leep", "Log &Off",
-                                    "&Results\tCtrl+R", "&Check PCs", "", "&Save Config", "",
-                                    "E&xit"})
+                                    "&Results\tCtrl+R", "R&eport", "&Check PCs", "", "&Save Config",
+                                    "", "E&xit"})
                           << QStringList();
     QTest::newRow("Edit") << "Edit1"
                           << lines({"&Add Group", "&Del Group", "&View Group", "", "Add &PC",

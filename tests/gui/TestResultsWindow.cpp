@@ -338,7 +338,7 @@ void TestResultsWindow::commandLines()
     QFETCH(QString, restored);
     RunResults live;
     live.add(QStringLiteral("Lab A"), pc, asked);
-    QCOMPARE(live.rows().at(0).action, words);
+    QCOMPARE(live.rows().at(0).action.english(), words);
     QCOMPARE(ResultsWindow::commandLineText(live.rows().at(0)), line);
     const std::unique_ptr<RunResults> read(RunResults::fromRecords(live.records()));
     if (restored.isEmpty())

@@ -188,11 +188,11 @@ void TestRunEndToEnd::resultsShowEachPcAndRetryTakesTheFailed()
     for (const ResultRow& row : results->rows())
         seen << row.pc + u' ' + outcomeText(row.outcome);
     QCOMPARE(seen, texts({"lab01 Accepted", "lab02 Failed", "lab03 Failed"}));
-    QVERIFY2(results->rows().at(1).detail.contains(QStringLiteral("not reachable")),
-             qPrintable(results->rows().at(1).detail));
-    QVERIFY2(results->rows().at(2).detail.contains(QStringLiteral("refused")) &&
-                 results->rows().at(2).detail.contains(QStringLiteral("not allowed")),
-             qPrintable(results->rows().at(2).detail));
+    QVERIFY2(results->rows().at(1).detail.english().contains(QStringLiteral("not reachable")),
+             qPrintable(results->rows().at(1).detail.english()));
+    QVERIFY2(results->rows().at(2).detail.english().contains(QStringLiteral("refused")) &&
+                 results->rows().at(2).detail.english().contains(QStringLiteral("not allowed")),
+             qPrintable(results->rows().at(2).detail.english()));
     // lab03's sudo was asked and refused: its shutdown never ran.
     QCOMPARE(peer.callTexts(),
              texts({"lab01:shutdown|-P|--|now", "lab03:sudo|-n|shutdown|-P|--|now"}));
@@ -262,14 +262,14 @@ void TestRunEndToEnd::powerOnShowsWhoWoke()
         30000);
     QStringList seen;
     for (const ResultRow& row : form.lastResults()->rows())
-        seen << row.pc + u' ' + row.action + u' ' + outcomeText(row.outcome);
+        seen << row.pc + u' ' + row.action.english() + u' ' + outcomeText(row.outcome);
     QCOMPARE(seen, texts({"lab01 Power on Awake", "lab02 Power on Not started",
                           "lab03 Power on Did not wake"}));
     QCOMPARE(
-        form.lastResults()->rows().at(1).detail,
+        form.lastResults()->rows().at(1).detail.english(),
         QStringLiteral("no MAC address: set one with Set MAC, or power the PC off once over ssh"));
     // Its detail says which way woke it.
-    QCOMPARE(form.lastResults()->rows().at(0).detail,
+    QCOMPARE(form.lastResults()->rows().at(0).detail.english(),
              QStringLiteral("woke after broadcast to 127.0.0.1 (3 packets)"));
     // One check was enough for lab01: the first answer of its login.
     int lab01Checks = 0;

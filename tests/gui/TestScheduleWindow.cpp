@@ -27,6 +27,7 @@ private slots:
     void ruleMadeInTheWindowFiresAtItsTime();
     void scheduleGoesOnAfterAClockYearsAhead();
     void nextRunsShowWhenASlotFires();
+    void nextRunsSayWhyNoneIsListed();
     void calendarIsReadWhileTheWindowGoesOn();
     void closingTheWindowStopsTheRead();
     void importSaysWhatItLeftOut();
@@ -164,6 +165,36 @@ void TestScheduleWindow::nextRunsShowWhenASlotFires()
     window->close();
 }
 
+void TestScheduleWindow::nextRunsSayWhyNoneIsListed()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab"), {"pc1"});
+    data.write(QStringLiteral("data/schedule.ini"), {QStringLiteral("Lab = Mon-Fri 22:00 off")});
+    const QString today = ProgramWindows::day().toString(Qt::ISODate);
+    data.write(QStringLiteral("data/no-runs.ini"), {today + QStringLiteral("..9999-12-31")});
+    ProgramWindows program;
+    TForm1& form = program.form();
+    form.Schedule1Click();
+    auto* window = form.findChild<ScheduleWindow*>();
+    QVERIFY(window);
+    auto* next = window->findChild<QTableWidget*>(QStringLiteral("NextRuns"));
+    auto* why = window->findChild<QLabel*>(QStringLiteral("NoNextRun"));
+    QVERIFY(next && why);
+    QCOMPARE(next->rowCount(), 0);
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->text(),
+             QStringLiteral("No runs: every day from %1 on is a day without runs.").arg(today));
+    // Three years without runs: the first run after them is listed.
+    const QDate after(2030, 3, 1);
+    data.write(QStringLiteral("data/no-runs.ini"),
+               {today + QStringLiteral("..") + after.addDays(-1).toString(Qt::ISODate)});
+    window->refresh();
+    QCOMPARE(next->rowCount(), 20);
+    QCOMPARE(next->item(0, 0)->text(), QStringLiteral("Fri 2030-03-01"));
+    QVERIFY(!why->isVisible());
+    window->close();
+}
+
 void TestScheduleWindow::calendarIsReadWhileTheWindowGoesOn()
 {
     DataFolder data;
@@ -197,10 +228,10 @@ void TestScheduleWindow::calendarIsReadWhileTheWindowGoesOn()
     QVERIFY(finished.wait(120000));
     QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
     QVERIFY(button->isEnabled());
-    QCOMPARE(message->text(), QStringLiteral("Imported 700 day(s) or range(s) without runs."));
-    const QList<QByteArray> lines = data.read(QStringLiteral("data/no-runs.ini")).split('\n');
-    QCOMPARE(lines.first(), QByteArray("2027-03-01 Closed\r"));
-    QCOMPARE(lines.size(), 701);
+    // 60,000 events on 700 days in a row, each labelled Closed: one range.
+    QCOMPARE(message->text(), QStringLiteral("Imported 1 day(s) or range(s) without runs."));
+    QCOMPARE(data.read(QStringLiteral("data/no-runs.ini")),
+             QByteArray("2027-03-01..2029-01-28 Closed\r\n"));
     QCOMPARE(errors.texts(), QStringList());
 }
 

@@ -4,14 +4,20 @@
 // test once per language (HALVERN_TEST_LANGUAGE de or C).
 #include "ansible/AnsiblePlay.h"
 #include "app/ImportWindow.h"
+#include "app/ReportWindow.h"
 #include "app/ResultsWindow.h"
+#include "app/SavingsChart.h"
 #include "app/ScheduleWindow.h"
 #include "app/StartUp.h"
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "report/SavingsTable.h"
 #include "run/AwakeWatch.h"
 #include "run/ResultsModel.h"
+#include "run/RunLock.h"
 #include "run/RunPlan.h"
+#include "run/ShutdownTool.h"
+#include "run/ToolCommandLine.h"
 #include "schedule/ScheduleRuns.h"
 #include "schedule/ScheduleSlots.h"
 #include "store/DataPaths.h"
@@ -23,6 +29,8 @@
 #include "targets/ImportPlan.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -104,6 +112,8 @@ private slots:
     void resultsTableShowsTheWordsOfTheFile();
     void resultsDatesInTheLocale();
     void resultsDetailOfTheProgramSpeaksTheLanguage();
+    void programReasonsSpeakTheLanguageAndLogEnglish_data();
+    void programReasonsSpeakTheLanguageAndLogEnglish();
     void resultsSaveProblemSpeaksTheLanguage();
     void resultsOfAStoppedRunSpeakTheLanguage();
     void unreadableResultsSpeakTheLanguage();
@@ -113,6 +123,7 @@ private slots:
     void scheduleTextsSpeakTheLanguage();
     void scheduleWindowSpeaksTheLanguage();
     void unusableGroupSpeaksTheLanguage();
+    void reportWindowSpeaksTheLanguage();
     void questionBoxSpeaksTheLanguage();
     void actionQuestionCountsInTheLanguage_data();
     void actionQuestionCountsInTheLanguage();
@@ -220,8 +231,10 @@ void TestTranslations::mainWindowTexts()
 void TestTranslations::resultsTableShowsTheWordsOfTheFile()
 {
     RunResults results;
-    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"),
-                                QStringLiteral("Power off in 45 s"));
+    ToolCommandLine::Order order;
+    order.delaySeconds = 45;
+    const int row =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), RowAction::of(order));
     results.arrive(row, {Outcome::Accepted, QStringLiteral("pc1: yes")}, QDateTime());
     results.endWalk();
     ResultsWindow window;
@@ -274,19 +287,28 @@ void TestTranslations::resultsDatesInTheLocale()
 
 void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
 {
-    // The reason a Power On gives a PC without a MAC address, and a PC's
-    // own answer, which is shown as it came.
-    const QString noMac = ToolFiles::noMacReason(QStringLiteral("pc1"));
-    QCOMPARE(noMac, QStringLiteral(
-                        "no MAC address: set one with Set MAC, or power the PC off once over ssh"));
+    // The reason a Power On gives a PC without a MAC address, and PCs' own
+    // answers, which are shown as they came, however much they look like
+    // the program's words.
+    const Reason noMac = ToolFiles::checkWakeable(QStringLiteral("pc1")).reason();
+    QCOMPARE(
+        noMac.english(),
+        QStringLiteral("no MAC address: set one with Set MAC, or power the PC off once over ssh"));
     RunResults results;
+    ToolCommandLine::Order powerOn;
+    powerOn.wakeUp = true;
     const int first =
-        results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), QStringLiteral("Power on"));
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), RowAction::of(powerOn));
     const int second =
-        results.add(QStringLiteral("Lab A"), QStringLiteral("pc2"), QStringLiteral("Power on"));
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc2"), RowAction::of(powerOn));
+    const int third =
+        results.add(QStringLiteral("Lab A"), QStringLiteral("pc3"), RowAction::of(powerOn));
     results.arrive(first, {Outcome::NotStarted, noMac}, QDateTime());
     results.arrive(second,
                    {Outcome::Failed, QStringLiteral("pc2: the shutdown tool could not be started")},
+                   QDateTime());
+    results.arrive(third,
+                   {Outcome::Failed, QStringLiteral("pc3: data/poweroff is a symbolic link")},
                    QDateTime());
     results.endWalk();
     ResultsWindow window;
@@ -299,18 +321,119 @@ void TestTranslations::resultsDetailOfTheProgramSpeaksTheLanguage()
                  "ssh ausschalten"));
     QCOMPARE(table->index(second, ResultsModel::DetailColumn).data().toString(),
              QStringLiteral("pc2: the shutdown tool could not be started"));
-    // The reasons about the tool itself, which name its path.
-    QCOMPARE(
-        ResultsModel::shownDetail(DataPaths::tool() + QStringLiteral(" is a symbolic link")),
-        expected("data/poweroff is a symbolic link", "data/poweroff ist ein symbolischer Link"));
-    QCOMPARE(ResultsModel::shownDetail(QStringLiteral("pc2: data/x is a symbolic link")),
-             QStringLiteral("pc2: data/x is a symbolic link"));
-    // A Power On of a PC that answered before any packet.
-    QCOMPARE(ResultsModel::shownDetail(AwakeWatch::alreadyOnDetail()),
-             expected("Already on", "Bereits an"));
+    QCOMPARE(table->index(third, ResultsModel::DetailColumn).data().toString(),
+             QStringLiteral("pc3: data/poweroff is a symbolic link"));
+    QCOMPARE(table->index(first, ResultsModel::ActionColumn).data().toString(),
+             expected("Power on", "Einschalten"));
     const QByteArray file = ResultsFile::toBytes(results.records());
     QVERIFY2(file.contains(",Not started,\"no MAC address: set one with Set MAC, or power"),
              file.constData());
+}
+
+// The program's own reasons, where the failure happens: a window shows them
+// in the user's language, log.txt, results.csv and the console in English.
+void TestTranslations::programReasonsSpeakTheLanguageAndLogEnglish_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("a PC without a MAC address")
+        << "no mac"
+        << "no MAC address: set one with Set MAC, or power the PC off once over ssh"
+        << "keine MAC-Adresse: eine mit „MAC festlegen“ eintragen oder den PC einmal über ssh "
+           "ausschalten";
+    QTest::newRow("a tool that could not be started")
+        << "not started"
+        << "the shutdown tool could not be started"
+        << "das Abschaltwerkzeug konnte nicht gestartet werden";
+    QTest::newRow("a countdown below zero") << "countdown"
+                                            << "countdown below 0 seconds"
+                                            << "Countdown unter 0 Sekunden";
+    QTest::newRow("a tool file that is a link") << "link"
+                                                << "data/poweroff is a symbolic link"
+                                                << "data/poweroff ist ein symbolischer Link";
+    QTest::newRow("a tool file that is missing") << "missing"
+                                                 << "data/poweroff is missing"
+                                                 << "data/poweroff fehlt";
+    QTest::newRow("a tool that a signal ended") << "signal"
+                                                << "the tool ended with signal 9"
+                                                << "das Werkzeug endete mit Signal 9";
+    QTest::newRow("a tool that ended without a line") << "status"
+                                                      << "the tool ended with status 1"
+                                                      << "das Werkzeug endete mit Status 1";
+    QTest::newRow("a tool that ended with a status of no meaning, and its line as it came")
+        << "odd status"
+        << "the tool ended with status 7: pc1: Zugriff verweigert"
+        << "das Werkzeug endete mit Status 7: pc1: Zugriff verweigert";
+    QTest::newRow("a run stopped while the tool ran")
+        << "stopped"
+        << "the run was stopped while its tool ran"
+        << "der Lauf wurde angehalten, während sein Werkzeug lief";
+    QTest::newRow("a PC of Power On that was on") << "already on"
+                                                  << "Already on"
+                                                  << "Bereits an";
+    QTest::newRow("a log that the disk cannot take")
+        << "log"
+        << "log.txt could not be written: Disk full."
+        << "log.txt konnte nicht geschrieben werden: Datenträger voll.";
+    QTest::newRow("a log that another run writes") << "lock"
+                                                   << "Another run is writing log.txt."
+                                                   << "Ein anderer Lauf schreibt log.txt.";
+    QTest::newRow("a group whose files cannot be named")
+        << "group"
+        << "Cannot Use Group : ../Lab. A group name cannot hold any of \\ / : * ? \" < > |."
+        << "Gruppe nicht verwendbar: ../Lab. Ein Gruppenname kann keines der Zeichen \\ / : * ? \" "
+           "< > | enthalten.";
+}
+
+void TestTranslations::programReasonsSpeakTheLanguageAndLogEnglish()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    Reason reason;
+    if (which == u"no mac") {
+        reason = ToolFiles::checkWakeable(QStringLiteral("pc1")).reason();
+    } else if (which == u"not started") {
+        reason = toolNotStarted();
+    } else if (which == u"countdown") {
+        ToolCommandLine::Order order;
+        order.delaySeconds = -1;
+        reason = ToolCommandLine::build(order, QStringLiteral("pc1")).reason();
+    } else if (which == u"link") {
+        QVERIFY(QFile::link(QStringLiteral("halvern.ini"), m_data->path("data/poweroff")));
+        reason = checkToolTrusted().reason();
+    } else if (which == u"missing") {
+        reason = checkToolTrusted().reason();
+    } else if (which == u"signal") {
+        reason = outcomeOf(ToolEnd{true, 9, {}}).detail;
+    } else if (which == u"status") {
+        reason = outcomeOf(ToolEnd{false, 1, {}}).detail;
+    } else if (which == u"odd status") {
+        reason = outcomeOf(ToolEnd{false, 7, QStringLiteral("pc1: Zugriff verweigert")}).detail;
+    } else if (which == u"stopped") {
+        reason = StoppedDetail::whileToolRan();
+    } else if (which == u"already on") {
+        reason = AwakeWatch::alreadyOnDetail();
+    } else if (which == u"log") {
+        reason = RunResults::logNotWritten(IoError(ENOSPC, QStringLiteral("log.txt")));
+    } else if (which == u"lock") {
+        reason = RunLock::heldStatus();
+    } else if (which == u"group") {
+        reason = DataPaths::checkUsableGroup(QStringLiteral("../Lab")).reason();
+    }
+    QCOMPARE(reason.english(), english);
+    QCOMPARE(reason.shown(), m_german ? german : english);
+    // A row of Results shows it as the window does, and keeps it as log.txt and
+    // results.csv do.
+    RunResults results;
+    const int row = results.add(QStringLiteral("Lab A"), QStringLiteral("pc1"), RowAction::check());
+    results.arrive(row, {Outcome::NotStarted, reason}, QDateTime());
+    ResultsWindow window;
+    window.setResults(&results);
+    QCOMPARE(window.table()->model()->index(row, ResultsModel::DetailColumn).data().toString(),
+             m_german ? german : english);
+    QCOMPARE(results.records().value(row).detail, english);
 }
 
 void TestTranslations::resultsOfAStoppedRunSpeakTheLanguage()
@@ -327,17 +450,17 @@ void TestTranslations::resultsOfAStoppedRunSpeakTheLanguage()
     QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
              expected("the run was stopped while its tool ran",
                       "der Lauf wurde angehalten, während sein Werkzeug lief"));
-    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeWokenPcAnswered()),
+    QCOMPARE(StoppedDetail::beforeWokenPcAnswered().shown(),
              expected("the run was stopped before the PC answered its check",
                       "der Lauf wurde angehalten, bevor der PC auf seine Prüfung antwortete"));
-    QCOMPARE(ResultsModel::shownDetail(StoppedDetail::beforeCheckRan()),
+    QCOMPARE(StoppedDetail::beforeCheckRan().shown(),
              expected("the check was stopped before its tool ran",
                       "die Prüfung wurde angehalten, bevor ihr Werkzeug lief"));
     // The PCs handed to Ansible.
-    QCOMPARE(ResultsModel::shownDetail(AnsiblePlay::stoppedText()),
+    QCOMPARE(Reason(AnsiblePlay::kStopped).shown(),
              expected("the run was stopped before Ansible reported on the PC",
                       "der Lauf wurde angehalten, bevor Ansible über den PC berichtete"));
-    QCOMPARE(ResultsModel::shownDetail(AnsiblePlay::missingProgramText()),
+    QCOMPARE(Reason(AnsiblePlay::kMissingProgram).shown(),
              expected("engine = ansible needs ansible-playbook (apt install ansible)",
                       "engine = ansible braucht ansible-playbook (apt install ansible)"));
     QCOMPARE(results.summaryText(), expected("Complete. 0 of 1 accepted, 1 unknown: see Results.",
@@ -357,11 +480,17 @@ void TestTranslations::resultsSaveProblemSpeaksTheLanguage()
     results.endWalk();
     ResultsWindow window;
     window.setResults(&results);
-    // As RunController gives it: the English beginning, the error's words.
-    window.setSaveProblems({QStringLiteral("log.txt could not be written: ") +
-                                errorBoxText(IoError(ENOSPC, QStringLiteral("log.txt"))),
-                            QStringLiteral("results.csv could not be written: ") +
-                                errorBoxText(IoError(EACCES, QStringLiteral("results.csv")))});
+    // As RunController gives them: the log's failure, and results.csv's
+    // when a folder stands in its place.
+    QVERIFY(QDir(m_data->folder()).mkdir(QStringLiteral("results.csv")));
+    const Expected<Done> saved = ResultsFile::save(results.records());
+    QVERIFY(!saved);
+    const QList<Reason> problems{
+        RunResults::logNotWritten(IoError(ENOSPC, QStringLiteral("log.txt"))), saved.reason()};
+    // log.txt and the console keep the English.
+    QCOMPARE(problems.at(1).english(),
+             QStringLiteral("results.csv could not be written: File access denied."));
+    window.setSaveProblems(problems);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Note"))->text(),
              expected("log.txt could not be written: Disk full.\n"
                       "results.csv could not be written: File access denied.",
@@ -384,35 +513,53 @@ void TestTranslations::unreadableResultsSpeakTheLanguage()
 
 void TestTranslations::toolReasonsSpeakTheLanguage_data()
 {
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("english"); // what the tool prints, in either language
     QTest::addColumn<QString>("german");
-    // What the tool prints, in English in either language.
-    QTest::newRow("short MAC address") << ToolFiles::macProblem(QStringLiteral("02:00"))
+    QTest::newRow("short MAC address") << "mac 02:00"
+                                       << "MAC address is not 6 bytes long"
                                        << "die MAC-Adresse ist nicht 6 Bytes lang";
-    QTest::newRow("with what it is about")
-        << ToolFiles::macProblem(QStringLiteral("02:00")) + QStringLiteral(": 02:00")
-        << "die MAC-Adresse ist nicht 6 Bytes lang: 02:00";
+    // The import names the address that the tool's words do not.
+    QTest::newRow("with what it is about") << "import 02:00"
+                                           << "MAC address is not 6 bytes long: 02:00"
+                                           << "die MAC-Adresse ist nicht 6 Bytes lang: 02:00";
     QTest::newRow("an address in the reason")
-        << ToolFiles::macProblem(QStringLiteral("03:00:00:00:00:01"))
+        << "mac 03:00:00:00:00:01"
+        << "MAC address 03:00:00:00:00:01 is a group (multicast) address, no PC's"
         << "die MAC-Adresse 03:00:00:00:00:01 ist eine Gruppenadresse (Multicast), keine eines "
            "PCs";
-    QTest::newRow("PC name") << ToolInput::pcProblem(QStringLiteral("-lab"))
+    QTest::newRow("PC name") << "pc -lab"
+                             << "PC name starts with '-'"
                              << "PC-Name beginnt mit „-“";
-    QTest::newRow("network") << ToolFiles::netProblem(QStringLiteral("10.1.2.0/31"))
+    QTest::newRow("network") << "net 10.1.2.0/31"
+                             << "the prefix must be 1 to 30"
                              << "das Präfix muss 1 bis 30 sein";
 }
 
 void TestTranslations::toolReasonsSpeakTheLanguage()
 {
-    QFETCH(QString, reason);
+    QFETCH(QString, which);
+    QFETCH(QString, english);
     QFETCH(QString, german);
-    QVERIFY(!reason.isEmpty());
-    QCOMPARE(ToolInput::shownProblem(reason), m_german ? german : reason);
+    const QString check = which.section(u' ', 0, 0);
+    const QString text = which.section(u' ', 1);
+    const Reason reason =
+        check == u"mac"  ? ToolFiles::checkMac(text).reason()
+        : check == u"pc" ? ToolInput::checkPc(text).reason()
+        : check == u"net"
+            ? ToolFiles::checkNet(text).reason()
+            : ImportPlanner::preview({ImportLine{1, QStringLiteral("lab07"), text, {}}},
+                                     QStringLiteral("Lab A"))
+                  .rows.value(0)
+                  .detail;
+    QCOMPARE(reason.english(), english);
+    QCOMPARE(reason.shown(), m_german ? german : english);
     // The Import PCs preview shows a refused line's reason the same way.
     ImportRow row;
     row.action = ImportAction::Refused;
     row.detail = reason;
-    QCOMPARE(row.actionText(), expected("Refused: ", "Abgelehnt: ") + (m_german ? german : reason));
+    QCOMPARE(row.actionText(),
+             expected("Refused: ", "Abgelehnt: ") + (m_german ? german : english));
 }
 
 void TestTranslations::importRefusesAPcNameInTheLanguage()
@@ -429,23 +576,19 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
 {
     // What the console prints and log.txt holds stays English; the windows
     // show it in the user's language.
-    QString reason;
-    QVERIFY(!ScheduleRules::parseRule(QStringLiteral("Lab A = Mon-Fry 22:00 off"), &reason));
-    QCOMPARE(reason, QStringLiteral("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
-    QCOMPARE(ScheduleRules::shownReason(reason),
-             expected("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)",
-                      "„Fry“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
-    QVERIFY(!ScheduleRules::parseNoRun(QStringLiteral("2027-01-06..2026-12-21"), &reason));
-    QCOMPARE(ScheduleRules::shownReason(reason),
+    const Reason notADay =
+        ScheduleRules::parseRule(QStringLiteral("Lab A = Mon-Fry 22:00 off")).reason();
+    QCOMPARE(notADay.english(),
+             QStringLiteral("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QCOMPARE(notADay.shown(), expected("'Fry' is not a day (Mon, Tue, Wed, Thu, Fri, Sat, Sun)",
+                                       "„Fry“ ist kein Tag (Mon, Tue, Wed, Thu, Fri, Sat, Sun)"));
+    QCOMPARE(ScheduleRules::parseNoRun(QStringLiteral("2027-01-06..2026-12-21")).reason().shown(),
              expected("the range ends before it begins", "die Spanne endet, bevor sie beginnt"));
-    QCOMPARE(ScheduleRules::shownReason(QStringLiteral("some other text")),
-             QStringLiteral("some other text"));
-    QCOMPARE(ScheduleRules::shownReason(ScheduleRules::calendarTooLargeReason(50000000)),
+    QCOMPARE(ScheduleRules::calendarTooLargeReason(50000000).shown(),
              expected("the file has 50000000 bytes, more than the 16 MiB a calendar may have",
                       "die Datei hat 50000000 Bytes, mehr als die 16 MiB, die ein Kalender haben "
                       "darf"));
-    QCOMPARE(ScheduleRules::shownReason(
-                 ScheduleRules::repeatsTooOftenReason(ScheduleRules::RepeatUnit::Second)),
+    QCOMPARE(ScheduleRules::repeatsTooOftenReason(ScheduleRules::RepeatUnit::Second).shown(),
              expected("the event repeats by the second", "der Termin wiederholt sich sekündlich"));
     QCOMPARE(ScheduleState::clockWasLaterText(),
              QStringLiteral("The clock was later than now: the schedule goes on from now."));
@@ -457,7 +600,7 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
                             ScheduleAction::PowerOff, QDateTime()};
     const QString english = QStringLiteral("Missed: Lab A power-off of Fri 18 Dec 22:00.");
     QCOMPARE(ScheduleSlots::missedText(slot), english);
-    QCOMPARE(ScheduleSlots::shownMissedText(slot),
+    QCOMPARE(ScheduleSlots::missedReason(slot).shown(),
              expected("Missed: Lab A power-off of Fri 18 Dec 22:00.",
                       "Verpasst: Lab A, Ausschalten am Fr. 18. Dez. um 22:00."));
     ScheduleRuns::logMissed({slot});
@@ -471,7 +614,7 @@ void TestTranslations::scheduleTextsSpeakTheLanguage()
     window.setResults(missed.get());
     const QAbstractItemModel* table = window.table()->model();
     QCOMPARE(table->index(0, ResultsModel::DetailColumn).data().toString(),
-             ScheduleSlots::shownMissedText(slot));
+             ScheduleSlots::missedReason(slot).shown());
     QCOMPARE(table->index(0, ResultsModel::ActionColumn).data().toString(),
              expected("power-off", "Ausschalten"));
     QCOMPARE(missed->records().value(0).detail, english);
@@ -516,9 +659,60 @@ void TestTranslations::unusableGroupSpeaksTheLanguage()
                  "Gruppe nicht verwendbar: ../Lab. Ein Gruppenname kann keines der Zeichen "
                  "\\ / : * ? \" < > | enthalten."));
     // What the console checks for and prints stays English.
-    QCOMPARE(DataPaths::unusableGroupText(QStringLiteral("../Lab")),
+    QCOMPARE(DataPaths::checkUsableGroup(QStringLiteral("../Lab")).reason().english(),
              QStringLiteral("Cannot Use Group : ../Lab. A group name cannot hold any of "
                             "\\ / : * ? \" < > |."));
+}
+
+void TestTranslations::reportWindowSpeaksTheLanguage()
+{
+    // pc1 off for 33 hours; a line of energy.ini for a group that is not
+    // there; the history's last line cut short.
+    m_data->writeBytes(
+        QStringLiteral("data/power-history.csv"),
+        DataFolder::crlf({"Time,Group,PC,State,Seen", "2027-02-20T08:00:00Z,Lab A,pc1,on,look",
+                          "2027-02-20T21:00:00Z,Lab A,pc1,off,confirmed",
+                          "2027-02-22T06:00:00Z,Lab A,pc1,on,power-on"}) +
+            "2027-02-22T07:0");
+    m_data->write(QStringLiteral("data/energy.ini"),
+                  {QStringLiteral("price = 0.30 EUR"), QStringLiteral("Lab Media = 60 2")});
+    ReportWindow window([] { return QDateTime(QDate(2027, 3, 1), QTime(8, 0)); });
+    window.refresh();
+    auto* from = window.findChild<QDateEdit*>(QStringLiteral("FromDate"));
+    auto* to = window.findChild<QDateEdit*>(QStringLiteral("ToDate"));
+    from->setDate(QDate(2027, 2, 1));
+    to->setDate(QDate(2027, 2, 28));
+    QTRY_VERIFY(!window.reading());
+    QCOMPARE(window.windowTitle(), expected("What the lab saved", "Was das Labor eingespart hat"));
+    const auto* table = window.findChild<QTableWidget*>(QStringLiteral("SavingsTable"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), expected("Hours off", "Stunden aus"));
+    QCOMPARE(table->item(1, 0)->text(), expected("Total", "Summe"));
+    // The user's decimal mark: 33 hours at 48 W, 1.58 kWh, 0.48 EUR.
+    QCOMPARE(table->item(0, 2)->text(), expected("33.0", "33,0"));
+    QCOMPARE(table->item(0, 5)->text(), expected("0.48 EUR", "0,48 EUR"));
+    QCOMPARE(window.chart()->chart()->title(),
+             expected("kWh saved per day: 1.58 kWh in all",
+                      "Eingesparte kWh pro Tag: 1,58 kWh insgesamt"));
+    // The report's notes and energy.ini's reasons, made in the report room.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ReportNotes"))->text(),
+             expected("The history begins on 2027-02-20: earlier hours are not counted.\n"
+                      "1 line of the power history is no entry (cut short or damaged) and is "
+                      "left out.",
+                      "Der Verlauf beginnt am 2027-02-20: frühere Stunden werden nicht gezählt.\n"
+                      "1 Zeile des Betriebsverlaufs ist kein Eintrag (abgeschnitten oder "
+                      "beschädigt) und wird ausgelassen."));
+    QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("EnergyProblems"))->item(0)->text(),
+             expected("data/energy.ini line 2: Lab Media = 60 2 (there is no group 'Lab Media')",
+                      "data/energy.ini Zeile 2: Lab Media = 60 2 (es gibt keine Gruppe „Lab "
+                      "Media“)"));
+    from->setDate(QDate(2027, 3, 2));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ReportMessage"))->text(),
+             expected("No report: the period ends before it begins.",
+                      "Kein Bericht: der Zeitraum endet, bevor er beginnt."));
+    // What Save As writes keeps the English words and the point.
+    QCOMPARE(SavingsTable::csv(*window.shownSavings()),
+             DataFolder::crlf({"Group,PC,PCs,Hours off,Nights left on,kWh saved,Cost,Currency",
+                               "Lab A,,1,33.0,7,1.58,0.48,EUR"}));
 }
 
 void TestTranslations::questionBoxSpeaksTheLanguage()
@@ -620,6 +814,8 @@ void TestTranslations::mnemonicsAreUniqueInEveryMenuAndWindow()
     captions.insert(QStringLiteral("Schedule"), widgetCaptions(schedule));
     ImportWindow import(nullptr, QStringLiteral("Lab A"));
     captions.insert(QStringLiteral("Import PCs"), widgetCaptions(import));
+    ReportWindow report([] { return QDateTime(ProgramWindows::day(), QTime(8, 0)); });
+    captions.insert(QStringLiteral("Report"), widgetCaptions(report));
     for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         QVERIFY2(clashes(it.value()).isEmpty(),

@@ -16,6 +16,7 @@ in the tree. Besides the table it checks that the program shows no other
 window, and that no switch the user never sees is anywhere in its tree.
 """
 import difflib
+import re
 import subprocess
 import sys
 import time
@@ -37,6 +38,9 @@ UNNAMED = {"filler", "panel", "split pane", "label", "unknown", "separator", "po
 HIDDEN_SWITCHES = {"Shut Down", "Clean Profiles"}
 
 MAIN = "Halvern - v 3.5"
+# Windows that show today's dates (the Report window's period), written as
+# YYYY-MM-DD in their tables.
+DATED = {"What the lab saved"}
 
 # (role, name[, description[, name of the label that names it[, value]]]),
 # the window first; an absent description, label or value is one that must
@@ -74,6 +78,7 @@ TABLES = {
         ("menu item", "Sleep"),
         ("menu item", "Log Off"),
         ("menu item", "Results"),
+        ("menu item", "Report"),
         ("menu item", "Check PCs"),
         ("menu item", "Save Config"),
         ("menu item", "Exit"),
@@ -202,6 +207,8 @@ TABLES = {
         ("push button", "Import calendar...", "", "Days without runs"),
         ("panel", "Next runs", "The runs the rules start next"),
         ("table", "Next runs"),
+        # The demo data has no rule: the window says why no run is listed.
+        ("label", "No runs: data/schedule.ini holds no rule.", "", "Next runs"),
         ("push button", "Close"),
     ],
     "Import PCs": [
@@ -218,6 +225,31 @@ TABLES = {
         ("push button", "Close"),
         ("label", "Group:"),
         ("label", "Paste:"),
+    ],
+    # The demo data has no power history yet: the report of this month says so.
+    "What the lab saved": [
+        ("dialog", "What the lab saved"),
+        ("combo box", "This month",
+         "This week, last week, this month, last month or the dates beside it", "Period:"),
+        ("spin button", "From", "", "From:", "YYYY-MM-DD"),
+        ("spin button", "To", "", "To:", "YYYY-MM-DD"),
+        ("combo box", "All groups", "All groups, or one group PC by PC", "Group:"),
+        ("label", "Period:"),
+        ("label", "From:"),
+        ("label", "To:"),
+        ("label", "Group:"),
+        ("label", "What the lab saved from YYYY-MM-DD to YYYY-MM-DD, all groups"),
+        ("panel", "Savings"),
+        ("table", "Savings", "Hours off, nights left on, kWh saved and cost"),
+        ("label", "The power history holds no entries: nothing is counted.", "", "Savings"),
+        ("panel", "Most often left on"),
+        ("table", "Most often left on", "The PCs left on most nights, with their last outcome"),
+        ("filler", "Chart of the kWh saved", "kWh saved per day: 0.00 kWh in all"),
+        ("panel", "Lines of energy.ini not used"),
+        ("list", "Lines of energy.ini not used"),
+        ("push button", "Save As..."),
+        ("push button", "Save Chart..."),
+        ("push button", "Close"),
     ],
     # A line edit's example text is its description.
     "Set MAC": [
@@ -395,6 +427,9 @@ def main():
         if again == rows:
             break
         rows = again
+    if title in DATED:
+        rows = [tuple(re.sub(r"\d{4}-\d{2}-\d{2}", "YYYY-MM-DD", field) for field in row)
+                for row in rows]
 
     if mode == "dump":
         for row in rows:

@@ -152,6 +152,7 @@ dialog Options alt+t o
 dialog 'Set Timer' alt+t t -- step Hour 10
 dialog 'About Halvern' alt+h a
 dialog Results ctrl+r
+dialog 'What the lab saved' alt+m e
 dialog 'Halvern Help' F1
 dialog Schedule alt+t h
 dialog 'Import PCs' alt+e i

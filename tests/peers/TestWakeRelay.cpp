@@ -175,7 +175,8 @@ void TestWakeRelay::aPcThatAnswersIsAlreadyOn()
                                          QByteArray::number(listener.port()) + "\n");
     const ToolRun run = runTool(m_data, {"-w", "\\\\lab07"});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.line(), QString("lab07: already on (it answered before any wake-up packet)"));
+    QCOMPARE(run.line(),
+             QString("lab07: already on (it answered before any wake-up packet)\tcode=already-on"));
     QVERIFY(m_peer->callsOf("wakeonlan").isEmpty());
     QVERIFY(listener.receive(1, 300).empty());
     // The look is the check, and only that: nothing reached the relay.

@@ -21,6 +21,7 @@ private slots:
     void intervalsAreCutAtThePeriod();
     void historyBeginsInsideThePeriod();
     void springNightIsSevenHours();
+    void lastNightIsSeenPastThePeriod();
     void withoutPriceNoCost();
     void emptyHistoryAndUnknownGroup();
     void periodOfTheConsolesDates_data();
@@ -55,7 +56,7 @@ Savings TestSavingsReport::made(const QString& first, const QString& last, const
         {{QDate::fromString(first, Qt::ISODate), QDate::fromString(last, Qt::ISODate)}, group},
         now);
     if (!savings)
-        qWarning("no report: %s", qPrintable(savings.problem()));
+        qWarning("no report: %s", qPrintable(savings.reason().english()));
     return savings.ok() ? savings.value() : Savings{};
 }
 
@@ -186,6 +187,27 @@ void TestSavingsReport::springNightIsSevenHours()
     QCOMPARE(SavingsTable::notes(savings), QStringList());
 }
 
+void TestSavingsReport::lastNightIsSeenPastThePeriod()
+{
+    DataFolder data;
+    data.addGroup(QStringLiteral("Lab C"), {"c1", "c2"});
+    // Nov 10 is [11-09 23:00Z, 11-10 23:00Z), its night [11-10 21:00Z,
+    // 11-11 05:00Z). c1 is off from 23:00 to 01:00 local: 1 h in the
+    // period, 48 W x 1 h = 0.05 kWh, and on for 6 h of the night: left on.
+    // c2 is first seen after the period and is not in it.
+    data.write("data/power-history.csv",
+               {"Time,Group,PC,State,Seen", "2026-11-10T08:00:00Z,Lab C,c1,on,check",
+                "2026-11-10T22:00:00Z,Lab C,c1,off,confirmed",
+                "2026-11-11T00:00:00Z,Lab C,c1,on,power-on",
+                "2026-11-11T02:00:00Z,Lab C,c2,on,check"});
+    const Savings savings =
+        made("2026-11-10", "2026-11-10", {}, QDateTime(QDate(2026, 11, 12), QTime(12, 0), Qt::UTC));
+    QCOMPARE(SavingsTable::cells(savings),
+             QList<QStringList>({{"Group", "PCs", "Hours off", "Nights left on", "kWh saved"},
+                                 {"Lab C", "1", "1.0", "1", "0.05"},
+                                 {"Total", "1", "1.0", "1", "0.05"}}));
+}
+
 void TestSavingsReport::withoutPriceNoCost()
 {
     DataFolder data;
@@ -217,7 +239,7 @@ void TestSavingsReport::emptyHistoryAndUnknownGroup()
     const Expected<Savings> unknown = SavingsReport::make(
         {{day("2026-10-23"), day("2026-10-25")}, QStringLiteral("Lab Z")}, kSavingsNow);
     QVERIFY(!unknown);
-    QCOMPARE(unknown.problem(), QStringLiteral("there is no group 'Lab Z'"));
+    QCOMPARE(unknown.reason().english(), QStringLiteral("there is no group 'Lab Z'"));
 
     DataFolder weekend;
     writeSavingsFixture(weekend);
@@ -277,7 +299,7 @@ void TestSavingsReport::periodOfTheConsolesDates()
     QFETCH(QDate, last);
     QFETCH(QString, problem);
     const Expected<SavingsPeriod> period = SavingsReport::periodOf(from, to, day("2026-12-19"));
-    QCOMPARE(period.problem(), problem);
+    QCOMPARE(period.reason().english(), problem);
     if (problem.isEmpty())
         QCOMPARE(period.value(), (SavingsPeriod{first, last}));
 }

@@ -126,7 +126,8 @@ void TestAwakeWatch::atMostThirtyTwoAliveAndEachPcGetsItsOwnWait()
         QCOMPARE(tools.startsOf[pcName(i)], checksOf(i));
         const ResultRow& row = results.rows().at(i);
         QCOMPARE(row.outcome, Outcome::DidNotWake);
-        QCOMPARE(row.detail, pcName(i) + QStringLiteral(": not reachable: No route to host"));
+        QCOMPARE(row.detail.english(),
+                 pcName(i) + QStringLiteral(": not reachable: No route to host"));
     }
     QVERIFY(results.complete());
 }
@@ -146,7 +147,7 @@ void TestAwakeWatch::aStartThatFailsFreesItsSlot()
     QCOMPARE(int(tools.alive.size()), AwakeWatch::kMaxAtOnce);
     QCOMPARE(watch->dueCount(), 50 - 10 - AwakeWatch::kMaxAtOnce);
     QCOMPARE(results.rows().at(0).outcome, Outcome::DidNotWake);
-    QCOMPARE(results.rows().at(0).detail, QStringLiteral("data/poweroff is missing"));
+    QCOMPARE(results.rows().at(0).detail.english(), QStringLiteral("data/poweroff is missing"));
     QCOMPARE(results.count(Outcome::DidNotWake), 10);
     QCOMPARE(results.waiting(), 40);
 }
@@ -186,8 +187,8 @@ void TestAwakeWatch::checkEndReadsAsAwakeOrNot()
     const ResultRow& row = results.rows().at(0);
     QCOMPARE(row.outcome, outcome);
     QCOMPARE(tools.startsOf[pcName(0)], outcome == Outcome::Awake ? 1 : 2);
-    QCOMPARE(row.detail, outcome == Outcome::Awake ? QStringLiteral("pc0: line 0")
-                                                   : QStringLiteral("pc0: line 1"));
+    QCOMPARE(row.detail.english(), outcome == Outcome::Awake ? QStringLiteral("pc0: line 0")
+                                                             : QStringLiteral("pc0: line 1"));
     QVERIFY(tools.waiting() == 0);
     // A PC that did not wake is for Retry Failed; an awake one is not.
     QCOMPARE(results.hasRetryTargets(), outcome == Outcome::DidNotWake);
@@ -216,10 +217,10 @@ void TestAwakeWatch::aStopStartsNoMoreChecks()
     results.stopStarts();
     QCOMPARE(watch->dueCount(), 0);
     const auto outcomeOf = [&results](int row) { return results.rows().at(row).outcome; };
-    const QString unanswered = StoppedDetail::beforeWokenPcAnswered();
+    const QString unanswered = StoppedDetail::beforeWokenPcAnswered().english();
     for (const int row : {0, kPcs - 1, kPcs}) {
         QCOMPARE(outcomeOf(row), Outcome::Unknown);
-        QCOMPARE(results.rows().at(row).detail, unanswered);
+        QCOMPARE(results.rows().at(row).detail.english(), unanswered);
     }
     // Woken after the stop: no check, its outcome at once.
     watch->watch(kPcs + 1, pcName(kPcs + 1), 60);
@@ -239,22 +240,25 @@ void TestAwakeWatch::aStopStartsNoMoreChecks()
 void TestAwakeWatch::aPcAlreadyOnIsAwakeAtOnce()
 {
     RunResults results;
-    addWokenPcs(results, 2);
-    // As the run notes them: the tool's line of each wake-up.
+    addWokenPcs(results, 3);
+    // As the run notes them: the tool's line of each wake-up. Only the tool's
+    // report says that a PC was on; words that say so are no report.
     results.note(0, QStringLiteral("pc0: already on (it answered before any wake-up packet)"));
     results.note(1, QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
+    results.note(2, QStringLiteral("pc2: already on (it answered before any wake-up packet)"));
     FakeTools tools;
     auto* watch = new AwakeWatch(&results, tools, kIntervalMs);
-    watch->watch(0, pcName(0), 180);
+    watch->watch(0, pcName(0), 180, ToolReport::AlreadyOn);
     watch->watch(1, pcName(1), 180);
+    watch->watch(2, pcName(2), 180);
     tools.passAll();
-    // Only the woken PC is checked; the one that was on is Awake, and no failure.
-    QCOMPARE(tools.startOrder, QStringList{pcName(1)});
+    // Only the woken PCs are checked; the one that was on is Awake, and no failure.
+    QCOMPARE(tools.startOrder, (QStringList{pcName(1), pcName(2)}));
     const ResultRow& row = results.rows().at(0);
     QCOMPARE(row.outcome, Outcome::Awake);
-    QCOMPARE(row.detail, QStringLiteral("Already on"));
+    QCOMPARE(row.detail.english(), QStringLiteral("Already on"));
     QVERIFY(!isFailure(row.outcome));
-    QCOMPARE(results.waiting(), 1);
+    QCOMPARE(results.waiting(), 2);
     QVERIFY(ResultsFile::toBytes(results.records()).contains(",Awake,Already on,"));
 }
 

@@ -1,6 +1,7 @@
 // Tests of the check before a countdown: which tools it starts, how many at
 // once, and how each tool's end reads.
 #include "run/PcCheck.h"
+#include "store/ToolInput.h"
 #include "support/TestWorld.h"
 
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ QList<PlannedPc> plannedPcs(int count)
                     pc,
                     QStringLiteral("Power off now"),
                     {"-f", "-k", "-t", "0", "\\\\" + pc},
-                    QString()});
+                    Reason()});
     }
     return pcs;
 }
@@ -89,7 +90,7 @@ void TestPcCheck::atMostThirtyTwoAtOnceEachEndStartsTheNext()
     QVERIFY(check.isFinished());
     QCOMPARE(results->rows().at(40).outcome, Outcome::Failed);
     QCOMPARE(results->rows().at(69).outcome, Outcome::Ready);
-    QCOMPARE(results->rows().at(69).action, QStringLiteral("Check"));
+    QCOMPARE(results->rows().at(69).action.english(), QStringLiteral("Check"));
     QCOMPARE(results->rows().at(50).outcome, Outcome::Reachable);
     QCOMPARE(check.summaryText(),
              QStringLiteral("Checked. 68 of 70 ready, 1 reachable, 1 failed."));
@@ -139,7 +140,7 @@ void TestPcCheck::toolEndReadsAsOutcome()
     check.start(plannedPcs(1));
     std::exchange(tools.endings[0], {})(ToolEnd{signalled, code, line});
     QCOMPARE(results->rows().at(0).outcome, outcome);
-    QCOMPARE(results->rows().at(0).detail, detail);
+    QCOMPARE(results->rows().at(0).detail.english(), detail);
     QVERIFY(check.isFinished());
 }
 
@@ -150,7 +151,7 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
     QList<PlannedPc> pcs = plannedPcs(3);
     // The run could not hand this PC to the tool: its message was refused.
     pcs[0].arguments.clear();
-    pcs[0].reason = QStringLiteral("message holds a double quote");
+    pcs[0].reason = ToolInput::checkMessage(QStringLiteral("\"")).reason();
     PcCheck check(tools);
     const std::unique_ptr<RunResults> results(check.results());
     QSignalSpy finished(&check, &PcCheck::finished);
@@ -158,9 +159,10 @@ void TestPcCheck::pcsNotHandedToTheToolAreNotStarted()
 
     QCOMPARE(tools.starts, (QList<QStringList>{{"-c", "\\\\pc1"}, {"-c", "\\\\pc2"}}));
     QCOMPARE(results->rows().at(0).outcome, Outcome::NotStarted);
-    QCOMPARE(results->rows().at(0).detail, QStringLiteral("message holds a double quote"));
+    QCOMPARE(results->rows().at(0).detail.english(),
+             QStringLiteral("message holds a double quote"));
     QCOMPARE(results->rows().at(2).outcome, Outcome::NotStarted);
-    QCOMPARE(results->rows().at(2).detail, QStringLiteral("data/poweroff is missing"));
+    QCOMPARE(results->rows().at(2).detail.english(), QStringLiteral("data/poweroff is missing"));
     QCOMPARE(finished.size(), 0);
     tools.end(0, 0, QStringLiteral("pc1: ready"));
     QCOMPARE(finished.size(), 1);
@@ -186,7 +188,7 @@ void TestPcCheck::aStopStartsNoMoreChecks()
     results->stopStarts();
     QCOMPARE(results->waiting(), 32);
     QCOMPARE(results->count(Outcome::NotStarted), 8);
-    QCOMPARE(results->rows().at(39).detail, StoppedDetail::beforeCheckRan());
+    QCOMPARE(results->rows().at(39).detail.english(), StoppedDetail::beforeCheckRan().english());
     for (int i = 0; i < 32; ++i)
         tools.end(i, 0, QStringLiteral("pc%1: ready").arg(i));
     QCOMPARE(tools.starts.size(), 32);

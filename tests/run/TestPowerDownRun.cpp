@@ -141,6 +141,8 @@ private slots:
     void aLateSignalCorrectsTheLogOnlyWhileItIsTheRunsOwn();
     void powerOnSaysWhyMacsIniIsRefused();
     void powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer();
+    void powerOnGoesByTheToolsReportNotItsWords_data();
+    void powerOnGoesByTheToolsReportNotItsWords();
 
 private:
     // Runs once with the given view; returns the host for inspection.
@@ -580,7 +582,7 @@ void TestPowerDownRun::aLogThatCannotBeWrittenIsSaidAndTheRunEndsAsAlways()
     QCOMPARE(m_errors->take(), QStringList());
     QCOMPARE(m_world.starts.size(), 2);
     QCOMPARE(m_host.statuses().last(), QStringLiteral("status Complete."));
-    QCOMPARE(m_run->logProblem(),
+    QCOMPARE(m_run->logProblem().english(),
              QStringLiteral("log.txt could not be written: File access denied."));
     QVERIFY(m_host.clockWatch);
     QCOMPARE(readFile("log.txt"), QByteArray("an earlier run\r\n"));
@@ -652,9 +654,9 @@ void TestPowerDownRun::outcomesArriveAfterTheWalk()
     m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable: Connection refused"});
     m_world.endings[0](ToolEnd{false, 0, "pc1: power-off now requested"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Accepted);
-    QCOMPARE(results->rows().at(1).detail,
+    QCOMPARE(results->rows().at(1).detail.english(),
              QStringLiteral("pc2: not reachable: Connection refused"));
-    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power off now"));
+    QCOMPARE(results->rows().at(0).action.english(), QStringLiteral("Power off now"));
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 2 accepted, 1 failed: see Results."));
 }
@@ -691,7 +693,7 @@ void TestPowerDownRun::retryStartsExactlyTheFailedWithTheirRunsOptions()
                    "Not Powered Down : pc 4 (PC name holds a blank)", kRule,
                    "Group : H - 12/18/26 9:05:00 AM", kRule, "Powering Down : h1"}));
     QCOMPARE(m_run->results()->total(), 3);
-    QCOMPARE(m_run->results()->rows().at(0).action, QStringLiteral("Power off in 45 s"));
+    QCOMPARE(m_run->results()->rows().at(0).action.english(), QStringLiteral("Power off in 45 s"));
     // Paced as any run: a gauge pass per group, the flash after each.
     QCOMPARE(m_host.gauges(), (QList<int>{0, 50, 100, 100, 0, 0, 100, 100, 0}));
 }
@@ -728,7 +730,7 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     m_world.endings[1](ToolEnd{false, 1, "pc2: not reachable"});
     m_world.endings[2](ToolEnd{false, 0, "pc3: ok"});
     RunResults* results = m_run->results();
-    QCOMPARE(results->rows().at(0).action, actionText);
+    QCOMPARE(results->rows().at(0).action.english(), actionText);
     QCOMPARE(results->rows().at(0).outcome, Outcome::Skipped);
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 3 accepted, 1 failed, 1 skipped: see Results."));
@@ -741,7 +743,7 @@ void TestPowerDownRun::otherActionsWalkAsAPowerOffAndRetryTheSameAction()
     runRequest(retry);
     QCOMPARE(m_world.starts,
              (QList<QStringList>{{"-f", toolSwitch, "-t", "300", "-m", "Bye", "\\\\pc2"}}));
-    QCOMPARE(m_run->results()->rows().at(0).action, actionText);
+    QCOMPARE(m_run->results()->rows().at(0).action.english(), actionText);
 }
 
 // A retry into the run's own results: the retried PCs' rows wait again with
@@ -979,7 +981,8 @@ void TestPowerDownRun::powerOnSaysWhyMacsIniIsRefused()
     QCOMPARE(m_world.starts, QList<QStringList>());
     const ResultRow row = m_run->results()->rows().at(0);
     QCOMPARE(row.outcome, Outcome::NotStarted);
-    QVERIFY2(row.detail.startsWith(QStringLiteral("macs.ini line 2: ")), qPrintable(row.detail));
+    QVERIFY2(row.detail.english().startsWith(QStringLiteral("macs.ini line 2: ")),
+             qPrintable(row.detail.english()));
 }
 
 void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
@@ -1005,13 +1008,13 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
                    "Powering On : pc3"}));
     RunResults* results = m_run->results();
     QCOMPARE(results->rows().at(1).outcome, Outcome::NotStarted);
-    QCOMPARE(results->rows().at(0).action, QStringLiteral("Power on"));
+    QCOMPARE(results->rows().at(0).action.english(), QStringLiteral("Power on"));
 
     // The packets are out: the PCs are checked, one interval later.
     m_world.endings[0](ToolEnd{false, 0, "pc1: wake-up sent (3 packets to 255.255.255.255:9)"});
     m_world.endings[1](ToolEnd{false, 0, "pc3: wake-up sent (3 packets to 255.255.255.255:9)"});
     QCOMPARE(results->rows().at(0).outcome, Outcome::Waiting);
-    QCOMPARE(results->rows().at(0).detail,
+    QCOMPARE(results->rows().at(0).detail.english(),
              QStringLiteral("pc1: wake-up sent (3 packets to 255.255.255.255:9)"));
     QCOMPARE(m_world.waiting(), 2);
     m_world.drain();
@@ -1027,12 +1030,59 @@ void TestPowerDownRun::powerOnWakesThePcsWithAMacAndChecksThemUntilTheyAnswer()
     QCOMPARE(m_world.starts.size(), 6); // pc3's two checks are over
     QCOMPARE(results->rows().at(0).outcome, Outcome::Awake);
     QCOMPARE(results->rows().at(2).outcome, Outcome::DidNotWake);
-    QCOMPARE(results->rows().at(2).detail, QStringLiteral("pc3: not reachable: No route to host"));
+    QCOMPARE(results->rows().at(2).detail.english(),
+             QStringLiteral("pc3: not reachable: No route to host"));
     QVERIFY(results->complete());
     QCOMPARE(results->summaryText(),
              QStringLiteral("Complete. 1 of 3 awake, 1 did not wake, 1 not started: see Results."));
     // Retry Failed wakes the ones that did not wake, and the one without a MAC.
     QCOMPARE(results->retryTargets(), (QList<RetryGroup>{{"G", {"pc2", "pc3"}}}));
+}
+
+void TestPowerDownRun::powerOnGoesByTheToolsReportNotItsWords_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("report");
+    QTest::addColumn<Outcome>("outcome"); // at once; Waiting: checked
+    QTest::addColumn<QString>("detail");
+    const QString on = QStringLiteral("pc1: already on (it answered before any wake-up packet)");
+    const QString tried =
+        QStringLiteral("pc1: did not wake: relay gw: 3 packets, no answer in 90 s");
+    QTest::newRow("a PC that was on is awake at once")
+        << 0 << on << int(ToolReport::AlreadyOn) << Outcome::Awake << "Already on";
+    QTest::newRow("the words of being on without the report are a wake-up to check")
+        << 0 << on << int(ToolReport::None) << Outcome::Waiting << on;
+    QTest::newRow("a list of ways without an answer did not wake")
+        << 1 << tried << int(ToolReport::DidNotWake) << Outcome::DidNotWake << tried;
+    QTest::newRow("the words of a list without the report are a failure")
+        << 1 << tried << int(ToolReport::None) << Outcome::Failed << tried;
+}
+
+void TestPowerDownRun::powerOnGoesByTheToolsReportNotItsWords()
+{
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, report);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, detail);
+    writeFile("data/groups.ini", crlf({"G", "EOF"}));
+    writeGroup("G", {"pc1"}, {"checked"});
+    writeFile("data/macs.ini", "pc1 = aa:bb:cc:dd:ee:01\n");
+    m_host.rows.setRows({{"G", true}});
+    RunRequest request;
+    request.wakeUp = true;
+    runRequest(request);
+    QCOMPARE(m_world.starts, (QList<QStringList>{{"-w", "\\\\pc1"}}));
+    ToolEnd end{false, status, line};
+    end.report = ToolReport(report);
+    m_world.endings[0](end);
+    RunResults* results = m_run->results();
+    QCOMPARE(results->rows().at(0).outcome, outcome);
+    QCOMPARE(results->rows().at(0).detail.english(), detail);
+    // Only a woken PC is checked after the interval.
+    m_world.drain();
+    QCOMPARE(m_world.starts.size(), outcome == Outcome::Waiting ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestPowerDownRun)

@@ -128,11 +128,15 @@ void TestRunController::init()
     m_runs->setQueue(&m_queue);
     connect(m_runs.get(), &RunController::runStarted, this,
             [this] { m_events << QStringLiteral("started ") + kindOf(*m_runs->run()); });
-    connect(m_runs.get(), &RunController::startRefused, this,
-            [this](RunController::Refusal refusal) {
-                static const char* const kNames[] = {"None", "LockHeld", "NoTool", "EndedAtStart"};
-                m_events << QStringLiteral("refused ") + QLatin1String(kNames[int(refusal)]);
-            });
+    connect(m_runs.get(), &RunController::startRefused, this, [this](const Reason& refusal) {
+        const char* name =
+            refusal.is(RunController::kLockNotTaken) ? "LockHeld"
+            : refusal.is(RunController::kNoTool)     ? "NoTool"
+            : refusal.is(RunController::kFailedAtStart) || refusal.is(RunController::kUnusableGroup)
+                ? "EndedAtStart"
+                : "no kind";
+        m_events << QStringLiteral("refused ") + QLatin1String(name);
+    });
     connect(m_runs.get(), &RunController::runFinished, this,
             [this] { m_events << QStringLiteral("ended"); });
 }

@@ -41,9 +41,10 @@ void TestRunLock::oneHolderAtATime()
     QVERIFY(data.exists(QStringLiteral("log.txt.lock")));
     const Expected<Done> refused = second.take();
     QVERIFY(!refused);
-    QCOMPARE(refused.problem(), QStringLiteral("Another run is writing log.txt (process %1 on %2).")
-                                    .arg(QCoreApplication::applicationPid())
-                                    .arg(QSysInfo::machineHostName()));
+    QCOMPARE(refused.reason().english(),
+             QStringLiteral("Another run is writing log.txt (process %1 on %2).")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(QSysInfo::machineHostName()));
     first.release();
     QVERIFY(!data.exists(QStringLiteral("log.txt.lock")));
     QVERIFY(second.take());
@@ -99,8 +100,8 @@ void TestRunLock::leftLockIsTakenOverOnlyWhenItsHolderHasEnded()
     const Expected<Done> result = lock.take();
     QCOMPARE(result.ok(), taken);
     if (!taken)
-        QVERIFY2(result.problem().contains(QStringLiteral("process %1 ").arg(pid)),
-                 qPrintable(result.problem()));
+        QVERIFY2(result.reason().english().contains(QStringLiteral("process %1 ").arg(pid)),
+                 qPrintable(result.reason().english()));
     if (holder.state() != QProcess::NotRunning) {
         holder.kill();
         holder.waitForFinished();

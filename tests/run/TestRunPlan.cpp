@@ -2,6 +2,7 @@
 // same files, with nothing started and log.txt left as it was.
 #include "errors/UserError.h"
 #include "run/RunPlan.h"
+#include "store/ToolInput.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "targets/PlainCheckList.h"
@@ -15,22 +16,24 @@ namespace {
 PlannedPc started(const QString& group, const QString& pc, const QString& action,
                   const QStringList& arguments)
 {
-    return PlannedPc{group, pc, action, arguments, QString()};
+    return PlannedPc{group, pc, action, arguments, Reason()};
 }
 
 PlannedPc refused(const QString& group, const QString& pc, const QString& action,
-                  const QString& reason)
+                  const Reason& reason)
 {
     return PlannedPc{group, pc, action, QStringList(), reason};
 }
 
-QString errorText(const std::shared_ptr<const UserError>& error)
+// The plan's failure as the error box would show it: its text and file.
+QString errorText(const Reason& failure)
 {
-    if (!error)
+    if (!failure)
         return QStringLiteral("<none>");
-    if (const auto* io = dynamic_cast<const IoError*>(error.get()))
-        return errorBoxText(*io) + u' ' + io->path();
-    return errorBoxText(*error);
+    const HandedOnError error(failure);
+    if (!error.file().isEmpty())
+        return errorBoxText(error) + u' ' + error.file();
+    return errorBoxText(error);
 }
 
 } // namespace
@@ -92,10 +95,11 @@ void TestRunPlan::planHoldsEveryStartOfTheRunAndLeavesTheLog()
     const RunPlan planned = plan();
     const QString action = QStringLiteral("Power off in 90 s");
     const QStringList head{"-f", "-k", "-t", "90", "-m", "Bye 'now'; $(id)"};
-    QCOMPARE(planned.pcs,
-             (QList<PlannedPc>{started("Lab A", "lab01", action, head + QStringList{"\\\\lab01"}),
-                               refused("Lab A", "bad pc", action, "PC name holds a blank"),
-                               started("Lab C", "c01", action, head + QStringList{"\\\\c01"})}));
+    QCOMPARE(
+        planned.pcs,
+        (QList<PlannedPc>{started("Lab A", "lab01", action, head + QStringList{"\\\\lab01"}),
+                          refused("Lab A", "bad pc", action, ToolInput::checkPc("bad pc").reason()),
+                          started("Lab C", "c01", action, head + QStringList{"\\\\c01"})}));
     QCOMPARE(planned.status, QStringLiteral("Complete."));
     QCOMPARE(errorText(planned.error), QStringLiteral("<none>"));
     QCOMPARE(m_data->read(QStringLiteral("log.txt")), QByteArray("the last run's log\r\n"));
@@ -113,7 +117,8 @@ void TestRunPlan::requestShapesThePlan_data()
     QTest::newRow("an abort run cancels, whatever the options say")
         << true << false << true
         << QList<PlannedPc>{started("Lab A", "lab01", "Abort", {"-a", "\\\\lab01"}),
-                            refused("Lab A", "bad pc", "Abort", "PC name holds a blank"),
+                            refused("Lab A", "bad pc", "Abort",
+                                    ToolInput::checkPc("bad pc").reason()),
                             started("Lab C", "c01", "Abort", {"-a", "\\\\c01"})}
         << "Complete.";
     QTest::newRow("with Clean Profiles on the run starts no tool")

@@ -60,7 +60,7 @@ void TestRunResults::outcomeOfTheToolsEnd()
     QFETCH(QString, detail);
     const ToolOutcome result = outcomeOf(ToolEnd{signalled, code, line});
     QCOMPARE(result.outcome, outcome);
-    QCOMPARE(result.detail, detail);
+    QCOMPARE(result.detail.english(), detail);
 }
 
 void TestRunResults::summaryFollowsTheOutcomes_data()
@@ -127,7 +127,7 @@ void TestRunResults::settledResultsTakeNoLaterOutcome()
     const int done = results.add("G", "pc1", "Power off now");
     const int open = results.add("G", "pc2", "Power off now");
     results.arrive(done, ToolOutcome{Outcome::Accepted, QStringLiteral("pc1: yes")});
-    results.settle(QStringLiteral("the run was stopped while its tool ran"));
+    results.settle(StoppedDetail::whileToolRan());
     QVERIFY(results.complete());
     QCOMPARE(completed.count(), 1);
     QCOMPARE(results.rows().at(done).outcome, Outcome::Accepted);
@@ -136,9 +136,9 @@ void TestRunResults::settledResultsTakeNoLaterOutcome()
     results.arrive(open, ToolOutcome{Outcome::Failed, QStringLiteral("pc2: killed"), true});
     results.note(done, QStringLiteral("later"));
     QCOMPARE(results.rows().at(open).outcome, Outcome::Unknown);
-    QCOMPARE(results.rows().at(open).detail,
+    QCOMPARE(results.rows().at(open).detail.english(),
              QStringLiteral("the run was stopped while its tool ran"));
-    QCOMPARE(results.rows().at(done).detail, QStringLiteral("pc1: yes"));
+    QCOMPARE(results.rows().at(done).detail.english(), QStringLiteral("pc1: yes"));
     QCOMPARE(results.count(Outcome::Unknown), 1);
     QCOMPARE(completed.count(), 1);
 }
@@ -184,7 +184,7 @@ void TestRunResults::recordsRoundTripAndRestoredResultsAreNotRetried()
     std::unique_ptr<RunResults> odd(
         RunResults::fromRecords({{"G", "pc", "Abort", "Exploded", "boom", ""}}));
     QCOMPARE(odd->rows().at(0).outcome, Outcome::Failed);
-    QCOMPARE(odd->rows().at(0).detail, QStringLiteral("Exploded: boom"));
+    QCOMPARE(odd->rows().at(0).detail.english(), QStringLiteral("Exploded: boom"));
 }
 
 void TestRunResults::actionTexts()

@@ -90,9 +90,10 @@ void TestToolCommandLine::build()
     QFETCH(QString, reason);
 
     const Order order{abort, delay, messageOn, message};
-    QString why = QStringLiteral("untouched");
-    QCOMPARE(ToolCommandLine::build(order, pc, &why), arguments);
-    QCOMPARE(why, reason.isEmpty() ? QStringLiteral("untouched") : reason);
+    const Expected<QStringList> built = ToolCommandLine::build(order, pc);
+    QCOMPARE(built.ok(), reason.isEmpty());
+    QCOMPARE(built ? built.value() : QStringList(), arguments);
+    QCOMPARE(built.reason().english(), reason);
 }
 
 void TestToolCommandLine::check_data()
@@ -113,9 +114,9 @@ void TestToolCommandLine::check()
     QFETCH(QString, pc);
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
-    QString why;
-    QCOMPARE(ToolCommandLine::check(pc, &why), arguments);
-    QCOMPARE(why, reason);
+    const Expected<QStringList> checked = ToolCommandLine::check(pc);
+    QCOMPARE(checked ? checked.value() : QStringList(), arguments);
+    QCOMPARE(checked.reason().english(), reason);
 }
 
 void TestToolCommandLine::wakeUp()
@@ -127,11 +128,11 @@ void TestToolCommandLine::wakeUp()
     order.delaySeconds = 300;
     order.messageOn = true;
     order.message = QStringLiteral("say \"hi\"");
-    QString reason;
-    QCOMPARE(ToolCommandLine::build(order, QStringLiteral("lab07"), &reason),
+    QCOMPARE(ToolCommandLine::build(order, QStringLiteral("lab07")).value(),
              (QStringList{"-w", "\\\\lab07"}));
-    QVERIFY(ToolCommandLine::build(order, QStringLiteral("lab 07"), &reason).isEmpty());
-    QCOMPARE(reason, QStringLiteral("PC name holds a blank"));
+    const Expected<QStringList> refused = ToolCommandLine::build(order, QStringLiteral("lab 07"));
+    QVERIFY(!refused);
+    QCOMPARE(refused.reason().english(), QStringLiteral("PC name holds a blank"));
 }
 
 QTEST_GUILESS_MAIN(TestToolCommandLine)

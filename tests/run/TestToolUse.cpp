@@ -52,7 +52,7 @@ void TestToolUse::lastHolderDeletesTheTool()
     ToolUse writer(holder(firstIsWindow));
     ToolUse other(holder(secondIsWindow));
     const Expected<Done> taken = writer.take();
-    QVERIFY2(taken, qPrintable(taken.problem()));
+    QVERIFY2(taken, qPrintable(taken.reason().english()));
     QVERIFY(writer.wroteTool());
     QFile carried(QStringLiteral(":/poweroff"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
@@ -100,7 +100,7 @@ void TestToolUse::takingAgainWritesAToolThatWentMissing()
     QVERIFY(use.take());
     QVERIFY(QFile::remove(data.path(QStringLiteral("data/poweroff"))));
     const Expected<Done> again = use.take();
-    QVERIFY2(again, qPrintable(again.problem()));
+    QVERIFY2(again, qPrintable(again.reason().english()));
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));
     ToolUse console;
     QVERIFY(console.take());
@@ -117,7 +117,7 @@ void TestToolUse::missingDataFolderIsAReason()
     ToolUse use;
     const Expected<Done> refused = use.take();
     QVERIFY(!refused);
-    QCOMPARE(refused.problem(), QStringLiteral("No such file or directory"));
+    QCOMPARE(refused.reason().english(), QStringLiteral("No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TestToolUse)

@@ -62,7 +62,7 @@ void TestToolWrite::checkAwaitsTheWrite()
     RunController runs(host, world, ToolUse::Holder::Window);
     std::atomic<bool> written = false;
     runs.holdTool(slowWrite(written));
-    PcCheck* check = runs.prepareCheck();
+    const Expected<PcCheck*> check = runs.prepareCheck();
     QVERIFY(written);
     QVERIFY(check);
     QVERIFY(data.exists(QStringLiteral("data/poweroff")));

@@ -20,6 +20,7 @@ private slots:
     void onlyTheDaysAskedForAreExpanded_data();
     void onlyTheDaysAskedForAreExpanded();
     void thousandsOfDailyEventsThatBeganLongAgo();
+    void eventsThatMeetOrOverlapBecomeOneRange();
     void cancelledEventsAndOccurrencesAreLeftOut();
     void stoppedReadEnds();
 };
@@ -90,12 +91,11 @@ void TestScheduleCalendar::allDayEventsBecomeDays()
 
 void TestScheduleCalendar::notACalendar()
 {
-    QCOMPARE(
-        ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem.english(),
-        ScheduleRules::noCalendarReason());
+    QCOMPARE(ScheduleCalendar::read("hello", QDate(2026, 1, 1), QDate(2027, 1, 1)).problem,
+             ScheduleRules::noCalendarReason());
     QVERIFY(ScheduleCalendar::readFile("/nonexistent/x.ics", QDate(2026, 1, 1), QDate(2027, 1, 1))
                 .problem);
-    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem.english(),
+    QCOMPARE(ScheduleCalendar::readFile(QStringLiteral("/dev/zero"), kFrom, kTo).problem,
              ScheduleRules::notARegularFileReason());
 }
 
@@ -103,7 +103,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("rule");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<Reason>("reason");
     using ScheduleRules::RepeatUnit;
     const auto reason = [](RepeatUnit unit) { return ScheduleRules::repeatsTooOftenReason(unit); };
     QTest::newRow("by the second")
@@ -134,7 +134,7 @@ void TestScheduleCalendar::repeatsWithinADayAreRefusedWithTheirLine()
 {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, rule);
-    QFETCH(QString, reason);
+    QFETCH(Reason, reason);
     // The refused event stands at lines 8 to 14, the rule that refuses it
     // at line 13; the events around it are taken.
     const QByteArray calendar = calendarOf(
@@ -166,7 +166,7 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
     const qint64 before = bytesRead();
     const CalendarImport imported = ScheduleCalendar::readFile(path, kFrom, kTo);
     const qint64 read = bytesRead() - before;
-    QCOMPARE(imported.problem.english(), ScheduleRules::calendarTooLargeReason(50'000'000));
+    QCOMPARE(imported.problem, ScheduleRules::calendarTooLargeReason(50'000'000));
     QCOMPARE(
         imported.problem.english(),
         QStringLiteral("the file has 50000000 bytes, more than the 16 MiB a calendar may have"));
@@ -174,7 +174,7 @@ void TestScheduleCalendar::fileAboveTheBoundIsRefusedUnread()
 
     // At the bound itself the file is read (and is a calendar with nothing in it).
     QVERIFY(QFile::resize(path, ScheduleCalendar::kMaxFileBytes));
-    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem.english(), QString());
+    QCOMPARE(ScheduleCalendar::readFile(path, kFrom, kTo).problem, Reason());
 }
 
 void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded_data()
@@ -237,8 +237,8 @@ void TestScheduleCalendar::onlyTheDaysAskedForAreExpanded()
 
 void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
 {
-    // 2,000 daily events since 2000, each its own range, and the same file
-    // twice over: each range once.
+    // 2,000 daily events since 2000 and the same file twice over: one
+    // range, each label counted once.
     QList<QByteArray> lines;
     for (int event = 0; event < 2000; ++event)
         lines << "BEGIN:VEVENT"
@@ -246,9 +246,8 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
               << "RRULE:FREQ=DAILY"
               << "SUMMARY:Event " + QByteArray::number(event) << "END:VEVENT";
     const CalendarImport imported = ScheduleCalendar::read(calendarOf(lines + lines), kFrom, kTo);
-    QCOMPARE(imported.spans.size(), 2000);
-    QCOMPARE(ScheduleRules::noRunText(imported.spans.front()),
-             QStringLiteral("2026-12-18..2028-12-17 Event 0"));
+    QCOMPARE(textsOf(imported),
+             QStringList{"2026-12-18..2028-12-17 Event 0, Event 1, Event 10 and 1997 more"});
     QCOMPARE(imported.refused, QList<CalendarRefusal>());
 
     // 1,000 events every Monday since 1990: each starts at the days asked
@@ -261,8 +260,9 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
                 << "SUMMARY:Monday " + QByteArray::number(event) << "END:VEVENT";
     const CalendarImport weekly = ScheduleCalendar::read(calendarOf(mondays), kFrom, kTo);
     QCOMPARE(weekly.refused, QList<CalendarRefusal>());
-    QCOMPARE(weekly.spans.size(), 1000 * 104);
-    QCOMPARE(ScheduleRules::noRunText(weekly.spans.front()), QStringLiteral("2026-12-21 Monday 0"));
+    QCOMPARE(weekly.spans.size(), 104);
+    QCOMPARE(ScheduleRules::noRunText(weekly.spans.front()),
+             QStringLiteral("2026-12-21 Monday 0, Monday 1, Monday 10 and 997 more"));
 
     // A rule that must be counted from a first day long ago is refused.
     const CalendarImport counted = ScheduleCalendar::read(
@@ -272,6 +272,48 @@ void TestScheduleCalendar::thousandsOfDailyEventsThatBeganLongAgo()
     QCOMPARE(counted.refused,
              QList<CalendarRefusal>({{7, ScheduleRules::tooManyOccurrencesReason()}}));
     QVERIFY(counted.spans.isEmpty());
+}
+
+void TestScheduleCalendar::eventsThatMeetOrOverlapBecomeOneRange()
+{
+    const auto day = [](const char* uid, const char* start, const char* end, const char* label) {
+        QList<QByteArray> lines{"BEGIN:VEVENT", QByteArray("UID:") + uid,
+                                QByteArray("DTSTART;VALUE=DATE:") + start};
+        if (*end)
+            lines << QByteArray("DTEND;VALUE=DATE:") + end;
+        if (*label)
+            lines << QByteArray("SUMMARY:") + label;
+        return lines << "END:VEVENT";
+    };
+    const QByteArray calendar = calendarOf(
+        day("1", "20261224", "", "Christmas Eve") + day("2", "20261225", "20261227", "Holidays") +
+        day("3", "20261226", "", "Boxing Day") + day("4", "20261224", "", "Christmas Eve") +
+        // A day between: a range of its own, of two events and one without label.
+        day("5", "20261228", "", "Staff day") + day("6", "20261228", "", "") +
+        day("7", "20261228", "", "Inventory") +
+        // A yearly event meets a range in one year only.
+        day("8", "20270102", "", "") + day("9", "20261231", "20270102", "New Year") + [] {
+            QList<QByteArray> yearly{
+                "BEGIN:VEVENT",     "UID:y",     "DTSTART;VALUE=DATE:20260103", "RRULE:FREQ=YEARLY",
+                "SUMMARY:Founders", "END:VEVENT"};
+            return yearly;
+        }());
+    const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
+    QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
+    QCOMPARE(textsOf(imported),
+             QStringList({"2026-12-24..2026-12-26 Christmas Eve, Holidays, Boxing Day",
+                          "2026-12-28 Inventory, Staff day",
+                          "2026-12-31..2027-01-03 New Year, Founders", "2028-01-03 Founders"}));
+
+    // The days of 82,000 events on 700 days in a row, as a school's shared
+    // calendar exports them: one line.
+    QList<QByteArray> many;
+    for (int event = 0; event < 82000; ++event)
+        many << day(QByteArray::number(event).constData(),
+                    kFrom.addDays(event % 700).toString("yyyyMMdd").toLatin1().constData(), "",
+                    "Closed");
+    QCOMPARE(textsOf(ScheduleCalendar::read(calendarOf(many), kFrom, kTo)),
+             QStringList{"2026-12-18..2028-11-16 Closed"});
 }
 
 void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
@@ -295,8 +337,8 @@ void TestScheduleCalendar::cancelledEventsAndOccurrencesAreLeftOut()
          "BEGIN:VEVENT", "UID:c", "DTSTART;VALUE=DATE:20270302", "STATUS:CONFIRMED", "END:VEVENT"});
     const CalendarImport imported = ScheduleCalendar::read(calendar, kFrom, kTo);
     QVERIFY2(!imported.problem, qPrintable(imported.problem.english()));
-    QCOMPARE(textsOf(imported), QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)",
-                                             "2027-03-01", "2027-03-02"}));
+    QCOMPARE(textsOf(imported),
+             QStringList({"2027-01-06 Exam", "2027-01-21 Exam (moved)", "2027-03-01..2027-03-02"}));
     QCOMPARE(imported.cancelledEvents, 2);
 
     // A cancellation as mail sends it calls off the events it holds.

@@ -52,13 +52,12 @@ void TestScheduleRules::rule()
     QFETCH(int, days);
     QFETCH(QTime, time);
     QFETCH(bool, on);
-    QString reason;
-    const std::optional<ScheduleRule> rule = ScheduleRules::parseRule(line, &reason);
-    QVERIFY2(rule, qPrintable(reason));
-    QCOMPARE(rule->group, group);
-    QCOMPARE(rule->days, days);
-    QCOMPARE(rule->time, time);
-    QCOMPARE(rule->action, on ? ScheduleAction::PowerOn : ScheduleAction::PowerOff);
+    const Expected<ScheduleRule> rule = ScheduleRules::parseRule(line);
+    QVERIFY2(rule, qPrintable(rule.reason().english()));
+    QCOMPARE(rule.value().group, group);
+    QCOMPARE(rule.value().days, days);
+    QCOMPARE(rule.value().time, time);
+    QCOMPARE(rule.value().action, on ? ScheduleAction::PowerOn : ScheduleAction::PowerOff);
 }
 
 void TestScheduleRules::badRule_data()
@@ -90,9 +89,9 @@ void TestScheduleRules::badRule()
     QFETCH(QString, line);
     QFETCH(QString, reason);
     const QStringList groups{QStringLiteral("Lab A")};
-    QString given;
-    QVERIFY(!ScheduleRules::parseRule(line, &given, &groups));
-    QCOMPARE(given, reason);
+    const Expected<ScheduleRule> rule = ScheduleRules::parseRule(line, &groups);
+    QVERIFY(!rule);
+    QCOMPARE(rule.reason().english(), reason);
 }
 
 void TestScheduleRules::noRun_data()
@@ -122,14 +121,13 @@ void TestScheduleRules::noRun()
     QFETCH(QDate, last);
     QFETCH(QString, label);
     QFETCH(QString, reason);
-    QString given;
-    const std::optional<NoRunSpan> span = ScheduleRules::parseNoRun(line, &given);
-    QCOMPARE(given, reason);
+    const Expected<NoRunSpan> span = ScheduleRules::parseNoRun(line);
+    QCOMPARE(span.reason().english(), reason);
     QCOMPARE(bool(span), first.isValid());
     if (span) {
-        QCOMPARE(span->first, first);
-        QCOMPARE(span->last, last);
-        QCOMPARE(span->label, label);
+        QCOMPARE(span.value().first, first);
+        QCOMPARE(span.value().last, last);
+        QCOMPARE(span.value().label, label);
     }
 }
 
@@ -151,14 +149,17 @@ void TestScheduleRules::filesKeepEveryBadLineWithItsLine()
     QCOMPARE(schedule.rules[1].action, ScheduleAction::PowerOn);
     QCOMPARE(schedule.noRuns.size(), 1);
     QCOMPARE(schedule.noRuns[0].line, 2);
-    const QList<ScheduleProblem> expected{
-        {QStringLiteral("data/schedule.ini"), 4, QStringLiteral("Lab B = Sat 14:00 off"),
-         QStringLiteral("there is no group 'Lab B'")},
-        {QStringLiteral("data/schedule.ini"), 5, QStringLiteral("Lab A = Sat 25:00 off"),
-         QStringLiteral("'25:00' is not a time of day (HH:MM)")},
-        {QStringLiteral("data/no-runs.ini"), 3, QStringLiteral("next week"),
-         QStringLiteral("'next' is not a date (YYYY-MM-DD)")}};
-    QCOMPARE(schedule.problems, expected);
+    QStringList problems;
+    for (const ScheduleProblem& problem : schedule.problems)
+        problems << QStringLiteral("%1:%2: %3: %4")
+                        .arg(problem.file)
+                        .arg(problem.line)
+                        .arg(problem.text, problem.reason.english());
+    QCOMPARE(problems,
+             (QStringList{"data/schedule.ini:4: Lab B = Sat 14:00 off: there is no group 'Lab B'",
+                          "data/schedule.ini:5: Lab A = Sat 25:00 off: '25:00' is not a time of "
+                          "day (HH:MM)",
+                          "data/no-runs.ini:3: next week: 'next' is not a date (YYYY-MM-DD)"}));
     QVERIFY(schedule.noRunOn(QDate(2026, 12, 24)));
     QVERIFY(!schedule.noRunOn(QDate(2026, 12, 25)));
 }
@@ -168,17 +169,16 @@ void TestScheduleRules::textsReadBack()
     for (const int days : {kMon | kTue | kWed | kThu | kFri, kSat | kSun, kMon | kWed | kThu | kFri,
                            kMon | kSun, 127, kWed}) {
         ScheduleRule rule{0, QStringLiteral("Lab A"), days, QTime(6, 5), ScheduleAction::PowerOn};
-        const std::optional<ScheduleRule> back =
-            ScheduleRules::parseRule(ScheduleRules::ruleText(rule), nullptr);
+        const Expected<ScheduleRule> back = ScheduleRules::parseRule(ScheduleRules::ruleText(rule));
         QVERIFY(back);
-        QCOMPARE(back->days, days);
-        QCOMPARE(*back, rule);
+        QCOMPARE(back.value().days, days);
+        QCOMPARE(back.value(), rule);
     }
     QCOMPARE(ScheduleRules::daysText(kMon | kTue | kWed | kThu | kFri), QStringLiteral("Mon-Fri"));
     QCOMPARE(ScheduleRules::daysText(kMon | kTue | kSat), QStringLiteral("Mon,Tue,Sat"));
     const NoRunSpan span{0, QDate(2026, 12, 21), QDate(2027, 1, 6), QStringLiteral("Break")};
     QCOMPARE(ScheduleRules::noRunText(span), QStringLiteral("2026-12-21..2027-01-06 Break"));
-    QCOMPARE(*ScheduleRules::parseNoRun(ScheduleRules::noRunText(span), nullptr), span);
+    QCOMPARE(ScheduleRules::parseNoRun(ScheduleRules::noRunText(span)).value(), span);
 }
 
 QTEST_GUILESS_MAIN(TestScheduleRules)

@@ -14,6 +14,9 @@ private slots:
     void clockChange();
     void skippedAndRepeatedHoursFireOnceAcrossTheNight();
     void nextTwentyLookPastALongBreak();
+    void nextLooksPastYearsWithoutRuns_data();
+    void nextLooksPastYearsWithoutRuns();
+    void oneFiringPerGroupActionAndInstant();
     void listedAtTheTimeTheyFire_data();
     void listedAtTheTimeTheyFire();
     void texts();
@@ -35,7 +38,7 @@ Schedule scheduleOf(const QStringList& rules, const QStringList& noRuns = {})
 {
     Schedule schedule = ScheduleRules::parse(rules, noRuns);
     if (!schedule.problems.isEmpty())
-        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason));
+        qFatal("bad fixture line: %s", qPrintable(schedule.problems.front().reason.english()));
     return schedule;
 }
 
@@ -155,6 +158,80 @@ void TestScheduleSlots::nextTwentyLookPastALongBreak()
     for (int i = 1; i < next.size(); ++i)
         QVERIFY(next[i - 1].fireAt < next[i].fireAt);
     QVERIFY(ScheduleSlots::next(scheduleOf({}), local(2026, 12, 18, 21, 0)).isEmpty());
+}
+
+void TestScheduleSlots::nextLooksPastYearsWithoutRuns_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QStringList>("noRuns");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("why");
+    const QStringList weekdays{QStringLiteral("Lab A = Mon-Fri 22:00 off")};
+    QStringList days;
+    for (QDate day(2026, 12, 19); day <= QDate(2028, 12, 18); day = day.addDays(1))
+        days << day.toString(Qt::ISODate);
+    QTest::newRow("two years of days without runs, a line each")
+        << weekdays << days << "2028-12-19\t22:00\tLab A\toff" << QString();
+    QTest::newRow("five years without runs in one range")
+        << weekdays << QStringList{"2026-12-19..2031-12-31 sabbatical"}
+        << "2032-01-01\t22:00\tLab A\toff" << QString();
+    QTest::newRow("no run to the end of the calendar")
+        << weekdays << QStringList{"2026-12-19..2030-01-01", "2029-06-01..9999-12-31"} << QString()
+        << "No runs: every day from 2026-12-19 on is a day without runs.";
+    QStringList mondays;
+    for (QDate day(2026, 12, 21); day.year() < 2032; day = day.addDays(7))
+        mondays << day.toString(Qt::ISODate);
+    QTest::newRow("every day of the rules without runs, as far as it looks")
+        << QStringList{"Lab A = Mon 22:00 off"} << mondays << QString()
+        << "No runs within 400 days: each day of the rules is a day without runs.";
+    QTest::newRow("no rule") << QStringList{} << QStringList{} << QString()
+                             << "No runs: data/schedule.ini holds no rule.";
+}
+
+void TestScheduleSlots::nextLooksPastYearsWithoutRuns()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QStringList, noRuns);
+    QFETCH(QString, first);
+    QFETCH(QString, why);
+    const Schedule schedule = scheduleOf(rules, noRuns);
+    const QDateTime from = local(2026, 12, 18, 23, 0);
+    const QList<ScheduleSlot> next = ScheduleSlots::next(schedule, from);
+    if (first.isEmpty()) {
+        QVERIFY(next.isEmpty());
+        QCOMPARE(ScheduleSlots::noNextRunReason(schedule, from).english(), why);
+        return;
+    }
+    QCOMPARE(next.size(), 20);
+    QCOMPARE(ScheduleSlots::tabLine(next.front()), first);
+    for (const ScheduleSlot& slot : next)
+        QVERIFY(!schedule.noRunOn(slot.date));
+}
+
+void TestScheduleSlots::oneFiringPerGroupActionAndInstant()
+{
+    const Schedule schedule = scheduleOf(
+        {QStringLiteral("Lab B = Sun 02:30 off"), QStringLiteral("Lab B = Sun 03:00 off"),
+         QStringLiteral("Lab B = Sun 03:00 on"), QStringLiteral("Lab A = Sun 03:00 off"),
+         QStringLiteral("Lab C = Mon 22:00 off"), QStringLiteral("Lab C = Mon-Fri 22:00 off")});
+    QStringList texts;
+    for (const ScheduleSlot& slot : ScheduleSlots::next(schedule, local(2026, 3, 28, 12, 0), 5))
+        texts << ScheduleSlots::tabLine(slot);
+    // Another action or another group at the same instant still fires.
+    QCOMPARE(texts, QStringList({"2026-03-29\t03:00\tLab B\toff", "2026-03-29\t03:00\tLab B\ton",
+                                 "2026-03-29\t03:00\tLab A\toff", "2026-03-30\t22:00\tLab C\toff",
+                                 "2026-03-31\t22:00\tLab C\toff"}));
+    // As the watch looks, minute by minute: Lab B's power-off fires once, as
+    // its 03:00 rule, which is what a missed slot would name.
+    const Schedule offOnly = scheduleOf(
+        {QStringLiteral("Lab B = Sun 02:30 off"), QStringLiteral("Lab B = Sun 03:00 off")});
+    QDateTime from = local(2026, 3, 29, 0, 0);
+    QList<ScheduleSlot> fired;
+    for (int minute = 0; minute < 4 * 60; ++minute, from = from.addSecs(60))
+        fired += ScheduleSlots::between(offOnly, from, from.addSecs(60));
+    QCOMPARE(fired.size(), 1);
+    QCOMPARE(ScheduleSlots::missedText(fired.front()),
+             QStringLiteral("Missed: Lab B power-off of Sun 29 Mar 03:00."));
 }
 
 void TestScheduleSlots::listedAtTheTimeTheyFire_data()

@@ -25,6 +25,8 @@ private slots:
     void clockSetBackFarGoesOnFromNow_data();
     void clockSetBackFarGoesOnFromNow();
     void watchGoesOnAfterAClockYearsAhead();
+    void unreadableStateIsSaidOnce_data();
+    void unreadableStateIsSaidOnce();
     void watchAndConsoleTogetherFireEachSlotOnce();
     void watchQueuesEveryPcOfTheGroup();
     void watchWaitsForTheRunLock();
@@ -173,6 +175,42 @@ void TestScheduleState::watchGoesOnAfterAClockYearsAhead()
     // The Fri 22:00 slot of Lab A and Lab B fires as if nothing had been.
     QCOMPARE(due.size(), 1);
     QVERIFY(watch.hasPending());
+    QCOMPARE(watch.pendingRequest().retry->size(), 2);
+}
+
+void TestScheduleState::unreadableStateIsSaidOnce_data()
+{
+    QTest::addColumn<QStringList>("state");
+    QTest::newRow("a value that is no instant") << QStringList{"handled-until=yesterday"};
+    QTest::newRow("a date and time out of range")
+        << QStringList{"handled-until=2026-13-45T99:99:99Z"};
+    QTest::newRow("an empty value") << QStringList{"handled-until="};
+    QTest::newRow("no handled-until line") << QStringList{"handled=2026-12-18T20:00:00Z"};
+    QTest::newRow("an empty file") << QStringList{};
+}
+
+void TestScheduleState::unreadableStateIsSaidOnce()
+{
+    QFETCH(QStringList, state);
+    m_folder->write(QStringLiteral("data/schedule-state.ini"), state);
+    FakeClock clock(at(18, 21, 40));
+    ScheduleWatch watch(clock.clock());
+    QSignalSpy unreadable(&watch, &ScheduleWatch::stateUnreadable);
+    QSignalSpy later(&watch, &ScheduleWatch::clockWasLater);
+    QSignalSpy due(&watch, &ScheduleWatch::runsDue);
+    while (clock.now() < at(18, 22, 1)) {
+        watch.tick();
+        clock.advanceSeconds(10);
+    }
+    QCOMPARE(unreadable.size(), 1);
+    QCOMPARE(later.size(), 0);
+    const QStringList log = LineFile::readLines(m_folder->path(QStringLiteral("log.txt")));
+    QCOMPARE(log, QStringList{ScheduleState::stateUnreadableText()});
+    QCOMPARE(
+        ScheduleState::stateUnreadableText(),
+        QStringLiteral("The schedule's state could not be read: the schedule goes on from now."));
+    // The schedule goes on from the first look: the 22:00 slots fire.
+    QCOMPARE(due.size(), 1);
     QCOMPARE(watch.pendingRequest().retry->size(), 2);
 }
 

@@ -54,7 +54,7 @@ void TestDataPaths::acceptedGroupNames_data()
 void TestDataPaths::acceptedGroupNames()
 {
     QFETCH(QString, name);
-    QCOMPARE(DataPaths::groupFileNameProblem(name), QString());
+    QVERIFY(DataPaths::checkGroupFileName(name).ok());
     QCOMPARE(DataPaths::pcList(name), "data/" + name + ".ini");
     QCOMPARE(DataPaths::pcChecks(name), "data/" + name + "config.ini");
 }
@@ -86,7 +86,7 @@ void TestDataPaths::refusedGroupNames_data()
 void TestDataPaths::refusedGroupNames()
 {
     QFETCH(QString, name);
-    QVERIFY(!DataPaths::groupFileNameProblem(name).isEmpty());
+    QVERIFY(!DataPaths::checkGroupFileName(name).reason().english().isEmpty());
     for (auto form : {&DataPaths::pcList, &DataPaths::pcChecks}) {
         QString text;
         try {

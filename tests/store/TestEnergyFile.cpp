@@ -113,8 +113,8 @@ void TestEnergyFile::aFileThatCannotBeRead()
     QVERIFY(data.makeSpecial("data/energy.ini", DataFolder::Special::Fifo));
     const Expected<EnergySettings> read = EnergyFile::read();
     QVERIFY(!read);
-    QCOMPARE(read.problem(), QStringLiteral("The energy settings could not be read: "
-                                            "data/energy.ini: File access denied"));
+    QCOMPARE(read.reason().english(), QStringLiteral("The energy settings could not be read: "
+                                                     "data/energy.ini: File access denied"));
 }
 
 QTEST_GUILESS_MAIN(TestEnergyFile)

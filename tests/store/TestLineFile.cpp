@@ -660,7 +660,7 @@ void TestLineFile::failedRewriteKeepsTheOldFileWhole_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("the disk is full") << Failure::DiskFull << "Disk full";
     QTest::newRow("the file size limit is reached")
-        << Failure::FileSizeLimit << IoError::textFor(EFBIG);
+        << Failure::FileSizeLimit << IoError::reasonFor(EFBIG).english();
 }
 
 // The failure is made in a child process: a small private tmpfs of its own
@@ -1069,7 +1069,7 @@ void TestLineFile::allocationFailureIsAnIoError()
     QVERIFY2(WIFEXITED(status), "the reading child did not end by itself");
     if (answer == "skip")
         QSKIP("the address space cannot be limited here");
-    QCOMPARE(QString::fromUtf8(answer), IoError::textFor(ENOMEM) + u'|' + list);
+    QCOMPARE(QString::fromUtf8(answer), IoError::reasonFor(ENOMEM).english() + u'|' + list);
 }
 
 QTEST_GUILESS_MAIN(TestLineFile)

@@ -6,6 +6,7 @@
 #include "errors/UserError.h"
 #include "store/DataPaths.h"
 #include "store/LineFile.h"
+#include "store/PairCommit.h"
 #include "support/DataFolder.h"
 
 #include <QCoreApplication>

@@ -68,7 +68,7 @@ Read readAll(const QDateTime& before = QDateTime())
         },
         before);
     if (!scan)
-        qWarning("scan failed: %s", qPrintable(scan.problem()));
+        qWarning("scan failed: %s", qPrintable(scan.reason().english()));
     else
         read.scan = scan.value();
     return read;
@@ -293,15 +293,15 @@ void TestPowerHistory::refusedInPlaceOfTheFile()
     const Expected<Done> appended =
         PowerHistory::append({entry("2026-11-03T21:00:00Z", "Lab A", "lab01", PowerState::Off)});
     QVERIFY(!appended);
-    QVERIFY2(appended.problem().startsWith(QStringLiteral(
+    QVERIFY2(appended.reason().english().startsWith(QStringLiteral(
                  "The power history could not be written: data/power-history.csv: ")),
-             qPrintable(appended.problem()));
+             qPrintable(appended.reason().english()));
     QCOMPARE(m_data->snapshot(), before);
     const Expected<PowerHistory::Scan> scan = PowerHistory::scan([](const PowerEntry&, int) {});
     QVERIFY(!scan);
-    QVERIFY2(scan.problem().startsWith(
+    QVERIFY2(scan.reason().english().startsWith(
                  QStringLiteral("The power history could not be read: data/power-history.csv: ")),
-             qPrintable(scan.problem()));
+             qPrintable(scan.reason().english()));
 }
 
 void TestPowerHistory::appendsOfSeveralProcessesNeverMix()

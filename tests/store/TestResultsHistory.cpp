@@ -206,6 +206,8 @@ void TestResultsHistory::folderThatIsNoFolderIsRefused()
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(
         ResultsHistory::save(ResultsHistory::Kind::Run, oneRow("a"), QDateTime::currentDateTime())
+            .reason()
+            .english()
             .startsWith(QStringLiteral("The results could not be kept in data/results: ")));
 }
 

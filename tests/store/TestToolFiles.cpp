@@ -44,7 +44,7 @@ void TestToolFiles::macLineShownAndWritten()
                                                      QStringLiteral("02:00:00:00:00:09"),
                                                      QStringLiteral("10.1.3.255/24")));
     QCOMPARE(data.read(QStringLiteral("data/macs.ini")), kept);
-    QCOMPARE(ToolFiles::netProblem(QStringLiteral("10.1.3.8")),
+    QCOMPARE(ToolFiles::checkNet(QStringLiteral("10.1.3.8")).reason().english(),
              QStringLiteral("an address and prefix are written ADDRESS/PREFIX, such as "
                             "10.1.2.0/24"));
 }

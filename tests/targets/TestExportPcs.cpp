@@ -4,6 +4,7 @@
 // the lists, whatever the names hold, and nothing run.
 #include "errors/UserError.h"
 #include "store/LocalText.h"
+#include "store/ToolInput.h"
 #include "support/AnsibleRun.h"
 #include "support/DataFolder.h"
 #include "targets/ExportPcs.h"
@@ -116,6 +117,7 @@ private slots:
     void connections_data();
     void connections();
     void aPcInSeveralListsIsOneHost();
+    void noGroupIsNamedAsAHost();
     void refusedSettings_data();
     void refusedSettings();
     void ansibleReadsTheListsAsListed();
@@ -256,6 +258,44 @@ void TestExportPcs::aPcInSeveralListsIsOneHost()
                   }));
 }
 
+void TestExportPcs::noGroupIsNamedAsAHost()
+{
+    DataFolder data;
+    data.addGroup("null", {"lab10"});
+    data.addGroup("lab01", {"lab02"});
+    data.addGroup("Lab A", {"null", "lab01"});
+    const QStringList groups{"null", "lab01", "Lab A"};
+    const QHash<QString, QString> names =
+        ExportPcs::ansibleGroupNames(groups, {"null", "lab01", "lab02", "lab10"});
+    QCOMPARE(names.value("null"), "null_" + names.value("null").section('_', 1));
+    QCOMPARE(names.value("null").size(), 13);
+    QCOMPARE(names.value("lab01").size(), 14);
+    QVERIFY(names.value("lab01").startsWith("lab01_"));
+    QCOMPARE(names.value("Lab A"), "Lab_A");
+    if (!m_ansible)
+        QSKIP("Ansible is not installed (Debian package ansible)");
+    const QString inventory = m_ansible->writeInventory(
+        ExportPcs::ansibleInventory(ExportPcs::inventoryPcs(ExportPcs::collect(groups)), groups),
+        "named.yml");
+    // What a pattern picks, as -e target=... gives it to the playbook.
+    const QList<std::pair<QString, QStringList>> picks{{names.value("null"), {"lab10"}},
+                                                       {"null", {"null"}},
+                                                       {names.value("lab01"), {"lab02"}},
+                                                       {"lab01", {"lab01"}},
+                                                       {"Lab_A", {"lab01", "null"}}};
+    for (const auto& [pattern, hosts] : picks) {
+        const AnsibleRun::Result run =
+            m_ansible->run("ansible", {"-i", inventory, pattern, "--list-hosts"});
+        QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+        QVERIFY2(!run.err.contains("same name"), qPrintable(run.err));
+        QStringList listed = run.out.split('\n', Qt::SkipEmptyParts).mid(1);
+        for (QString& host : listed)
+            host = host.trimmed();
+        listed.sort();
+        QCOMPARE(listed, hosts);
+    }
+}
+
 void TestExportPcs::refusedSettings_data()
 {
     QTest::addColumn<QByteArray>("ini"); // empty: a fifo in its place
@@ -307,7 +347,8 @@ void TestExportPcs::ansibleReadsTheListsAsListed()
     QVERIFY(m_list.value("ungrouped").toObject().value("hosts").toArray().isEmpty());
 
     // Each group's hosts are its PCs (in the order in which the lists name
-    // them first); a plain PC name is its host's own name.
+    // them first) but those the tool refuses; a plain PC name is its host's
+    // own name.
     QStringList pcs;
     for (const Group& group : kHostileGroups) {
         QStringList hosts;
@@ -322,13 +363,15 @@ void TestExportPcs::ansibleReadsTheListsAsListed()
         }
         // As a UTF-8 reader sees the name.
         QStringList listed;
-        for (const QString& pc : group.pcs)
-            listed.append(QString::fromUtf8(LocalText::encode(pc)));
+        for (const QString& pc : group.pcs) {
+            if (ToolInput::checkPc(pc).ok())
+                listed.append(QString::fromUtf8(LocalText::encode(pc)));
+        }
         hosts.sort();
         listed.sort();
         QCOMPARE(hosts, listed);
         for (const QString& pc : group.pcs) {
-            if (!pcs.contains(pc))
+            if (!pcs.contains(pc) && ToolInput::checkPc(pc).ok())
                 pcs.append(pc);
         }
     }
@@ -373,13 +416,10 @@ void TestExportPcs::hostVariables_data()
         << with(ssh, {{"ansible_host", "lab21:2222"},
                       {"halvern_pc", "lab21:2222"},
                       {"halvern_groups", QStringList{"Odd PCs"}}});
+    // Without an address Ansible would reach its key through DNS.
     for (const char* pc : {"{{lookup('pipe','touch ran-pc')}}", "lab[1:3]",
                            "-oProxyCommand=touch ran-ssh", "say\"hi\"\tand*star\x7f"}) {
-        QTest::addRow("a name the tool refuses, without an address: %s", pc)
-            << pc
-            << QVariantMap{{"halvern_pc", pc},
-                           {"halvern_groups", QStringList{"Odd PCs"}},
-                           {"halvern_transport", "ssh"}};
+        QTest::addRow("a name the tool refuses is left out: %s", pc) << pc << QVariantMap();
     }
     QTest::newRow("a group name of separators and more than ASCII as listed")
         << "lab20"
@@ -410,11 +450,12 @@ void TestExportPcs::hostVariables()
             seen.insert(it.key(), it.value().isArray() ? QVariant(AnsibleRun::plainList(it.value()))
                                                        : AnsibleRun::plain(it.value()).toVariant());
         }
+        QVERIFY2(!variables.isEmpty(), "a PC the tool refuses is in the inventory");
         QCOMPARE(QJsonDocument(QJsonObject::fromVariantMap(seen)).toJson(),
                  QJsonDocument(QJsonObject::fromVariantMap(variables)).toJson());
         return;
     }
-    QFAIL("no host has this halvern_pc");
+    QVERIFY2(variables.isEmpty(), "no host has this halvern_pc");
 }
 
 void TestExportPcs::nothingRuns_data()
@@ -424,7 +465,7 @@ void TestExportPcs::nothingRuns_data()
     QTest::newRow("the groups") << "var=halvern_groups"
                                 << "lookup('pipe','touch ran-group')";
     QTest::newRow("the PC name") << "var=halvern_pc"
-                                 << "lookup('pipe','touch ran-pc')";
+                                 << "lab21:2222";
     QTest::newRow("the host's name") << "var=inventory_hostname"
                                      << "\"lab01\"";
     QTest::newRow("the ssh_config") << "var=ansible_ssh_common_args"

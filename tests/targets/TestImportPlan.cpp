@@ -103,6 +103,23 @@ void TestImportPlan::preview_data()
         << "Refused: A PC cannot be named EOF.\n"
            "Refused: PC name starts with '-'.\n"
            "Refused: A PC name cannot hold a blank, a tab or a double quote.";
+    QTest::newRow("names that can be no host")
+        << ".\n..\n:\nlab-\n-\nlab01.\nlab..01\n1.2.3\n10.0.0.256\n" + QString(254, u'a') + "\n" +
+               QString(64, u'b') + ".school"
+        << "Refused: PC name has an empty part between dots\n"
+           "Refused: PC name has an empty part between dots\n"
+           "Refused: PC name holds ':' but is no IPv6 address\n"
+           "Refused: PC name has a part that starts or ends with '-'\n"
+           "Refused: PC name starts with '-'.\n"
+           "Refused: PC name ends with a dot\n"
+           "Refused: PC name has an empty part between dots\n"
+           "Refused: PC name of numbers is no IPv4 address\n"
+           "Refused: PC name of numbers is no IPv4 address\n"
+           "Refused: PC name longer than 253 characters\n"
+           "Refused: PC name has a part longer than 63 characters";
+    QTest::newRow("addresses and host names that can be hosts")
+        << "10.0.0.5\nfe80::1\nLAB_07.school.example\n" + QString(63, u'c') + ".x"
+        << "Add|Lab A|\nAdd|Lab A|\nAdd|Lab A|\nAdd|Lab A|";
     QTest::newRow("addresses in none of the accepted notations")
         << "a 00:11:22:33:44\nb 01:00:5e:00:00:01\nc FF-FF-FF-FF-FF-FF\nd zz:11:22:33:44:55"
         << "Refused: MAC address is not 6 bytes long: 00:11:22:33:44\n"
@@ -204,6 +221,28 @@ void TestImportPlan::leaseFiles_data()
            "Add; lease ended 2026-12-17 20:00|Lab A|52:54:00:00:00:31\n"
            "Skipped: nameless lease\n"
            "Skipped: host entry without a MAC address";
+    QTest::newRow("dhcpd: an end that is no time is no lease that lasts")
+        << QByteArray("lease 10.0.0.33 {\n"
+                      "  starts 4 2026/12/17 08:00:00;\n"
+                      "  ends 4 2026/13/45 99:99:99;\n"
+                      "  binding state active;\n"
+                      "  hardware ethernet 52:54:00:00:00:33;\n"
+                      "  client-hostname \"lab33\";\n"
+                      "}\n"
+                      "lease 10.0.0.34 {\n"
+                      "  ends epoch soon;\n"
+                      "  hardware ethernet 52:54:00:00:00:34;\n"
+                      "  client-hostname \"lab34\";\n"
+                      "}\n"
+                      "lease 10.0.0.34 {\n"
+                      "  starts 5 2026/12/18 09:00:00;\n"
+                      "  ends never;\n"
+                      "  hardware ethernet 52:54:00:00:00:35;\n"
+                      "  client-hostname \"lab35\";\n"
+                      "}\n")
+        << "Add; lease end unreadable|Lab A|52:54:00:00:00:33\n"
+           "Add; lease ended 2026-12-18 09:00|Lab A|52:54:00:00:00:34\n"
+           "Add|Lab A|52:54:00:00:00:35";
 }
 
 void TestImportPlan::leaseFiles()
@@ -242,7 +281,7 @@ void TestImportPlan::chosenGroup()
     QFETCH(QString, problem);
     DataFolder data;
     writeFixture(data);
-    QCOMPARE(ImportPlanner::groupProblem(group), problem);
+    QCOMPARE(ImportPlanner::checkGroup(group).reason().english(), problem);
 }
 
 void TestImportPlan::applyWritesEveryFileOnce()

@@ -145,6 +145,11 @@ void TestImportSource::delimited_data()
     QTest::newRow("formula-guarded cells read as they were written")
         << "group,PC,MAC,ticked\r\n'=Lab,lab01,,no\r\n''@x,lab02,,yes\r\n'plain,lab03,,no\r\n"
         << QChar(u',') << "1||| (column names)\n2|lab01||=Lab\n3|lab02||'@x\n4|lab03||'plain";
+    QTest::newRow("a CR alone in a file of LF lines ends no record")
+        << "lab\r01,00:11:22:33:44:55,Lab\nlab02,,Lab\r\nlab03\r\r\n"
+        << QChar(u',') << "1|lab\r01|00:11:22:33:44:55|Lab\n2|lab02||Lab\n3|lab03||";
+    QTest::newRow("CR lines of a file without LF")
+        << "a,,x\rb\r\"c\rd\"\re" << QChar(u',') << "1|a||x\n2|b||\n3|c\rd||\n5|e||";
     QTest::newRow("empty lines between records skipped") << "a\r\n\r\n\r\nb\r\n"
                                                          << QChar(u',') << "1|a||\n4|b||";
 }

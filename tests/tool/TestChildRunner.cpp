@@ -1,5 +1,5 @@
 // Tests of the time-limited child runner.
-#include "ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 // Tests of the checks that keep outside PC names and messages from changing a command.
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/MacAddress.h"
 
 #include <QtTest>
 
@@ -14,6 +16,8 @@ private slots:
     void messages();
     void notUtf8_data();
     void notUtf8();
+    void codesAndTheirWords_data();
+    void codesAndTheirWords();
 };
 
 void TestInputChecks::hosts_data()
@@ -48,7 +52,7 @@ void TestInputChecks::hosts()
 {
     QFETCH(QByteArray, host);
     QFETCH(bool, accepted);
-    const std::string problem = hostProblem(std::string_view(host.constData(), host.size()));
+    const InputProblem problem = hostProblem(std::string_view(host.constData(), host.size()));
     QCOMPARE(problem.empty(), accepted);
 }
 
@@ -93,7 +97,7 @@ void TestInputChecks::messages()
 {
     QFETCH(QByteArray, message);
     QFETCH(bool, accepted);
-    const std::string problem =
+    const InputProblem problem =
         messageProblem(std::string_view(message.constData(), message.size()));
     QCOMPARE(problem.empty(), accepted);
 }
@@ -121,9 +125,96 @@ void TestInputChecks::notUtf8()
 {
     QFETCH(QByteArray, message);
     const QByteArray text = "Going down " + message + " now";
-    QCOMPARE(
-        QString::fromStdString(messageProblem(std::string_view(text.constData(), text.size()))),
-        QString("message is not valid UTF-8"));
+    QCOMPARE(int(messageProblem(std::string_view(text.constData(), text.size())).code),
+             int(InputCode::MessageNotUtf8));
+}
+
+// The program gives each code words of its own; the tool's English stays
+// what its lines and files have always said, with the text a code names.
+void TestInputChecks::codesAndTheirWords_data()
+{
+    QTest::addColumn<QString>("kind"); // which check: host, message, mac or net
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("about");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("an empty PC name") << "host" << QByteArray() << int(InputCode::EmptyHost) << ""
+                                      << "empty PC name";
+    QTest::newRow("a PC name too long")
+        << "host" << QByteArray(256, 'a') << int(InputCode::LongHost) << ""
+        << "PC name longer than 255 characters";
+    QTest::newRow("a PC name like an option")
+        << "host" << QByteArray("-oX") << int(InputCode::DashHost) << ""
+        << "PC name starts with '-'";
+    QTest::newRow("a PC name with a shell character")
+        << "host" << QByteArray("a;b") << int(InputCode::HostCharacter) << ""
+        << "PC name holds a character other than letters, digits, '.', '-', '_' and ':'";
+    QTest::newRow("a message of broken UTF-8")
+        << "message" << QByteArray("\xc3") << int(InputCode::MessageNotUtf8) << ""
+        << "message is not valid UTF-8";
+    QTest::newRow("a message with a line break")
+        << "message" << QByteArray("a\nb") << int(InputCode::MessageControl) << ""
+        << "message holds a control character";
+    QTest::newRow("a message with a double quote")
+        << "message" << QByteArray("\"") << int(InputCode::MessageQuote) << ""
+        << "message holds a double quote";
+    QTest::newRow("a message too long")
+        << "message" << QByteArray(513, 'x') << int(InputCode::LongMessage) << ""
+        << "message longer than 512 characters";
+    QTest::newRow("an empty MAC address") << "mac" << QByteArray() << int(InputCode::EmptyMac) << ""
+                                          << "empty MAC address";
+    QTest::newRow("a MAC address with a letter beyond f")
+        << "mac" << QByteArray("aa:bb:cc:dd:ee:0g") << int(InputCode::MacNotHex) << ""
+        << "MAC address holds a character that is not a hex digit";
+    QTest::newRow("a MAC address without separators")
+        << "mac" << QByteArray("aabbccddee0a") << int(InputCode::MacForm) << ""
+        << "a MAC address is written aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff";
+    QTest::newRow("a MAC address too short")
+        << "mac" << QByteArray("02:00") << int(InputCode::MacLength) << ""
+        << "MAC address is not 6 bytes long";
+    QTest::newRow("the MAC address of zeros")
+        << "mac" << QByteArray("00:00:00:00:00:00") << int(InputCode::MacZero) << ""
+        << "MAC address 00:00:00:00:00:00 is no PC's address";
+    QTest::newRow("the broadcast MAC address")
+        << "mac" << QByteArray("ff:ff:ff:ff:ff:ff") << int(InputCode::MacBroadcast) << ""
+        << "MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's";
+    QTest::newRow("a group MAC address names it as the tool writes it")
+        << "mac" << QByteArray("03-00-00-00-00-0A") << int(InputCode::MacGroup)
+        << "03:00:00:00:00:0a"
+        << "MAC address 03:00:00:00:00:0a is a group (multicast) address, no PC's";
+    QTest::newRow("an address without a prefix")
+        << "net" << QByteArray("10.1.2.7") << int(InputCode::NetForm) << ""
+        << "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24";
+    QTest::newRow("a name in place of an address")
+        << "net" << QByteArray("lab/24") << int(InputCode::NetNotIpv4) << "lab"
+        << "'lab' is not an IPv4 address";
+    QTest::newRow("a prefix of 31")
+        << "net" << QByteArray("10.1.2.0/31") << int(InputCode::NetPrefix) << ""
+        << "the prefix must be 1 to 30";
+    QTest::newRow("a multicast address")
+        << "net" << QByteArray("224.0.0.1/24") << int(InputCode::NetNotUnicast) << "224.0.0.1"
+        << "224.0.0.1 is not a unicast address";
+    QTest::newRow("a subnet's broadcast address")
+        << "net" << QByteArray("10.1.2.255/24") << int(InputCode::NetBroadcast) << "10.1.2.255"
+        << "10.1.2.255 is the broadcast address of its subnet";
+}
+
+void TestInputChecks::codesAndTheirWords()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, input);
+    QFETCH(int, code);
+    QFETCH(QString, about);
+    QFETCH(QString, words);
+    const std::string_view text(input.constData(), input.size());
+    const InputProblem problem = kind == u"host"      ? hostProblem(text)
+                                 : kind == u"message" ? messageProblem(text)
+                                 : kind == u"mac"     ? macProblem(text)
+                                                      : ipv4NetProblem(text);
+    QCOMPARE(int(problem.code), code);
+    QCOMPARE(QString::fromStdString(problem.about), about);
+    QCOMPARE(QString::fromStdString(problem.text()), words);
+    QVERIFY(!problem.empty());
 }
 
 QTEST_GUILESS_MAIN(TestInputChecks)

@@ -1,6 +1,6 @@
 // Tests of the MAC address reader that macs.ini, the wake-up and the program's
 // Set MAC command share.
-#include "MacAddress.h"
+#include "poweroff/MacAddress.h"
 
 #include <QtTest>
 
@@ -42,9 +42,9 @@ void TestMacAddress::accepted()
     QFETCH(QByteArray, text);
     QFETCH(QString, written);
     MacAddress mac{};
-    QCOMPARE(
-        QString::fromStdString(macProblem(std::string_view(text.constData(), text.size()), &mac)),
-        QString());
+    QCOMPARE(QString::fromStdString(
+                 macProblem(std::string_view(text.constData(), text.size()), &mac).text()),
+             QString());
     QCOMPARE(QString::fromStdString(macText(mac)), written);
     // What the tool writes reads back as the same address.
     MacAddress again{};
@@ -104,9 +104,9 @@ void TestMacAddress::refused()
     QFETCH(QString, problem);
     MacAddress mac{0x02, 1, 2, 3, 4, 5};
     const MacAddress before = mac;
-    QCOMPARE(
-        QString::fromStdString(macProblem(std::string_view(text.constData(), text.size()), &mac)),
-        problem);
+    QCOMPARE(QString::fromStdString(
+                 macProblem(std::string_view(text.constData(), text.size()), &mac).text()),
+             problem);
     QCOMPARE(mac, before);
 }
 

@@ -1,6 +1,6 @@
 // Tests of macs.ini: which line counts for a PC, refused lines, compaction,
 // and writers that run at once, by hand and learning.
-#include "MacsFile.h"
+#include "poweroff/MacsFile.h"
 #include "support/Children.h"
 
 #include <QRegularExpression>
@@ -21,9 +21,8 @@ namespace {
 MacAddress mac(const char* text)
 {
     MacAddress result{};
-    const std::string problem = macProblem(text, &result);
-    if (!problem.empty())
-        qFatal("test MAC %s refused: %s", text, problem.c_str());
+    if (const InputProblem problem = macProblem(text, &result))
+        qFatal("test MAC %s refused: %s", text, problem.text().c_str());
     return result;
 }
 

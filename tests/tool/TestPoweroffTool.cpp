@@ -36,8 +36,11 @@ private slots:
     void wakeUpWithoutARoute();
     void wakeUpLooksFirst_data();
     void wakeUpLooksFirst();
+    void wakeUpOfAListWithoutAnAnswerSaysSo();
     void learning_data();
     void learning();
+    void learningAsksBesideThePowerOff_data();
+    void learningAsksBesideThePowerOff();
     void macsIniThatCannotBeWrittenIsTold();
     void concurrentLearnersLoseNoLine();
 
@@ -71,14 +74,18 @@ void TestPoweroffTool::init()
     // Each stand-in writes its name and arguments, one per line, and exits
     // with what STANDIN_EXIT says, printing STANDIN_SAY (%TOKEN% in it the
     // token of the call). Asked for its
-    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY.
+    // settings (ssh -G), ssh names STANDIN_HOSTNAME and STANDIN_PROXY. With
+    // STANDIN_LINGER it stays that many seconds after it spoke, as a session
+    // does while it closes, and then records "ended".
     for (const char* name : {"ssh", "net"}) {
         QFile standIn(m_dir->filePath(QString("bin/") + name));
         QVERIFY(standIn.open(QIODevice::WriteOnly));
         standIn.write(
-            "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } >> \"" +
-            m_dir->filePath("recorded").toUtf8() +
-            "\"\nif [ \"$1\" = -G ]; then\n"
+            // One write of the whole record, so that two calls at once
+            // (ssh -G beside the power-off) keep their lines apart.
+            "#!/bin/sh\nr=\"" + m_dir->filePath("recorded").toUtf8() +
+            "\"\n{ printf '%s\\n' \"$(basename \"$0\")\"; printf '[%s]\\n' \"$@\"; } > \"$r.$$\"\n"
+            "cat \"$r.$$\" >> \"$r\"; rm -f \"$r.$$\"\nif [ \"$1\" = -G ]; then\n"
             "  [ -n \"$STANDIN_HOSTNAME\" ] && echo \"hostname $STANDIN_HOSTNAME\"\n"
             "  [ -n \"$STANDIN_PROXY\" ] && echo \"proxyjump $STANDIN_PROXY\"\n"
             "  exit 0\n"
@@ -87,7 +94,11 @@ void TestPoweroffTool::init()
             "for last; do :; done\n"
             "tok=$(printf '%s' \"$last\" | sed -n \"s/.*'sh' '\\([0-9a-f]\\{32\\}\\)'.*/\\1/p\")\n"
             "[ -n \"$STANDIN_SAY\" ] && printf '%s\\n' \"$STANDIN_SAY\" | sed \"s/%TOKEN%/$tok/g\" "
-            ">&2\nexit ${STANDIN_EXIT:-0}\n");
+            ">&2\n"
+            "if [ -n \"$STANDIN_LINGER\" ]; then sleep \"$STANDIN_LINGER\"; echo ended >> \"" +
+            m_dir->filePath("recorded").toUtf8() +
+            "\"; fi\n"
+            "exit ${STANDIN_EXIT:-0}\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -207,8 +218,8 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     // message as a parameter. This ssh runs nothing, so no report comes back.
     const QByteArray sshOptions =
         "ssh\n[-T]\n[-o]\n[BatchMode=yes]\n[-o]\n[ConnectTimeout=10]\n[--]\n[lab07]\n";
-    // This ssh reports no MAC address either: after the accepted power-off
-    // the tool asks ssh -G for the host it reached, for the neighbour table.
+    // This ssh reports no MAC address either: beside the power-off the tool
+    // asks ssh -G for the host it reaches, for the neighbour table.
     const QByteArray resolve = "ssh\n[-G]\n[-T]\n[--]\n[lab07]\n";
     const Run r = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(r.status, 0);
@@ -217,10 +228,13 @@ void TestPoweroffTool::sshArgumentsAsStarted()
         QString("lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
     // Each script takes a token of its own for the report of an accepted shutdown.
     const QRegularExpression token("' 'sh' '[0-9a-f]{32}' ");
-    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' '+2' '60' '-r it'\\''s' '0' '1']\n" + resolve),
-             recorded().constData());
-    QVERIFY2(token.match(QString::fromUtf8(recorded())).hasMatch(), recorded().constData());
+    // ssh -G runs beside the power-off: its record comes before or after.
+    QByteArray calls = recorded();
+    QVERIFY2(calls.count(resolve) == 1, calls.constData());
+    calls.replace(resolve, "");
+    QVERIFY2(calls.startsWith(sshOptions + "['/bin/sh' '-c' '"), calls.constData());
+    QVERIFY2(calls.endsWith("' '+2' '60' '-r it'\\''s' '0' '1']\n"), calls.constData());
+    QVERIFY2(token.match(QString::fromUtf8(calls)).hasMatch(), calls.constData());
     QVERIFY(logText().endsWith(
         " lab07: power-off in 2 min requested; message not shown: no report from the PC\n"));
 
@@ -229,10 +243,12 @@ void TestPoweroffTool::sshArgumentsAsStarted()
     const Run plain = run({"-f", "-k", "-t", "61", "-m", "-r it's", "\\\\lab07"});
     QCOMPARE(plain.status, 0);
     QCOMPARE(plain.out, QString("lab07: power-off in 2 min requested\n"));
-    QVERIFY2(recorded().startsWith(sshOptions + "['/bin/sh' '-c' '"), recorded().constData());
-    QVERIFY2(recorded().endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n" + resolve),
-             recorded().constData());
-    QVERIFY2(token.match(QString::fromUtf8(recorded())).hasMatch(), recorded().constData());
+    calls = recorded();
+    QVERIFY2(calls.count(resolve) == 1, calls.constData());
+    calls.replace(resolve, "");
+    QVERIFY2(calls.startsWith(sshOptions + "['/bin/sh' '-c' '"), calls.constData());
+    QVERIFY2(calls.endsWith("' 'shutdown' '-P' '--' '+2' '-r it'\\''s']\n"), calls.constData());
+    QVERIFY2(token.match(QString::fromUtf8(calls)).hasMatch(), calls.constData());
     QVERIFY(logText().endsWith(" lab07: power-off in 2 min requested\n"));
 
     // Without learning, the shutdown in the script that reports its
@@ -696,10 +712,10 @@ void TestPoweroffTool::wakeUpLooksFirst_data()
     QTest::addColumn<int>("packets");
     QTest::newRow("a PC that answers is already on, and gets no packet")
         << QByteArray("halvern-check %TOKEN% root 0") << 0
-        << "lab07: already on (it answered before any wake-up packet)" << 0;
+        << "lab07: already on (it answered before any wake-up packet)\tcode=already-on" << 0;
     QTest::newRow("logged in but not ready is on too")
         << QByteArray("halvern-check %TOKEN% root 1") << 0
-        << "lab07: already on (it answered before any wake-up packet)" << 0;
+        << "lab07: already on (it answered before any wake-up packet)\tcode=already-on" << 0;
     QTest::newRow("a PC that is off gets its packets")
         << QByteArray("ssh: connect to host lab07 port 22: No route to host") << 255
         << "lab07: wake-up sent (3 packets to 127.0.0.1:%1)" << 3;
@@ -732,6 +748,31 @@ void TestPoweroffTool::wakeUpLooksFirst()
     QVERIFY(recorded.contains("halvern-check"));
 }
 
+void TestPoweroffTool::wakeUpOfAListWithoutAnAnswerSaysSo()
+{
+    UdpListener listener;
+    QVERIFY(listener.port() > 0);
+    writeFile("data/ssh_config", "");
+    writeIni("wol-method = unicast, broadcast\nwol-broadcast = 127.0.0.1\nwol-port = " +
+             QByteArray::number(listener.port()) +
+             "\nwol-gap = 0\nwol-count = 1\nwol-wait = 15\nssh-config = ssh_config\n");
+    writeFile("data/macs.ini", "lab07 = 02:42:ac:11:00:07 127.0.0.1/8\n");
+    // The look and every check find nothing.
+    qputenv("STANDIN_SAY", "ssh: connect to host lab07 port 22: No route to host");
+    qputenv("STANDIN_EXIT", "255");
+    const Run r = run({"-w", "\\\\lab07"});
+    qunsetenv("STANDIN_SAY");
+    qunsetenv("STANDIN_EXIT");
+    QCOMPARE(r.status, 1);
+    // The words as always, for a person and the log, and the code for the
+    // program that reads the line.
+    const QString words = r.err.section(u'\t', 0, 0);
+    QVERIFY2(words.startsWith("lab07: did not wake: unicast to 127.0.0.1: 1 packet, no answer in "),
+             qPrintable(words));
+    QCOMPARE(r.err, words + "\tcode=did-not-wake\n");
+    QVERIFY(logText().endsWith(" " + r.err.toUtf8()));
+}
+
 void TestPoweroffTool::learning_data()
 {
     QTest::addColumn<QByteArray>("ini"); // after the neighbour table's line
@@ -741,25 +782,27 @@ void TestPoweroffTool::learning_data()
     QTest::addColumn<QByteArray>("hostName"); // what ssh -G names
     QTest::addColumn<QByteArray>("proxy");
     QTest::addColumn<QByteArray>("learned"); // the line's pattern; empty: no macs.ini
-    QTest::addColumn<bool>("resolves");      // ssh -G is asked
+    // ssh -G is asked: beside every power-off over ssh that learns, used
+    // only when the PC reports no MAC
+    QTest::addColumn<bool>("resolves");
     const QStringList powerOff{"-f", "-k", "-t", "60", "\\\\lab07"};
     const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
     const QByteArray report = "halvern-mac eth0 02:00:00:00:00:07";
     const QByteArray rpc = "transport = rpc\nrpc-auth = auth\n";
     QTest::newRow("ssh: the PC's own report")
         << QByteArray() << powerOff << report << 0 << QByteArray("192.0.2.17") << QByteArray()
-        << fromPc << false;
+        << fromPc << true;
     QTest::newRow("ssh: the report's address and prefix with the MAC")
         << QByteArray() << powerOff
         << report + "\nhalvern-addr 2: eth0    inet 192.0.2.17/24 brd 192.0.2.255 scope global "
                     "eth0\\       valid_lft forever preferred_lft forever"
         << 0 << QByteArray() << QByteArray()
         << "lab07 = 02:00:00:00:00:07 192\\.0\\.2\\.17/24" + kLearned + "the PC\n"
-        << false;
+        << true;
     QTest::newRow("ssh: the report's MAC in another form")
         << QByteArray() << powerOff << QByteArray("halvern-mac eth0 02-00-00-00-00-0A") << 0
         << QByteArray() << QByteArray() << "lab07 = 02:00:00:00:00:0a" + kLearned + "the PC\n"
-        << false;
+        << true;
     QTest::newRow("ssh: no report, the neighbour entry of ssh -G's HostName")
         << QByteArray() << powerOff << QByteArray() << 0 << QByteArray("192.0.2.17") << QByteArray()
         << "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n"
@@ -793,7 +836,7 @@ void TestPoweroffTool::learning_data()
         << false;
     QTest::newRow("a refused power-off learns nothing")
         << QByteArray() << powerOff << report << 1 << QByteArray("192.0.2.17") << QByteArray()
-        << QByteArray() << false;
+        << QByteArray() << true;
     QTest::newRow("an abort learns nothing")
         << QByteArray() << QStringList{"-a", "\\\\lab07"} << report << 0 << QByteArray("192.0.2.17")
         << QByteArray() << QByteArray() << false;
@@ -842,7 +885,52 @@ void TestPoweroffTool::learning()
                  .hasMatch(),
              macsText().constData());
     if (resolves) // with the same -F and -l as the power-off
-        QVERIFY(recorded().endsWith("ssh\n[-G]\n[-T]\n[--]\n[lab07]\n"));
+        QVERIFY(recorded().contains("ssh\n[-G]\n[-T]\n[--]\n[lab07]\n"));
+}
+
+void TestPoweroffTool::learningAsksBesideThePowerOff_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("say"); // what the PC prints before its session lingers
+    QTest::addColumn<QByteArray>("learned");
+    const QStringList inAMinute{"-f", "-k", "-t", "60", "\\\\lab07"};
+    const QByteArray fromPc = "lab07 = 02:00:00:00:00:07" + kLearned + "the PC\n";
+    const QByteArray fromTable = "lab07 = 02:00:00:00:00:17" + kLearned + "the neighbour table\n";
+    QTest::newRow("a PC that reports no MAC is found in the neighbour table")
+        << inAMinute << QByteArray("halvern-ok %TOKEN%") << fromTable;
+    QTest::newRow("a MAC report after the acceptance is still the PC's own")
+        << inAMinute << QByteArray("halvern-ok %TOKEN%\r\nhalvern-mac eth0 02:00:00:00:00:07")
+        << fromPc;
+    QTest::newRow("a power-off now that reported its MAC first keeps it")
+        << QStringList{"-f", "-k", "-t", "0", "\\\\lab07"}
+        << QByteArray("halvern-mac eth0 02:00:00:00:00:07\nhalvern-ok %TOKEN%") << fromPc;
+    QTest::newRow("another call's acceptance reads the table all the same")
+        << inAMinute << "halvern-ok " + QByteArray(32, 'f') << fromTable;
+}
+
+void TestPoweroffTool::learningAsksBesideThePowerOff()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, say);
+    QFETCH(QByteArray, learned);
+    writeFile("data/arp", kNeighbours);
+    writeIni("wol-neighbour-table = arp\n");
+    qputenv("STANDIN_SAY", say);
+    qputenv("STANDIN_HOSTNAME", "192.0.2.17");
+    qputenv("STANDIN_LINGER", "2");
+    const Run r = run(arguments);
+    for (const char* name : {"STANDIN_SAY", "STANDIN_HOSTNAME", "STANDIN_LINGER"})
+        qunsetenv(name);
+    QCOMPARE(r.status, 0);
+    // ssh -G is asked once, and while the power-off's session is still open.
+    const QByteArray calls = recorded();
+    const qsizetype asked = calls.indexOf("[-G]"), ended = calls.indexOf("ended\n");
+    QVERIFY2(asked >= 0 && ended > asked, calls.constData());
+    QCOMPARE(calls.count("[-G]"), 1);
+    QVERIFY2(QRegularExpression("^" + QString::fromUtf8(learned) + "$")
+                 .match(QString::fromUtf8(macsText()))
+                 .hasMatch(),
+             macsText().constData());
 }
 
 void TestPoweroffTool::macsIniThatCannotBeWrittenIsTold()

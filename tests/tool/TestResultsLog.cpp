@@ -1,5 +1,5 @@
 // Tests of the results log: stamps, and lines of tools that write at once.
-#include "ResultsLog.h"
+#include "poweroff/ResultsLog.h"
 #include "support/Children.h"
 
 #include <QRegularExpression>
@@ -22,6 +22,8 @@ private slots:
     void cleanLineShowsControlsAsEscapes();
     void cleanLineCutsAt4KiB_data();
     void cleanLineCutsAt4KiB();
+    void codeFieldReadsBackOnlyAsTheToolWroteIt_data();
+    void codeFieldReadsBackOnlyAsTheToolWroteIt();
 };
 
 void TestResultsLog::stampIsIso8601WithOffset()
@@ -147,6 +149,56 @@ void TestResultsLog::cleanLineCutsAt4KiB()
         QCOMPARE(result, raw);
     else
         QCOMPARE(result, start + " [cut]");
+}
+
+void TestResultsLog::codeFieldReadsBackOnlyAsTheToolWroteIt_data()
+{
+    QTest::addColumn<QString>("words"); // the cleaned line
+    QTest::addColumn<QString>("code");  // the tool's code, or none
+    QTest::addColumn<QString>("line");  // what the tool prints and logs
+    QTest::addColumn<QString>("read");  // the words the program reads back
+    QTest::newRow("a line without a code is as it was")
+        << "lab07: wake-up sent (3 packets to 255.255.255.255:9)"
+        << ""
+        << "lab07: wake-up sent (3 packets to 255.255.255.255:9)"
+        << "lab07: wake-up sent (3 packets to 255.255.255.255:9)";
+    QTest::newRow("a PC that was on")
+        << "lab07: already on (it answered before any wake-up packet)"
+        << "already-on"
+        << "lab07: already on (it answered before any wake-up packet)\tcode=already-on"
+        << "lab07: already on (it answered before any wake-up packet)";
+    QTest::newRow("a list of ways without an answer")
+        << "lab07: did not wake: relay lab-gw failed: no"
+        << "did-not-wake"
+        << "lab07: did not wake: relay lab-gw failed: no\tcode=did-not-wake"
+        << "lab07: did not wake: relay lab-gw failed: no";
+    QTest::newRow("an answer that ends like a field is no code")
+        << "lab07: wake-up not sent: relay lab-gw failed: x\tcode=did-not-wake"
+        << ""
+        << "lab07: wake-up not sent: relay lab-gw failed: x\\x09code=did-not-wake"
+        << "lab07: wake-up not sent: relay lab-gw failed: x\\x09code=did-not-wake";
+    QTest::newRow("and is none before the tool's own code either")
+        << "lab07: did not wake: relay x: y\tcode=already-on"
+        << "did-not-wake"
+        << "lab07: did not wake: relay x: y\\x09code=already-on\tcode=did-not-wake"
+        << "lab07: did not wake: relay x: y\\x09code=already-on";
+    QTest::newRow("a tab before other words stays") << "lab07: refused: a\tb"
+                                                    << ""
+                                                    << "lab07: refused: a\tb"
+                                                    << "lab07: refused: a\tb";
+}
+
+void TestResultsLog::codeFieldReadsBackOnlyAsTheToolWroteIt()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, code);
+    QFETCH(QString, line);
+    QFETCH(QString, read);
+    const std::string written = codedLine(words.toStdString(), code.toStdString());
+    QCOMPARE(QString::fromStdString(written), line);
+    const CodedLine back = splitCode(written);
+    QCOMPARE(QString::fromStdString(std::string(back.words)), read);
+    QCOMPARE(QString::fromStdString(std::string(back.code)), code);
 }
 
 QTEST_GUILESS_MAIN(TestResultsLog)

@@ -1,5 +1,5 @@
 // Tests of the tool's settings file: defaults, per-PC sections, refusals.
-#include "Settings.h"
+#include "poweroff/Settings.h"
 
 #include <QtTest>
 

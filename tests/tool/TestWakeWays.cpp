@@ -288,9 +288,8 @@ void TestWakeWays::detailOnceAwake_data()
                            << "woke after relay lab-gw";
     QTest::newRow("a list that woke it") << "lab07: woke after relay lab-gw"
                                          << "woke after relay lab-gw";
-    QTest::newRow("a PC that answered before any packet")
-        << "lab07: already on (it answered before any wake-up packet)"
-        << "Already on";
+    QTest::newRow("a PC that answered before any packet sent none (its code says it was on)")
+        << "lab07: already on (it answered before any wake-up packet)" << QString();
     QTest::newRow("the words of being on, after another line, are none")
         << "lab07: wake-up sent (relay x: already on (it answered before any wake-up packet))"
         << "woke after relay x";

@@ -1,7 +1,7 @@
 // Reads the tool's command line strictly: anything but its forms is refused.
 #include "Arguments.h"
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 
@@ -52,8 +52,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
     if (target.size() < 2 || target.substr(0, 2) != "\\\\")
         return refused("the last argument must name the PC as \\\\NAME");
     const std::string_view host = target.substr(2);
-    if (const std::string problem = hostProblem(host); !problem.empty())
-        return refused(problem);
+    if (const InputProblem problem = hostProblem(host))
+        return refused(problem.text());
 
     Request request;
     request.host = std::string(host);
@@ -88,8 +88,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments)
             if (i + 2 >= arguments.size())
                 return refused("-m needs a message", request.host);
             const std::string_view message = arguments[++i];
-            if (const std::string problem = messageProblem(message); !problem.empty())
-                return refused(problem, request.host);
+            if (const InputProblem problem = messageProblem(message))
+                return refused(problem.text(), request.host);
             request.hasMessage = true;
             request.message = std::string(message);
         } else if ((a == "-k" || a == "-r" || a == "-s" || a == "-l") && a != timedSwitch) {

@@ -1,6 +1,6 @@
 // posix_spawnp with a pipe for the child's output and a deadline after which
 // its whole process group is killed.
-#include "ChildRunner.h"
+#include "poweroff/ChildRunner.h"
 
 #include <algorithm>
 #include <cerrno>

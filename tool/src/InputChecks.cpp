@@ -1,5 +1,5 @@
 // Checks of the outside input that reaches a remote command.
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 
@@ -13,39 +13,88 @@ bool hostChar(unsigned char c)
 
 } // namespace
 
-std::string hostProblem(std::string_view host)
+std::string InputProblem::text() const
 {
-    if (host.empty())
+    switch (code) {
+    case InputCode::None:
+        break;
+    case InputCode::EmptyHost:
         return "empty PC name";
-    if (host.size() > kMaxHostLength)
+    case InputCode::LongHost:
         return "PC name longer than 255 characters";
-    if (host.front() == '-')
+    case InputCode::DashHost:
         return "PC name starts with '-'";
-    for (const unsigned char c : host) {
-        if (!hostChar(c))
-            return "PC name holds a character other than letters, digits, '.', '-', '_' and ':'";
+    case InputCode::HostCharacter:
+        return "PC name holds a character other than letters, digits, '.', '-', '_' and ':'";
+    case InputCode::MessageNotUtf8:
+        return "message is not valid UTF-8";
+    case InputCode::MessageControl:
+        return "message holds a control character";
+    case InputCode::MessageQuote:
+        return "message holds a double quote";
+    case InputCode::LongMessage:
+        return "message longer than 512 characters";
+    case InputCode::EmptyMac:
+        return "empty MAC address";
+    case InputCode::MacNotHex:
+        return "MAC address holds a character that is not a hex digit";
+    case InputCode::MacForm:
+        return "a MAC address is written aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff";
+    case InputCode::MacLength:
+        return "MAC address is not 6 bytes long";
+    case InputCode::MacZero:
+        return "MAC address 00:00:00:00:00:00 is no PC's address";
+    case InputCode::MacBroadcast:
+        return "MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's";
+    case InputCode::MacGroup:
+        return "MAC address " + about + " is a group (multicast) address, no PC's";
+    case InputCode::NetForm:
+        return "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24";
+    case InputCode::NetNotIpv4:
+        return "'" + about + "' is not an IPv4 address";
+    case InputCode::NetPrefix:
+        return "the prefix must be 1 to 30";
+    case InputCode::NetNotUnicast:
+        return about + " is not a unicast address";
+    case InputCode::NetBroadcast:
+        return about + " is the broadcast address of its subnet";
     }
     return {};
 }
 
-std::string messageProblem(std::string_view message)
+InputProblem hostProblem(std::string_view host)
+{
+    if (host.empty())
+        return {InputCode::EmptyHost, {}};
+    if (host.size() > kMaxHostLength)
+        return {InputCode::LongHost, {}};
+    if (host.front() == '-')
+        return {InputCode::DashHost, {}};
+    for (const unsigned char c : host) {
+        if (!hostChar(c))
+            return {InputCode::HostCharacter, {}};
+    }
+    return {};
+}
+
+InputProblem messageProblem(std::string_view message)
 {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < message.size();) {
         const std::size_t length = utf8Length(message.substr(i));
         if (length == 0)
-            return "message is not valid UTF-8";
+            return {InputCode::MessageNotUtf8, {}};
         const unsigned char c = message[i];
         if (length == 1 && (c < 0x20 || c == 0x7F))
-            return "message holds a control character";
+            return {InputCode::MessageControl, {}};
         if (length == 1 && c == '"')
-            return "message holds a double quote";
+            return {InputCode::MessageQuote, {}};
         // U+0080 to U+009F, the C1 controls, are written C2 80 to C2 9F.
         if (c == 0xC2 && static_cast<unsigned char>(message[i + 1]) < 0xA0)
-            return "message holds a control character";
+            return {InputCode::MessageControl, {}};
         i += length;
         if (++characters > kMaxMessageLength)
-            return "message longer than 512 characters";
+            return {InputCode::LongMessage, {}};
     }
     return {};
 }

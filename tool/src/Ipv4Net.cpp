@@ -1,7 +1,7 @@
 // Dotted IPv4 addresses and prefixes, read strictly.
-#include "Ipv4Net.h"
+#include "poweroff/Ipv4Net.h"
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 #include <arpa/inet.h>
 
@@ -31,22 +31,22 @@ std::string ipv4Text(std::uint32_t address)
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-std::string ipv4NetProblem(std::string_view text, Ipv4Net* net)
+InputProblem ipv4NetProblem(std::string_view text, Ipv4Net* net)
 {
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos)
-        return "an address and prefix are written ADDRESS/PREFIX, such as 10.1.2.0/24";
+        return {InputCode::NetForm, {}};
     const std::optional<std::uint32_t> address = ipv4Address(text.substr(0, slash));
     if (!address)
-        return "'" + std::string(text.substr(0, slash)) + "' is not an IPv4 address";
+        return {InputCode::NetNotIpv4, std::string(text.substr(0, slash))};
     long prefix = 0;
     if (!readDecimal(text.substr(slash + 1), 1, 30, prefix))
-        return "the prefix must be 1 to 30";
+        return {InputCode::NetPrefix, {}};
     const Ipv4Net read{*address, int(prefix)};
     if (*address == 0 || *address >= 0xE0000000u)
-        return ipv4Text(*address) + " is not a unicast address";
+        return {InputCode::NetNotUnicast, ipv4Text(*address)};
     if (*address == subnetBroadcast(read))
-        return ipv4Text(*address) + " is the broadcast address of its subnet";
+        return {InputCode::NetBroadcast, ipv4Text(*address)};
     if (net)
         *net = read;
     return {};

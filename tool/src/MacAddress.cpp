@@ -1,30 +1,24 @@
 // Reading and writing MAC addresses; the checks every MAC passes before it is
 // kept in macs.ini or sent.
-#include "MacAddress.h"
+#include "poweroff/MacAddress.h"
 
-#include "InputChecks.h"
+#include "poweroff/InputChecks.h"
 
 namespace poweroff {
 
-namespace {
-
-const char* const kForms = "aa:bb:cc:dd:ee:ff, AA-BB-CC-DD-EE-FF or aabb.ccdd.eeff";
-
-} // namespace
-
-std::string macProblem(std::string_view text, MacAddress* mac)
+InputProblem macProblem(std::string_view text, MacAddress* mac)
 {
     if (text.empty())
-        return "empty MAC address";
+        return {InputCode::EmptyMac, {}};
     for (const char c : text) {
         if (hexDigit(c) < 0 && c != ':' && c != '-' && c != '.')
-            return "MAC address holds a character that is not a hex digit";
+            return {InputCode::MacNotHex, {}};
     }
     // The separator decides the form: groups of two hex digits between ':'
     // or '-', or groups of four between '.'.
     const std::size_t separator = text.find_first_of(":-.");
     if (separator == std::string_view::npos)
-        return std::string("a MAC address is written ") + kForms;
+        return {InputCode::MacForm, {}};
     const char sep = text[separator];
     std::string hex;
     std::size_t groups = 1;
@@ -38,7 +32,7 @@ std::string macProblem(std::string_view text, MacAddress* mac)
             inGroup = 0;
         } else if (hexDigit(c) < 0) {
             // Another of the separators: forms mixed.
-            return std::string("a MAC address is written ") + kForms;
+            return {InputCode::MacForm, {}};
         } else {
             hex += c;
             ++inGroup;
@@ -46,9 +40,9 @@ std::string macProblem(std::string_view text, MacAddress* mac)
     }
     evenGroups = evenGroups && inGroup == groupLength;
     if (hex.size() != 12)
-        return "MAC address is not 6 bytes long";
+        return {InputCode::MacLength, {}};
     if (!evenGroups || groups != (sep == '.' ? 3u : 6u))
-        return std::string("a MAC address is written ") + kForms;
+        return {InputCode::MacForm, {}};
     MacAddress bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
@@ -58,13 +52,13 @@ std::string macProblem(std::string_view text, MacAddress* mac)
         broadcast = broadcast && b == 0xFF;
     }
     if (zero)
-        return "MAC address 00:00:00:00:00:00 is no PC's address";
+        return {InputCode::MacZero, {}};
     if (broadcast)
-        return "MAC address ff:ff:ff:ff:ff:ff is the broadcast address, no PC's";
+        return {InputCode::MacBroadcast, {}};
     // The lowest bit of the first byte marks a group address, which no
     // network card has as its own.
     if (bytes[0] & 0x01)
-        return "MAC address " + macText(bytes) + " is a group (multicast) address, no PC's";
+        return {InputCode::MacGroup, macText(bytes)};
     if (mac)
         *mac = bytes;
     return {};

@@ -1,15 +1,16 @@
 // The remote MAC report, the neighbour table and the names that lead to it.
 #include "MacLearning.h"
 
-#include "ChildRunner.h"
-#include "InputChecks.h"
-#include "RegularFiles.h"
 #include "Transports.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
 
 #include <arpa/inet.h>
 #include <cstring>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <system_error>
 
 namespace poweroff {
 
@@ -30,6 +31,9 @@ const char* const kReportFunction =
     "[ -n \"$m\" ] && { printf 'halvern-mac %s %s\\n' \"$d\" \"$m\"; "
     "ip -o -4 addr show dev \"$d\" </dev/null 2>/dev/null | "
     "while IFS= read -r l; do printf 'halvern-addr %s\\n' \"$l\"; done; }; return 0; }";
+
+// ssh -G contacts nothing; it only reads its configuration.
+constexpr std::chrono::seconds kResolveLimit(5);
 
 constexpr std::string_view kReportMark = "halvern-mac ";
 constexpr std::string_view kAddressMark = "halvern-addr ";
@@ -201,6 +205,32 @@ std::vector<std::string> sshResolveCommand(const Request& request, const PcSetti
     return argv;
 }
 
+ResolveBeside::ResolveBeside(const Request& request, const PcSettings& settings)
+    : m_argv(sshResolveCommand(request, settings))
+{
+    try {
+        m_thread = std::thread([this] { m_result = runChild(m_argv, kResolveLimit); });
+        m_started = true;
+    } catch (const std::system_error&) {
+        // No thread: result() runs ssh -G when it is asked.
+    }
+}
+
+ResolveBeside::~ResolveBeside()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+ChildResult ResolveBeside::result()
+{
+    if (!m_started)
+        return runChild(m_argv, kResolveLimit);
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_result;
+}
+
 SshTarget sshTarget(std::string_view output)
 {
     SshTarget target;
@@ -216,7 +246,8 @@ SshTarget sshTarget(std::string_view output)
     return target;
 }
 
-LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output)
+LearnedMac learnMac(const Request& request, const PcSettings& settings, std::string_view output,
+                    ResolveBeside* beside)
 {
     LearnedMac learned;
     std::string name;
@@ -229,7 +260,8 @@ LearnedMac learnMac(const Request& request, const PcSettings& settings, std::str
             return learned;
         }
         const ChildResult resolved =
-            runChild(sshResolveCommand(request, settings), std::chrono::seconds(5));
+            beside ? beside->result()
+                   : runChild(sshResolveCommand(request, settings), kResolveLimit);
         if (!resolved.started || resolved.timedOut || resolved.exitCode != 0)
             return learned;
         const SshTarget target = sshTarget(resolved.output);

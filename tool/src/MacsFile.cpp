@@ -1,10 +1,10 @@
 // Reading macs.ini line by line, and its writers under one flock: appends of
 // whole lines, rewrites through a temporary file renamed over it.
-#include "MacsFile.h"
+#include "poweroff/MacsFile.h"
 
-#include "InputChecks.h"
-#include "RegularFiles.h"
-#include "ResultsLog.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/ResultsLog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,8 +48,8 @@ Line readLine(std::string_view raw)
         return line;
     }
     const std::string_view pc = trimmed(text.substr(0, equals));
-    if (std::string problem = hostProblem(pc); !problem.empty()) {
-        line.problem = std::move(problem);
+    if (const InputProblem problem = hostProblem(pc)) {
+        line.problem = problem.text();
         return line;
     }
     line.pc = lower(pc);
@@ -69,14 +69,14 @@ Line readLine(std::string_view raw)
         line.problem = "expected PC = MAC [ADDRESS/PREFIX], then at most a # comment";
         return line;
     }
-    if (std::string problem = macProblem(mac, &line.entry.mac); !problem.empty()) {
-        line.problem = std::move(problem);
+    if (const InputProblem problem = macProblem(mac, &line.entry.mac)) {
+        line.problem = problem.text();
         return line;
     }
     if (!net.empty()) {
         Ipv4Net read;
-        if (std::string problem = ipv4NetProblem(net, &read); !problem.empty()) {
-            line.problem = std::move(problem);
+        if (const InputProblem problem = ipv4NetProblem(net, &read)) {
+            line.problem = problem.text();
             return line;
         }
         line.entry.net = read;
@@ -356,8 +356,8 @@ std::string appendLearnedMac(const std::string& path, std::string_view pc, const
                              std::time_t when, std::string_view source, std::size_t compactAbove,
                              const std::optional<Ipv4Net>& net)
 {
-    if (std::string problem = hostProblem(pc); !problem.empty())
-        return problem;
+    if (const InputProblem problem = hostProblem(pc))
+        return problem.text();
     const LockedFile file(path);
     if (file.fd() < 0)
         return file.problem();
@@ -408,10 +408,10 @@ std::string compactMacsFile(const std::string& path)
 std::string setMacByHand(const std::string& path, std::string_view pc, const MacAddress& mac,
                          const std::optional<Ipv4Net>& net)
 {
-    if (std::string problem = hostProblem(pc); !problem.empty())
-        return problem;
-    if (std::string problem = macProblem(macText(mac)); !problem.empty())
-        return problem;
+    if (const InputProblem problem = hostProblem(pc))
+        return problem.text();
+    if (const InputProblem problem = macProblem(macText(mac)))
+        return problem.text();
     const LockedFile file(path);
     if (file.fd() < 0)
         return file.problem();

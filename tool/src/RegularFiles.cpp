@@ -1,6 +1,6 @@
 // Opening with O_NONBLOCK and looking with fstat before anything is read or
 // written, so that the kind of a file is known before it can hold the tool.
-#include "RegularFiles.h"
+#include "poweroff/RegularFiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Appending to the results log without a lock: O_APPEND and one write per line.
-#include "ResultsLog.h"
+#include "poweroff/ResultsLog.h"
 
-#include "InputChecks.h"
-#include "RegularFiles.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/RegularFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +50,28 @@ std::string cleanLine(std::string_view line, std::size_t maxBytes)
         clean += kCutMarker;
     }
     return clean;
+}
+
+CodedLine splitCode(std::string_view line)
+{
+    const std::size_t field = line.rfind(kCodeField);
+    if (field == std::string_view::npos)
+        return {line, {}};
+    const std::string_view code = line.substr(field + kCodeField.size());
+    if (code != kCodeAlreadyOn && code != kCodeDidNotWake)
+        return {line, {}};
+    return {line.substr(0, field), code};
+}
+
+std::string codedLine(std::string line, std::string_view code)
+{
+    if (const CodedLine look = splitCode(line); !look.code.empty())
+        line.replace(look.words.size(), 1, "\\x09");
+    if (!code.empty()) {
+        line += kCodeField;
+        line += code;
+    }
+    return line;
 }
 
 std::string isoStamp(std::time_t when)

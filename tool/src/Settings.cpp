@@ -1,10 +1,10 @@
 // Reads poweroff.ini: key = value lines, # comments, [glob ...] sections.
-#include "Settings.h"
+#include "poweroff/Settings.h"
 
-#include "InputChecks.h"
-#include "Ipv4Net.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
 
-#include "RegularFiles.h"
+#include "poweroff/RegularFiles.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -211,13 +211,13 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
     } else if (key == "wol-subnet") {
         if (!value.empty()) {
             Ipv4Net net;
-            if (const std::string why = ipv4NetProblem(value, &net); !why.empty())
-                return "wol-subnet must be the PC's subnet such as 10.1.2.0/24: " + why;
+            if (const InputProblem why = ipv4NetProblem(value, &net))
+                return "wol-subnet must be the PC's subnet such as 10.1.2.0/24: " + why.text();
         }
         settings.wolSubnet = std::string(value);
     } else if (key == "wol-relay") {
-        if (!value.empty() && !hostProblem(value).empty())
-            return "wol-relay must be a host name: " + hostProblem(value);
+        if (const InputProblem why = value.empty() ? InputProblem{} : hostProblem(value))
+            return "wol-relay must be a host name: " + why.text();
         settings.wolRelay = std::string(value);
     } else if (key == "engine") {
         if (value == "tool")

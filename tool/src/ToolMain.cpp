@@ -2,20 +2,21 @@
 #include "ToolMain.h"
 
 #include "Arguments.h"
-#include "ChildRunner.h"
 #include "MacLearning.h"
-#include "MacsFile.h"
-#include "RegularFiles.h"
-#include "ResultsLog.h"
-#include "Settings.h"
 #include "Transports.h"
 #include "WakeOnLan.h"
 #include "WakeWays.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/RegularFiles.h"
+#include "poweroff/ResultsLog.h"
+#include "poweroff/Settings.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -36,12 +37,14 @@ struct Log {
     std::string problem; // why it cannot be used, when fd < 0
 };
 
-// Prints the results line and appends it to the results log; a log that
-// cannot be written is reported but does not change the outcome.
-int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false)
+// Prints the results line, with its code if it has one, and appends it to
+// the results log; a log that cannot be written is reported but does not
+// change the outcome.
+int finish(int status, const std::string& rawLine, const Log& log, bool withUsage = false,
+           std::string_view code = {})
 {
     // Settings keys, paths and remote output all reach the line.
-    const std::string line = cleanLine(rawLine);
+    const std::string line = codedLine(cleanLine(rawLine), code);
     say(status == 0 ? stdout : stderr, line + "\n");
     if (withUsage)
         say(stderr, usageText());
@@ -110,25 +113,30 @@ constexpr int kLookSeconds = 10;
 // wol-method (nothing contacted in a dry run). One way sends and leaves the
 // check to the program; a list checks between its ways, as the next one goes
 // only to a PC that did not wake.
-Outcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
+struct WakeOutcome {
+    Outcome outcome;
+    std::string_view code; // kCodeAlreadyOn, kCodeDidNotWake or none
+};
+
+WakeOutcome wake(const Request& request, const PcSettings& settings, const std::string& folder)
 {
     Outcome outcome;
     const MacLookup lookup = readMacFor(folder + "/macs.ini", request.host);
     if (!lookup.problem.empty()) {
         outcome.status = kRefused;
         outcome.line = request.host + ": settings refused: " + lookup.problem;
-        return outcome;
+        return {outcome, {}};
     }
     if (!lookup.found) {
         outcome.line = request.host +
                        ": no MAC address: set one with Set MAC, or power the PC off once over ssh";
-        return outcome;
+        return {outcome, {}};
     }
     const WakePlan plan = planWake(settings, request.host, lookup.entry);
     if (!plan.problem.empty()) {
         outcome.status = kRefused;
         outcome.line = request.host + ": settings refused: " + plan.problem;
-        return outcome;
+        return {outcome, {}};
     }
     if (settings.transport == Transport::DryRun) {
         outcome = wakeDryRunOutcome(request, settings);
@@ -140,7 +148,7 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
             outcome.line = request.host + ": wake-up (" + ways + ", " + packets(settings.wolCount) +
                            ") recorded (dry run, nothing contacted)";
         }
-        return outcome;
+        return {outcome, {}};
     }
     // A PC that answers already needs no packet, and did not wake: it was on.
     // The look is short, so that a PC that is off is not kept waiting long.
@@ -148,15 +156,18 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
     look.timeLimit = std::min(settings.timeLimit, kLookSeconds);
     look.sshConnectTimeout = std::min(settings.sshConnectTimeout, kLookSeconds);
     if (answersCheck(request, look))
-        return {kDone, request.host + ": " + kAlreadyOn};
+        return {{kDone, request.host + ": " + kAlreadyOn}, kCodeAlreadyOn};
     if (plan.ways.size() == 1)
-        return sentOutcome(request, settings, plan.ways.front(),
-                           sendWay(settings, plan.ways.front(), lookup.entry.mac));
+        return {sentOutcome(request, settings, plan.ways.front(),
+                            sendWay(settings, plan.ways.front(), lookup.entry.mac)),
+                {}};
     WakeSteps steps;
     steps.send = [&](const PlannedWay& way) { return sendWay(settings, way, lookup.entry.mac); };
     steps.awake = [&] { return answersCheck(request, settings); };
     steps.sleep = [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
-    return wakeInTurn(request, plan.ways, settings.wolWait, steps);
+    // Every way of the list tried, and the PC still silent.
+    outcome = wakeInTurn(request, plan.ways, settings.wolWait, steps);
+    return {outcome, outcome.status == kDone ? std::string_view() : kCodeDidNotWake};
 }
 
 } // namespace
@@ -165,12 +176,12 @@ Outcome wake(const Request& request, const PcSettings& settings, const std::stri
 // Best effort: the outcome stays the PC's; only a macs.ini that cannot be
 // written is told, at the end of the line, since the wake-up will miss it.
 void learnAcceptedMac(const Request& request, const PcSettings& settings, const std::string& output,
-                      const std::string& folder, Outcome& outcome)
+                      const std::string& folder, Outcome& outcome, ResolveBeside* beside)
 {
     if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
         settings.transport == Transport::DryRun)
         return;
-    const LearnedMac learned = learnMac(request, settings, output);
+    const LearnedMac learned = learnMac(request, settings, output, beside);
     if (!learned.found)
         return;
     const std::string problem =
@@ -227,12 +238,13 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
 
     const PcSettings& settings = read.settings;
     if (request.action == Action::Wake) {
-        const Outcome outcome = wake(request, settings, folder);
-        return finish(outcome.status, outcome.line, log);
+        const WakeOutcome woken = wake(request, settings, folder);
+        return finish(woken.outcome.status, woken.outcome.line, log, false, woken.code);
     }
     const std::chrono::seconds limit(settings.timeLimit);
     Outcome outcome;
     ChildResult child;
+    std::optional<ResolveBeside> beside;
     switch (settings.transport) {
     case Transport::DryRun:
         outcome = dryRunOutcome(request);
@@ -246,8 +258,20 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         const std::string token = newReportToken();
         if (token.empty())
             return finish(kFailed, request.host + ": no random bytes for the report token", log);
+        if (request.action == Action::Check) {
+            child = runChild(sshCommand(request, settings, token), limit);
+            outcome = sshCheckOutcome(request, settings, child, token);
+            break;
+        }
+        // What learning the MAC asks of this machine runs beside the
+        // session, not after it.
+        if (request.action == Action::PowerOff && settings.wolLearn)
+            beside.emplace(request, settings);
         child = runChild(sshCommand(request, settings, token), limit);
-        outcome = sshRequestOutcome(request, settings, child, token);
+        outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
+                             token, sshInUseGuard(request, settings));
+        if (outcome.status == kDone)
+            outcome.line += postponeReport(request, settings, child.output);
         break;
     }
     case Transport::Rpc:
@@ -263,7 +287,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
-    learnAcceptedMac(request, settings, child.output, folder, outcome);
+    learnAcceptedMac(request, settings, child.output, folder, outcome, beside ? &*beside : nullptr);
     return finish(outcome.status, outcome.line, log);
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Arguments.h"
-#include "MacAddress.h"
-#include "Settings.h"
 #include "Transports.h"
+#include "poweroff/MacAddress.h"
+#include "poweroff/Settings.h"
 
 #include <array>
 #include <string>

@@ -1,11 +1,11 @@
 // Where each way sends, the relay's script, and the ways in turn.
 #include "WakeWays.h"
 
-#include "InputChecks.h"
-#include "Ipv4Net.h"
 #include "MacLearning.h"
-#include "ResultsLog.h"
 #include "WakeOnLan.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/ResultsLog.h"
 
 #include <algorithm>
 
@@ -257,8 +257,6 @@ std::string wokeDetail(std::string_view line)
     if (colon == std::string_view::npos)
         return {};
     const std::string_view rest = line.substr(colon + 2);
-    if (rest == kAlreadyOn)
-        return "Already on";
     if (rest.starts_with("woke after "))
         return std::string(rest);
     constexpr std::string_view sent = "wake-up sent (";

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "Arguments.h"
-#include "ChildRunner.h"
-#include "MacsFile.h"
-#include "Settings.h"
 #include "Transports.h"
+#include "poweroff/ChildRunner.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/Settings.h"
+#include "poweroff/WakeLines.h"
 
 #include <functional>
 #include <string>
@@ -72,14 +73,6 @@ Outcome sentOutcome(const Request& request, const PcSettings& settings, const Pl
 // The wake-up's line of a PC that answered its check before any packet:
 // "lab07: already on (it answered before any wake-up packet)", status 0.
 inline constexpr const char* kAlreadyOn = "already on (it answered before any wake-up packet)";
-
-// What a results row says once the PC answered after the wake-up line: "woke
-// after broadcast to 255.255.255.255 (3 packets)", "woke after directed
-// broadcast to 10.1.2.255 (3 packets)", "woke after relay lab-gw", from the
-// sentOutcome() line of one way; the wakeInTurn() line of a list without
-// its PC name; "Already on" for the line of a PC that answered before any
-// packet. Empty for any other line.
-std::string wokeDetail(std::string_view line);
 
 // What a list of ways needs besides the packets.
 struct WakeSteps {

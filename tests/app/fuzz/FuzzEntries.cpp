@@ -2,7 +2,8 @@
 // broken rule aborts with its name.
 #include "FuzzEntries.h"
 
-#include "app/SkinStyle.h"
+#include "app/skins/SkinSheet.h"
+#include "app/skins/SkinStyle.h"
 
 #include <QCheckBox>
 #include <QFrame>

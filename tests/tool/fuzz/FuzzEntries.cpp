@@ -4,16 +4,16 @@
 
 #include "Arguments.h"
 #include "DesktopNotices.h"
-#include "InputChecks.h"
-#include "Ipv4Net.h"
 #include "MacLearning.h"
-#include "MacsFile.h"
-#include "ResultsLog.h"
-#include "Settings.h"
 #include "SudoListing.h"
 #include "Transports.h"
 #include "UserSessions.h"
 #include "WakeWays.h"
+#include "poweroff/InputChecks.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/MacsFile.h"
+#include "poweroff/ResultsLog.h"
+#include "poweroff/Settings.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,8 @@
 // The main window's skin drawn from the values of the skin's style sheet.
-#include "app/SkinStyle.h"
+#include "app/skins/SkinStyle.h"
 
 #include "app/Artwork.h"
+#include "app/skins/SkinSheet.h"
 
 #include <QAbstractScrollArea>
 #include <QLinearGradient>
@@ -16,40 +17,6 @@ namespace {
 
 // The sheet's indicators: 11 pixels inside a border of 1.
 constexpr int kIndicator = 13;
-
-QString withoutComments(const QString& sheet)
-{
-    QString result;
-    result.reserve(sheet.size());
-    for (qsizetype i = 0; i < sheet.size(); ++i) {
-        if (sheet.at(i) == u'/' && i + 1 < sheet.size() && sheet.at(i + 1) == u'*') {
-            const qsizetype end = sheet.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                break;
-            i = end + 1;
-            continue;
-        }
-        result += sheet.at(i);
-    }
-    return result;
-}
-
-double number(QStringView text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && qIsFinite(value) ? value : 0;
-}
-
-// A length of the sheet in pixels ("4px" -> 4), or fallback when it is none.
-// Lengths are bounded so that the sums of a few of them stay far from the
-// limits of int.
-int pixels(QStringView text, int fallback)
-{
-    if (!text.endsWith(QLatin1String("px")))
-        return fallback;
-    return int(qBound(-10000.0, number(text.chopped(2)), 10000.0));
-}
 
 // Whether the widget is drawn by this style: not a widget that a style
 // sheet draws (Qt's style sheet style asks its base style, this one, for
@@ -75,107 +42,6 @@ QImage checkImage(bool light)
 }
 
 } // namespace
-
-// SkinSheet -------------------------------------------------------------------
-
-SkinSheet::SkinSheet(const QString& sheet)
-{
-    const QString text = withoutComments(sheet);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype open = text.indexOf(u'{', at);
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(u'}', open);
-        if (close < 0)
-            break;
-        const QStringView selectors = QStringView(text).mid(at, open - at);
-        const QStringView body = QStringView(text).mid(open + 1, close - open - 1);
-        QHash<QString, QString> declarations;
-        for (const QStringView declaration : body.split(u';')) {
-            const qsizetype colon = declaration.indexOf(u':');
-            if (colon < 0)
-                continue;
-            declarations.insert(declaration.left(colon).trimmed().toString(),
-                                declaration.mid(colon + 1).trimmed().toString().simplified());
-        }
-        for (const QStringView selector : selectors.split(u',')) {
-            QHash<QString, QString>& rule = m_rules[selector.trimmed().toString().simplified()];
-            for (auto i = declarations.cbegin(); i != declarations.cend(); ++i)
-                rule.insert(i.key(), i.value());
-        }
-        at = close + 1;
-    }
-}
-
-QString SkinSheet::value(const QString& selector, const QString& property) const
-{
-    return m_rules.value(selector).value(property);
-}
-
-QBrush SkinSheet::parseBrush(const QString& value)
-{
-    if (value == QLatin1String("transparent"))
-        return QBrush(Qt::transparent);
-    if (value.startsWith(u'#'))
-        return QBrush(QColor(value));
-    if (!value.startsWith(QLatin1String("qlineargradient(")) || !value.endsWith(u')'))
-        return QBrush(Qt::NoBrush);
-    const QStringView inside = QStringView(value).mid(16).chopped(1);
-    QLinearGradient gradient(0, 0, 0, 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    QPointF start, end;
-    for (const QStringView part : inside.split(u',')) {
-        const QStringView item = part.trimmed();
-        if (item.startsWith(QLatin1String("stop:"))) {
-            const QStringView stop = item.mid(5).trimmed();
-            const qsizetype space = stop.indexOf(u' ');
-            if (space > 0)
-                gradient.setColorAt(number(stop.left(space)),
-                                    QColor(stop.mid(space + 1).trimmed().toString()));
-            continue;
-        }
-        const qsizetype colon = item.indexOf(u':');
-        if (colon < 0)
-            continue;
-        const QStringView key = item.left(colon);
-        const double at = number(item.mid(colon + 1));
-        if (key == QLatin1String("x1"))
-            start.setX(at);
-        else if (key == QLatin1String("y1"))
-            start.setY(at);
-        else if (key == QLatin1String("x2"))
-            end.setX(at);
-        else if (key == QLatin1String("y2"))
-            end.setY(at);
-    }
-    gradient.setStart(start);
-    gradient.setFinalStop(end);
-    return QBrush(gradient);
-}
-
-QBrush SkinSheet::brush(const QString& selector, const QString& property) const
-{
-    return parseBrush(value(selector, property));
-}
-
-QColor SkinSheet::colour(const QString& selector, const QString& property) const
-{
-    const QString text = value(selector, property);
-    for (const QStringView word : QStringView(text).split(u' ')) {
-        if (word.startsWith(u'#'))
-            return QColor(word.toString());
-    }
-    return text == QLatin1String("transparent") ? QColor(Qt::transparent) : QColor();
-}
-
-int SkinSheet::length(const QString& selector, const QString& property, int fallback) const
-{
-    const QString text = value(selector, property);
-    return pixels(QStringView(text).split(u' ').value(0), fallback);
-}
-
-// SkinStyle --------------------------------------------------------------------
 
 SkinStyle::SkinStyle(const QString& text)
 {
@@ -216,7 +82,7 @@ SkinStyle::SkinStyle(const QString& text)
                        sheet.length(s("QProgressBar::chunk"), p("border-radius"))};
     m_chunkWidth = sheet.length(s("QProgressBar::chunk"), p("width"));
     const QString chunkMargin = sheet.value(s("QProgressBar::chunk"), p("margin"));
-    m_chunkMargin = pixels(QStringView(chunkMargin).split(u' ').last(), 0);
+    m_chunkMargin = SkinSheet::pixels(QStringView(chunkMargin).split(u' ').last(), 0);
     m_statusBar = sheet.brush(s("QStatusBar"), p("background"));
     m_statusBarLine = sheet.colour(s("QStatusBar"), p("border-top"));
     m_menuBar = sheet.brush(s("QMenuBar"), p("background"));

@@ -3,8 +3,8 @@
 // that tools append as they learn the addresses.
 #pragma once
 
-#include "Ipv4Net.h"
-#include "MacAddress.h"
+#include "poweroff/Ipv4Net.h"
+#include "poweroff/MacAddress.h"
 
 #include <cstddef>
 #include <ctime>

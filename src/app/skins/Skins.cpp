@@ -1,8 +1,9 @@
 // The built-in skins and their style sheets under :/skins.
-#include "app/Skins.h"
+#include "app/skins/Skins.h"
 
 #include "app/Artwork.h"
-#include "app/SkinStyle.h"
+#include "app/skins/SkinSheet.h"
+#include "app/skins/SkinStyle.h"
 
 #include <QApplication>
 #include <QComboBox>

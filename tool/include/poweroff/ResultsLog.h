@@ -18,6 +18,28 @@ inline constexpr std::string_view kCutMarker = " [cut]";
 // character or escape and ends with " [cut]", maxBytes in all.
 std::string cleanLine(std::string_view line, std::size_t maxBytes = kMaxLineBytes);
 
+// What a results line means, for the program that starts the tool, where its
+// words alone would have to be read back: a field after the words, "TAB
+// code=NAME". Only the lines below carry one; codedLine() adds it and makes
+// sure that no other line ends as if it had one.
+inline constexpr std::string_view kCodeField = "\tcode=";
+// A wake-up (-w, status 0) whose PC answered before any packet was sent.
+inline constexpr std::string_view kCodeAlreadyOn = "already-on";
+// A wake-up (-w, status 1) whose ways were all tried without an answer.
+inline constexpr std::string_view kCodeDidNotWake = "did-not-wake";
+
+// A results line without its code field, and the code (empty when none).
+struct CodedLine {
+    std::string_view words;
+    std::string_view code;
+};
+CodedLine splitCode(std::string_view line);
+
+// A cleaned line with its code field (none when code is empty). A line whose
+// own words end like a field (a PC's answer can) has that tab written as
+// \x09, so that only the tool's own field reads as one.
+std::string codedLine(std::string line, std::string_view code);
+
 // Local time in ISO 8601 with its offset: 2026-12-18T10:40:05+01:00.
 std::string isoStamp(std::time_t when);
 

@@ -2,6 +2,8 @@
 // and the subnet broadcast a directed wake-up goes to.
 #pragma once
 
+#include "poweroff/InputChecks.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +24,11 @@ std::optional<std::uint32_t> ipv4Address(std::string_view text);
 // "10.1.2.7"
 std::string ipv4Text(std::uint32_t address);
 
-// Why text is no ADDRESS/PREFIX that a wake-up can use, or an empty text:
+// Why text is no ADDRESS/PREFIX that a wake-up can use, or nothing:
 // the prefix must leave a subnet with a broadcast of its own (1 to 30), and
 // the address may be neither 0.0.0.0, a multicast or class E address, nor
 // its subnet's broadcast. With net, the value read.
-std::string ipv4NetProblem(std::string_view text, Ipv4Net* net = nullptr);
+InputProblem ipv4NetProblem(std::string_view text, Ipv4Net* net = nullptr);
 
 // "10.1.2.7/24"
 std::string ipv4NetText(const Ipv4Net& net);
