@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AnsibleFolder</name>
+    <message>
+        <source>Cannot make a private folder for Ansible in %1: %2</source>
+        <translation>Für Ansible kann in %1 kein privater Ordner angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>AnsiblePlay</name>
+    <message>
+        <source>engine = ansible needs ansible-playbook (apt install ansible)</source>
+        <translation>engine = ansible braucht ansible-playbook (apt install ansible)</translation>
+    </message>
+    <message>
+        <source>the run was stopped before Ansible reported on the PC</source>
+        <translation>der Lauf wurde angehalten, bevor Ansible über den PC berichtete</translation>
+    </message>
+</context>
+<context>
     <name>AwakeWatch</name>
     <message>
         <source>Already on</source>

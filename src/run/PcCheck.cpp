@@ -2,6 +2,8 @@
 // ends, so a slow PC holds up no other.
 #include "run/PcCheck.h"
 
+#include "run/AnsibleBatch.h"
+
 #include "run/ToolCommandLine.h"
 
 PcCheck::PcCheck(RunWorld& world, QObject* parent)
@@ -29,12 +31,26 @@ PcCheck::~PcCheck() = default;
 void PcCheck::start(const QList<PlannedPc>& pcs, const std::optional<ToolCommandLine::Order>& order)
 {
     QList<std::pair<int, Reason>> notStarted;
+    // The PCs of engine = ansible sections: one ansible-playbook call.
+    auto* ansible = new AnsibleBatch(m_results);
     for (const PlannedPc& planned : pcs) {
         const int row = m_results->add(planned.group, planned.pc, RowAction::check());
-        const Expected<QStringList> arguments = !planned.handedToTool()
-                                                    ? Expected<QStringList>::failure(planned.reason)
-                                                : order ? ToolCommandLine::check(*order, planned.pc)
-                                                        : ToolCommandLine::check(planned.pc);
+        Expected<QStringList> arguments = !planned.handedToTool()
+                                              ? Expected<QStringList>::failure(planned.reason)
+                                          : order ? ToolCommandLine::check(*order, planned.pc)
+                                                  : ToolCommandLine::check(planned.pc);
+        if (arguments && ansible->handles(planned.pc, arguments.value())) {
+            Reason problem = ansible->problem(planned.pc);
+            if (!problem) {
+                ansible->add(row, planned.group, planned.pc, arguments.value(),
+                             [results = m_results, row](const ToolEnd& end) {
+                                 if (results)
+                                     results->arrive(row, outcomeOf(end));
+                             });
+                continue;
+            }
+            arguments = Expected<QStringList>::failure(std::move(problem));
+        }
         if (!arguments)
             notStarted.append({row, arguments.reason()});
         else
@@ -42,6 +58,7 @@ void PcCheck::start(const QList<PlannedPc>& pcs, const std::optional<ToolCommand
     }
     for (const auto& [row, reason] : notStarted)
         m_results->arrive(row, ToolOutcome{Outcome::NotStarted, reason});
+    ansible->start();
     startNext();
     m_results->endWalk();
 }

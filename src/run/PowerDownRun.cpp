@@ -6,6 +6,7 @@
 
 #include "errors/ErrorReport.h"
 #include "errors/UserError.h"
+#include "run/AnsibleBatch.h"
 #include "run/AwakeWatch.h"
 #include "run/TimeText.h"
 #include "store/DataPaths.h"
@@ -58,6 +59,11 @@ PowerDownRun::PowerDownRun(RunHost& host, RunWorld& world, RunRequest request, Q
         m_results->setWakeUp(true);
         m_awake = new AwakeWatch(m_results, m_world, m_request.wakeCheckMs);
     }
+    // The PCs of engine = ansible sections go to one ansible-playbook call
+    // at the end of the walk; a plan hands every PC to its world, which
+    // starts nothing.
+    if (m_request.writesLog)
+        m_ansible = new AnsibleBatch(m_results);
 }
 
 PowerDownRun::~PowerDownRun() = default;
@@ -132,6 +138,9 @@ void PowerDownRun::stop()
     if (!m_running)
         return;
     m_steps = RunSteps();
+    // The PCs handed to Ansible so far are acted on, as a tool already
+    // started for a PC is.
+    startAnsible();
     resumeClockWatch();
     writeLog();
     end();
@@ -176,6 +185,12 @@ void PowerDownRun::readOptions()
         m_host.setClockWatchRunning(false);
         m_clockWatchPaused = true;
     }
+}
+
+void PowerDownRun::startAnsible()
+{
+    if (m_ansible)
+        std::exchange(m_ansible, nullptr)->start();
 }
 
 RunSteps PowerDownRun::flashGauge()
@@ -248,6 +263,7 @@ RunSteps PowerDownRun::walk()
             co_yield flashGauge();
     }
 
+    startAnsible();
     writeLog();
 
     if (!m_tickedEntryMet) {
@@ -303,6 +319,7 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
         wakeUp ? QStringLiteral("Powering On : ") : QStringLiteral("Powering Down : ");
     const QString notDone =
         wakeUp ? QStringLiteral("Not Powered On : ") : QStringLiteral("Not Powered Down : ");
+    bool handedToAnsible = false;
     if (m_request.shutDownOn && !m_request.cleanProfilesOn) {
         const RowAction asked = RowAction::of(m_order);
         const int row = !m_results ? -1
@@ -338,8 +355,20 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
             }
             results->arrive(row, outcomeOf(end));
         };
-        const Expected<Done> started = !arguments ? Expected<Done>::failure(arguments.reason())
-                                                  : m_world.startTool(arguments.value(), arrived);
+        // A PC of an engine = ansible section waits for the walk's one call,
+        // without the pause between two tools.
+        bool& toAnsible = handedToAnsible;
+        if (arguments && m_ansible && m_ansible->handles(pc, arguments.value())) {
+            if (Reason problem = m_ansible->problem(pc); problem)
+                arguments = Expected<QStringList>::failure(std::move(problem));
+            else
+                toAnsible = true;
+        }
+        const Expected<Done> started =
+            !arguments  ? Expected<Done>::failure(arguments.reason())
+            : toAnsible ? (m_ansible->add(row, group, pc, arguments.value(), arrived),
+                           Expected<Done>(Done{}))
+                        : m_world.startTool(arguments.value(), arrived);
         if (started) {
             *m_log << done + pc;
             if (m_results)
@@ -356,5 +385,6 @@ RunSteps PowerDownRun::actOnPc(QString group, QString pc)
     }
     m_progress = roundHalfEven(m_progress + m_progressStep);
     m_host.setGauge(m_progress);
-    co_yield Pause{kPcPause};
+    if (!handedToAnsible)
+        co_yield Pause{kPcPause};
 }

@@ -57,6 +57,7 @@ struct RunRequest {
 // "Aborting Halvern.."), and Power On's ("Powering On..").
 QString runRequestedText(bool abortRequested, bool wakeUp = false);
 
+class AnsibleBatch;
 class AwakeWatch;
 
 class PowerDownRun : public QObject {
@@ -117,6 +118,7 @@ private:
     RunSteps walkGroup(QString group, std::optional<QStringList> pcs);
     RunSteps actOnPc(QString group, QString pc);
     RunSteps flashGauge();
+    void startAnsible();
     void readOptions();
     void writeLog();
     void resumeClockWatch();
@@ -132,6 +134,7 @@ private:
     QList<Row> m_rows; // the main list as it was when the run started
     QPointer<RunResults> m_results;
     QPointer<AwakeWatch> m_awake;
+    QPointer<AnsibleBatch> m_ansible; // until the walk hands its PCs to Ansible
     ToolCommandLine::Order m_order;
     bool m_running = false;
     bool m_clockWatchPaused = false;

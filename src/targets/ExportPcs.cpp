@@ -186,6 +186,16 @@ PcConnection connectionFor(const QString& pc, const poweroff::PcSettings& settin
 
 } // namespace
 
+QByteArray yamlScalar(const QString& text)
+{
+    return yamlText(text);
+}
+
+QByteArray yamlUnsafe(const QString& text)
+{
+    return unsafeText(text);
+}
+
 QStringList tickedGroups()
 {
     QStringList groups;

@@ -97,4 +97,10 @@ QHash<QString, QString> ansibleGroupNames(const QStringList& groups,
 // as '_', '_' and the first 8 hex digits of the SHA-256 of its bytes.
 QHash<QString, QString> ansibleHostNames(const QStringList& pcs);
 
+// The inventory's own quoting, for other YAML that Ansible reads as data:
+// a double-quoted scalar that PyYAML reads back as the same text, and the
+// same tagged !unsafe, which Ansible never templates.
+QByteArray yamlScalar(const QString& text);
+QByteArray yamlUnsafe(const QString& text);
+
 } // namespace ExportPcs

@@ -2,6 +2,7 @@
 // German under a German locale, the English texts unchanged under C. The
 // results file keeps its English words in either language. ctest runs this
 // test once per language (HALVERN_TEST_LANGUAGE de or C).
+#include "ansible/AnsiblePlay.h"
 #include "app/ImportWindow.h"
 #include "app/ReportWindow.h"
 #include "app/ResultsWindow.h"
@@ -455,6 +456,13 @@ void TestTranslations::resultsOfAStoppedRunSpeakTheLanguage()
     QCOMPARE(StoppedDetail::beforeCheckRan().shown(),
              expected("the check was stopped before its tool ran",
                       "die Prüfung wurde angehalten, bevor ihr Werkzeug lief"));
+    // The PCs handed to Ansible.
+    QCOMPARE(Reason(AnsiblePlay::kStopped).shown(),
+             expected("the run was stopped before Ansible reported on the PC",
+                      "der Lauf wurde angehalten, bevor Ansible über den PC berichtete"));
+    QCOMPARE(Reason(AnsiblePlay::kMissingProgram).shown(),
+             expected("engine = ansible needs ansible-playbook (apt install ansible)",
+                      "engine = ansible braucht ansible-playbook (apt install ansible)"));
     QCOMPARE(results.summaryText(), expected("Complete. 0 of 1 accepted, 1 unknown: see Results.",
                                              "Fertig. 0 von 1 angenommen, 1 unbekannt: siehe "
                                              "Ergebnisse."));

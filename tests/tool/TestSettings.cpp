@@ -36,6 +36,7 @@ private slots:
     void refused();
     void missingFileGivesDefaults();
     void peopleAtThePcs();
+    void ansibleEngine();
 };
 
 void TestSettings::perPc_data()
@@ -310,6 +311,48 @@ void TestSettings::peopleAtThePcs()
           std::pair{"in-use-idle = 0", "in-use-idle must be 1 to 1440 minutes"},
           std::pair{"postpone = -5", "postpone must be 0 to 1440 minutes"},
           std::pair{"postpone-max = 0", "postpone-max must be 1 to 100"}}) {
+        const SettingsResult result = settingsFor(line, "lab07", "/d");
+        QVERIFY2(QString::fromStdString(result.problem).contains(problem), line);
+    }
+}
+
+void TestSettings::ansibleEngine()
+{
+    const PcSettings d = settingsFor("", "lab07", "/d").settings;
+    QCOMPARE(d.engine, Engine::Tool);
+    QCOMPARE(d.ansibleForks, 50);
+    QCOMPARE(d.ansiblePlaybook, std::string("ansible-playbook"));
+
+    const char* const text = "[lab*]\n"
+                             "engine = ansible\n"
+                             "ansible-forks = 200\n"
+                             "ansible-inventory = site/hosts.yml\n"
+                             "ansible-playbook = bin/ansible-playbook\n"
+                             "ansible-args = --vault-id  @prompt -u ops\n"
+                             "[win*]\n"
+                             "ansible-playbook = ansible-playbook-3\n";
+    const PcSettings lab = settingsFor(text, "lab07", "/d").settings;
+    QCOMPARE(lab.engine, Engine::Ansible);
+    QCOMPARE(lab.ansibleForks, 200);
+    QCOMPARE(lab.ansibleInventory, std::string("/d/site/hosts.yml"));
+    QCOMPARE(lab.ansiblePlaybook, std::string("/d/bin/ansible-playbook"));
+    QCOMPARE(lab.ansibleArgs, (std::vector<std::string>{"--vault-id", "@prompt", "-u", "ops"}));
+    // A bare program name is found in PATH, not in the data folder.
+    QCOMPARE(settingsFor(text, "win1", "/d").settings.ansiblePlaybook,
+             std::string("ansible-playbook-3"));
+    QCOMPARE(settingsFor(text, "win1", "/d").settings.engine, Engine::Tool);
+
+    // Halvern's own choices cannot be given again, nor its hosts widened.
+    for (const auto& [line, problem] :
+         {std::pair{"engine = awx", "engine must be tool or ansible"},
+          std::pair{"ansible-forks = 0", "ansible-forks must be 1 to 1000"},
+          std::pair{"ansible-playbook =", "ansible-playbook needs a program"},
+          std::pair{"ansible-args = -e halvern_hosts={}", "must not hold -e"},
+          std::pair{"ansible-args = --extra-vars=@x.yml", "must not hold --extra-vars"},
+          std::pair{"ansible-args = -lall", "must not hold -l"},
+          std::pair{"ansible-args = --limit all", "must not hold --limit"},
+          std::pair{"ansible-args = -i /etc/ansible/hosts", "must not hold -i"},
+          std::pair{"ansible-args = -f500", "must not hold -f"}}) {
         const SettingsResult result = settingsFor(line, "lab07", "/d");
         QVERIFY2(QString::fromStdString(result.problem).contains(problem), line);
     }

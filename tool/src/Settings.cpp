@@ -75,6 +75,26 @@ bool interfaceName(std::string_view name)
     return true;
 }
 
+// The options of ansible-playbook that Halvern gives itself: its inventory,
+// its extra vars, the hosts and their number at once.
+std::string ansibleArgsProblem(const std::vector<std::string>& args)
+{
+    static const char* const own[] = {"-i",      "--inventory",  "--inventory-file",
+                                      "-e",      "--extra-vars", "-l",
+                                      "--limit", "-f",           "--forks"};
+    for (const std::string& arg : args) {
+        for (const char* option : own) {
+            const std::string_view name(option);
+            const bool joined = name.size() == 2 ? arg.size() > 2 && arg.starts_with(name)
+                                                 : arg.starts_with(std::string(name) + "=");
+            if (arg == name || joined)
+                return "ansible-args must not hold " + std::string(name) +
+                       ": Halvern sets it itself";
+        }
+    }
+    return {};
+}
+
 // Applies one key to settings; returns why it is refused, or an empty text.
 std::string apply(PcSettings& settings, const std::string& key, std::string_view value,
                   const std::string& folder)
@@ -199,6 +219,30 @@ std::string apply(PcSettings& settings, const std::string& key, std::string_view
         if (const InputProblem why = value.empty() ? InputProblem{} : hostProblem(value))
             return "wol-relay must be a host name: " + why.text();
         settings.wolRelay = std::string(value);
+    } else if (key == "engine") {
+        if (value == "tool")
+            settings.engine = Engine::Tool;
+        else if (value == "ansible")
+            settings.engine = Engine::Ansible;
+        else
+            return "engine must be tool or ansible";
+    } else if (key == "ansible-forks") {
+        if (!readNumber(value, 1, 1000, settings.ansibleForks))
+            return "ansible-forks must be 1 to 1000";
+    } else if (key == "ansible-inventory") {
+        settings.ansibleInventory = resolved(value, folder);
+    } else if (key == "ansible-playbook") {
+        if (value.empty())
+            return "ansible-playbook needs a program";
+        // A bare name is looked up in PATH, anything else taken as a path.
+        settings.ansiblePlaybook = value.find('/') == std::string_view::npos
+                                       ? std::string(value)
+                                       : resolved(value, folder);
+    } else if (key == "ansible-args") {
+        std::vector<std::string> args = words(value);
+        if (const std::string why = ansibleArgsProblem(args); !why.empty())
+            return why;
+        settings.ansibleArgs = std::move(args);
     } else {
         return "unknown key '" + key + "'";
     }

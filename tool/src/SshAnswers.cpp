@@ -423,4 +423,16 @@ Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
         text.empty() ? "remote check ended with status " + std::to_string(child.exitCode) : text);
 }
 
+Outcome sshRequestOutcome(const Request& request, const PcSettings& settings,
+                          const ChildResult& child, const std::string& token)
+{
+    if (request.action == Action::Check)
+        return sshCheckOutcome(request, settings, child, token);
+    Outcome outcome = sshOutcome(request, child, settings.timeLimit, sshNotices(request, settings),
+                                 token, sshInUseGuard(request, settings));
+    if (outcome.status == kDone)
+        outcome.line += postponeReport(request, settings, child.output);
+    return outcome;
+}
+
 } // namespace poweroff

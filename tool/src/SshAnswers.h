@@ -41,4 +41,10 @@ Outcome sshOutcome(const Request& request, const ChildResult& child, int timeLim
 // tool's own settings chose (sudo, another prefix, none).
 Outcome sshCheckOutcome(const Request& request, const PcSettings& settings,
                         const ChildResult& child, const std::string& token);
+// How an ssh request of the tool's ended, whoever ran its ssh (the tool, or
+// Ansible for the tool's remote command): a check as sshCheckOutcome() reads
+// it, anything else as sshOutcome() with the postpone report of a done
+// power-off or restart.
+Outcome sshRequestOutcome(const Request& request, const PcSettings& settings,
+                          const ChildResult& child, const std::string& token);
 } // namespace poweroff

@@ -68,25 +68,6 @@ int finish(int status, const std::string& rawLine, const Log& log, bool withUsag
     return status;
 }
 
-// After a power-off the PC accepted, its MAC address goes into macs.ini.
-// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
-// written is told, at the end of the line, since the wake-up will miss it.
-void learn(const Request& request, const PcSettings& settings, const std::string& output,
-           const std::string& folder, Outcome& outcome, ResolveBeside* beside)
-{
-    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
-        settings.transport == Transport::DryRun)
-        return;
-    const LearnedMac learned = learnMac(request, settings, output, beside);
-    if (!learned.found)
-        return;
-    const std::string problem =
-        appendLearnedMac(folder + "/macs.ini", request.host, learned.mac, std::time(nullptr),
-                         learned.source, kCompactAboveBytes, learned.net);
-    if (!problem.empty())
-        outcome.line += "; MAC address not recorded: " + problem;
-}
-
 // An rpc check: the right's holders, then the members of those of them that
 // may be groups of the login, all within one time limit.
 Outcome checkRpc(const Request& request, const PcSettings& settings)
@@ -204,6 +185,25 @@ WakeOutcome wake(const Request& request, const PcSettings& settings, const std::
 
 } // namespace
 
+// After a power-off the PC accepted, its MAC address goes into macs.ini.
+// Best effort: the outcome stays the PC's; only a macs.ini that cannot be
+// written is told, at the end of the line, since the wake-up will miss it.
+void learnAcceptedMac(const Request& request, const PcSettings& settings, const std::string& output,
+                      const std::string& folder, Outcome& outcome, ResolveBeside* beside)
+{
+    if (outcome.status != 0 || request.action != Action::PowerOff || !settings.wolLearn ||
+        settings.transport == Transport::DryRun)
+        return;
+    const LearnedMac learned = learnMac(request, settings, output, beside);
+    if (!learned.found)
+        return;
+    const std::string problem =
+        appendLearnedMac(folder + "/macs.ini", request.host, learned.mac, std::time(nullptr),
+                         learned.source, kCompactAboveBytes, learned.net);
+    if (!problem.empty())
+        outcome.line += "; MAC address not recorded: " + problem;
+}
+
 std::string toolFolder()
 {
     char path[PATH_MAX];
@@ -300,7 +300,7 @@ int runTool(const std::vector<std::string_view>& arguments, const std::string& f
         outcome = rpcOutcome(request, child, settings.timeLimit);
         break;
     }
-    learn(request, settings, child.output, folder, outcome, beside ? &*beside : nullptr);
+    learnAcceptedMac(request, settings, child.output, folder, outcome, beside ? &*beside : nullptr);
     return finish(outcome.status, outcome.line, log);
 }
 

@@ -10,6 +10,11 @@ namespace poweroff {
 
 enum class Transport { Ssh, Rpc, DryRun };
 
+// Who acts on the PC in a run: its own tool, one PC after the other, or
+// Ansible, one ansible-playbook call for every such PC of the run. The tool
+// itself only reads the engine keys.
+enum class Engine { Tool, Ansible };
+
 // How the wake-up packets reach a PC: the broadcast of this machine's own
 // subnet (wol-broadcast), the broadcast of the PC's subnet, the PC's own
 // address, or an awake machine on its subnet reached over ssh.
@@ -55,6 +60,16 @@ struct PcSettings {
     std::vector<WakeWay> wolMethods{WakeWay::Broadcast};
     std::string wolSubnet;
     std::string wolRelay;
+
+    // engine = ansible: ansible-forks parallel hosts (-f), a site's own
+    // inventory in place of the one Halvern writes (its hosts matched by
+    // name), the ansible-playbook program, and more of its arguments, as
+    // words (no shell).
+    Engine engine = Engine::Tool;
+    int ansibleForks = 50;
+    std::string ansibleInventory;
+    std::string ansiblePlaybook = "ansible-playbook";
+    std::vector<std::string> ansibleArgs;
 };
 
 constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
