@@ -290,11 +290,29 @@ void ReportWindow::request()
         SavingsReport::periodOf(m_from->date().toString(Qt::ISODate),
                                 m_to->date().toString(Qt::ISODate), now.toLocalTime().date());
     if (!period) {
+        // The report of the dates before is no report of these: it goes, and
+        // with it Save As and Save Chart.
+        clearReport();
         m_message->setText(tr("No report: %1.").arg(period.reason().shown()));
+        setReading(false);
         return;
     }
     m_reader->start({period.value(), m_group->currentData().toString()}, now);
     setReading(true);
+}
+
+void ReportWindow::clearReport()
+{
+    m_savings.reset();
+    m_title->clear();
+    m_table->clear();
+    m_table->setRowCount(0);
+    m_leftOn->clear();
+    m_leftOn->setRowCount(0);
+    m_notes->clear();
+    m_notes->hide();
+    m_problemsBox->hide();
+    m_chart->setBars({});
 }
 
 void ReportWindow::setReading(bool reading)
@@ -308,16 +326,7 @@ void ReportWindow::setReading(bool reading)
 void ReportWindow::showReport(const SavingsRequest& request, const Expected<Savings>& made)
 {
     if (!made) {
-        m_savings.reset();
-        m_title->clear();
-        m_table->clear();
-        m_table->setRowCount(0);
-        m_leftOn->clear();
-        m_leftOn->setRowCount(0);
-        m_notes->clear();
-        m_notes->hide();
-        m_problemsBox->hide();
-        m_chart->setBars({});
+        clearReport();
         m_message->setText(tr("No report: %1.").arg(made.reason().shown()));
         setReading(false);
         emit reportShown();

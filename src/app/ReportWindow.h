@@ -61,6 +61,7 @@ private:
     void fillTable(const Savings& savings);
     void fillLeftOn(const Savings& savings);
     void fillGroups(const QStringList& groups);
+    void clearReport();
     void setReading(bool reading);
 
     Clock m_clock;

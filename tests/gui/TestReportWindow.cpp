@@ -395,6 +395,11 @@ void TestReportWindow::aFailedReportSaysWhy()
     auto* message = m_window->findChild<QLabel*>(QStringLiteral("ReportMessage"));
     QCOMPARE(message->text(), QStringLiteral("No report: the period ends before it begins."));
     QVERIFY(!m_window->reading());
+    // The report of the dates before is no longer shown, nor offered to save.
+    QVERIFY(!m_window->shownSavings());
+    QCOMPARE(table("SavingsTable")->rowCount(), 0);
+    QVERIFY(!m_window->findChild<QPushButton*>(QStringLiteral("SaveAs"))->isEnabled());
+    QVERIFY(!m_window->findChild<QPushButton*>(QStringLiteral("SaveChart"))->isEnabled());
     // A history that cannot be read: the window says why, and offers no
     // Save As of a report it no longer shows.
     m_data->makeSpecial(QStringLiteral("data/power-history.csv"), DataFolder::Special::Directory);
