@@ -174,7 +174,7 @@ void TestLiveRun::closingDuringARunAsksAndYesStopsBeforeTheNextPc()
     const QList<QByteArray> log = m_data->read("log.txt").split('\n');
     QCOMPARE(log.size(), 3 + started + 1);
     QCOMPARE(log.at(3), QByteArray("Powering Down : pc1\r"));
-    QVERIFY(!m_data->exists("data/poweroff"));
+    QCOMPARE(m_data->read("data/poweroff"), kStandIn); // the stand-in is the folder's own
     QTest::qWait(300);
     QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), started);
 }

@@ -55,7 +55,7 @@ private slots:
     void creationGoesOnAfterAMissingFile_data();
     void creationGoesOnAfterAMissingFile();
     void groupViewIsFilledFromItsTwoFiles();
-    void closeSavesSwitchesRemovesTrayIconAndDeletesTool();
+    void closeSavesSwitchesRemovesTrayIconAndLeavesTheFoldersOwnTool();
     void closeGoesOnWhenSettingsCannotBeWritten();
     void ticksAreNotSavedAtClose();
 };
@@ -295,7 +295,7 @@ void TestMainWindow::groupViewIsFilledFromItsTwoFiles()
     QCOMPARE(window->status(), QStringLiteral("Ready."));
 }
 
-void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndDeletesTool()
+void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndLeavesTheFoldersOwnTool()
 {
     DataFolder data;
     data.writeBytes(QStringLiteral("data/poweroff"), "tool");
@@ -309,7 +309,8 @@ void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndDeletesTool()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->isVisible());
     QVERIFY(!window->trayIcon()->isVisible());
-    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    // A tool of the administrator's own is used as it is and stays.
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("tool"));
     QCOMPARE(data.read(QStringLiteral("data/halvern.ini")),
              DataFolder::crlf(lines({"checked", "checked", "checked", "LongHorn (internal)"})));
     QCOMPARE(errors.texts(), QStringList());
@@ -327,7 +328,8 @@ void TestMainWindow::closeGoesOnWhenSettingsCannotBeWritten()
     QCOMPARE(errors.texts(), QStringList{QStringLiteral("File access denied.")});
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->trayIcon()->isVisible());
-    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    // A tool of the administrator's own is used as it is and stays.
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("tool"));
 
     // Without a tool file the close is just as quiet.
     DataFolder again;
