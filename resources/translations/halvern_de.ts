@@ -1710,6 +1710,10 @@ Die Befehlszeile des Werkzeugs:
         <source>The address and prefix are for a wake-up across subnets: the directed and unicast ways. Leave it empty otherwise.</source>
         <translation>Adresse und Präfix dienen dem Wecken über Subnetze hinweg: auf dem gerichteten und dem Unicast-Weg. Sonst leer lassen.</translation>
     </message>
+    <message>
+        <source>Correct it and press OK again, or Cancel.</source>
+        <translation>Bitte korrigieren und erneut OK drücken, oder Abbrechen.</translation>
+    </message>
 </context>
 <context>
     <name>ShutdownTool</name>

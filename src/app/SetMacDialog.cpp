@@ -1,6 +1,8 @@
 // Two fields and a line on where the shown values came from.
 #include "app/SetMacDialog.h"
 
+#include "store/ToolFiles.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -46,6 +48,12 @@ SetMacDialog::SetMacDialog(QWidget* owner, const QString& pc, const Values& show
         this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("RefusalLabel"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->hide();
+    layout->addWidget(m_refusal);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -58,6 +66,38 @@ SetMacDialog::SetMacDialog(QWidget* owner, const QString& pc, const Values& show
 SetMacDialog::Values SetMacDialog::values() const
 {
     return {m_mac->text().trimmed(), m_net->text().trimmed()};
+}
+
+void SetMacDialog::accept()
+{
+    const Values typed = values();
+    // An empty MAC address changes nothing, as Cancel.
+    QLineEdit* wrong = nullptr;
+    Expected<Done> checked = Done{};
+    if (!typed.mac.isEmpty()) {
+        checked = ToolFiles::checkMac(typed.mac);
+        wrong = m_mac;
+        if (checked && !typed.net.isEmpty()) {
+            checked = ToolFiles::checkNet(typed.net);
+            wrong = m_net;
+        }
+    }
+    if (checked) {
+        QDialog::accept();
+        return;
+    }
+    m_refusal->setText(Reason(checked.reason()).startSentence().endSentence().shown() + u' ' +
+                       tr("Correct it and press OK again, or Cancel."));
+    m_refusal->show();
+    m_refusal->setAccessibleName(m_refusal->text());
+    adjustSize();
+    wrong->setFocus();
+    wrong->selectAll();
+}
+
+QString SetMacDialog::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
 }
 
 std::optional<SetMacDialog::Values> SetMacDialog::ask(QWidget* owner, const QString& pc,

@@ -23,11 +23,19 @@ public:
 
     Values values() const;
 
-    // Asks modally; nothing when cancelled.
+    // OK keeps the dialog open while the address typed is refused, with what
+    // was typed and a line that says why.
+    void accept() override;
+    // The line that says why, empty while nothing was refused.
+    QString refusal() const;
+
+    // Asks modally; nothing when cancelled. What it gives has passed the
+    // checks of macs.ini.
     static std::optional<Values> ask(QWidget* owner, const QString& pc, const Values& shown,
                                      bool learned);
 
 private:
     QLineEdit* m_mac = nullptr;
     QLineEdit* m_net = nullptr;
+    QLabel* m_refusal = nullptr;
 };

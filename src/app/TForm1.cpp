@@ -19,7 +19,9 @@
 #include "run/PcCheck.h"
 #include "run/PowerDownRun.h"
 #include "run/ResultsModel.h"
+#include "run/RunLock.h"
 #include "run/RunPlan.h"
+#include "run/TimeText.h"
 #include "run/ToolUse.h"
 #include "schedule/ClockWatch.h"
 #include "store/DataPaths.h"
@@ -198,24 +200,37 @@ void TForm1::Exit1Click()
 
 void TForm1::endBySignal()
 {
+    m_endingBySignal = true;
+    // A question or error box open at this moment must not hold the end.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
     // A second signal while the close waits for the tools: they are ended now.
     if (m_ending) {
         m_runs.cutWaitShort();
         return;
     }
-    m_endingBySignal = true;
-    // A question or error box open at this moment must not hold the close.
-    if (QWidget* modal = QApplication::activeModalWidget())
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
     close();
 }
 
 void TForm1::FormClose()
 {
     // The program can always be left: a settings file that cannot be written
-    // shows the error box and the close goes on.
-    ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
+    // shows the error box and the close goes on. An end signal waits on no
+    // box: standard error and log.txt say which file was not saved.
+    QString unsaved;
+    if (m_endingBySignal) {
+        try {
+            SwitchesFile::write(shownSwitches());
+        } catch (const UserError& error) {
+            unsaved = QStringLiteral("%1 could not be saved: %2")
+                          .arg(error.file().isEmpty() ? DataPaths::halvernIni() : error.file(),
+                               Reason(error.reason()).endSentence().english());
+            qWarning().noquote() << unsaved;
+        }
+    } else {
+        ErrorReport::run([this] { SwitchesFile::write(shownSwitches()); });
+    }
     if (m_trayIcon)
         m_trayIcon->hide();
     // The tools still running are awaited, with nothing left to click.
@@ -223,6 +238,25 @@ void TForm1::FormClose()
         m_resultsWindow->hide();
     hide();
     m_runs.finish();
+    if (!unsaved.isEmpty())
+        logUnsaved(unsaved);
+}
+
+// A line of the program's end added to log.txt, unless another run writes
+// it now; a log that cannot take it changes nothing (standard error has it).
+void TForm1::logUnsaved(const QString& line)
+{
+    RunLock lock;
+    if (!lock.take())
+        return;
+    try {
+        const QString log = DataPaths::runLog();
+        QStringList lines = QFileInfo::exists(log) ? LineFile::readLines(log) : QStringList();
+        lines << line + QStringLiteral(" - ") + TimeText::dateTimeText(RunWorld::real().now());
+        LineFile::writeLines(log, lines);
+    } catch (const UserError& error) {
+        qWarning().noquote() << RunResults::logNotWritten(error).english();
+    }
 }
 
 void TForm1::holdTool(std::unique_ptr<ToolUse> tool)

@@ -183,6 +183,7 @@ private:
     // be read (it was read, and its skin applied, when the window was made).
     void LoadSkinName();
     void FormClose();
+    void logUnsaved(const QString& line);
     Switches shownSwitches() const;
     void paintNow();
     void applyTimerOn1(const TrayLogic::TimerItem& item);

@@ -4,6 +4,7 @@
 
 #include "app/Artwork.h"
 #include "app/CheckListBox.h"
+#include "app/ResultsWindow.h"
 #include "app/TrayLogic.h"
 #include "app/skins/Skins.h"
 #include "errors/ErrorReport.h"
@@ -419,6 +420,10 @@ void TForm1::bindCommands()
     connect(&m_runs, &RunController::resultsReplaced, this, &TForm1::showResults);
     connect(&m_runs, &RunController::resultsChanged, this, &TForm1::showResultsSummary);
     connect(&m_runs, &RunController::resultsCompleted, this, &TForm1::resultsCompleted);
+    connect(&m_runs, &RunController::earlierResultsKept, this, [this] {
+        if (m_resultsWindow)
+            ErrorReport::run([this] { m_resultsWindow->reloadHistory(); });
+    });
 
     m_targets.setInitialAvailability();
 }

@@ -37,11 +37,30 @@ namespace {
 class Printer {
 public:
     Printer(FILE* out, FILE* err) : m_out(out), m_err(err) {}
-    void out(const QString& line) const { print(m_out, line + u'\n'); }
-    // text: one or more whole lines, or one line without its end.
+    // Every line is cleaned (ConsoleText::field()): a control byte, an
+    // escape or a tab of a group's or PC's name never reaches the terminal.
+    void out(const QString& line) const { print(m_out, ConsoleText::field(line) + u'\n'); }
+    // A tab-separated line of ConsoleText::field()s: its tabs stay.
+    void outFields(const QString& line) const { print(m_out, ConsoleText::fields(line) + u'\n'); }
+    // A tab-separated line of these fields, each one cleaned.
+    void outFields(const QStringList& fields) const
+    {
+        QStringList cleaned;
+        for (const QString& field : fields)
+            cleaned << ConsoleText::field(field);
+        print(m_out, cleaned.join(u'\t') + u'\n');
+    }
+    // text: one or more whole lines (the error box's two), or one line
+    // without its end.
     void err(const QString& text) const
     {
-        print(m_err, text.endsWith(u'\n') ? text : text + u'\n');
+        QStringList lines = text.split(u'\n');
+        if (text.endsWith(u'\n'))
+            lines.removeLast();
+        QString cleaned;
+        for (const QString& line : std::as_const(lines))
+            cleaned += ConsoleText::field(line) + u'\n';
+        print(m_err, cleaned);
     }
 
 private:
@@ -172,7 +191,7 @@ int planEnd(const RunPlan& plan, const Printer& printer)
 void printRows(RunResults& results, const Printer& printer)
 {
     QObject::connect(&results, &RunResults::rowChanged, [&printer, &results](int index) {
-        printer.out(ConsoleText::resultLine(results.rows().at(index)));
+        printer.outFields(ConsoleText::resultLine(results.rows().at(index)));
     });
 }
 
@@ -277,7 +296,7 @@ int list(bool abort, const Printer& printer, PowerAction action = PowerAction::P
     request.action = action;
     const RunPlan plan = planRun(groups, request);
     for (const PlannedPc& pc : plan.pcs)
-        printer.out(ConsoleText::planLine(pc));
+        printer.outFields(ConsoleText::planLine(pc));
     const int status = planEnd(plan, printer);
     // Why nothing is listed: nothing ticked.
     if (status == kAllDone && plan.pcs.isEmpty() && !plan.ticked)
@@ -413,7 +432,7 @@ int printSchedule(const Printer& printer)
     const QDateTime now = RunWorld::real().nowUtc();
     const QList<ScheduleSlot> next = ScheduleSlots::next(*schedule, now);
     for (const ScheduleSlot& slot : next)
-        printer.out(ScheduleSlots::tabLine(slot));
+        printer.outFields(ScheduleSlots::tabFields(slot));
     if (next.isEmpty())
         printer.err(ScheduleSlots::noNextRunReason(*schedule, now).english());
     return schedule->problems.isEmpty() ? kAllDone : kRefused;

@@ -23,12 +23,20 @@ QString field(const QString& text)
             shown += QStringLiteral("\\r");
         else if (u < 0x20 || u == 0x7F)
             shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else if (u >= 0x80 && u <= 0x9F)
+        else if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029)
             shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         else
             shown += c;
     }
     return shown;
+}
+
+QString fields(const QString& line)
+{
+    QStringList parts = line.split(u'\t');
+    for (QString& part : parts)
+        part = field(part);
+    return parts.join(u'\t');
 }
 
 QString resultLine(const ResultRow& row)
@@ -77,9 +85,9 @@ QString errorFile(const UserError& error)
 QString errorLines(const UserError& error)
 {
     // The box's words in English, as every line of the console.
-    QString text = error.reason().endSentence().english() + u'\n';
+    QString text = field(error.reason().endSentence().english()) + u'\n';
     if (const QString file = errorFile(error); !file.isEmpty())
-        text += file + u'\n';
+        text += field(file) + u'\n';
     return text;
 }
 

@@ -13,9 +13,14 @@
 namespace ConsoleText {
 
 // One field of a tab-separated line: a tab, a line end or another control
-// character shows as an escape (\t, \n, \r, \x1b), so that every line keeps
-// its fields.
+// character shows as an escape (\t, \n, \r, \x1b, \u009b, \u2028), so that
+// every line keeps its fields and no name can rewrite the terminal. Every
+// line the console prints goes through it; what it gives, it gives back as
+// it is.
 QString field(const QString& text);
+// A tab-separated line made of field()s: each field cleaned as above, the
+// tabs between them kept.
+QString fields(const QString& line);
 
 // "GROUP<TAB>PC<TAB>OUTCOME<TAB>DETAIL" for a row that has its outcome.
 QString resultLine(const ResultRow& row);

@@ -357,8 +357,39 @@ void RunController::dropReplaced(Replaced& kept, RunResults* current)
 {
     if (kept.check)
         kept.check->deleteLater();
-    if (kept.results && kept.results != current)
+    if (!kept.results || kept.results == current)
+        return;
+    // A run started while the last one's answers still come in: those PCs
+    // may have accepted a power-off, which must not be lost.
+    if (!kept.results->restored() && !kept.results->complete() && !kept.results->settled())
+        keepOpenEarlier(kept.results);
+    else
         kept.results->deleteLater();
+}
+
+void RunController::keepOpenEarlier(RunResults* results)
+{
+    m_earlier << results;
+    connect(results, &RunResults::completed, this, [this, results] { keepEarlier(results); });
+}
+
+void RunController::keepEarlier(RunResults* results)
+{
+    if (!m_earlier.removeAll(results))
+        return;
+    if (const Expected<Done> kept = keepInHistory(results); !kept)
+        m_saveProblems << kept.reason();
+    emit earlierResultsKept();
+    results->deleteLater();
+}
+
+QList<RunResults*> RunController::earlierResults() const
+{
+    QList<RunResults*> open;
+    for (const QPointer<RunResults>& results : m_earlier)
+        if (results)
+            open << results;
+    return open;
 }
 
 // A file that cannot take the results changes nothing of the run: the host
@@ -395,7 +426,9 @@ void RunController::settleOpenResults()
     if (m_run)
         m_run->stop();
     QList<QPointer<RunResults>> open;
-    for (RunResults* results : {m_results.data(), m_check ? m_check->results() : nullptr}) {
+    QList<RunResults*> candidates = earlierResults();
+    candidates << m_results.data() << (m_check ? m_check->results() : nullptr);
+    for (RunResults* results : std::as_const(candidates)) {
         if (results && !results->restored() && !results->complete() && !results->settled())
             open << results;
     }

@@ -131,6 +131,8 @@ public:
 
     // The last run's results; earlier ones read from results.csv until then.
     RunResults* results() const { return m_results; }
+    // The runs before it whose outcomes still come in, oldest first.
+    QList<RunResults*> earlierResults() const;
     void adoptResults(RunResults* results);
 
     // The ticked group whose files could not be named that ended the last
@@ -181,6 +183,9 @@ signals:
     // Every outcome of the last run is in, and results.csv was written (or
     // saveProblem() says why not).
     void resultsCompleted();
+    // The results of an earlier run, replaced while their outcomes still
+    // came in, have all their outcomes and were kept in data/results.
+    void earlierResultsKept();
 
 private:
     // What other results replaced, kept until the run that brought them is
@@ -193,6 +198,11 @@ private:
     };
     void replaceResults(RunResults* results, Replaced* kept);
     void dropReplaced(Replaced& kept, RunResults* current);
+    // Results that a later run replaced while their outcomes still came in
+    // go on taking them, and are kept in data/results as their own run once
+    // the last one is in (at finish() at the latest).
+    void keepOpenEarlier(RunResults* results);
+    void keepEarlier(RunResults* results);
     void runEnded(bool abortStaysRequested);
     Expected<Done> takeLock();
     Expected<Done> takeTool();
@@ -211,6 +221,7 @@ private:
     QPointer<PowerDownRun> m_run;
     QPointer<PcCheck> m_check;
     QPointer<RunResults> m_results;
+    QList<QPointer<RunResults>> m_earlier;
     std::optional<RunRequest> m_lastRequest;
     std::optional<RunRequest> m_retry;
     bool m_lockUntilFinish = false;

@@ -100,14 +100,15 @@ Expected<Done> ToolUse::lease()
 
 bool ToolUse::deletable() const
 {
-    return m_holder == Holder::Window || m_written || isCarriedTool(m_fd);
+    return m_written || isCarriedTool(m_fd);
 }
 
 void ToolUse::end()
 {
     const QByteArray path = QFile::encodeName(DataPaths::tool());
     // A window that never took the lease (the tool was written before it
-    // was made) still removes the tool at its close, when nobody holds it.
+    // was made) still removes the carried tool at its close, when nobody
+    // holds it.
     if (m_fd < 0 && m_holder == Holder::Window) {
         m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd >= 0)

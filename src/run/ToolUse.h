@@ -11,10 +11,11 @@
 
 class ToolUse {
 public:
-    // Who holds the lease, which decides what the last holder deletes. The
-    // window deletes the tool file at its close, as it always has; a console
-    // command only a tool that it wrote or that is the carried tool, so that
-    // an administrator's own tool stays when only console commands use it.
+    // Who holds the lease: the window from its start to its close, a console
+    // command while it runs. Either deletes only a tool that a program of
+    // the folder wrote (one that it wrote itself, or the carried tool's
+    // bytes): an administrator's own data/poweroff is used as it is and
+    // stays.
     enum class Holder { Window, Console };
 
     explicit ToolUse(Holder holder = Holder::Console) : m_holder(holder) {}
@@ -27,7 +28,7 @@ public:
     // held, it checks that the file is still the one leased, and writes and
     // leases the tool anew when it is gone or replaced (the start of a run).
     Expected<Done> take();
-    // Gives the lease up; the last holder deletes the tool as its Holder says.
+    // Gives the lease up; the last holder deletes a tool that a program wrote.
     void end();
 
     bool wroteTool() const { return m_written; }

@@ -214,13 +214,17 @@ QDateTime localFireTime(const ScheduleSlot& slot, const QTimeZone& zone)
     return slot.fireAt.toTimeZone(zone);
 }
 
-QString tabLine(const ScheduleSlot& slot, const QTimeZone& zone)
+QStringList tabFields(const ScheduleSlot& slot, const QTimeZone& zone)
 {
     const QDateTime fires = localFireTime(slot, zone);
     return QStringList{fires.date().toString(Qt::ISODate),
                        fires.time().toString(QStringLiteral("HH:mm")), slot.group,
-                       ScheduleRules::actionWord(slot.action)}
-        .join(u'\t');
+                       ScheduleRules::actionWord(slot.action)};
+}
+
+QString tabLine(const ScheduleSlot& slot, const QTimeZone& zone)
+{
+    return tabFields(slot, zone).join(u'\t');
 }
 
 } // namespace ScheduleSlots

@@ -61,5 +61,8 @@ QDateTime localFireTime(const ScheduleSlot& slot,
 // "2026-12-18\t22:00\tLab A\toff", the line of Halvern --schedule, at the
 // local time the slot fires.
 QString tabLine(const ScheduleSlot& slot, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// The same line's four fields, for a writer that cleans each one.
+QStringList tabFields(const ScheduleSlot& slot,
+                      const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace ScheduleSlots

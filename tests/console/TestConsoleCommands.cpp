@@ -30,6 +30,8 @@ private slots:
 
     void listShowsTheToolsCommandLines_data();
     void listShowsTheToolsCommandLines();
+    void hostileNamesReachNoTerminalRaw_data();
+    void hostileNamesReachNoTerminalRaw();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void nothingTickedStartsNothing_data();
@@ -103,6 +105,54 @@ void TestConsoleCommands::listShowsTheToolsCommandLines()
     }
     // A listing contacts nothing and writes nothing: no tool, no log.
     QCOMPARE(folderListing(folder()), before);
+}
+
+// A group's or PC's name out of an imported file can hold an escape that
+// retitles or clears the terminal, a bell, a tab: every line of every
+// command shows them as escapes.
+void TestConsoleCommands::hostileNamesReachNoTerminalRaw_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("groupTicked"); // else the hostile PC of a good group
+    QTest::newRow("--run over the group") << QStringList{"--run"} << true;
+    QTest::newRow("--run over the PC") << QStringList{"--run"} << false;
+    QTest::newRow("--list over the group") << QStringList{"--list"} << true;
+    QTest::newRow("--list over the PC") << QStringList{"--list"} << false;
+    QTest::newRow("--check over the group") << QStringList{"--check"} << true;
+    QTest::newRow("--check over the PC") << QStringList{"--check"} << false;
+    QTest::newRow("--power-on over the group") << QStringList{"--power-on"} << true;
+    QTest::newRow("--power-on over the PC") << QStringList{"--power-on"} << false;
+    QTest::newRow("--schedule of the group") << QStringList{"--schedule"} << true;
+}
+
+void TestConsoleCommands::hostileNamesReachNoTerminalRaw()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, groupTicked);
+    const QString hostile = QStringLiteral("Esc\x1b]0;PWNED\x07\x1b[2J\tx");
+    const QString shown = QStringLiteral("Esc\\x1b]0;PWNED\\x07\\x1b[2J\\tx");
+    DataFolder data;
+    if (groupTicked) {
+        data.addGroup(hostile, {"lab01"}, {true}, true);
+        data.write(QStringLiteral("data/schedule.ini"),
+                   {hostile + QStringLiteral(" = Mon-Sun 22:00 off")});
+    } else {
+        data.addGroup(QStringLiteral("Lab"), {"lab01", hostile}, {false, true}, true);
+    }
+    QVERIFY(writeHoldingTool(data.folder()));
+    const ConsoleResult result = runHalvern(data.folder(), arguments);
+    QVERIFY(result.status >= 0);
+    const QString all = result.out + result.err;
+    QVERIFY2(all.contains(shown), qPrintable(all));
+    for (const QChar c : all)
+        QVERIFY2(c == u'\n' || c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f),
+                 qPrintable(QStringLiteral("raw U+%1 in: %2")
+                                .arg(int(c.unicode()), 4, 16, QLatin1Char('0'))
+                                .arg(all.toHtmlEscaped())));
+    // The name's tab is no field of its own.
+    QVERIFY2(!result.err.contains(u'\t'), qPrintable(result.err));
+    for (const QString& line : result.outLines())
+        QVERIFY2(line.count(u'\t') <= 3, qPrintable(line));
 }
 
 void TestConsoleCommands::refusalsChangeNothing_data()

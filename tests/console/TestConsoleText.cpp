@@ -83,6 +83,9 @@ void TestConsoleText::resultLineKeepsItsFourFields_data()
     QTest::newRow("escape and C1 controls")
         << QString("Lab\x1b[2J") << QString("x") + QChar(0x85) + QChar(0x7f)
         << "Lab\\x1b[2J\tlab01\tReady\tx\\u0085\\x7f";
+    QTest::newRow("a line or paragraph separator, which some terminals end a line at")
+        << "Lab A" << QString("a") + QChar(0x2028) + u'b' + QChar(0x2029)
+        << "Lab A\tlab01\tReady\ta\\u2028b\\u2029";
 }
 
 void TestConsoleText::resultLineKeepsItsFourFields()

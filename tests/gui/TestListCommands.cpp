@@ -1,6 +1,7 @@
 // The list views and the group and PC commands through the real main window:
 // mouse clicks and ticks on the list, the buttons and menu items, and the
 // real question boxes answered as a user would.
+#include "app/SetMacDialog.h"
 #include "app/TForm1.h"
 #include "store/ToolFiles.h"
 #include "support/DataFolder.h"
@@ -83,6 +84,8 @@ private slots:
     void viewGroupEditPcsAndReturn();
     void missingPcListLeavesTheViewAsItWas();
     void setMacWritesAHandLineForTheHighlightedPc();
+    void setMacKeepsARefusedAddressOpen_data();
+    void setMacKeepsARefusedAddressOpen();
 
 private:
     std::unique_ptr<DataFolder> m_data;
@@ -350,19 +353,60 @@ void TestListCommands::setMacWritesAHandLineForTheHighlightedPc()
     QVERIFY(m_data->read(QStringLiteral("data/macs.ini"))
                 .endsWith("ws-2 = 52:54:00:ab:cd:02 10.1.2.20/24\n"));
     QCOMPARE(ToolFiles::knownMac(QStringLiteral("ws-2")), QStringLiteral("52:54:00:ab:cd:02"));
-    const QByteArray kept = m_data->read(QStringLiteral("data/macs.ini"));
-    const QStringList refused[] = {
-        {QStringLiteral("52:54:00:ab"), QString()},
-        {QStringLiteral("52:54:00:ab:cd:02"), QStringLiteral("10.1.2.20")}};
-    for (const QStringList& typed : refused) {
-        ModalAnswerer answer(
-            [&](QWidget* modal) { return typeInto(modal, typed[0], typed[1], &shown); });
-        setMac->trigger();
-        QVERIFY(answer.answered());
-        QVERIFY2(w.form.status().startsWith(QStringLiteral("Cancelled. ")),
-                 qPrintable(w.form.status()));
-        QCOMPARE(m_data->read(QStringLiteral("data/macs.ini")), kept);
-    }
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+// A refused address keeps the dialog open with what was typed and says why;
+// Cancel then leaves macs.ini as it was.
+void TestListCommands::setMacKeepsARefusedAddressOpen_data()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a MAC address cut short") << "52:54:00:ab" << QString() << "is not 6 bytes long";
+    QTest::newRow("the broadcast address")
+        << "ff:ff:ff:ff:ff:ff" << QString() << "is the broadcast address";
+    QTest::newRow("an address without its prefix") << "52:54:00:ab:cd:02"
+                                                   << "10.1.2.20"
+                                                   << "written ADDRESS/PREFIX";
+}
+
+void TestListCommands::setMacKeepsARefusedAddressOpen()
+{
+    QFETCH(QString, mac);
+    QFETCH(QString, net);
+    QFETCH(QString, why);
+    m_data->writeBytes(QStringLiteral("data/macs.ini"), "ws-2 = 52:54:00:00:00:09\n");
+    Window w;
+    w.clickRow(0);
+    w.form.SpeedButton4Click();
+    w.clickRow(1);
+    const QString before = w.form.status();
+    QStringList after;
+    ModalAnswerer answer([&](QWidget* modal) {
+        auto* macEdit = modal->findChild<QLineEdit*>(QStringLiteral("MacEdit"));
+        auto* netEdit = modal->findChild<QLineEdit*>(QStringLiteral("NetEdit"));
+        if (!macEdit || !netEdit)
+            return false;
+        macEdit->selectAll();
+        QTest::keyClicks(macEdit, mac);
+        netEdit->selectAll();
+        QTest::keyClicks(netEdit, net);
+        QTest::keyClick(netEdit, Qt::Key_Return);
+        after = {modal->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"),
+                 macEdit->text(), netEdit->text(), static_cast<SetMacDialog*>(modal)->refusal()};
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return true;
+    });
+    w.item("SetMac1")->trigger();
+    QVERIFY(answer.answered());
+    QCOMPARE(after.mid(0, 3), (QStringList{QStringLiteral("open"), mac, net}));
+    QVERIFY2(after.at(3).contains(why) &&
+                 after.at(3).endsWith(QStringLiteral("Correct it and press OK again, or Cancel.")),
+             qPrintable(after.at(3)));
+    QCOMPARE(w.form.status(), before);
+    QCOMPARE(m_data->read(QStringLiteral("data/macs.ini")),
+             QByteArray("ws-2 = 52:54:00:00:00:09\n"));
     QCOMPARE(m_errors->texts(), QStringList());
 }
 

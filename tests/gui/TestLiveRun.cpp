@@ -10,6 +10,7 @@
 #include "errors/ErrorReport.h"
 #include "run/RunResults.h"
 #include "store/ResultsFile.h"
+#include "store/ResultsHistory.h"
 #include "support/DataFolder.h"
 #include "support/ErrorRecorder.h"
 #include "support/ProgramWindows.h"
@@ -67,6 +68,7 @@ private slots:
     void aTimedRunDuringARunStartsWhenItEnds();
     void resultsWindowFollowsTheOutcomes();
     void resultsComeBackAtTheNextStart();
+    void aRunWhileTheLastOnesAnswersComeInKeepsThem();
     void closeAwaitsAnOutcomeThatWaitsAndWritesIt();
     void endBySignalKeepsTheOutcomesOfTheToolsUnderWayAndEndsTheRest();
     void aFullDiskKeepsTheOutcomesAndTheStatusNamesTheFiles();
@@ -174,7 +176,7 @@ void TestLiveRun::closingDuringARunAsksAndYesStopsBeforeTheNextPc()
     const QList<QByteArray> log = m_data->read("log.txt").split('\n');
     QCOMPARE(log.size(), 3 + started + 1);
     QCOMPARE(log.at(3), QByteArray("Powering Down : pc1\r"));
-    QVERIFY(!m_data->exists("data/poweroff"));
+    QCOMPARE(m_data->read("data/poweroff"), kStandIn); // the stand-in is the folder's own
     QTest::qWait(300);
     QCOMPARE(ProgramWindows::toolCalls(*m_data).size(), started);
 }
@@ -274,6 +276,40 @@ void TestLiveRun::resultsComeBackAtTheNextStart()
     QCOMPARE(program.form().resultsWindow()->findChild<QLabel*>(QStringLiteral("Note"))->text(),
              QStringLiteral("Earlier results could not be read: it does not start with the "
                             "heading line."));
+    QCOMPARE(m_errors->texts(), QStringList());
+}
+
+// Abort! while the last run's answers still come in: the new run's results
+// are the last results and its status the status, and the last run's
+// outcomes come in as they arrive and are kept as its own run.
+void TestLiveRun::aRunWhileTheLastOnesAnswersComeInKeepsThem()
+{
+    m_data->addGroup("Lab", texts({"good1", "slow1"}), {true, true}, true);
+    ProgramWindows program;
+    TForm1& form = program.form();
+    clickHalvern(form);
+    QTRY_COMPARE_WITH_TIMEOUT(form.status(),
+                              QStringLiteral("Complete. 1 of 2 accepted, 1 waiting."), 5000);
+    form.SpeedButton10Click();
+    QTRY_VERIFY(form.runInProgress());
+    QVERIFY2(!form.status().contains(QStringLiteral("waiting")), qPrintable(form.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.runInProgress(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.status(), QStringLiteral("Complete. 2 of 2 accepted."), 5000);
+    QCOMPARE(form.lastResults()->rows().at(1).action.english(), QStringLiteral("Abort"));
+    const QList<ResultsRecord> last = ResultsFile::fromBytes(m_data->read("results.csv"));
+    QCOMPARE(last.size(), 2);
+    QCOMPARE(last.at(1).action, QStringLiteral("Abort"));
+
+    QTRY_COMPARE(ResultsHistory::entries().size(), 2);
+    QStringList kept;
+    for (const ResultsHistory::Entry& entry : ResultsHistory::entries())
+        for (const ResultsRecord& record : ResultsHistory::read(entry))
+            kept << record.pc + u' ' + record.action + u' ' + record.outcome;
+    kept.sort();
+    QCOMPARE(kept, texts({"good1 Abort Accepted", "good1 Power off now Accepted",
+                          "slow1 Abort Accepted", "slow1 Power off now Accepted"}));
+    form.Results1Click();
+    QCOMPARE(form.resultsWindow()->findChild<QComboBox*>(QStringLiteral("History"))->count(), 3);
     QCOMPARE(m_errors->texts(), QStringList());
 }
 

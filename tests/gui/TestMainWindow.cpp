@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -55,8 +58,10 @@ private slots:
     void creationGoesOnAfterAMissingFile_data();
     void creationGoesOnAfterAMissingFile();
     void groupViewIsFilledFromItsTwoFiles();
-    void closeSavesSwitchesRemovesTrayIconAndDeletesTool();
+    void closeSavesSwitchesRemovesTrayIconAndLeavesTheFoldersOwnTool();
     void closeGoesOnWhenSettingsCannotBeWritten();
+    void endSignalWaitsOnNoBoxWhenSettingsCannotBeWritten();
+    void endSignalClosesABoxOfAnExitUnderWay();
     void ticksAreNotSavedAtClose();
 };
 
@@ -295,7 +300,7 @@ void TestMainWindow::groupViewIsFilledFromItsTwoFiles()
     QCOMPARE(window->status(), QStringLiteral("Ready."));
 }
 
-void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndDeletesTool()
+void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndLeavesTheFoldersOwnTool()
 {
     DataFolder data;
     data.writeBytes(QStringLiteral("data/poweroff"), "tool");
@@ -309,7 +314,8 @@ void TestMainWindow::closeSavesSwitchesRemovesTrayIconAndDeletesTool()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->isVisible());
     QVERIFY(!window->trayIcon()->isVisible());
-    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    // A tool of the administrator's own is used as it is and stays.
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("tool"));
     QCOMPARE(data.read(QStringLiteral("data/halvern.ini")),
              DataFolder::crlf(lines({"checked", "checked", "checked", "LongHorn (internal)"})));
     QCOMPARE(errors.texts(), QStringList());
@@ -327,13 +333,67 @@ void TestMainWindow::closeGoesOnWhenSettingsCannotBeWritten()
     QCOMPARE(errors.texts(), QStringList{QStringLiteral("File access denied.")});
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->trayIcon()->isVisible());
-    QVERIFY(!data.exists(QStringLiteral("data/poweroff")));
+    // A tool of the administrator's own is used as it is and stays.
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("tool"));
 
     // Without a tool file the close is just as quiet.
     DataFolder again;
     auto second = createWindow();
     second->close();
     QCOMPARE(errors.texts().size(), 1);
+}
+
+// The end of a session waits on nobody: the file that was not saved is said
+// on standard error and in log.txt, never in a box.
+void TestMainWindow::endSignalWaitsOnNoBoxWhenSettingsCannotBeWritten()
+{
+    DataFolder data;
+    ErrorRecorder errors;
+    auto window = createWindow();
+    data.makeReadOnly(QStringLiteral("data/halvern.ini"));
+    QSignalSpy closed(window.get(), &TForm1::closed);
+    const char* said = "data/halvern.ini could not be saved: File access denied.";
+    QTest::ignoreMessage(QtWarningMsg, said);
+    window->endBySignal();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(errors.texts(), QStringList());
+    const QList<QByteArray> log = data.read(QStringLiteral("log.txt")).split('\n');
+    QVERIFY2(log.size() >= 2 && log.at(log.size() - 2).startsWith(QByteArray(said) + " - "),
+             data.read(QStringLiteral("log.txt")).constData());
+}
+
+// Exit's error box is open when the signal comes: the box goes and the end
+// goes on; a second signal changes nothing of that.
+void TestMainWindow::endSignalClosesABoxOfAnExitUnderWay()
+{
+    DataFolder data;
+    auto window = createWindow();
+    data.makeReadOnly(QStringLiteral("data/halvern.ini"));
+    int boxes = 0;
+    const ErrorReport::Handler previous = ErrorReport::setHandler([&boxes](const UserError& error) {
+        ++boxes;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Halvern"), errorBoxText(error));
+        box.exec();
+    });
+    QTimer signaller;
+    int sent = 0;
+    QElapsedTimer waited;
+    waited.start();
+    connect(&signaller, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() && sent < 2) {
+            ++sent;
+            window->endBySignal();
+        } else if (waited.elapsed() > 5000 && QApplication::activeModalWidget()) {
+            qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+        }
+    });
+    signaller.start(10);
+    QSignalSpy closed(window.get(), &TForm1::closed);
+    window->close();
+    ErrorReport::setHandler(previous);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY2(waited.elapsed() < 5000, "the box waited for a click");
 }
 
 void TestMainWindow::ticksAreNotSavedAtClose()

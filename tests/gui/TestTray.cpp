@@ -168,7 +168,7 @@ void TestTray::exitFromTheTrayMenuClosesTheProgram()
     program.item("Exit1")->trigger();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!program.form().trayIcon()->isVisible());
-    QVERIFY(!m_data->exists(QStringLiteral("data/poweroff")));
+    QCOMPARE(m_data->read(QStringLiteral("data/poweroff")), QByteArray("tool"));
     QCOMPARE(m_data->read(QStringLiteral("data/halvern.ini")),
              DataFolder::crlf({"checked", "unchecked", "checked", "MacMetal (internal)"}));
     QCOMPARE(m_errors->texts(), QStringList());

@@ -1,5 +1,5 @@
 // Tests of the lease on the tool file: written when missing, deleted by the
-// last holder only; an administrator's own tool stays for console commands.
+// last holder only; an administrator's own tool stays.
 #include "run/CarriedTool.h"
 #include "run/ToolUse.h"
 #include "support/DataFolder.h"
@@ -14,8 +14,8 @@ private slots:
     void initTestCase();
     void lastHolderDeletesTheTool_data();
     void lastHolderDeletesTheTool();
-    void toolThatWasThereStaysForConsoleCommands_data();
-    void toolThatWasThereStaysForConsoleCommands();
+    void toolOfTheAdministratorsOwnStays_data();
+    void toolOfTheAdministratorsOwnStays();
     void takingAgainWritesAToolThatWentMissing();
     void missingDataFolderIsAReason();
 };
@@ -69,16 +69,16 @@ void TestToolUse::lastHolderDeletesTheTool()
              QStringList());
 }
 
-// A tool of the administrator's own: console commands use it and leave it;
-// the window removes the tool at its close, as it always has.
-void TestToolUse::toolThatWasThereStaysForConsoleCommands_data()
+// A tool of the administrator's own is used as it is: neither a console
+// command nor the window's close deletes it.
+void TestToolUse::toolOfTheAdministratorsOwnStays_data()
 {
     QTest::addColumn<bool>("window");
-    QTest::newRow("console command") << false;
-    QTest::newRow("window") << true;
+    QTest::newRow("a console command leaves it") << false;
+    QTest::newRow("the window's close leaves it") << true;
 }
 
-void TestToolUse::toolThatWasThereStaysForConsoleCommands()
+void TestToolUse::toolOfTheAdministratorsOwnStays()
 {
     QFETCH(bool, window);
     DataFolder data;
@@ -88,7 +88,7 @@ void TestToolUse::toolThatWasThereStaysForConsoleCommands()
         QVERIFY(use.take());
         QVERIFY(!use.wroteTool());
     }
-    QCOMPARE(data.exists(QStringLiteral("data/poweroff")), !window);
+    QCOMPARE(data.read(QStringLiteral("data/poweroff")), QByteArray("#!/bin/sh\n"));
 }
 
 // A run takes the lease again before its first PC: a tool deleted meanwhile
