@@ -87,9 +87,12 @@ struct Options {
         QStringLiteral("Write the ticked groups' PCs and MAC addresses as CSV\n"
                        "to standard output.")};
     QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("With --export: csv (the default) or ansible, an\n"
-                                             "Ansible YAML inventory. With --report: text\n"
-                                             "(the default, aligned columns) or csv."),
+                              QStringLiteral("With --export: csv (the default), ansible, an\n"
+                                             "Ansible YAML inventory, or ansible-project DIR:\n"
+                                             "the inventory, a playbook and its vars for each\n"
+                                             "action and a README in the new or empty folder\n"
+                                             "DIR. With --report: text (the default, aligned\n"
+                                             "columns) or csv."),
                               QStringLiteral("FORMAT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and end.")};
@@ -134,10 +137,25 @@ Request parse(const QStringList& arguments)
         request.problem = parser.errorText();
         return request;
     }
-    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+    // The one argument of its own: the folder of --format ansible-project.
+    const bool project = parser.isSet(options.exportPcs) &&
+                         parser.value(options.format) == u"ansible-project" &&
+                         !parser.isSet(options.report);
+    if (QStringList extra = parser.positionalArguments(); extra.size() > int(project)) {
         request.action = Action::Refused;
-        request.problem = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+        request.problem =
+            QStringLiteral("Unexpected argument '%1'.").arg(extra.value(int(project)));
         return request;
+    } else if (project) {
+        if (extra.isEmpty()) {
+            request.action = Action::Refused;
+            request.problem = QStringLiteral(
+                "--format ansible-project takes the project's folder: --export --format "
+                "ansible-project DIR.");
+            return request;
+        }
+        request.ansibleProject = true;
+        request.projectFolder = extra.first();
     }
     request.userFolder = parser.isSet(options.userFolder);
     request.abort = parser.isSet(options.abort);
@@ -221,8 +239,10 @@ Request parse(const QStringList& arguments)
         if (request.action != Action::Console || request.command != Console::Command::Export)
             return refuse(QStringLiteral("--format goes only with --export or --report."));
         const QString format = parser.value(options.format);
-        if (format != u"csv" && format != u"ansible")
-            return refuse(QStringLiteral("--format takes csv or ansible, not '%1'.").arg(format));
+        if (format != u"csv" && format != u"ansible" && format != u"ansible-project")
+            return refuse(
+                QStringLiteral("--format takes csv, ansible or ansible-project, not '%1'.")
+                    .arg(format));
         request.ansible = format == u"ansible";
     }
     return request;

@@ -32,11 +32,14 @@ struct Request {
     // --action, with --run or --list: restart, sleep or logoff in place of
     // the power-off.
     PowerAction runAction = PowerAction::PowerOff;
-    // --import FILE [--group NAME] [--dry-run]; --export [--format ansible].
+    // --import FILE [--group NAME] [--dry-run]; --export [--format ansible];
+    // --export --format ansible-project DIR: the folder in projectFolder.
     QString importFile;
     QString group;
     bool dryRun = false;
     bool ansible = false;
+    bool ansibleProject = false;
+    QString projectFolder;
     // --report [--from DATE] [--to DATE] [--group NAME] [--format text|csv]:
     // the dates as given, checked by the report.
     QString reportFrom;

@@ -6,6 +6,7 @@
 #include "app/UserFolder.h"
 #include "console/Console.h"
 #include "console/ConsoleImport.h"
+#include "console/ConsoleProject.h"
 #include "console/ConsoleReport.h"
 #include "run/EndSignals.h"
 #include "run/RunWorld.h"
@@ -33,6 +34,8 @@ static int runConsole(int argc, char** argv, const CommandLine::Request& request
     }
     if (request.command == Console::Command::Import)
         return ConsoleImport::importPcs(request.importFile, request.group, request.dryRun);
+    if (request.command == Console::Command::Export && request.ansibleProject)
+        return ConsoleProject::exportProject(request.projectFolder);
     if (request.command == Console::Command::Export)
         return ConsoleImport::exportPcs(request.ansible);
     if (request.command == Console::Command::Report)

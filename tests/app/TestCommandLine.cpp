@@ -162,6 +162,18 @@ void TestCommandLine::consoleCommands_data()
     QTest::newRow("--export --format ansible")
         << QStringList{"--export", "--format", "ansible"} << Action::Console << false << false << ""
         << Console::Command::Export;
+    QTest::newRow("--export --format ansible-project DIR")
+        << QStringList{"--export", "--format", "ansible-project", "site"} << Action::Console
+        << false << false << "" << Console::Command::Export;
+    QTest::newRow("--format ansible-project without its folder is refused")
+        << QStringList{"--export", "--format", "ansible-project"} << Action::Refused << false
+        << false
+        << "--format ansible-project takes the project's folder: --export --format "
+           "ansible-project DIR."
+        << none;
+    QTest::newRow("a folder after another format is refused")
+        << QStringList{"--export", "--format", "ansible", "site"} << Action::Refused << false
+        << false << "Unexpected argument 'site'." << none;
     QTest::newRow("--import with another command is refused")
         << QStringList{"--import", "x", "--run"} << Action::Refused << false << false
         << "--import and --export go without another command." << none;
@@ -173,7 +185,7 @@ void TestCommandLine::consoleCommands_data()
         << "--format goes only with --export or --report." << none;
     QTest::newRow("an unknown format is refused")
         << QStringList{"--export", "--format", "xml"} << Action::Refused << false << false
-        << "--format takes csv or ansible, not 'xml'." << none;
+        << "--format takes csv, ansible or ansible-project, not 'xml'." << none;
     QTest::newRow("--report with its period, one group and CSV")
         << QStringList{"--report", "--from", "2026-10-23", "--to=2026-10-25",
                        "--group",  "Lab A",  "--format",   "csv"}
@@ -208,8 +220,12 @@ void TestCommandLine::consoleCommands()
         QCOMPARE(request.group, QStringLiteral("Lab A"));
         QVERIFY(request.dryRun);
     }
-    if (action == Action::Console && command == Console::Command::Export)
-        QVERIFY(request.ansible);
+    if (action == Action::Console && command == Console::Command::Export) {
+        // The inventory alone, or the project in the folder given.
+        QCOMPARE(request.ansible, !options.contains(QStringLiteral("ansible-project")));
+        QCOMPARE(request.ansibleProject, request.projectFolder == u"site");
+        QCOMPARE(request.ansibleProject, !request.ansible);
+    }
     if (action == Action::Console && command == Console::Command::Report) {
         QCOMPARE(request.reportFrom, QStringLiteral("2026-10-23"));
         QCOMPARE(request.reportTo, QStringLiteral("2026-10-25"));
