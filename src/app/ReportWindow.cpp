@@ -290,11 +290,11 @@ void ReportWindow::request()
         SavingsReport::periodOf(m_from->date().toString(Qt::ISODate),
                                 m_to->date().toString(Qt::ISODate), now.toLocalTime().date());
     if (!period) {
-        // The report of the dates before is no report of these: it goes, and
-        // with it Save As and Save Chart.
-        clearReport();
+        // The report still shown is of the dates before: it is not offered
+        // to save as the report of these.
+        m_saveAs->setEnabled(false);
+        m_saveChart->setEnabled(false);
         m_message->setText(tr("No report: %1.").arg(period.reason().shown()));
-        setReading(false);
         return;
     }
     m_reader->start({period.value(), m_group->currentData().toString()}, now);
