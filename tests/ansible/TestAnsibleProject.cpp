@@ -151,7 +151,7 @@ void TestAnsibleProject::theProjectRunsTheProgramsJobs()
         QVERIFY(m_peer->callsOf("shutdown").isEmpty());
     QVERIFY2(powerOff.out.contains("skipping: [lab03]"), qPrintable(powerOff.out));
     const QString recap = status == 0 ? "ok=1" : "failed=1";
-    for (const QString pc : {QStringLiteral("lab01"), QStringLiteral("lab02")}) {
+    for (const QString& pc : {QStringLiteral("lab01"), QStringLiteral("lab02")}) {
         QVERIFY2(QRegularExpression(pc + "\\s*:.*" + recap).match(powerOff.out).hasMatch(),
                  qPrintable(powerOff.out));
     }
